@@ -1,0 +1,105 @@
+#include "common/dataroot.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace vt {
+
+namespace {
+
+const QString kOption = QStringLiteral("--data-dir");
+
+QString optionValue(const QStringList &arguments)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (a == kOption && i + 1 < arguments.size())
+            return arguments.at(i + 1);
+        if (a.startsWith(kOption + QLatin1Char('=')))
+            return a.mid(kOption.size() + 1);
+    }
+    return {};
+}
+
+QString withSlash(const QString &path)
+{
+    QString p = QDir::fromNativeSeparators(QDir(path).absolutePath());
+    if (!p.endsWith(QLatin1Char('/')))
+        p += QLatin1Char('/');
+    return p;
+}
+
+bool executableFolderIsWritable(const QString &folder)
+{
+    const QFileInfo info(folder);
+    return !folder.isEmpty() && info.isDir() && info.isWritable();
+}
+
+} // namespace
+
+QStringList StripDataRootArguments(const QStringList &arguments)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (a == kOption) {
+            ++i;
+            continue;
+        }
+        if (a.startsWith(kOption + QLatin1Char('=')))
+            continue;
+        out << a;
+    }
+    return out;
+}
+
+QString ResolveDataRoot(const QStringList &arguments, QString *error)
+{
+    QString root = optionValue(arguments);
+    if (root.isEmpty())
+        root = qEnvironmentVariable("VELTRANE_HOME");
+    if (root.isEmpty()) {
+        const QString exeFolder = QCoreApplication::applicationDirPath();
+        if (executableFolderIsWritable(exeFolder))
+            root = exeFolder;
+        else
+            root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/veltrane");
+    }
+    if (!QDir().mkpath(root)) {
+        if (error)
+            *error = QStringLiteral("Cannot create the data folder %1").arg(QDir::toNativeSeparators(root));
+        return {};
+    }
+    return withSlash(root);
+}
+
+bool SeedDataRoot(const QString &root, QString *error)
+{
+    const QString base = QStringLiteral(":/seed");
+    QDirIterator it(base, QDir::Files, QDirIterator::Subdirectories);
+    bool ok = true;
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString relative = source.mid(base.size() + 1);
+        const QString target = root + relative;
+        if (QFileInfo::exists(target))
+            continue;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target); // a dangling link would block the copy
+        if (!QFile::copy(source, target)) {
+            ok = false;
+            if (error)
+                *error = QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(target));
+            continue;
+        }
+        // Copies of resources are read-only; the user's copies must not be.
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    return ok;
+}
+
+} // namespace vt

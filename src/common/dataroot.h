@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vt {
+
+// The data root is the program folder of both programs: settings, the
+// databases ("DATEN/", "DATEN/CUSTOM/"), reports and replies live below it.
+// In this order it is:
+//   1. the folder given with --data-dir DIR (or --data-dir=DIR),
+//   2. the folder in the environment variable VELTRANE_HOME,
+//   3. the executable's folder when it is writable (a portable install),
+//   4. the per-user data folder ".../veltrane/".
+// The result is an absolute path ending in "/"; the folder is created.
+// Empty, with *error set, when it cannot be created.
+QString ResolveDataRoot(const QStringList &arguments, QString *error = nullptr);
+
+// Copies what the program ships under the resource folder ":/seed" into the
+// data root where it is missing; existing files are never replaced.
+// Returns false (with *error set) when a file could not be written.
+bool SeedDataRoot(const QString &root, QString *error = nullptr);
+
+// The command-line arguments without "--data-dir DIR".
+QStringList StripDataRootArguments(const QStringList &arguments);
+
+} // namespace vt

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+namespace vt {
+
+enum class MsgType { Error, Warning, Information, Confirmation };
+
+// Buttons of a message box; several are combined into a mask.
+enum MsgButton : int {
+    MsgNone = 0,
+    MsgYes = 1 << 0,
+    MsgNo = 1 << 1,
+    MsgOk = 1 << 2,
+    MsgCancel = 1 << 3,
+    MsgAbort = 1 << 4,
+    MsgRetry = 1 << 5,
+    MsgIgnore = 1 << 6,
+    MsgAll = 1 << 7,
+    MsgNoToAll = 1 << 8,
+    MsgYesToAll = 1 << 9,
+    MsgHelp = 1 << 10,
+};
+
+// Logic asks the user through this interface, never through widgets, so that
+// tests can answer in place of the user. The program installs an
+// implementation with real message boxes whose titles and button captions
+// follow the interface language.
+class IMessageService
+{
+public:
+    virtual ~IMessageService() = default;
+    // Returns the button chosen (MsgCancel when the box is closed otherwise).
+    virtual MsgButton ask(MsgType type, const QString &text, int buttons, MsgButton defaultButton) = 0;
+};
+
+IMessageService *messageService();
+// Installs the service (not owned). Without one, every question is answered
+// with its default button and nothing is shown.
+void setMessageService(IMessageService *service);
+
+MsgButton askUser(MsgType type, const QString &text, int buttons = MsgOk, MsgButton defaultButton = MsgNone);
+inline void showError(const QString &text) { askUser(MsgType::Error, text); }
+inline void showWarning(const QString &text) { askUser(MsgType::Warning, text); }
+inline void showInformation(const QString &text) { askUser(MsgType::Information, text); }
+
+// The caption of a message-box button and the title of a box in the active
+// interface language.
+QString buttonCaption(MsgButton button);
+QString messageTitle(MsgType type);
+
+} // namespace vt

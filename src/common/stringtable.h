@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace vt {
+
+// Interface languages: 1 English, 2 German, 3 French.
+enum : int { LangEnglish = 1, LangGerman = 2, LangFrench = 3 };
+
+// The program-wide language dispatcher. Every string table follows its active
+// language; windows connect to languageChanged and refresh their texts.
+class LanguageDispatcher : public QObject
+{
+    Q_OBJECT
+public:
+    static LanguageDispatcher &instance();
+
+    int activeLanguage() const { return m_language; }
+    // Values outside 1..3 select English.
+    void setActiveLanguage(int language);
+
+signals:
+    void languageChanged(int language);
+
+private:
+    LanguageDispatcher() = default;
+    int m_language = LangEnglish;
+};
+
+// One window's (or module's) texts in three languages, read from the resource
+// ":/strings/<name>.tsv". Each row of that file is
+//   id <TAB> English <TAB> German <TAB> French
+// with "\n", "\t" and "\\" as escapes; lines starting with '#' are comments.
+// A missing German or French text falls back to English; an unknown id gives
+// the id itself, so a missing text is visible but never fatal.
+class StringTable
+{
+public:
+    explicit StringTable(const QString &name);
+
+    QString text(const QString &id) const;
+    QString text(const QString &id, int language) const;
+    bool contains(const QString &id) const;
+    QStringList ids() const;
+    const QString &name() const { return m_name; }
+
+    struct Row {
+        QString texts[3];
+    };
+    // Parses the table format; exposed for tests and tools.
+    static QHash<QString, Row> parse(const QString &content, QStringList *order = nullptr);
+
+private:
+    struct Data {
+        QHash<QString, Row> rows;
+        QStringList order;
+    };
+    static std::shared_ptr<const Data> load(const QString &name);
+
+    QString m_name;
+    std::shared_ptr<const Data> m_data;
+};
+
+} // namespace vt

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+
+namespace vt {
+
+// The one way the program hands an address to the desktop: web and mail
+// addresses (http, https, mailto) and existing local documents. Everything
+// else (file:, javascript:, other schemes, programs) is refused.
+class UrlOpener
+{
+public:
+    static UrlOpener &instance();
+
+    bool openUrl(const QString &address);
+    // Opens an existing local document (an HTML page, RTF or text report...).
+    bool openLocalFile(const QString &path);
+
+    static bool isAllowedUrl(const QUrl &url);
+    static bool isDocumentFile(const QString &path);
+
+    // Tests replace the desktop with a recorder.
+    using Launcher = std::function<bool(const QUrl &)>;
+    void setLauncher(Launcher launcher) { m_launcher = std::move(launcher); }
+
+private:
+    UrlOpener();
+    Launcher m_launcher;
+};
+
+} // namespace vt

@@ -1,0 +1,18 @@
+// GoogleTest entry with a Qt application object, so that engines may use
+// timers, queued calls and event loops. Tests that create windows link
+// vt_testmain_gui instead, which makes a QApplication.
+#include <gtest/gtest.h>
+#ifdef VT_TEST_GUI
+#include <QApplication>
+using App = QApplication;
+#else
+#include <QCoreApplication>
+using App = QCoreApplication;
+#endif
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    App app(argc, argv);
+    return RUN_ALL_TESTS();
+}
