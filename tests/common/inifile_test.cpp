@@ -40,11 +40,13 @@ TEST(IniFile, ParsesIntegersAndBooleans)
         int i = 0;
         bool b = false;
         EXPECT_EQ(IniFile::parseInteger(QString::fromLatin1(c.text), &i), c.intOk) << c.text;
-        if (c.intOk)
+        if (c.intOk) {
             EXPECT_EQ(i, c.intValue) << c.text;
+        }
         EXPECT_EQ(IniFile::parseBool(QString::fromLatin1(c.text), &b), c.boolOk) << c.text;
-        if (c.boolOk)
+        if (c.boolOk) {
             EXPECT_EQ(b, c.boolValue) << c.text;
+        }
     }
 }
 
