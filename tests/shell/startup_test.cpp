@@ -1,5 +1,10 @@
 #include "common/stringtable.h"
+#include "common/globvars.h"
+#include "common/settingsstore.h"
 #include "shell/screencheck.h"
+#include "shell/splashunit.h"
+#include "support/screenshot.h"
+#include "support/tempdataroot.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -97,4 +102,18 @@ TEST(StringTables, LanguageSwitchReachesEveryWindow)
     EXPECT_EQ(b.text(), QStringLiteral("Voulez-vous quitter le programme maintenant ?"));
     LanguageDispatcher::instance().setActiveLanguage(7); // unknown: English
     EXPECT_EQ(a.text(), QStringLiteral("Would you like to exit the program now?"));
+}
+
+TEST(Splash, ShowsItsPictureAndTextsInTheActiveLanguage)
+{
+    test::TempDataRoot root;
+    RegistryEintraege.IDUISprache = 2;
+    SaveSettings();
+    tfrmsplashmain splash;
+    ASSERT_TRUE(splash.FormShow());
+    EXPECT_EQ(splash.size(), QSize(500, 250));
+    EXPECT_FALSE(splash.SplashImage->pixmap().isNull());
+    EXPECT_EQ(splash.Label5->text(), QStringLiteral("Mehr Erfolg für Ihre Website"));
+    test::saveScreenshot(&splash, QStringLiteral("splash"));
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }
