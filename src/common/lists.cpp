@@ -1,5 +1,6 @@
 #include "common/lists.h"
 
+#include <QCollator>
 #include <algorithm>
 #include <array>
 
@@ -548,6 +549,18 @@ int CategoryIdByName(const QString &name, int column)
         if (nameAt(c.names, column).toUpper() == wanted)
             return c.id;
     return -1;
+}
+
+void SortListNames(QStringList &names, int column)
+{
+    QLocale locale(QLocale::English, QLocale::UnitedStates);
+    if (column == ListGerman)
+        locale = QLocale(QLocale::German, QLocale::Germany);
+    else if (column == ListFrench)
+        locale = QLocale(QLocale::French, QLocale::France);
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), collator);
 }
 
 const std::vector<int> &CategoryIds()

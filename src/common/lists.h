@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace vt {
@@ -35,6 +36,10 @@ int CountryIdByName(const QString &name, int column);
 int WebLanguageIdByName(const QString &name, int column);
 // Category names are compared upper-cased, as the category picker does.
 int CategoryIdByName(const QString &name, int column);
+
+// Sorts names as a sorted list of that column shows them: in the column's
+// language, without regard to case.
+void SortListNames(QStringList &names, int column);
 
 // The 142 category ids in ascending order.
 const std::vector<int> &CategoryIds();
