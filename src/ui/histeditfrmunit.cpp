@@ -158,14 +158,18 @@ void THistEditForm::sbtnRemoveClick()
     updateStatus();
 }
 
-void THistEditForm::sbtnModifyClick()
+QListWidgetItem *THistEditForm::selectedRow() const
 {
     const QList<QListWidgetItem *> selected = HistListView->selectedItems();
     if (selected.isEmpty())
-        return;
-    QListWidgetItem *item = selected.contains(HistListView->currentItem()) ? HistListView->currentItem()
-                                                                           : selected.first();
-    HistListView->editItem(item);
+        return nullptr;
+    return selected.contains(HistListView->currentItem()) ? HistListView->currentItem() : selected.first();
+}
+
+void THistEditForm::sbtnModifyClick()
+{
+    if (QListWidgetItem *item = selectedRow())
+        HistListView->editItem(item);
 }
 
 void THistEditForm::swapRows(int a, int b)
@@ -221,11 +225,9 @@ void THistEditForm::sbtnClearClick()
 
 void THistEditForm::sbtnSelectClick()
 {
-    const QList<QListWidgetItem *> selected = HistListView->selectedItems();
-    if (selected.isEmpty())
+    QListWidgetItem *item = selectedRow();
+    if (!item)
         return;
-    QListWidgetItem *item = selected.contains(HistListView->currentItem()) ? HistListView->currentItem()
-                                                                           : selected.first();
     m_chosen = item->text();
     accept();
 }

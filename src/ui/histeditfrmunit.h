@@ -43,6 +43,8 @@ public:
 
 private:
     QListWidgetItem *addRow(const QString &caption);
+    // The current row when it is selected, else the first selected one.
+    QListWidgetItem *selectedRow() const;
     void updateStatus();
     void selectionChanged();
     void itemEdited(QListWidgetItem *item);
