@@ -122,7 +122,13 @@ QString ReplacePlaceholders(const QString &text, const QString &codes, const QSt
 
 QImage LoadJpegResource(const QString &name)
 {
-    return QImage(QStringLiteral(":/pictures/%1.jpg").arg(name));
+    // The pictures are our own drawings, kept as vector files where possible.
+    for (const char *suffix : {"jpg", "png", "svg"}) {
+        const QImage image(QStringLiteral(":/pictures/%1.%2").arg(name, QLatin1String(suffix)));
+        if (!image.isNull())
+            return image;
+    }
+    return {};
 }
 
 bool OpenURLInBrowser(const QString &url)

@@ -1,0 +1,55 @@
+#include "common/format.h"
+#include "common/stringtable.h"
+#include "common/textcodec.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace vt;
+
+// Every text of every window exists in English, German and French, and no
+// identifier is given twice in one table.
+TEST(StringTables, EveryRowHasThreeLanguages)
+{
+    QDirIterator it(QStringLiteral(":/strings"), {QStringLiteral("*.tsv")}, QDir::Files);
+    int tables = 0;
+    while (it.hasNext()) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString content = decodeText(f.readAll());
+        QStringList order;
+        const auto rows = StringTable::parse(content, &order);
+        int lines = 0;
+        for (const QString &line : content.split(QLatin1Char('\n')))
+            if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('#')))
+                ++lines;
+        EXPECT_EQ(order.size(), lines) << f.fileName().toStdString() << ": an identifier appears twice";
+        for (auto r = rows.cbegin(); r != rows.cend(); ++r)
+            for (const QString &text : r->texts)
+                EXPECT_FALSE(text.isEmpty()) << f.fileName().toStdString() << " " << r.key().toStdString();
+        ++tables;
+    }
+    EXPECT_GT(tables, 0);
+}
+
+TEST(StringTables, EscapesAndFallbacks)
+{
+    QStringList order;
+    const auto rows = StringTable::parse(QStringLiteral("# c\nA\tone\\ntwo\tx\\ty\t\\\\\nB\tonly\n"), &order);
+    EXPECT_EQ(order, QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(rows[QStringLiteral("A")].texts[0], QStringLiteral("one\ntwo"));
+    EXPECT_EQ(rows[QStringLiteral("A")].texts[1], QStringLiteral("x\ty"));
+    EXPECT_EQ(rows[QStringLiteral("A")].texts[2], QStringLiteral("\\"));
+    const StringTable missing(QStringLiteral("no-such-table"));
+    EXPECT_EQ(missing.text(QStringLiteral("ST_1")), QStringLiteral("ST_1"));
+}
+
+TEST(Format, Directives)
+{
+    EXPECT_EQ(Format(QStringLiteral("%s of %s bytes"), 5, 10), QStringLiteral("5 of 10 bytes"));
+    EXPECT_EQ(Format(QStringLiteral("%d%% %5.2f %s"), 3, QStringLiteral("x"), QStringLiteral("%s")),
+              QStringLiteral("3% x %s"));
+    EXPECT_EQ(Format(QStringLiteral("a %s b %d"), QStringLiteral("1")), QStringLiteral("a 1 b "));
+    EXPECT_EQ(Format(QStringLiteral("100%")), QStringLiteral("100%"));
+}

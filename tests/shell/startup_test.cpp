@@ -1,0 +1,119 @@
+#include "common/stringtable.h"
+#include "common/globvars.h"
+#include "common/settingsstore.h"
+#include "shell/screencheck.h"
+#include "shell/splashunit.h"
+#include "support/screenshot.h"
+#include "support/tempdataroot.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace vt;
+
+namespace {
+
+QString runProbe(QProcess &p, const QString &folder)
+{
+    p.start(QStringLiteral(SINGLEINSTANCE_PROBE), {folder});
+    if (!p.waitForStarted() || !p.waitForReadyRead(10000))
+        return {};
+    return QString::fromLatin1(p.readLine()).trimmed();
+}
+
+} // namespace
+
+TEST(SingleInstance, SecondStartActivatesTheFirstAndEnds)
+{
+    QTemporaryDir dir;
+    QProcess first, second;
+    ASSERT_EQ(runProbe(first, dir.path()), QStringLiteral("primary"));
+    ASSERT_EQ(runProbe(second, dir.path()), QStringLiteral("secondary"));
+    ASSERT_TRUE(second.waitForFinished(5000));
+    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(first.waitForReadyRead(5000));
+    EXPECT_EQ(QString::fromLatin1(first.readLine()).trimmed(), QStringLiteral("activated"));
+    ASSERT_TRUE(first.waitForFinished(5000));
+}
+
+TEST(SingleInstance, LockOfACrashedInstanceDoesNotBlock)
+{
+    QTemporaryDir dir;
+    QProcess crashed;
+    ASSERT_EQ(runProbe(crashed, dir.path()), QStringLiteral("primary"));
+    ::kill(pid_t(crashed.processId()), SIGKILL);
+    crashed.waitForFinished(5000);
+
+    QProcess next;
+    EXPECT_EQ(runProbe(next, dir.path()), QStringLiteral("primary"));
+    next.kill();
+    next.waitForFinished();
+}
+
+TEST(SingleInstance, UnwritableLockFolderStartsUnguarded)
+{
+    QProcess p;
+    EXPECT_EQ(runProbe(p, QStringLiteral("/proc/no-such-folder")), QStringLiteral("unguarded"));
+    p.waitForFinished();
+}
+
+TEST(ScreenCheck, Table)
+{
+    const struct {
+        int w, h, dpi, depth;
+        bool tooSmall, fewColours, largeFonts;
+        int colours;
+    } cases[] = {
+        {1024, 768, 120, 32, false, false, true, INT_MAX},
+        {800, 600, 96, 24, false, false, false, 1 << 24},
+        {799, 600, 96, 24, true, false, false, 1 << 24},
+        {800, 599, 96, 24, true, false, false, 1 << 24},
+        {1280, 1024, 96, 8, false, true, false, 256},
+        {1280, 1024, 96, 4, false, true, false, 16},
+        {1280, 1024, 144, 16, false, false, false, 65536},
+    };
+    for (const auto &c : cases) {
+        const ScreenCheck s = CheckScreen(QSize(c.w, c.h), c.dpi, c.depth);
+        EXPECT_EQ(s.tooSmall, c.tooSmall) << c.w << "x" << c.h;
+        EXPECT_EQ(s.fewColours, c.fewColours) << c.depth;
+        EXPECT_EQ(s.largeFonts, c.largeFonts) << c.dpi;
+        EXPECT_EQ(s.colourCount, c.colours) << c.depth;
+    }
+}
+
+// Two windows that follow the dispatcher both change when the language does.
+TEST(StringTables, LanguageSwitchReachesEveryWindow)
+{
+    const StringTable table(QStringLiteral("hauptformular"));
+    QLabel a, b;
+    for (QLabel *l : {&a, &b}) {
+        l->setText(table.text(QStringLiteral("ST_21")));
+        QObject::connect(&LanguageDispatcher::instance(), &LanguageDispatcher::languageChanged, l,
+                         [l, &table] { l->setText(table.text(QStringLiteral("ST_21"))); });
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    EXPECT_EQ(a.text(), QStringLiteral("Möchten Sie das Programm jetzt beenden?"));
+    EXPECT_EQ(b.text(), a.text());
+    LanguageDispatcher::instance().setActiveLanguage(LangFrench);
+    EXPECT_EQ(b.text(), QStringLiteral("Voulez-vous quitter le programme maintenant ?"));
+    LanguageDispatcher::instance().setActiveLanguage(7); // unknown: English
+    EXPECT_EQ(a.text(), QStringLiteral("Would you like to exit the program now?"));
+}
+
+TEST(Splash, ShowsItsPictureAndTextsInTheActiveLanguage)
+{
+    test::TempDataRoot root;
+    RegistryEintraege.IDUISprache = 2;
+    SaveSettings();
+    tfrmsplashmain splash;
+    ASSERT_TRUE(splash.FormShow());
+    EXPECT_EQ(splash.size(), QSize(500, 250));
+    EXPECT_FALSE(splash.SplashImage->pixmap().isNull());
+    EXPECT_EQ(splash.Label5->text(), QStringLiteral("Mehr Erfolg für Ihre Website"));
+    test::saveScreenshot(&splash, QStringLiteral("splash"));
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
