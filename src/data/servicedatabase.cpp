@@ -44,21 +44,27 @@ std::optional<int> optionalInt(const QVariant &v)
     return v.toInt();
 }
 
-// The columns a table lacks (it may hold more, which are ignored).
-QStringList missingColumns(const QSqlDatabase &db, const QString &table, const QStringList &columns)
+// Checks that a table holds the columns (it may hold more, which are
+// ignored); false with *why set when it cannot be read or lacks one.
+bool hasColumns(const QSqlDatabase &db, const QString &table, const QStringList &columns, QString *why)
 {
     QSqlQuery query(db);
-    QStringList present;
-    if (query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table))) {
-        while (query.next())
-            present << query.value(1).toString().toLower();
+    if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table))) {
+        *why = query.lastError().text();
+        return false;
     }
+    QStringList present;
+    while (query.next())
+        present << query.value(1).toString().toLower();
     QStringList missing;
     for (const QString &column : columns) {
         if (!present.contains(column.toLower()))
             missing << table + QLatin1Char('.') + column;
     }
-    return missing;
+    if (missing.isEmpty())
+        return true;
+    *why = QStringLiteral("missing %1").arg(missing.join(QStringLiteral(", ")));
+    return false;
 }
 
 bool exec(const QSqlDatabase &db, const QString &statement, QString *error)
@@ -170,15 +176,11 @@ bool OpenServiceDatabase(const QString &connectionName, const QString &folder, D
             if (exec(db, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), &why))
                 exec(db, QStringLiteral("BEGIN EXCLUSIVE"), &why) && exec(db, QStringLiteral("COMMIT"), &why);
         }
-        if (why.isEmpty()) {
-            const QStringList missing = missingColumns(db, QStringLiteral("dba"), dbaColumns())
-                                        + missingColumns(db, QStringLiteral("dbc"), kDbcColumns)
-                                        + missingColumns(db, QStringLiteral("dbd"), kDbdColumns);
-            if (!missing.isEmpty())
-                why = QStringLiteral("%1: missing %2").arg(path, missing.join(QStringLiteral(", ")));
-        }
-        if (why.isEmpty())
+        if (why.isEmpty() && hasColumns(db, QStringLiteral("dba"), dbaColumns(), &why)
+            && hasColumns(db, QStringLiteral("dbc"), kDbcColumns, &why)
+            && hasColumns(db, QStringLiteral("dbd"), kDbdColumns, &why))
             return true;
+        why = path + QStringLiteral(": ") + why;
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
