@@ -4,6 +4,7 @@
 #include "data/messagerecorder.h"
 #include "data/servicedbfixture.h"
 
+#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QtEndian>
 
@@ -149,6 +150,21 @@ TEST_F(Datenmodul, ListingForViews)
     EXPECT_EQ(query.record().fieldName(32), QStringLiteral("Wartung"));
     EXPECT_EQ(query.value(0).toInt(), 6);
     query = QSqlQuery();
+
+    // A view's model follows the list and lets go of the database on a switch.
+    test::makeServiceDatabase(UserDatabaseFolder(), QStringLiteral("INSERT INTO dba (Nr) VALUES (50)"));
+    QSqlQueryModel model;
+    model.setQuery(module.ListedServicesQuery());
+    EXPECT_EQ(model.rowCount(), 7);
+    QObject::connect(&module, &tdatenmodul::aboutToClose, &model, [&model] { model.clear(); });
+    QObject::connect(&module, &tdatenmodul::viewChanged, &model,
+                     [&] { model.setQuery(module.ListedServicesQuery()); });
+    ASSERT_TRUE(module.UseUserDatabase());
+    EXPECT_EQ(model.rowCount(), 1);
+    ASSERT_TRUE(module.UseStandardDatabase());
+    module.SetFilterFlags(tdatenmodul::FlagOnlySelected);
+    EXPECT_EQ(model.rowCount(), 3);
+    QObject::disconnect(&module, nullptr, &model, nullptr);
 
     const auto alpha = module.Service(1);
     ASSERT_TRUE(alpha.has_value());
