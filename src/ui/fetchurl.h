@@ -1,0 +1,52 @@
+#pragma once
+
+#include "common/net/http.h"
+#include "common/stringtable.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace vt {
+
+// The small always-on-top window that FetchURL shows while it waits. Its bar
+// follows the stages of the request; Cancel aborts it.
+class TfrmFetchURL : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmFetchURL(QWidget *parent = nullptr);
+
+    // The switch that Cancel throws; FetchURL hands it to the request.
+    net::AbortToken abortToken() const { return m_abort; }
+    // Moves the bar to the position of the stage reached.
+    void StageReached(net::Stage stage);
+    void ApplyLanguage();
+
+    QLabel *Label1 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QPushButton *Button1 = nullptr;
+
+public slots:
+    void Button1Click();
+    void reject() override; // Escape cancels as the button does; the window stays until FetchURL ends
+
+private:
+    StringTable m_st{QStringLiteral("fetchurl")};
+    net::AbortToken m_abort;
+};
+
+// Fetches URL with a GET (redirects followed) through the proxy of the
+// settings, with Basic authentication when UserName is not empty. True when a
+// reply with a status below 400 arrived; false for every status of 400 and
+// above, for network failures, time-outs and Cancel. StatusCode and
+// ReasonPhrase are set in every case (0 and empty when no reply came). When
+// Lines is given it receives the body's lines, also for an error status.
+// The window is shown unless Hidden; the call keeps the event loop running.
+bool FetchURL(bool Hidden, const QString &URL, const QString &UserName, const QString &Password,
+              QStringList *Lines, int &StatusCode, QString &ReasonPhrase);
+
+} // namespace vt
