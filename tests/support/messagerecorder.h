@@ -23,12 +23,20 @@ public:
     MsgButton ask(MsgType type, const QString &text, int buttons, MsgButton defaultButton) override
     {
         types << type;
-        asked << text;
-        return answers.isEmpty() ? defaultButton : answers.takeFirst();
+        texts << text;
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        return defaultButton == MsgNone ? MsgOk : defaultButton;
+    }
+
+    void clear()
+    {
+        types.clear();
+        texts.clear();
     }
 
     QList<MsgButton> answers;
-    QStringList asked;
+    QStringList texts;
     QList<MsgType> types;
 
 private:

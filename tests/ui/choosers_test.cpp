@@ -122,16 +122,16 @@ TEST(VTKategorien, TypingIntoTheReadOnlyFieldExplains)
     field.SetKategorieID(80);
     QTest::keyClick(&field, Qt::Key_F1);
     QTest::keyClick(&field, Qt::Key_Shift);
-    EXPECT_TRUE(boxes.asked.isEmpty());
+    EXPECT_TRUE(boxes.texts.isEmpty());
     QTest::keyClick(&field, Qt::Key_A);
-    ASSERT_EQ(boxes.asked.size(), 1);
-    EXPECT_TRUE(boxes.asked[0].startsWith(QStringLiteral("Dieses Feld kann nicht direkt bearbeitet werden.")));
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Dieses Feld kann nicht direkt bearbeitet werden.")));
     EXPECT_EQ(field.text(), QStringLiteral("Frauen"));
 
     field.SetDirektAendern(true);
     QTest::keyClick(&field, Qt::Key_End);
     QTest::keyClick(&field, Qt::Key_X);
-    EXPECT_EQ(boxes.asked.size(), 1);
+    EXPECT_EQ(boxes.texts.size(), 1);
     EXPECT_EQ(field.text(), QStringLiteral("Frauenx"));
 }
 

@@ -281,7 +281,7 @@ TEST_F(HistoryEditTest, EditorMovesEditsClearsAndChooses)
     // Renaming a row to the caption of another keeps its old caption.
     list->item(0)->setText(QStringLiteral("d"));
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("a"));
-    EXPECT_EQ(boxes.asked, QStringList{QStringLiteral("Entry already exists!")});
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Entry already exists!")});
     list->item(0)->setText(QStringLiteral("A"));
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("A"));
 
