@@ -293,12 +293,15 @@ void THTMLCompressor::Run::QuotesPass()
     Finish();
 }
 
-// Copies the start tag at r, dropping the quotes that are not needed.
+// Copies the start tag at r, dropping the quotes that are not needed. As in
+// a browser, a quote opens a quoted value only right after "=" (blanks
+// between allowed), and ">" inside a quoted value does not end the tag. A
+// single quote or a stray double quote leaves the whole tag as it is.
 // False when the tag or one of its quoted values never ends.
 bool THTMLCompressor::Run::Tag()
 {
     Unquote.clear();
-    bool singleQuote = false;
+    bool leaveAlone = false;
     size_t k = r + 1;
     for (;;) {
         while (k < L && d[k] != '>' && d[k] != '"' && d[k] != '\'')
@@ -307,24 +310,27 @@ bool THTMLCompressor::Run::Tag()
             return false;
         if (d[k] == '>')
             break;
+        size_t before = k;
+        while (IsHtmlBlank(d[before - 1]))
+            --before; // stops at the tag's "<" at the latest
+        if (d[before - 1] != '=') {
+            leaveAlone = true;
+            ++k;
+            continue;
+        }
         const char quote = d[k];
         const size_t close = FindChar(k + 1, quote);
         if (close == npos)
             return false;
-        if (quote == '\'' || std::memchr(d + k + 1, '\'', close - k - 1)) {
-            singleQuote = true;
-        } else {
-            size_t before = k;
-            while (before > r && IsHtmlBlank(d[before - 1]))
-                --before;
-            const bool afterEquals = d[before - 1] == '=';
-            const bool ends = close + 1 < L && (d[close + 1] == '>' || IsHtmlBlank(d[close + 1]));
-            if (afterEquals && ends && StaysOneToken(std::string_view(d + k + 1, close - k - 1)))
-                Unquote.emplace_back(k, close);
-        }
+        const std::string_view value(d + k + 1, close - k - 1);
+        const bool ends = close + 1 < L && (d[close + 1] == '>' || IsHtmlBlank(d[close + 1]));
+        if (quote == '\'' || value.find('\'') != std::string_view::npos)
+            leaveAlone = true;
+        else if (ends && StaysOneToken(value))
+            Unquote.emplace_back(k, close);
         k = close + 1;
     }
-    if (!singleQuote)
+    if (!leaveAlone)
         for (const auto &[open, close] : Unquote) {
             CopyTo(open);
             r = open + 1;

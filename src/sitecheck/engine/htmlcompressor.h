@@ -37,11 +37,12 @@ public:
 // carriage return also skip the inside of tags and, with Webbots, delete
 // "<!--webbot ...>" markers.
 //
-// Quotes: inside start tags, "..." loses its quotes when it follows "=" (blanks
-// allowed between), is followed by a blank or the tag's ">", and its content
-// is not empty, holds no blank, none of " ' = < > ` and does not end with "/".
-// Tags holding a single quote, comments and the content of script, style and
-// textarea elements are not touched.
+// Quotes: inside start tags, a quoted value ("..." right after "=", blanks
+// allowed between) loses its quotes when it is followed by a blank or the
+// tag's ">" and its content is not empty, holds no blank, none of " ' = < > `
+// and does not end with "/": it then means the same unquoted. Tags holding a
+// single quote or a stray double quote, comments and the content of script,
+// style and textarea elements are not touched.
 //
 // Each pass walks the text once and compacts it in place, so the work grows
 // linearly with the page. One compressor belongs to one thread.

@@ -45,25 +45,30 @@ std::string Compressed(const std::string &text, unsigned options)
 }
 
 // ---- A slow reference, written straight from the pass rules: it edits a
-// ---- string in place and lower-cases the whole text for every comparison.
+// ---- string in place, shifting the tail at every change, and compares
+// ---- case-folded characters one by one.
 
-std::string Lower(const std::string &s)
+char Fold(char c)
 {
-    std::string r = s;
-    for (char &c : r)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return r;
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
 bool At(const std::string &s, size_t i, const std::string &pattern)
 {
-    return Lower(s).compare(i, pattern.size(), pattern) == 0;
+    if (i + pattern.size() > s.size())
+        return false;
+    for (size_t k = 0; k < pattern.size(); ++k)
+        if (Fold(s[i + k]) != pattern[k])
+            return false;
+    return true;
 }
 
 size_t Find(const std::string &s, const std::string &pattern, size_t from)
 {
-    return Lower(s).find(pattern, from);
+    for (size_t i = from; i < s.size(); ++i)
+        if (At(s, i, pattern))
+            return i;
+    return std::string::npos;
 }
 
 void RefReplace(std::string &s, const std::string &P, const std::string &R, bool pre, bool scripts, bool webbots)
@@ -148,7 +153,7 @@ void RefQuotes(std::string &s)
         }
         if (i + 1 < s.size() && std::isalpha(static_cast<unsigned char>(s[i + 1]))) {
             std::vector<std::pair<size_t, size_t>> pairs;
-            bool single = false;
+            bool single = false; // the tag stays as it is
             size_t k = i + 1;
             while (true) {
                 if (k >= s.size())
@@ -156,6 +161,14 @@ void RefQuotes(std::string &s)
                 if (s[k] == '>')
                     break;
                 if (s[k] == '"' || s[k] == '\'') {
+                    size_t b = k;
+                    while (Blank(s[b - 1]))
+                        --b;
+                    if (s[b - 1] != '=') {
+                        single = true;
+                        ++k;
+                        continue;
+                    }
                     const size_t close = s.find(s[k], k + 1);
                     if (close == std::string::npos)
                         return;
@@ -163,11 +176,8 @@ void RefQuotes(std::string &s)
                     if (s[k] == '\'' || value.find('\'') != std::string::npos) {
                         single = true;
                     } else {
-                        size_t b = k;
-                        while (Blank(s[b - 1]))
-                            --b;
-                        const bool ok = s[b - 1] == '=' && close + 1 < s.size()
-                            && (s[close + 1] == '>' || Blank(s[close + 1])) && !value.empty() && value.back() != '/'
+                        const bool ok = close + 1 < s.size() && (s[close + 1] == '>' || Blank(s[close + 1]))
+                            && !value.empty() && value.back() != '/'
                             && value.find_first_of(" \t\r\n\f\"'=<>`") == std::string::npos;
                         if (ok)
                             pairs.emplace_back(k, close);
@@ -270,6 +280,8 @@ TEST(HTMLCompressor, EachPass)
          "<script>x=\"<a href=\"y\">\"</script><!-- <a id=\"z\"> -->"},
         {kQuotes, "<textarea><b id=\"q\"></textarea><b id=\"q\">", "<textarea><b id=\"q\"></textarea><b id=q>"},
         {kQuotes, "<a href=\"x", "<a href=\"x"},
+        {kQuotes, "<a title=x\"y id=\"k\">", "<a title=x\"y id=\"k\">"},
+        {kQuotes, "<a title=x\"y>t<b id=\"k\">", "<a title=x\"y>t<b id=k>"},
         // Returns and AllReturns
         {kReturns, "a\r\r\r\rb\n\n\nc\r\n\r\nd", "a\rb\nc\r\n\r\nd"},
         {kAllReturns, "a\r\nb", "a\nb"}, // the break between two words stays
@@ -312,11 +324,15 @@ TEST(HTMLCompressor, MatchesReferenceOnGeneratedPages)
         "<b class=\"x\"title=\"y\">", "<i id = \"q\" >", "\t", "<l",
     };
     std::mt19937 rng(20240601);
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 20000; ++round) {
         std::string page;
-        const int count = static_cast<int>(rng() % 40);
-        for (int t = 0; t < count; ++t)
-            page += tokens[rng() % std::size(tokens)];
+        const int count = static_cast<int>(rng() % 60);
+        for (int t = 0; t < count; ++t) {
+            if (round % 8 == 0) // raw bytes now and then
+                page += static_cast<char>(rng());
+            else
+                page += tokens[rng() % std::size(tokens)];
+        }
         const unsigned options = rng() % 256;
         const std::string fast = Compressed(page, options);
         ASSERT_EQ(fast, Reference(page, options)) << "options " << options << " page: " << page;
