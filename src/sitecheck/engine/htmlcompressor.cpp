@@ -15,19 +15,19 @@ namespace vt {
 
 namespace {
 
-struct ReplaceSpec {
+struct ReplaceRule {
     std::string_view pattern;     // lower case
     std::string_view replacement; // empty: delete where it stands next to a tag or a space
     bool protectPre;              // pass over pre and textarea elements
     bool protectScripts;          // pass over script elements
 };
 
-constexpr ReplaceSpec kAllReturns[] = {
+constexpr ReplaceRule kAllReturns[] = {
     {"\r\r", "\r", true, false}, {"\n\n", "\n", true, false}, {"\r\n", "", true, true},
     {"\r", "", true, true},      {"\n", "", true, true},
 };
-constexpr ReplaceSpec kReturns[] = {{"\r\r", "\r", true, false}, {"\n\n", "\n", true, false}};
-constexpr ReplaceSpec kSpaces[] = {
+constexpr ReplaceRule kReturns[] = {{"\r\r", "\r", true, false}, {"\n\n", "\n", true, false}};
+constexpr ReplaceRule kSpaces[] = {
     {"    ", " ", true, true},      {"   ", " ", true, true},        {"  ", " ", true, true},
     {"  ", " ", true, true},        {" >", ">", true, true},         {"> <t", "><t", true, true},
     {"> </t", "></t", true, true},  {"> <l", "><l", true, true},     {"> </l", "></l", true, true},
@@ -36,11 +36,11 @@ constexpr ReplaceSpec kSpaces[] = {
     {"> <h", "><h", true, true},    {"> </h", "></h", true, true},   {" <br>", "<br>", true, true},
     {"<br> ", "<br>", true, true},
 };
-constexpr ReplaceSpec kSimpleTags[] = {
+constexpr ReplaceRule kSimpleTags[] = {
     {"<strong>", "<b>", false, true}, {"</strong>", "</b>", false, true}, {"<em>", "<i>", false, true},
     {"</em>", "</i>", false, true},   {"<strike>", "<s>", false, true},   {"</strike>", "</s>", false, true},
 };
-constexpr ReplaceSpec kBlockquoteToUl[] = {
+constexpr ReplaceRule kBlockquoteToUl[] = {
     {"<blockquote>", "<ul>", false, true},
     {"</blockquote>", "</ul>", false, true},
 };
@@ -85,7 +85,7 @@ public:
     {
     }
 
-    void Replace(const ReplaceSpec &spec);
+    void Replace(const ReplaceRule &rule);
     void QuotesPass();
     void CenterPass(std::string_view opening);
 
@@ -176,16 +176,16 @@ private:
     std::vector<std::pair<size_t, size_t>> Unquote;
 };
 
-void THTMLCompressor::Run::Replace(const ReplaceSpec &spec)
+void THTMLCompressor::Run::Replace(const ReplaceRule &rule)
 {
-    const std::string_view P = spec.pattern, R = spec.replacement;
+    const std::string_view P = rule.pattern, R = rule.replacement;
     // Tag interiors are passed over only by the line-break patterns that
     // begin with a carriage return; they also drop the webbot markers.
     const bool skipTags = P[0] == '\r';
     std::array<bool, 256> stop{};
     stop[static_cast<unsigned char>(P[0])] = true;
     stop[static_cast<unsigned char>(ascii::Upper(P[0]))] = true;
-    if (spec.protectPre || spec.protectScripts || skipTags)
+    if (rule.protectPre || rule.protectScripts || skipTags)
         stop['<'] = true;
 
     Begin();
@@ -197,7 +197,7 @@ void THTMLCompressor::Run::Replace(const ReplaceSpec &spec)
         if (r >= L)
             break;
         Progress();
-        if (spec.protectPre) {
+        if (rule.protectPre) {
             if (At(r, "<textarea")) {
                 const size_t end = Find(r, "</textarea>");
                 if (end == npos)
@@ -211,7 +211,7 @@ void THTMLCompressor::Run::Replace(const ReplaceSpec &spec)
                 CopyTo(end);
             }
         }
-        if (spec.protectScripts && At(r, "<script")) {
+        if (rule.protectScripts && At(r, "<script")) {
             const size_t end = Find(r, "</script>");
             if (end == npos)
                 break;
@@ -393,10 +393,10 @@ void THTMLCompressor::Compress()
         return;
     const ScopedFlag busy(FBusy);
 
-    std::vector<const ReplaceSpec *> replaces;
-    auto add = [&](const auto &specs) {
-        for (const ReplaceSpec &spec : specs)
-            replaces.push_back(&spec);
+    std::vector<const ReplaceRule *> replaces;
+    auto add = [&](const auto &rules) {
+        for (const ReplaceRule &rule : rules)
+            replaces.push_back(&rule);
     };
     if (AllReturns)
         add(kAllReturns);
@@ -414,8 +414,8 @@ void THTMLCompressor::Compress()
     Run run(*this, work, passes);
     if (Quotes)
         run.QuotesPass();
-    for (const ReplaceSpec *spec : replaces)
-        run.Replace(*spec);
+    for (const ReplaceRule *rule : replaces)
+        run.Replace(*rule);
     if (Center)
         for (std::string_view opening : kCenterOpenings)
             run.CenterPass(opening);
