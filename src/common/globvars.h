@@ -92,6 +92,8 @@ struct TInstallationSettings {
     QString EmailKontakt = QStringLiteral("mailto:contact@example.com");
     QString EmailSupport = QStringLiteral("mailto:support@example.com");
     QString URLderWebsite = QStringLiteral("https://www.example.com/");
+    // The page a service's link opens when the database has no address for it.
+    QString DemoHtml = QStringLiteral("https://www.example.com/demo.html");
 };
 
 // Built-in versions: defaults and floors of the installed-version settings.

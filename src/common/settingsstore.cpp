@@ -32,6 +32,7 @@ void ReadInstallationSettings(const IniFile &ini)
     s.EmailKontakt = ini.readString(kSetupSection, QStringLiteral("EmailContact"), defaults.EmailKontakt);
     s.EmailSupport = ini.readString(kSetupSection, QStringLiteral("EmailSupport"), defaults.EmailSupport);
     s.URLderWebsite = ini.readString(kSetupSection, QStringLiteral("Website"), defaults.URLderWebsite);
+    s.DemoHtml = ini.readString(kSetupSection, QStringLiteral("DemoPage"), defaults.DemoHtml);
 }
 
 QString versionWithFloor(const IniFile &ini, const QString &key, const char *builtIn)

@@ -1,0 +1,118 @@
+#include "submission/servicelistmodel.h"
+
+#include "common/lists.h"
+#include "common/stringtable.h"
+#include "data/datenmodul.h"
+#include "submission/filtercountries.h"
+#include "submission/servicepictures.h"
+
+#include <QLocale>
+#include <QSqlRecord>
+
+namespace vt {
+
+TServiceListModel::TServiceListModel(tdatenmodul *module, QObject *parent)
+    : QSqlQueryModel(parent)
+    , m_module(module)
+{
+    connect(m_module, &tdatenmodul::viewChanged, this, &TServiceListModel::ListChanged);
+    connect(m_module, &tdatenmodul::aboutToClose, this, [this] { clear(); });
+}
+
+void TServiceListModel::ListChanged()
+{
+    if (m_deferred)
+        m_pending = true;
+    else
+        Refresh();
+}
+
+void TServiceListModel::Refresh()
+{
+    m_pending = false;
+    if (m_module->IsOpen())
+        setQuery(m_module->ListedServicesQuery());
+    else
+        clear();
+    emit refreshed();
+}
+
+void TServiceListModel::SetDeferred(bool deferred)
+{
+    m_deferred = deferred;
+    if (!deferred && m_pending)
+        Refresh();
+}
+
+int TServiceListModel::FieldColumn(const QString &field) const
+{
+    return record().indexOf(field);
+}
+
+int TServiceListModel::NrAt(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return 0;
+    return QSqlQueryModel::data(index(row, FieldColumn(QStringLiteral("Nr")))).toInt();
+}
+
+int TServiceListModel::RowOfNr(int nr)
+{
+    while (canFetchMore())
+        fetchMore();
+    for (int row = 0; row < rowCount(); ++row) {
+        if (NrAt(row) == nr)
+            return row;
+    }
+    return -1;
+}
+
+QVariant TServiceListModel::data(const QModelIndex &index, int role) const
+{
+    const QString field = record().fieldName(index.column());
+    const QVariant raw = QSqlQueryModel::data(index);
+    if (field == QLatin1String("Ausgewaehlt")) {
+        if (role == Qt::CheckStateRole)
+            return raw.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
+        return role == Qt::DisplayRole ? QVariant() : QSqlQueryModel::data(index, role);
+    }
+    if (field == QLatin1String("Bewertung")) {
+        if (role == Qt::DecorationRole)
+            return raw.isNull() ? QVariant() : QVariant(RatingPicture(raw.toInt()));
+        if (role == Qt::ToolTipRole)
+            return raw;
+        return role == Qt::DisplayRole ? QVariant() : QSqlQueryModel::data(index, role);
+    }
+    if (field == QLatin1String("ZuletztRegistriert") && role == Qt::DisplayRole) {
+        const QDateTime date = FromDbDate(raw);
+        if (!date.isValid())
+            return raw.toString();
+        return QLocale().toString(date.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+               + date.time().toString(QStringLiteral("hh:mm"));
+    }
+    if (field == QLatin1String("CodeFuerFlagge")) {
+        const int row = raw.toInt();
+        if (role == Qt::DecorationRole)
+            return raw.isNull() ? QVariant() : QVariant(FlagPicture(FilterCountryCode(row)));
+        if (role == Qt::DisplayRole) {
+            const int column = ListColumnForInterface(LanguageDispatcher::instance().activeLanguage());
+            return raw.isNull() ? QString() : FilterCountryName(row, column);
+        }
+    }
+    return QSqlQueryModel::data(index, role);
+}
+
+QVariant TServiceListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    // Rows have an indicator without numbers.
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return QVariant();
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return QSqlQueryModel::headerData(section, orientation, role);
+    const QString field = record().fieldName(section);
+    const StringTable st(QStringLiteral("suchdienste"));
+    const QString id = (role == Qt::DisplayRole ? QStringLiteral("Col") : QStringLiteral("ColHint")) + field;
+    return st.contains(id) ? st.text(id) : QVariant(field);
+}
+
+} // namespace vt

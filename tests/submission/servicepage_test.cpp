@@ -1,0 +1,448 @@
+// The search-service page offscreen: ticking, sorting and searching,
+// filtering, selection files, links and the two submission roads.
+#include "submission/suchdiensteunit.h"
+
+#include "common/urlopener.h"
+#include "data/projectdata.h"
+#include "servicesfixture.h"
+#include "submission/filterdlgunit.h"
+#include "submission/manuelleanmeldungauswahlunit.h"
+#include "submission/servicegrid.h"
+#include "submission/servicelistmodel.h"
+#include "support/screenshot.h"
+#include "ui/grafikbutton.h"
+#include "ui/uitest.h"
+#include "ui/vturl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vt;
+
+namespace {
+
+class RecordingHost : public IServicePageHost
+{
+public:
+    TVTProjectData *CurrentProject() override { return project; }
+    void ShowSection(int section) override { sections << section; }
+    void ShowDetailField(int group, const QString &control) override { fields << qMakePair(group, control); }
+    void SetStatusText(int panel, const QString &text) override { status[panel] = text; }
+    void SetWndDescription(const QString &text) override { description = text; }
+
+    TVTProjectData *project = nullptr;
+    QList<int> sections;
+    QList<QPair<int, QString>> fields;
+    QMap<int, QString> status;
+    QString description;
+};
+
+class ServicePageTest : public test::ServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        test::ServicesTest::SetUp();
+        LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+        UrlOpener::instance().setLauncher([this](const QUrl &url) {
+            opened << url.toString();
+            return true;
+        });
+        host.project = &project;
+        page = std::make_unique<TfrmSuchdiensteAuswahl>(&host, &module);
+        page->resize(760, 540);
+        page->show();
+        ASSERT_TRUE(page->InitServiceTable());
+        page->SetAutomaticMode(true);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        UrlOpener::instance().setLauncher([](const QUrl &) { return true; });
+        LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+        test::ServicesTest::TearDown();
+    }
+
+    // The services the grid shows, top to bottom.
+    QList<int> shown() const
+    {
+        QList<int> out;
+        for (int row = 0; row < page->Model->rowCount(); ++row)
+            out << page->Model->NrAt(row);
+        return out;
+    }
+    QRect cell(int nr, const char *field) const
+    {
+        const int row = page->Model->RowOfNr(nr);
+        return page->DBTabelle->visualRect(page->Model->index(row, page->Model->FieldColumn(QLatin1String(field))));
+    }
+    void makeCurrent(int nr)
+    {
+        page->DBTabelle->setCurrentIndex(page->Model->index(page->Model->RowOfNr(nr), 1));
+    }
+    void type(QWidget *w, const char *text) { QTest::keyClicks(w, QLatin1String(text)); }
+
+    RecordingHost host;
+    TVTProjectData project;
+    QStringList opened;
+    std::unique_ptr<TfrmSuchdiensteAuswahl> page;
+};
+
+} // namespace
+
+TEST_F(ServicePageTest, TicksFiltersAndSaves)
+{
+    EXPECT_EQ(page->GroupBoxSuchdiensteAuswahl->title(), QStringLiteral("Automatic submission"));
+    EXPECT_EQ(shown(), QList<int>({1, 3, 5, 6, 7}));
+    EXPECT_EQ(host.status[1], QStringLiteral("No. 5"));
+    for (const char *hidden : {"Nr", "URL", "Action", "NurManuell"})
+        EXPECT_TRUE(page->DBTabelle->isColumnHidden(page->Model->FieldColumn(QLatin1String(hidden)))) << hidden;
+
+    // A click on the tick column ticks; a double click on the name unticks.
+    QTest::mouseClick(page->DBTabelle->viewport(), Qt::LeftButton, {}, cell(3, "Ausgewaehlt").center());
+    EXPECT_EQ(ticked(), QList<int>({1, 3, 4, 5}));
+    EXPECT_EQ(page->CurrentServiceNr(), 3);
+    QTest::mouseDClick(page->DBTabelle->viewport(), Qt::LeftButton, {}, cell(5, "Name").center());
+    EXPECT_EQ(ticked(), QList<int>({1, 3, 4}));
+    EXPECT_EQ(page->CurrentServiceNr(), 5) << "the row stays current after the list is read again";
+
+    // The filter dialog counts as the boxes change; OK lists its services in the page's mode.
+    QString count;
+    test::onNextModal([&](QWidget *w) {
+        auto *dialog = qobject_cast<TfrmFilterDlg *>(w);
+        ASSERT_TRUE(dialog);
+        dialog->SpiderEnginesChkBox->click();
+        count = dialog->StatusPanel1->text();
+        test::saveScreenshot(dialog, QStringLiteral("filterdlg_en"));
+        dialog->btnOK->click();
+    });
+    page->SuchdiensteFilterSetzenCmdExecute();
+    EXPECT_EQ(count, QStringLiteral("Number of matching records: 3 (1 manual, 2 automatic)"));
+    EXPECT_EQ(shown(), QList<int>({1, 7}));
+    EXPECT_TRUE(page->CheckBoxFilterAktivieren->isChecked());
+    EXPECT_EQ(host.status[1], QStringLiteral("No. 2"));
+
+    // Selection: only the ticked ones of those.
+    page->CheckBoxNurAuswahl->click();
+    EXPECT_EQ(shown(), QList<int>({1}));
+    page->CheckBoxNurAuswahl->click();
+    page->CheckBoxFilterAktivieren->click();
+    EXPECT_EQ(shown(), QList<int>({1, 3, 5, 6, 7}));
+
+    const QString path = root.filePath(QStringLiteral("mine.suc"));
+    ASSERT_TRUE(page->SaveSelection(path));
+    EXPECT_EQ(host.status[2], QStringLiteral("File mine.suc has been saved."));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.size(), SelectionBlock::kSize);
+    EXPECT_EQ(bytes.mid(16, 8), QByteArray("\x03\0\0\0\x01\0\0\0", 8));
+    test::saveScreenshot(page.get(), QStringLiteral("suchdienste_en"));
+
+    module.DeselectAllServices();
+    page->LoadSelection(path);
+    EXPECT_EQ(ticked(), QList<int>({1, 3, 4}));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ServicePageTest, CancelledFilterRestoresTheList)
+{
+    page->CheckBoxNurAuswahl->click();
+    test::onNextModal([](QWidget *w) {
+        auto *dialog = qobject_cast<TfrmFilterDlg *>(w);
+        dialog->NurTop100ChkBox->click();
+        dialog->btnAbbruch->click();
+    });
+    page->SuchdiensteFilterSetzenCmdExecute();
+    EXPECT_TRUE(UserFilter.isEmpty());
+    EXPECT_EQ(module.ModeFilter(), tdatenmodul::ModeAutomatic);
+    EXPECT_EQ(module.FilterFlags(), tdatenmodul::FlagOnlySelected);
+    EXPECT_EQ(shown(), QList<int>({1, 5}));
+
+    // Filter without a filter defined: said so, and nothing changes.
+    page->CheckBoxFilterAktivieren->click();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("You have not defined a filter.")));
+    EXPECT_FALSE(page->CheckBoxFilterAktivieren->isChecked());
+    EXPECT_EQ(shown(), QList<int>({1, 5}));
+}
+
+TEST_F(ServicePageTest, SelectionFilesThatCannotBeUsedChangeNoTick)
+{
+    const QString garbage = root.filePath(QStringLiteral("garbage.suc"));
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(SelectionBlock::kSize, '\x7f'));
+    file.close();
+
+    page->LoadSelection(garbage);
+    page->LoadSelection(root.filePath(QStringLiteral("missing.suc")));
+    EXPECT_EQ(ticked(), QList<int>({1, 4, 5}));
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_EQ(messages.texts[0], QStringLiteral("The file %1 is not a valid search service selection file. "
+                                                "No selection has been changed.")
+                                     .arg(garbage));
+    EXPECT_EQ(messages.texts[1], QStringLiteral("File not found!"));
+
+    // Unknown numbers: the module's warning, the other slots applied.
+    SelectionBlock block;
+    block.setSlot(0, 99, true);
+    block.setSlot(1, 6, true);
+    const QString stale = root.filePath(QStringLiteral("stale.suc"));
+    QFile staleFile(stale);
+    ASSERT_TRUE(staleFile.open(QIODevice::WriteOnly));
+    staleFile.write(block.toBytes());
+    staleFile.close();
+    messages.clear();
+    page->LoadSelection(stale);
+    EXPECT_EQ(ticked(), QList<int>({1, 4, 5, 6}));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("The number of search engines has changed.")));
+
+    // A file that cannot be written is reported.
+    messages.clear();
+    EXPECT_FALSE(page->SaveSelection(root.filePath(QStringLiteral("no/folder/x.suc"))));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("could not be written")));
+}
+
+TEST_F(ServicePageTest, SortAndSearchByNameOnly)
+{
+    QLineEdit *search = page->SearchEditSuchdienste;
+    page->OvcDbIndexSelect1->setCurrentIndex(2); // Ranking
+    emit page->OvcDbIndexSelect1->activated(2);
+    EXPECT_EQ(module.IndexName(), QStringLiteral("IdxBewertung"));
+    EXPECT_EQ(shown(), QList<int>({6, 5, 3, 7, 1}));
+    EXPECT_TRUE(search->isReadOnly());
+    type(search, "g");
+    EXPECT_EQ(messages.texts, QStringList({"Select sorting order by 'Name' to enable this field."}));
+    EXPECT_TRUE(search->text().isEmpty());
+
+    messages.clear();
+    page->OvcDbIndexSelect1->setCurrentIndex(5); // Name
+    emit page->OvcDbIndexSelect1->activated(5);
+    EXPECT_FALSE(search->isReadOnly());
+    EXPECT_EQ(shown(), QList<int>({1, 5, 7, 3, 6}));
+    type(search, "ga");
+    EXPECT_EQ(page->CurrentServiceNr(), 3);
+    EXPECT_TRUE(messages.texts.isEmpty());
+
+    // Navigation buttons follow the current row.
+    page->sbLast->click();
+    EXPECT_EQ(page->CurrentServiceNr(), 6);
+    EXPECT_FALSE(page->sbNext->isEnabled());
+    EXPECT_TRUE(page->sbFirst->isEnabled());
+    page->sbFirst->click();
+    EXPECT_EQ(page->CurrentServiceNr(), 1);
+    EXPECT_FALSE(page->sbPrior->isEnabled());
+
+    // An empty list: no search, and a double click changes nothing.
+    search->clear();
+    module.DeselectAllServices();
+    page->CheckBoxNurAuswahl->click();
+    EXPECT_TRUE(shown().isEmpty());
+    type(search, "x");
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("Search cannot be performed if display is empty."));
+    QTest::mouseDClick(page->DBTabelle->viewport(), Qt::LeftButton, {}, QPoint(40, 10));
+    EXPECT_TRUE(ticked().isEmpty());
+    EXPECT_FALSE(page->URLHyperlink1->isEnabled());
+}
+
+TEST_F(ServicePageTest, LinksOpenOnlyWebAddresses)
+{
+    makeCurrent(1);
+    EXPECT_EQ(page->URLHyperlink1->Caption(), QStringLiteral("Go to start page of Alpha"));
+    EXPECT_EQ(page->URLHyperlink1->URL(), QStringLiteral("https://alpha.example.com/"));
+    EXPECT_EQ(page->ManuellURLHyperlink->Caption(), QStringLiteral("Go to submission at Alpha"));
+    EXPECT_TRUE(page->ManuellURLHyperlink->isEnabled());
+
+    page->SetAutomaticMode(false);
+    EXPECT_EQ(page->GroupBoxSuchdiensteAuswahl->title(), QStringLiteral("Manual submission"));
+    EXPECT_EQ(shown(), QList<int>({2, 4}));
+    makeCurrent(2); // javascript: and file: addresses
+    for (TVTURL *link : {page->URLHyperlink1, page->ManuellURLHyperlink}) {
+        EXPECT_FALSE(link->isEnabled());
+        EXPECT_TRUE(link->URL().isEmpty());
+        EXPECT_EQ(link->Caption(), QStringLiteral("No entry selected/available"));
+    }
+
+    ASSERT_TRUE(QSqlQuery(module.database())
+                    .exec(QStringLiteral("UPDATE dba SET Name = 'A service with a very long name indeed' WHERE Nr = 1")));
+    page->SetAutomaticMode(true);
+    module.UpdateFilter();
+    makeCurrent(1);
+    EXPECT_EQ(page->URLHyperlink1->Caption(), QStringLiteral("Go to start page of selected search service"));
+
+    page->SuchdiensteZurAnmeldeseiteCmdExecute();
+    EXPECT_EQ(opened, QStringList({"https://alpha.example.com/add"}));
+}
+
+TEST_F(ServicePageTest, ManualRoadWithoutTheAssistantSaysSo)
+{
+    page->SetAutomaticMode(false);
+    page->CheckBoxNurAuswahl->click();
+    test::onNextModal([](QWidget *w) {
+        auto *dialog = qobject_cast<tfrmmanuelleanmeldungauswahl *>(w);
+        ASSERT_TRUE(dialog);
+        dialog->btnWeiter->click();
+    });
+    page->SetStep(2);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("The Submission Assistant is not built yet")));
+    EXPECT_EQ(module.ModeFilter(), tdatenmodul::ModeManual);
+    EXPECT_EQ(module.FilterFlags(), tdatenmodul::FlagOnlySelected);
+    EXPECT_EQ(page->Step(), 1);
+}
+
+TEST_F(ServicePageTest, ManualRoadHandsOverToCheckAssistantAndReport)
+{
+    TStatusbericht run;
+    run.Add().Suchdienst = QStringLiteral("old");
+    RunStatusReport = &run;
+    bool missing = true;
+    QStringList offered;
+    bool reported = false;
+    SubmissionHandOver handOver;
+    handOver.CheckDetails = [&](const TProjektDetails &, bool strict, const std::function<void(int)> &gotoField) {
+        EXPECT_TRUE(strict);
+        if (missing)
+            gotoField(3);
+        return missing;
+    };
+    handOver.RunAssistant = [&](TVTProjectData &p, const QList<ServiceRecord> &services) {
+        EXPECT_EQ(&p, &project);
+        EXPECT_EQ(run.Count(), 0);
+        for (const ServiceRecord &s : services)
+            offered << s.Name;
+        return true;
+    };
+    handOver.WriteReport = [&](TVTProjectData &) { reported = true; };
+    page->SetHandOver(handOver);
+    page->SetAutomaticMode(false);
+
+    // Details missing, and the user declines.
+    messages.answers << MsgNo;
+    page->SuchdiensteAnmeldehilfeCmdExecute();
+    EXPECT_EQ(host.sections, QList<int>({1}));
+    EXPECT_EQ(host.fields, (QList<QPair<int, QString>>{{1, QStringLiteral("URLEdit")}}));
+    EXPECT_TRUE(messages.texts[0].endsWith(QStringLiteral("Would you still like to open Submission Assistant?")));
+    EXPECT_TRUE(offered.isEmpty());
+
+    // Details complete: all services offered in name order, report, section 5.
+    missing = false;
+    module.SetIndexName(QStringLiteral("IdxBewertung"));
+    test::onNextModal([](QWidget *w) {
+        auto *dialog = qobject_cast<tfrmmanuelleanmeldungauswahl *>(w);
+        dialog->SDAuswahlItems[0]->click();
+        dialog->btnWeiter->click();
+    });
+    page->SuchdiensteAnmeldehilfeCmdExecute();
+    RunStatusReport = nullptr;
+    EXPECT_EQ(offered, QStringList({"Alpha", "Beta", "Delta", "Eps", "eta", "Gamma", "Zeta"}));
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(host.sections.last(), 5);
+    EXPECT_EQ(module.ModeFilter(), tdatenmodul::ModeManual);
+    EXPECT_EQ(module.IndexName(), QStringLiteral("IdxBewertung"));
+}
+
+TEST_F(ServicePageTest, AutomaticRoadRunsAtStepTwo)
+{
+    page->SetStep(2);
+    EXPECT_EQ(messages.texts, QStringList({"Automatic submission is not built yet in this version of the program."}));
+
+    int stepDuringRun = 0;
+    SubmissionHandOver handOver;
+    handOver.StartAutomatic = [&](TfrmSuchdiensteAuswahl &p) {
+        stepDuringRun = p.Step();
+        EXPECT_TRUE(p.SaveCurrentSelection());
+    };
+    page->SetHandOver(handOver);
+    page->GB_AutoAnmeld->clicked();
+    EXPECT_EQ(stepDuringRun, 2);
+    EXPECT_EQ(page->Step(), 1);
+    EXPECT_TRUE(QFile::exists(tdatenmodul::CurrentSelectionPath()));
+}
+
+TEST_F(ServicePageTest, GotoDetailFieldAndMarkSubmittedServices)
+{
+    page->GotoDetailField(26);
+    page->GotoDetailField(28);
+    EXPECT_EQ(host.sections, QList<int>({1}));
+    EXPECT_EQ(host.fields, (QList<QPair<int, QString>>{{4, QStringLiteral("countryCombo")}}));
+
+    TStatusberichtItem &item = project.Status.Add();
+    item.Details.EngineNr = 7;
+    item.Details.Fehlercode = 200;
+    EXPECT_EQ(page->MarkSubmittedServices(), 1);
+    EXPECT_TRUE(module.Service(7)->ZuletztRegistriert.isValid());
+    makeCurrent(7);
+    EXPECT_FALSE(page->Model->data(page->Model->index(page->Model->RowOfNr(7),
+                                                      page->Model->FieldColumn(QStringLiteral("ZuletztRegistriert"))))
+                     .toString()
+                     .isEmpty());
+}
+
+TEST_F(ServicePageTest, SelectAllAndNone)
+{
+    page->SuchdiensteAlleAuswaehlenCmdExecute();
+    EXPECT_EQ(ticked(), QList<int>({1, 2, 3, 4, 5, 6, 7}));
+    const QModelIndex tick =
+        page->Model->index(0, page->Model->FieldColumn(QStringLiteral("Ausgewaehlt")));
+    EXPECT_EQ(page->Model->data(tick, Qt::CheckStateRole).toInt(), Qt::Checked);
+    page->SuchdiensteKeinenAuswaehlenCmdExecute();
+    EXPECT_TRUE(ticked().isEmpty());
+    EXPECT_EQ(module.ModeFilter(), tdatenmodul::ModeAutomatic);
+}
+
+TEST_F(ServicePageTest, OddRowsAreShown)
+{
+    ASSERT_TRUE(QSqlQuery(module.database())
+        .exec(QStringLiteral("UPDATE dba SET Name = '', ZuletztRegistriert = 'yesterday', CodeFuerFlagge = 999, "
+                             "Bewertung = -3, Kategorie = '?' WHERE Nr = 6")));
+    module.UpdateFilter();
+    const int row = page->Model->RowOfNr(6);
+    ASSERT_GE(row, 0);
+    const auto value = [&](const char *field, int role) {
+        return page->Model->data(page->Model->index(row, page->Model->FieldColumn(QLatin1String(field))), role);
+    };
+    EXPECT_EQ(value("ZuletztRegistriert", Qt::DisplayRole).toString(), QStringLiteral("yesterday"));
+    EXPECT_TRUE(value("CodeFuerFlagge", Qt::DisplayRole).toString().isEmpty());
+    EXPECT_TRUE(value("Bewertung", Qt::DecorationRole).value<QPixmap>().isNull());
+    makeCurrent(6);
+    EXPECT_FALSE(page->URLHyperlink1->isEnabled());
+    page->DBTabelle->grab();
+}
+
+TEST_F(ServicePageTest, FollowsTheLanguage)
+{
+    const struct {
+        int language;
+        const char *suffix;
+        const char *title;
+        const char *sortByName;
+        const char *nameColumn;
+    } languages[] = {
+        {LangGerman, "de", "Automatische Anmeldung", "Name", "Name"},
+        {LangFrench, "fr", "Soumission automatique", "Nom", "Nom"},
+        {LangEnglish, "en", "Automatic submission", "Name", "Name"},
+    };
+    makeCurrent(1);
+    for (const auto &l : languages) {
+        LanguageDispatcher::instance().setActiveLanguage(l.language);
+        EXPECT_EQ(page->GroupBoxSuchdiensteAuswahl->title(), QString::fromUtf8(l.title));
+        EXPECT_EQ(page->OvcDbIndexSelect1->itemText(5), QString::fromUtf8(l.sortByName));
+        EXPECT_EQ(page->Model->headerData(page->Model->FieldColumn(QStringLiteral("Name")), Qt::Horizontal).toString(),
+                  QString::fromUtf8(l.nameColumn));
+        QCoreApplication::sendPostedEvents(); // lay out the new texts before the picture
+        test::saveScreenshot(page.get(), QStringLiteral("suchdienste_%1").arg(QLatin1String(l.suffix)));
+    }
+}
