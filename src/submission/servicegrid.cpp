@@ -70,8 +70,9 @@ void TServiceGrid::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton && index.isValid() && index.column() == m_tickColumn) {
         emit toggleRequested(index.row());
         emit tickClicked();
+    } else {
+        emit gridClicked();
     }
-    emit gridClicked();
 }
 
 void TServiceGrid::mouseDoubleClickEvent(QMouseEvent *event)

@@ -29,7 +29,7 @@ public:
 signals:
     void toggleRequested(int row);
     void tickClicked();
-    void gridClicked();
+    void gridClicked(); // a click anywhere but on the tick column
     void helpRequested();
     void left();
 

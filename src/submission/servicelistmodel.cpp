@@ -16,7 +16,10 @@ TServiceListModel::TServiceListModel(tdatenmodul *module, QObject *parent)
     , m_module(module)
 {
     connect(m_module, &tdatenmodul::viewChanged, this, &TServiceListModel::ListChanged);
-    connect(m_module, &tdatenmodul::aboutToClose, this, [this] { clear(); });
+    connect(m_module, &tdatenmodul::aboutToClose, this, [this] {
+        m_fields.clear();
+        clear();
+    });
 }
 
 void TServiceListModel::ListChanged()
@@ -34,6 +37,10 @@ void TServiceListModel::Refresh()
         setQuery(m_module->ListedServicesQuery());
     else
         clear();
+    m_fields.clear();
+    const QSqlRecord fields = record();
+    for (int column = 0; column < fields.count(); ++column)
+        m_fields << fields.fieldName(column);
     emit refreshed();
 }
 
@@ -46,7 +53,7 @@ void TServiceListModel::SetDeferred(bool deferred)
 
 int TServiceListModel::FieldColumn(const QString &field) const
 {
-    return record().indexOf(field);
+    return m_fields.indexOf(field);
 }
 
 int TServiceListModel::NrAt(int row) const
@@ -69,7 +76,7 @@ int TServiceListModel::RowOfNr(int nr)
 
 QVariant TServiceListModel::data(const QModelIndex &index, int role) const
 {
-    const QString field = record().fieldName(index.column());
+    const QString field = m_fields.value(index.column());
     const QVariant raw = QSqlQueryModel::data(index);
     if (field == QLatin1String("Ausgewaehlt")) {
         if (role == Qt::CheckStateRole)
@@ -109,7 +116,7 @@ QVariant TServiceListModel::headerData(int section, Qt::Orientation orientation,
         return QVariant();
     if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return QSqlQueryModel::headerData(section, orientation, role);
-    const QString field = record().fieldName(section);
+    const QString field = m_fields.value(section);
     const StringTable st(QStringLiteral("suchdienste"));
     const QString id = (role == Qt::DisplayRole ? QStringLiteral("Col") : QStringLiteral("ColHint")) + field;
     return st.contains(id) ? st.text(id) : QVariant(field);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlQueryModel>
+#include <QStringList>
 
 namespace vt {
 
@@ -41,6 +42,7 @@ private:
     void ListChanged();
 
     tdatenmodul *m_module;
+    QStringList m_fields; // the field of each column of the current query
     bool m_deferred = false;
     bool m_pending = false;
 };

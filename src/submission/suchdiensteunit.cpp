@@ -874,11 +874,13 @@ void TfrmSuchdiensteAuswahl::RunManualSubmission()
         if (dialog.exec() != QDialog::Accepted)
             return;
     }
-    TVTProjectData *project = m_host ? m_host->CurrentProject() : nullptr;
-    if (!m_handOver.RunAssistant || !project) {
+    if (!m_handOver.RunAssistant) {
         showInformation(tx("NotBuiltAssistant"));
         return;
     }
+    TVTProjectData *project = m_host ? m_host->CurrentProject() : nullptr;
+    if (!project)
+        return;
     m_module->SetIndexName(QLatin1String(kIdxName));
     const QList<ServiceRecord> services = m_module->ListedServices();
     if (RunStatusReport)
