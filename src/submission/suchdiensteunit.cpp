@@ -376,8 +376,10 @@ void TfrmSuchdiensteAuswahl::ApplyLanguage()
 
 bool TfrmSuchdiensteAuswahl::InitServiceTable()
 {
-    if (!m_module || !m_module->IsOpen() || DBTabelle->model())
-        return DBTabelle->model() != nullptr;
+    if (DBTabelle->model())
+        return true;
+    if (!m_module->IsOpen())
+        return false;
     DBTabelle->setModel(Model);
     Model->Refresh();
     if (Model->FieldColumn(QStringLiteral("Nr")) < 0)
@@ -428,7 +430,7 @@ void TfrmSuchdiensteAuswahl::SetListMode(int mode)
 
 int TfrmSuchdiensteAuswahl::ListedCount() const
 {
-    return m_module && m_module->IsOpen() ? m_module->CountListed() : 0;
+    return m_module->IsOpen() ? m_module->CountListed() : 0;
 }
 
 void TfrmSuchdiensteAuswahl::ShowStep(int step)
@@ -655,8 +657,7 @@ void TfrmSuchdiensteAuswahl::RefreshSelectionControls()
 
 void TfrmSuchdiensteAuswahl::ShowCount()
 {
-    if (m_host)
-        m_host->SetStatusText(1, Format(tx("ST_105"), ListedCount()));
+    m_host->SetStatusText(1, Format(tx("ST_105"), ListedCount()));
 }
 
 void TfrmSuchdiensteAuswahl::SuchdiensteAlleAuswaehlenCmdExecute()
@@ -735,8 +736,7 @@ bool TfrmSuchdiensteAuswahl::SaveSelection(const QString &path)
         showError(Format(tx("WriteError"), path));
         return false;
     }
-    if (m_host)
-        m_host->SetStatusText(2, Format(tx("ST_30"), QFileInfo(path).fileName()));
+    m_host->SetStatusText(2, Format(tx("ST_30"), QFileInfo(path).fileName()));
     return true;
 }
 
@@ -823,7 +823,7 @@ void TfrmSuchdiensteAuswahl::SuchdiensteAutoAnmeldungStartenCmdExecute()
 void TfrmSuchdiensteAuswahl::GotoDetailField(int code)
 {
     const auto target = DetailFieldOf(code);
-    if (!target || !m_host)
+    if (!target)
         return;
     m_host->ShowSection(1);
     m_host->ShowDetailField(target->group, QLatin1String(target->control));
@@ -831,7 +831,7 @@ void TfrmSuchdiensteAuswahl::GotoDetailField(int code)
 
 int TfrmSuchdiensteAuswahl::MarkSubmittedServices()
 {
-    TVTProjectData *project = m_host ? m_host->CurrentProject() : nullptr;
+    TVTProjectData *project = m_host->CurrentProject();
     if (!project)
         return 0;
     DeferredList deferred(Model);
@@ -842,7 +842,7 @@ void TfrmSuchdiensteAuswahl::SuchdiensteAnmeldehilfeCmdExecute()
 {
     if (m_listMode != ModeManual)
         SetListMode(ModeManual);
-    TVTProjectData *project = m_host ? m_host->CurrentProject() : nullptr;
+    TVTProjectData *project = m_host->CurrentProject();
     if (project && m_handOver.CheckDetails
         && m_handOver.CheckDetails(project->ProjektDetails, true, [this](int code) { GotoDetailField(code); })) {
         const QString question = tx("ST_44") + QStringLiteral("\n\n") + tx("ST_45") + QStringLiteral("\n\n") + tx("ST_46");
@@ -878,7 +878,7 @@ void TfrmSuchdiensteAuswahl::RunManualSubmission()
         showInformation(tx("NotBuiltAssistant"));
         return;
     }
-    TVTProjectData *project = m_host ? m_host->CurrentProject() : nullptr;
+    TVTProjectData *project = m_host->CurrentProject();
     if (!project)
         return;
     m_module->SetIndexName(QLatin1String(kIdxName));
@@ -889,8 +889,7 @@ void TfrmSuchdiensteAuswahl::RunManualSubmission()
         return;
     if (m_handOver.WriteReport)
         m_handOver.WriteReport(*project);
-    if (m_host)
-        m_host->ShowSection(5);
+    m_host->ShowSection(5);
 }
 
 // --- Hints and descriptions --------------------------------------------------
@@ -903,7 +902,7 @@ void TfrmSuchdiensteAuswahl::ShowHintLater(int kind)
 
 bool TfrmSuchdiensteAuswahl::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && m_host) {
+    if (event->type() == QEvent::FocusIn) {
         const char *id = watched == SearchEditSuchdienste ? "ST_1"
                          : watched == OvcDbIndexSelect1   ? "ST_2"
                          : watched == CheckBoxNurAuswahl  ? "ST_21"

@@ -43,6 +43,7 @@ class TfrmSuchdiensteAuswahl : public QWidget
 public:
     enum ListMode { ModeAutomatic = 1, ModeManual = 2 };
 
+    // Neither host nor module may be null.
     TfrmSuchdiensteAuswahl(IServicePageHost *host, tdatenmodul *module, QWidget *parent = nullptr);
     ~TfrmSuchdiensteAuswahl() override;
 
