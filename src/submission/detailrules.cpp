@@ -132,6 +132,19 @@ QString ExtractPageTitle(const QString &html)
     return title;
 }
 
+TPageHead ReadPageHead(const QStringList &lines)
+{
+    const QString text = lines.join(QLatin1Char('\n'));
+    TLastInfo meta;
+    meta.ParseLines(lines);
+    TPageHead head;
+    head.Title = ExtractPageTitle(text);
+    head.RefreshDelay = GetRefreshDelay(text);
+    head.Keywords = meta.Keywords.join(QLatin1Char('\n'));
+    head.Description = meta.Description.join(QLatin1Char('\n'));
+    return head;
+}
+
 QStringList SiteTypeNames(int language)
 {
     static const StringTable table(QStringLiteral("kenndaten"));

@@ -41,6 +41,18 @@ std::array<QString, kKeywordCount> SplitIntoKeywords(const QString &text, const 
 // ... "</TITLE" (case-insensitive), without the closing tag.
 QString ExtractPageTitle(const QString &html);
 
+// What the rating of a fetched home page reads from it: the title, the
+// refresh delay (-1 for none) and the texts of the keywords and description
+// META tags. Reading the META tags tells the user about missing, empty and
+// repeated tags.
+struct TPageHead {
+    QString Title;
+    int RefreshDelay = -1;
+    QString Keywords;
+    QString Description;
+};
+TPageHead ReadPageHead(const QStringList &lines);
+
 // Site types. A project stores the position in the canonical list (the
 // English order), so it means the same type in every interface language;
 // only the display is sorted in the active language.

@@ -1,8 +1,11 @@
 #include "submission/detailsimport.h"
 
+#include "data/projectproperties.h"
 #include "submission/detailrules.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace vt {
 
@@ -66,6 +69,21 @@ std::optional<QString> ReadImportValue(const QString &line)
     if (value.isEmpty())
         return std::nullopt;
     return value;
+}
+
+void TImportResult::ApplyTo(TProjektDetails &details) const
+{
+    const auto &properties = DetailProperties();
+    for (int f = 0; f < kImportFieldCount; ++f) {
+        const QString name = QString::fromLatin1(ImportFields()[f].Name);
+        const auto property = std::find_if(properties.begin(), properties.end(),
+                                           [&name](const DetailProperty &p) { return p.name == name; });
+        Q_ASSERT(property != properties.end());
+        if (property->isNumber())
+            property->setNumber(details, Numbers[f]);
+        else
+            property->setText(details, Texts[f]);
+    }
 }
 
 TImportResult ParseDetailsImport(const QStringList &lines, int startLine, ImportErrorPolicy policy)

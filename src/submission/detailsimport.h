@@ -7,6 +7,8 @@
 
 namespace vt {
 
+class TProjektDetails;
+
 // The import text of website details: from a start line on, 42 lines in a
 // fixed order, one value per line, each optionally behind a field number and
 // "=" (so that a text beginning with digits and "=" can be written).
@@ -39,6 +41,8 @@ struct TImportResult {
     int FailedLine = 0;
 
     bool Aborted() const { return FailedField >= 0; }
+    // Writes every field into the record through its setters, in file order.
+    void ApplyTo(TProjektDetails &details) const;
 };
 
 // Reads the 42 fields from startLine (counted from 1, at least 1). A field

@@ -1,5 +1,7 @@
 #include "submission/detailsimport.h"
 
+#include "data/projektdetails.h"
+
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -74,6 +76,16 @@ TEST(DetailsImport, FullFileFromLineOneAndTwo)
     EXPECT_EQ(r.Texts[field("Postcode")], "80331");
     EXPECT_EQ(r.Texts[field("City")], QString::fromUtf8("München"));
     EXPECT_EQ(r.Texts[field("products")], "Vegetables  ");
+
+    TProjektDetails details;
+    r.ApplyTo(details);
+    EXPECT_EQ(details.Title(), "Fresh Vegetables");
+    EXPECT_EQ(details.Key(15), "Key15");
+    EXPECT_EQ(details.AKeywords().count(", "), 14);
+    EXPECT_EQ(details.Category(), 11);
+    EXPECT_EQ(details.NameVorname(), "Anna Muster");
+    EXPECT_EQ(details.country(), 238);
+    EXPECT_EQ(details.products(), "Vegetables  ");
 
     // One line further on, the last field has no line: an empty text, named once (the
     // numbers are read from the wrong lines now and are left empty).
