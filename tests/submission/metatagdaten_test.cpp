@@ -1,7 +1,7 @@
 #include "submission/metatagdaten.h"
 
 #include "common/dmstorage.h"
-#include "messagerecorder.h"
+#include "support/messagerecorder.h"
 #include "support/tempdataroot.h"
 
 #include <QFile>
@@ -69,7 +69,7 @@ TEST(MetaTagBuild, WritesTheTenTagsInFileOrder)
         R"(<META NAME="robots" CONTENT="NOINDEX,FOLLOW">)",
     };
     EXPECT_EQ(lines, expected);
-    EXPECT_TRUE(messages.asked.isEmpty()); // nothing beyond the always-escaped characters
+    EXPECT_TRUE(messages.texts.isEmpty()); // nothing beyond the always-escaped characters
 }
 
 TEST(MetaTagBuild, ExpiresAndRobotsValues)
@@ -104,7 +104,7 @@ TEST(MetaTagBuild, NamedEntitiesOnlyWhenTheUserAgrees)
 
     EXPECT_EQ(build(info, messages, MsgYes),
               QStringList{R"(<META NAME="author" CONTENT="J&uuml;rgen &amp; S&ouml;hne &ndash; &euro;">)"});
-    ASSERT_EQ(messages.asked, QStringList{global("SDonderzeichenVorhanden")});
+    ASSERT_EQ(messages.texts, QStringList{global("SDonderzeichenVorhanden")});
     EXPECT_EQ(build(info, messages, MsgNo),
               QStringList{QString::fromUtf8(R"(<META NAME="author" CONTENT="Jürgen &amp; Söhne – €">)")});
 }
@@ -117,7 +117,7 @@ TEST(MetaTagBuild, NothingToWriteIsRefusedWithAMessage)
     QStringList lines{QStringLiteral("kept")};
     EXPECT_FALSE(info.BuildTags(lines));
     EXPECT_EQ(lines, QStringList{"kept"});
-    EXPECT_EQ(messages.asked, QStringList{global("SKeineMetaTags")});
+    EXPECT_EQ(messages.texts, QStringList{global("SKeineMetaTags")});
 }
 
 TEST(MetaTagTable, HoldsTheNamedEntitiesOfTheCodePage)
@@ -213,7 +213,7 @@ TEST(MetaTagRead, MessagesForMissingEmptyAndRepeatedTags)
         MessageRecorder messages;
         TLastInfo info;
         EXPECT_EQ(info.ParseLines(QStringList{c.html}), c.result) << c.html;
-        EXPECT_EQ(messages.asked, c.messages) << c.html;
+        EXPECT_EQ(messages.texts, c.messages) << c.html;
         if (c.result) {
             EXPECT_EQ(info.Keywords, QStringList{"a"});
         }
@@ -230,9 +230,9 @@ TEST(MetaTagRead, HundredsOfTagsAreCutOffWithOneMessage)
     EXPECT_TRUE(info.ParseLines(QStringList{page}));
     EXPECT_EQ(info.Author, "first");
     EXPECT_EQ(info.Keywords, QStringList{"k0"});
-    ASSERT_EQ(messages.asked.size(), 2);
+    ASSERT_EQ(messages.texts.size(), 2);
     EXPECT_EQ(messages.types.first(), MsgType::Error);
-    EXPECT_TRUE(messages.asked.last().contains("KEYWORDS x 499"));
+    EXPECT_TRUE(messages.texts.last().contains("KEYWORDS x 499"));
 }
 
 TEST(MetaTagRead, RefreshDelay)
