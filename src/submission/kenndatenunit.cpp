@@ -114,6 +114,49 @@ bool passesFilters(const QKeyEvent *event)
     }
 }
 
+enum Column { ColumnFull, ColumnLeft, ColumnRight };
+struct Place {
+    int row;
+    Column column;
+    int rows = 1;
+};
+
+// Where a field stands in its group: its row and column.
+Place PlaceOf(int tag)
+{
+    using T = tfrmkenndaten;
+    switch (tag) {
+    case T::TagTitle: return {0, ColumnFull};
+    case T::TagURL: return {1, ColumnFull};
+    case T::TagDescriptionShort: return {2, ColumnFull};
+    case T::TagDescription: return {3, ColumnFull, 3};
+    case T::TagKeywords: return {6, ColumnFull, 2};
+    case T::TagLanguage: return {8, ColumnLeft};
+    case T::TagWebtype: return {8, ColumnRight};
+    case T::TagCategory: return {9, ColumnFull};
+    case T::TagFirstName: return {0, ColumnFull};
+    case T::TagLastName: return {1, ColumnFull};
+    case T::TagGreeting: return {2, ColumnFull};
+    case T::TagTitlePerson: return {3, ColumnFull};
+    case T::TagAge: return {4, ColumnFull};
+    case T::TagWebmasterName: return {0, ColumnFull};
+    case T::TagWebmasterEmail: return {1, ColumnFull};
+    case T::TagPassword: return {2, ColumnFull};
+    case T::TagCompany: return {0, ColumnFull};
+    case T::TagCountry: return {1, ColumnLeft};
+    case T::TagState: return {1, ColumnRight};
+    case T::TagAddress: return {2, ColumnLeft};
+    case T::TagPostcode: return {2, ColumnRight};
+    case T::TagCity: return {3, ColumnLeft};
+    case T::TagEmail: return {3, ColumnRight};
+    case T::TagPhone: return {4, ColumnLeft};
+    case T::TagFax: return {4, ColumnRight};
+    case T::TagMobile: return {5, ColumnLeft};
+    case T::TagTollfree: return {5, ColumnRight};
+    default: return {6, ColumnFull}; // products
+    }
+}
+
 } // namespace
 
 struct tfrmkenndaten::Field {
@@ -175,6 +218,7 @@ void tfrmkenndaten::CreateControls()
         auto *m = new QPlainTextEdit(Groups[0]);
         m->setObjectName(QLatin1String(name));
         m->setTabChangesFocus(true);
+        m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         return m;
     };
 
@@ -400,58 +444,50 @@ void tfrmkenndaten::FormResize()
     for (QGroupBox *group : Groups)
         group->setGeometry(0, kButtonPanelHeight, W, height() - kButtonPanelHeight - toolBarHeight);
 
-    const int full = W - 135;
-    const int half = full / 2 - 50;    // language and site type
-    const int pair = full / 2 - 40;    // the company group's pairs
-    auto place = [](QWidget *w, QLabel *label, int x, int y, int width, int height, bool rightAligned) {
-        w->setGeometry(x, y, std::max(width, 20), height);
-        if (rightAligned) {
-            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            label->setGeometry(x - 72, y, 70, kRowHeight);
-        } else {
-            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            label->setGeometry(kLabelLeft, y, kLeft - kLabelLeft - 4, kRowHeight);
-        }
-    };
-    std::array<int, 5> rows{};
+    // Fields start right of the widest label (at least where they always
+    // stood) and end 10 pixels from the right edge.
+    int labelWidth = kLeft - kLabelLeft - 4;
+    int rightLabelWidth = 0;
     for (const Field &f : m_fields) {
-        int &row = rows[f.group];
-        const int y = kTop + row * kRow;
-        switch (f.tag) {
-        case TagURL: {
-            const int button = btnURLPruefen->sizeHint().width();
-            place(f.control, f.label, kLeft, y, full - button, kRowHeight, false);
-            btnURLPruefen->setGeometry(kLeft + full - button, y, button, kRowHeight);
-            ++row;
-            break;
+        const int needed = f.label->fontMetrics().horizontalAdvance(f.label->text()) + 6;
+        const Place place = PlaceOf(f.tag);
+        if (place.column == ColumnRight)
+            rightLabelWidth = std::max(rightLabelWidth, needed);
+        else
+            labelWidth = std::max(labelWidth, needed);
+    }
+    const int left = kLabelLeft + labelWidth + 4;
+    const int full = W - left - 10;
+    for (const Field &f : m_fields) {
+        const Place place = PlaceOf(f.tag);
+        const int y = kTop + place.row * kRow;
+        const int height = place.rows * kRow - (kRow - kRowHeight);
+        // Language and site type share a row, and so do the company group's pairs.
+        const int half = full / 2 - (f.group == GroupWebsite ? 50 : 40);
+        const int rightLeft = std::max(left + half + (f.group == GroupWebsite ? 90 : 70),
+                                       left + half + rightLabelWidth + 8);
+        int x = left, w = full;
+        QWidget *attached = f.tag == TagURL ? static_cast<QWidget *>(btnURLPruefen)
+                            : f.tag == TagKeywords ? static_cast<QWidget *>(btnKeywoerter)
+                                                   : nullptr;
+        if (place.column == ColumnLeft) {
+            w = half;
+        } else if (place.column == ColumnRight) {
+            x = rightLeft;
+            w = left + full - rightLeft;
         }
-        case TagDescription:
-            place(f.control, f.label, kLeft, y, full, 2 * kRow + kRowHeight, false);
-            row += 3;
-            break;
-        case TagKeywords:
-            place(f.control, f.label, kLeft, y, full - kRowHeight, kRow + kRowHeight, false);
-            btnKeywoerter->setGeometry(kLeft + full - kRowHeight, y, kRowHeight, kRowHeight);
-            row += 2;
-            break;
-        case TagLanguage:
-            place(f.control, f.label, kLeft, y, half, kRowHeight, false);
-            break;
-        case TagWebtype:
-            place(f.control, f.label, half + 215, y, half, kRowHeight, true);
-            ++row;
-            break;
-        case TagCountry: case TagAddress: case TagCity: case TagPhone: case TagMobile:
-            place(f.control, f.label, kLeft, y, pair, kRowHeight, false);
-            break;
-        case TagState: case TagPostcode: case TagEmail: case TagFax: case TagTollfree:
-            place(f.control, f.label, pair + 195, y, pair, kRowHeight, true);
-            ++row;
-            break;
-        default:
-            place(f.control, f.label, kLeft, y, full, kRowHeight, false);
-            ++row;
-            break;
+        if (attached) {
+            const int button = f.tag == TagURL ? btnURLPruefen->sizeHint().width() : kRowHeight;
+            w -= button;
+            attached->setGeometry(x + w, y, button, kRowHeight);
+        }
+        f.control->setGeometry(x, y, std::max(w, 20), height);
+        if (place.column == ColumnRight) {
+            f.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            f.label->setGeometry(left + half + 4, y, x - 2 - (left + half + 4), kRowHeight);
+        } else {
+            f.label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            f.label->setGeometry(kLabelLeft, y, labelWidth, kRowHeight);
         }
     }
 }
