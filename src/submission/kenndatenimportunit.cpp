@@ -7,6 +7,7 @@
 #include "submission/detailsimport.h"
 #include "submission/kenndatenhost.h"
 #include "submission/kenndatenunit.h"
+#include "submission/metatagdaten.h"
 #include "ui/languagefollow.h"
 
 #include <QFile>
@@ -17,23 +18,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace vt {
-
-namespace {
-
-QStringList splitLines(const QString &text)
-{
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineBreak);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-} // namespace
 
 tfrmkenndatenimport::tfrmkenndatenimport(IKenndatenHost *host, tfrmkenndaten *page, QWidget *parent)
     : TfrmVTDialogfeld(parent)
@@ -127,7 +114,7 @@ bool tfrmkenndatenimport::ImportFile(const QString &fileName)
         showError(Format(m_st.text(QStringLiteral("ST_5")), fileName, file.errorString()));
         return false;
     }
-    const QStringList lines = splitLines(decodeText(file.readAll()));
+    const QStringList lines = SplitTextLines(decodeText(file.readAll()));
     const auto policy = rbLeer->isChecked() ? ImportErrorPolicy::LeaveEmpty : ImportErrorPolicy::Abort;
     const TImportResult result = ParseDetailsImport(lines, start, policy);
 

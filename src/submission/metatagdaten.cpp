@@ -99,21 +99,6 @@ int robotsValue(QString value)
     return TLastInfo::RobotsNone;
 }
 
-QStringList listValue(const QString &value)
-{
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    return value.split(lineBreak);
-}
-
-QStringList splitFileLines(const QString &content)
-{
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = content.split(lineBreak);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 } // namespace
 
 const std::vector<TSonderZeichen> &SonderZeichenTabelle()
@@ -314,6 +299,15 @@ int GetRefreshDelay(const QString &text)
     return -1;
 }
 
+QStringList SplitTextLines(const QString &text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineBreak);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 QString ExpiresDateText(const QDate &date)
 {
     return QStringLiteral("%1, %2 %3 %4 00:00:00 GMT")
@@ -406,8 +400,8 @@ bool TLastInfo::ParseLines(const QStringList &lines)
         case TagAuthor: Author = value; break;
         case TagPublisher: Publisher = value; break;
         case TagCopyright: Copyright = value; break;
-        case TagKeywords: Keywords = listValue(value); break;
-        case TagDescription: Description = listValue(value); break;
+        case TagKeywords: Keywords = QStringList{value}; break; // tags hold no line breaks
+        case TagDescription: Description = QStringList{value}; break;
         case TagPageTopic: PageTopic = value; break;
         case TagPageType: PageType = value; break;
         case TagAudience: Audience = value; break;
@@ -452,7 +446,7 @@ bool TLastInfo::LoadFromFile(const QString &name, QString *error)
     }
     if (error)
         error->clear();
-    return ParseLines(splitFileLines(decodeText(file.readAll())));
+    return ParseLines(SplitTextLines(decodeText(file.readAll())));
 }
 
 bool TLastInfo::SaveToFile(const QString &name, QString *error) const

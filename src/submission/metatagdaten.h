@@ -44,6 +44,10 @@ QString DecodeMetaEntities(const QString &text);
 // digits at the start of its content; -1 when there is none.
 int GetRefreshDelay(const QString &text);
 
+// The lines of a text file's content: split at CR LF, LF or CR; a final
+// line break does not start another line.
+QStringList SplitTextLines(const QString &text);
+
 // The date text of an expires tag: "Tue, 1 Jan 2002 00:00:00 GMT" (fixed
 // English names whatever the interface language).
 QString ExpiresDateText(const QDate &date);

@@ -4,10 +4,9 @@
 
 #include "common/format.h"
 #include "common/stringtable.h"
-#include "data/projectdata.h"
-#include "submission/kenndatenhost.h"
 #include "submission/kenndatenunit.h"
 #include "submission/trennzeichenunit.h"
+#include "detailsfixtures.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "support/tempdataroot.h"
@@ -26,44 +25,15 @@
 #include <gtest/gtest.h>
 
 using namespace vt;
+using vt::test::ImportFixtureLines;
 using vt::test::MessageRecorder;
 
 namespace {
-
-struct FakeHost : IKenndatenHost {
-    TVTProjectData project;
-    int newProjects = 0;
-    bool allowNew = true;
-
-    TVTProjectData *CurrentProject() override { return &project; }
-    void SetWndDescription(const QString &) override {}
-    void SetStatusText(const QString &) override {}
-    bool NewProject() override
-    {
-        if (!allowNew)
-            return false;
-        ++newProjects;
-        project = TVTProjectData();
-        return true;
-    }
-};
 
 QString importText(const char *id)
 {
     static const StringTable st(QStringLiteral("kenndatenimport"));
     return st.text(QString::fromLatin1(id));
-}
-
-QStringList fortyTwoLines()
-{
-    QStringList lines = {"Fresh Vegetables", "http://www.example.com/", "Vegetables delivered", "From the farm"};
-    for (int i = 1; i <= 15; ++i)
-        lines << QStringLiteral("Key%1").arg(i);
-    lines << "20 = 17" << "21 = 2" << "22 = 12" << "Anna" << "Muster" << "25 = 2" << "Dr." << "27 = 42"
-          << "Tom Web" << "tom@example.com" << "secret99" << "Muster GmbH" << "32 = 82" << "Bayern"
-          << "Hauptstr. 1" << "80331" << QString::fromUtf8("M\xc3\xbcnchen") << "info@example.com" << "089 123"
-          << "089 124" << "0170 1" << "0800 1" << "Vegetables";
-    return lines;
 }
 
 class DetailsImportDialog : public ::testing::Test
@@ -87,7 +57,7 @@ protected:
 
     test::TempDataRoot root;
     MessageRecorder messages;
-    FakeHost host;
+    test::FakeKenndatenHost host;
     tfrmkenndaten page{&host};
     tfrmkenndatenimport dialog{&host, &page};
 };
@@ -97,7 +67,7 @@ protected:
 TEST_F(DetailsImportDialog, ImportsAWindows1252FileIntoANewProject)
 {
     QByteArray bytes;
-    for (const QString &line : fortyTwoLines())
+    for (const QString &line : ImportFixtureLines())
         bytes += line.toLatin1() + "\r\n"; // "München" in Windows-1252
     ASSERT_TRUE(dialog.ImportFile(write(bytes)));
     EXPECT_EQ(host.newProjects, 1);
@@ -106,7 +76,7 @@ TEST_F(DetailsImportDialog, ImportsAWindows1252FileIntoANewProject)
     EXPECT_EQ(d.Title(), "Fresh Vegetables");
     EXPECT_EQ(d.City(), QString::fromUtf8("M\xc3\xbcnchen"));
     EXPECT_EQ(d.Category(), 11);
-    EXPECT_EQ(d.Language(), 16);
+    EXPECT_EQ(d.Language(), 38);
     EXPECT_TRUE(host.project.Geaendert);
     // The page shows the new record.
     EXPECT_EQ(page.CityEdit->text(), d.City());
@@ -121,7 +91,7 @@ TEST_F(DetailsImportDialog, AFailedImportLeavesTheProjectAsItWas)
     QStringList missing;
     for (int line = 3; line <= 20; ++line)
         missing << QString::number(line);
-    const QStringList shortFile = fortyTwoLines().mid(0, 30);
+    const QStringList shortFile = ImportFixtureLines().mid(0, 30);
     const struct {
         QByteArray bytes;
         QStringList messages;
@@ -152,7 +122,7 @@ TEST_F(DetailsImportDialog, AFailedImportLeavesTheProjectAsItWas)
 
 TEST_F(DetailsImportDialog, StartLineAndCancelledNewProject)
 {
-    const QString name = write(fortyTwoLines().join('\n').toUtf8());
+    const QString name = write(ImportFixtureLines().join('\n').toUtf8());
     dialog.edZeile->setText("abc");
     EXPECT_FALSE(dialog.ImportFile(name));
     EXPECT_EQ(messages.texts, QStringList{importText("ST_2")});

@@ -1,26 +1,14 @@
 #include "submission/detailsimport.h"
 
 #include "data/projektdetails.h"
+#include "detailsfixtures.h"
 
 #include <gtest/gtest.h>
 
 using namespace vt;
+using vt::test::ImportFixtureLines;
 
 namespace {
-
-// A complete record: every field in file order, numbers behind a field number.
-QStringList fixture()
-{
-    QStringList lines = {"Fresh Vegetables", "http://www.example.com/", "Vegetables delivered",
-                         "12 = 1999 was our first year"};
-    for (int i = 1; i <= 15; ++i)
-        lines << QStringLiteral("Key%1").arg(i);
-    lines << "20=39" << "21 = 2" << "22= 12" << "Anna" << "Muster" << "25=2" << "Dr." << "27=42"
-          << "Tom Web" << "tom@example.com" << "secret99" << "Muster GmbH" << "32 = 239" << "Bayern"
-          << "Hauptstr. 1" << "80331" << QString::fromUtf8("München") << "info@example.com" << "089 123"
-          << "089 124" << "0170 1" << "0800 1" << "Vegetables  ";
-    return lines;
-}
 
 int field(const char *name)
 {
@@ -58,7 +46,7 @@ TEST(DetailsImport, LineValues)
 
 TEST(DetailsImport, FullFileFromLineOneAndTwo)
 {
-    const QStringList lines = fixture();
+    const QStringList lines = ImportFixtureLines();
     ASSERT_EQ(lines.size(), kImportFieldCount);
 
     const TImportResult r = ParseDetailsImport(lines, 1, ImportErrorPolicy::Abort);
@@ -111,7 +99,7 @@ TEST(DetailsImport, BadNumbersFollowThePolicy)
         {"country", ""},           {"Title", "   "},        {"Postcode", "35 ="},
     };
     for (const auto &c : bad) {
-        QStringList lines = fixture();
+        QStringList lines = ImportFixtureLines();
         const int f = field(c.name);
         lines[f] = c.line;
 
@@ -130,7 +118,7 @@ TEST(DetailsImport, BadNumbersFollowThePolicy)
     }
 
     // A short file: every missing line is listed; a missing number line is an error.
-    const QStringList shortFile = fixture().mid(0, 30);
+    const QStringList shortFile = ImportFixtureLines().mid(0, 30);
     const TImportResult leave = ParseDetailsImport(shortFile, 1, ImportErrorPolicy::LeaveEmpty);
     EXPECT_EQ(leave.MissingLines.size(), 12);
     EXPECT_EQ(leave.MissingLines.first(), 31);

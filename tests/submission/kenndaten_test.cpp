@@ -2,10 +2,9 @@
 
 #include "common/format.h"
 #include "common/stringtable.h"
-#include "data/projectdata.h"
 #include "submission/auswertungunit.h"
-#include "submission/kenndatenhost.h"
 #include "submission/schluesselwoerterunit.h"
+#include "detailsfixtures.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
@@ -35,23 +34,6 @@ using vt::test::MessageRecorder;
 using vt::test::ServerReply;
 
 namespace {
-
-struct FakeHost : IKenndatenHost {
-    TVTProjectData project;
-    QString description;
-    QString status;
-    int newProjects = 0;
-
-    TVTProjectData *CurrentProject() override { return &project; }
-    void SetWndDescription(const QString &text) override { description = text; }
-    void SetStatusText(const QString &text) override { status = text; }
-    bool NewProject() override
-    {
-        ++newProjects;
-        project = TVTProjectData();
-        return true;
-    }
-};
 
 QString tx(const char *id)
 {
@@ -131,7 +113,7 @@ protected:
 
     test::TempDataRoot root;
     MessageRecorder messages;
-    FakeHost host;
+    test::FakeKenndatenHost host;
     tfrmkenndaten page{&host};
 };
 
