@@ -563,8 +563,8 @@ void tfrmkenndaten::FeldEnter(int tag)
     if (const int kind = hintKindOfTag(tag))
         ShowHintOnce(kind, this);
     if (m_host) {
-        m_host->SetStatusText(tx(QStringLiteral("ST_%1").arg(29 + 2 * tag).toLatin1().constData()));
-        m_host->SetWndDescription(tx(QStringLiteral("ST_%1").arg(30 + 2 * tag).toLatin1().constData()));
+        m_host->SetStatusText(m_st.text(QStringLiteral("ST_%1").arg(29 + 2 * tag)));
+        m_host->SetWndDescription(m_st.text(QStringLiteral("ST_%1").arg(30 + 2 * tag)));
     }
 }
 
@@ -604,8 +604,9 @@ void tfrmkenndaten::FeldExit(int tag)
         }
         break;
     }
-    case TagURL:
-        switch (CheckURL(URLEdit->text())) {
+    case TagURL: {
+        const URLProblem problem = CheckURL(URLEdit->text());
+        switch (problem) {
         case URLProblem::Ok: break;
         case URLProblem::NotHttp:
             if (Ask("ST_17", "ST_18"))
@@ -613,7 +614,7 @@ void tfrmkenndaten::FeldExit(int tag)
             break;
         case URLProblem::MakerName:
         case URLProblem::ProductName:
-            Inform(CheckURL(URLEdit->text()) == URLProblem::MakerName ? "ST_19" : "ST_20");
+            Inform(problem == URLProblem::MakerName ? "ST_19" : "ST_20");
             URLEdit->clear();
             BackToGroup(GroupWebsite, URLEdit);
             break;
@@ -623,6 +624,7 @@ void tfrmkenndaten::FeldExit(int tag)
             break;
         }
         break;
+    }
     case TagCategory:
         if (!IsOfferedCategory(KategorienCombo->KategorieID()) && Ask("ST_27", "ST_28"))
             BackToGroup(GroupWebsite, KategorienCombo);
@@ -630,7 +632,8 @@ void tfrmkenndaten::FeldExit(int tag)
     case TagWebmasterEmail:
     case TagEmail: {
         const int group = tag == TagEmail ? GroupCompany : GroupWebmaster;
-        switch (CheckEmail(edit->text())) {
+        const EmailProblem problem = CheckEmail(edit->text());
+        switch (problem) {
         case EmailProblem::Ok: break;
         case EmailProblem::Invalid:
             if (Ask("ST_23", "ST_24"))
@@ -638,7 +641,7 @@ void tfrmkenndaten::FeldExit(int tag)
             break;
         case EmailProblem::MakerName:
         case EmailProblem::ProductName:
-            Inform(CheckEmail(edit->text()) == EmailProblem::MakerName ? "ST_25" : "ST_26");
+            Inform(problem == EmailProblem::MakerName ? "ST_25" : "ST_26");
             edit->clear();
             BackToGroup(group, edit);
             break;
