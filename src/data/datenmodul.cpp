@@ -1,0 +1,591 @@
+#include "data/datenmodul.h"
+
+#include "common/globvars.h"
+#include "common/messages.h"
+#include "common/stringtable.h"
+#include "data/projectdata.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace vt {
+
+tdatenmodul *datenmodul = nullptr;
+
+namespace {
+
+QString text(const char *id)
+{
+    return StringTable(QStringLiteral("datenmodul")).text(QString::fromLatin1(id));
+}
+
+// Puts the value in place of the first "%s" or "%d" of a text.
+QString fill(QString message, const QString &value)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%[sd]"));
+    const QRegularExpressionMatch match = placeholder.match(message);
+    if (match.hasMatch())
+        message.replace(match.capturedStart(), match.capturedLength(), value);
+    return message;
+}
+
+QString lines(std::initializer_list<QString> parts)
+{
+    return QStringList(parts).join(QLatin1Char('\n'));
+}
+
+QString startupErrorText()
+{
+    return lines({text("DB_7"), QString(), text("DB_8"), text("DB_9"), text("DB_10"), text("DB_11"), QString(),
+                  fill(text("DB_12"), QString::fromLatin1(kProgramName)), text("DB_13"), QString(), text("DB_14")});
+}
+
+QString supportAddress()
+{
+    QString address = InstallationSettings.EmailSupport;
+    return address.startsWith(QLatin1String("mailto:")) ? address.mid(7) : address;
+}
+
+// Orders of the list: index name and the columns it sorts by.
+struct IndexOrder {
+    const char *name;
+    const char *orderBy;
+};
+constexpr IndexOrder kIndexOrders[] = {
+    {"", "Nr"},
+    {"FF$PRIMARY", "Nr"},
+    {"IdxName", "Name COLLATE NOCASE, Nr"},
+    {"IdxBewertung", "Bewertung, Nr"},
+    {"IdxKategorie", "Kategorie, Nr"},
+    {"IdxLand", "Land, Nr"},
+};
+
+struct Refusal {
+    tdatenmodul::Table table;
+    const char *name;
+    int number;
+    const char *message;
+};
+constexpr Refusal kRefusals[] = {
+    {tdatenmodul::Table::dba, "dba", 890001, "DB_15"},
+    {tdatenmodul::Table::dbd, "dbd", 890002, "DB_16"},
+    {tdatenmodul::Table::dbc, "dbc", 890003, "DB_17"},
+};
+
+int nextConnectionNumber()
+{
+    static int number = 0;
+    return ++number;
+}
+
+} // namespace
+
+tdatenmodul::tdatenmodul(QObject *parent)
+    : QObject(parent)
+    , m_connection(QStringLiteral("tdatenmodul-%1").arg(nextConnectionNumber()))
+{
+}
+
+tdatenmodul::~tdatenmodul()
+{
+    if (IsOpen())
+        closeConnection();
+}
+
+bool tdatenmodul::DataModuleCreate()
+{
+    QString error;
+    if (!openAt(StandardDatabaseFolder(), &error)) {
+        qWarning("Search-service database: %s", qPrintable(error));
+        showError(startupErrorText());
+        return false;
+    }
+    UpdateFilter();
+    return true;
+}
+
+bool tdatenmodul::openAt(const QString &folder, QString *error)
+{
+    if (!OpenServiceDatabase(m_connection, folder, DatabaseAccess::Exclusive, error))
+        return false;
+    // orvanta never adds rows; temporary triggers belong to this connection
+    // only, so vendrel's connections may still insert.
+    for (const Refusal &r : kRefusals) {
+        const QString trigger = QStringLiteral("CREATE TEMP TRIGGER refuse_%1 BEFORE INSERT ON main.%1 "
+                                               "BEGIN SELECT RAISE(ABORT, 'Non-critical error! Error no. %2'); END")
+                                    .arg(QLatin1String(r.name))
+                                    .arg(r.number);
+        QSqlQuery query(database());
+        if (!query.exec(trigger)) {
+            if (error)
+                *error = query.lastError().text();
+            query = QSqlQuery();
+            CloseServiceDatabase(m_connection);
+            return false;
+        }
+    }
+    m_folder = folder;
+    return true;
+}
+
+void tdatenmodul::closeConnection()
+{
+    emit aboutToClose();
+    CloseServiceDatabase(m_connection);
+    m_folder.clear();
+}
+
+bool tdatenmodul::CloseDatabase()
+{
+    if (IsOpen()) {
+        m_closedFolder = m_folder;
+        closeConnection();
+    }
+    return true;
+}
+
+bool tdatenmodul::OpenDatabase()
+{
+    if (IsOpen())
+        return true;
+    QString error;
+    const bool opened = openAt(m_closedFolder.isEmpty() ? StandardDatabaseFolder() : m_closedFolder, &error);
+    if (!opened)
+        qWarning("Search-service database: %s", qPrintable(error));
+    UpdateFilter();
+    return opened;
+}
+
+bool tdatenmodul::UsingUserDatabase() const
+{
+    return IsOpen() && m_folder == UserDatabaseFolder();
+}
+
+bool tdatenmodul::switchTo(const QString &folder)
+{
+    const QString previous = m_folder;
+    if (IsOpen())
+        closeConnection();
+    QString error;
+    const bool switched = openAt(folder, &error);
+    if (!switched) {
+        qWarning("Search-service database: %s", qPrintable(error));
+        if (!previous.isEmpty())
+            openAt(previous, nullptr);
+    }
+    emit viewChanged();
+    return switched;
+}
+
+bool tdatenmodul::UseStandardDatabase()
+{
+    return switchTo(StandardDatabaseFolder());
+}
+
+bool tdatenmodul::UseUserDatabase()
+{
+    return switchTo(UserDatabaseFolder());
+}
+
+void tdatenmodul::SetModeFilter(quint8 mode)
+{
+    m_mode = mode;
+    UpdateFilter();
+}
+
+void tdatenmodul::SetFilterFlags(quint8 flags)
+{
+    m_flags = flags;
+    UpdateFilter();
+}
+
+void tdatenmodul::UpdateFilter()
+{
+    SqlCondition mode;
+    if (m_mode == ModeAutomatic)
+        mode.text = QStringLiteral("(NurManuell = 0)");
+    else if (m_mode == ModeManual)
+        mode.text = QStringLiteral("(NurManuell = 1)");
+    const SqlCondition selection{(m_flags & FlagOnlySelected) ? QStringLiteral("(Ausgewaehlt = 1)") : QString(), {}};
+    const SqlCondition user = (m_flags & FlagUserFilter) ? UserFilter.toSql() : SqlCondition();
+    m_filter = SqlCondition::both(SqlCondition::both(mode, selection), user);
+    emit viewChanged();
+}
+
+QStringList tdatenmodul::IndexNames()
+{
+    QStringList names;
+    for (const IndexOrder &order : kIndexOrders)
+        names << QString::fromLatin1(order.name);
+    return names;
+}
+
+bool tdatenmodul::SetIndexName(const QString &name)
+{
+    for (const IndexOrder &order : kIndexOrders) {
+        if (name.compare(QLatin1String(order.name), Qt::CaseInsensitive) == 0) {
+            m_indexName = QString::fromLatin1(order.name);
+            emit viewChanged();
+            return true;
+        }
+    }
+    return false;
+}
+
+QString tdatenmodul::orderClause() const
+{
+    for (const IndexOrder &order : kIndexOrders) {
+        if (m_indexName == QLatin1String(order.name))
+            return QStringLiteral(" ORDER BY ") + QLatin1String(order.orderBy);
+    }
+    return QStringLiteral(" ORDER BY Nr");
+}
+
+QString tdatenmodul::whereClause(const SqlCondition &condition) const
+{
+    return condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition.text;
+}
+
+QSqlDatabase tdatenmodul::database() const
+{
+    return QSqlDatabase::database(m_connection, false);
+}
+
+QSqlQuery tdatenmodul::prepare(const QString &statement, const QVariantList &values) const
+{
+    QSqlQuery query(database());
+    query.prepare(statement);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return query;
+}
+
+bool tdatenmodul::execute(const QString &statement, const QVariantList &values, int *rowsAffected)
+{
+    QSqlQuery query = prepare(statement, values);
+    if (!query.exec()) {
+        qWarning("Search-service database: %s", qPrintable(query.lastError().text()));
+        return false;
+    }
+    if (rowsAffected)
+        *rowsAffected = query.numRowsAffected();
+    return true;
+}
+
+template<typename Work>
+bool tdatenmodul::inTransaction(Work work)
+{
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        return false;
+    if (work() && db.commit())
+        return true;
+    db.rollback();
+    return false;
+}
+
+QSqlQuery tdatenmodul::ListedServicesQuery() const
+{
+    QSqlQuery query = prepare(QStringLiteral("SELECT ") + DbaColumnList() + QStringLiteral(" FROM dba")
+                                  + whereClause(m_filter) + orderClause(),
+                              m_filter.values);
+    query.exec();
+    return query;
+}
+
+QList<ServiceRecord> tdatenmodul::ListedServices(quint8 kinds) const
+{
+    const SqlCondition condition = SqlCondition::both(m_filter, KindCondition(kinds));
+    QSqlQuery query = prepare(QStringLiteral("SELECT ") + DbaColumnList() + QStringLiteral(" FROM dba")
+                                  + whereClause(condition) + orderClause(),
+                              condition.values);
+    QList<ServiceRecord> services;
+    if (query.exec()) {
+        while (query.next())
+            services << ServiceRecord::fromRecord(query.record());
+    }
+    return services;
+}
+
+QList<ServiceRecord> tdatenmodul::AllServices() const
+{
+    QSqlQuery query = prepare(QStringLiteral("SELECT ") + DbaColumnList() + QStringLiteral(" FROM dba ORDER BY Nr"));
+    QList<ServiceRecord> services;
+    if (query.exec()) {
+        while (query.next())
+            services << ServiceRecord::fromRecord(query.record());
+    }
+    return services;
+}
+
+std::optional<ServiceRecord> tdatenmodul::Service(int nr) const
+{
+    QSqlQuery query = prepare(QStringLiteral("SELECT ") + DbaColumnList() + QStringLiteral(" FROM dba WHERE Nr = ?"),
+                              {nr});
+    if (query.exec() && query.next())
+        return ServiceRecord::fromRecord(query.record());
+    return std::nullopt;
+}
+
+int tdatenmodul::CountListed() const
+{
+    QSqlQuery query = prepare(QStringLiteral("SELECT COUNT(*) FROM dba") + whereClause(m_filter), m_filter.values);
+    return query.exec() && query.next() ? query.value(0).toInt() : 0;
+}
+
+int tdatenmodul::CountAutomaticServices() const
+{
+    const SqlCondition condition = SqlCondition::both(m_filter, {QStringLiteral("(NurManuell = 0)"), {}});
+    QSqlQuery query = prepare(QStringLiteral("SELECT COUNT(*) FROM dba") + whereClause(condition), condition.values);
+    return query.exec() && query.next() ? query.value(0).toInt() : 0;
+}
+
+QList<CategoryRow> tdatenmodul::Categories(int nr) const
+{
+    QSqlQuery query = prepare(QStringLiteral("SELECT KategorieID, EngineID, KategorieNRInZembrat, KategorieInEngine "
+                                             "FROM dbc WHERE EngineID = ? ORDER BY KategorieID"),
+                              {nr});
+    QList<CategoryRow> rows;
+    if (query.exec()) {
+        while (query.next())
+            rows << CategoryRow{query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
+                                query.value(3).toString()};
+    }
+    return rows;
+}
+
+QList<FieldRow> tdatenmodul::Fields(int nr) const
+{
+    QSqlQuery query = prepare(QStringLiteral("SELECT FelderID, EngineID, FeldNrInZembrat, FeldNameInEngine "
+                                             "FROM dbd WHERE EngineID = ? ORDER BY FelderID"),
+                              {nr});
+    QList<FieldRow> rows;
+    if (query.exec()) {
+        while (query.next())
+            rows << FieldRow{query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
+                             query.value(3).toString()};
+    }
+    return rows;
+}
+
+bool tdatenmodul::SetSelected(int nr, bool selected)
+{
+    int rows = 0;
+    const bool ok = execute(QStringLiteral("UPDATE dba SET Ausgewaehlt = ? WHERE Nr = ?"), {selected ? 1 : 0, nr}, &rows);
+    emit viewChanged();
+    return ok && rows > 0;
+}
+
+bool tdatenmodul::SetSubmitDate(int nr, const QDateTime &date)
+{
+    int rows = 0;
+    const bool ok = execute(QStringLiteral("UPDATE dba SET ZuletztRegistriert = ? WHERE Nr = ?"), {ToDbDate(date), nr},
+                            &rows);
+    emit viewChanged();
+    return ok && rows > 0;
+}
+
+bool tdatenmodul::SetNurManuell(int nr, bool manualOnly)
+{
+    int rows = 0;
+    const bool ok = execute(QStringLiteral("UPDATE dba SET NurManuell = ? WHERE Nr = ?"), {manualOnly ? 1 : 0, nr},
+                            &rows);
+    emit viewChanged();
+    return ok && rows > 0;
+}
+
+bool tdatenmodul::bulkUpdate(const QString &statement, const QVariantList &values)
+{
+    const quint8 mode = m_mode;
+    const quint8 flags = m_flags;
+    const bool ok = inTransaction([&] { return execute(statement, values); });
+    m_mode = mode;
+    m_flags = flags;
+    UpdateFilter();
+    return ok;
+}
+
+bool tdatenmodul::ClearAllSubmitDates()
+{
+    return bulkUpdate(QStringLiteral("UPDATE dba SET ZuletztRegistriert = NULL WHERE ZuletztRegistriert IS NOT NULL"));
+}
+
+bool tdatenmodul::SetAllSubmitDates(const QDateTime &date)
+{
+    return bulkUpdate(QStringLiteral("UPDATE dba SET ZuletztRegistriert = ?"), {ToDbDate(date)});
+}
+
+bool tdatenmodul::ResetSubmitDates()
+{
+    return ClearAllSubmitDates();
+}
+
+bool tdatenmodul::SelectAllServices()
+{
+    return bulkUpdate(QStringLiteral("UPDATE dba SET Ausgewaehlt = 1 WHERE Ausgewaehlt <> 1"));
+}
+
+bool tdatenmodul::DeselectAllServices()
+{
+    return bulkUpdate(QStringLiteral("UPDATE dba SET Ausgewaehlt = 0 WHERE Ausgewaehlt <> 0"));
+}
+
+bool tdatenmodul::SelectSpiderServices()
+{
+    QVariantList values{QString::fromLatin1(kKindSearchEngine)};
+    values += m_filter.values;
+    return bulkUpdate(QStringLiteral("UPDATE dba SET Ausgewaehlt = "
+                                     "CASE WHEN Kategorie = ? AND NurManuell = 0 THEN 1 ELSE 0 END")
+                          + whereClause(m_filter),
+                      values);
+}
+
+void tdatenmodul::ReadSubmitDates(TSDAnmeldeStatus &status) const
+{
+    QSqlQuery query = prepare(QStringLiteral("SELECT Nr, Name, ZuletztRegistriert FROM dba ORDER BY Nr"));
+    if (!query.exec())
+        return;
+    while (query.next()) {
+        TSDAnmeldeStatusItem &item = status.Add();
+        item.Number = query.value(0).toInt();
+        item.Text = query.value(1).toString();
+        item.Date = FromDbDate(query.value(2));
+    }
+}
+
+bool tdatenmodul::WriteSubmitDates(const TSDAnmeldeStatus &status)
+{
+    bool failed = false;
+    const bool committed = inTransaction([&] {
+        for (int i = 0; i < status.Count(); ++i) {
+            const TSDAnmeldeStatusItem &item = status.GetItem(i);
+            if (item.Number != 0
+                && !execute(QStringLiteral("UPDATE dba SET ZuletztRegistriert = ? WHERE Nr = ?"),
+                            {ToDbDate(item.Date), item.Number}))
+                failed = true;
+        }
+        return true;
+    });
+    emit viewChanged();
+    return committed && !failed;
+}
+
+SelectionBlock tdatenmodul::CurrentSelectionBlock(int *unrecorded) const
+{
+    SelectionBlock block;
+    int lost = 0;
+    QSqlQuery query = prepare(QStringLiteral("SELECT Nr, Ausgewaehlt FROM dba ORDER BY Nr"));
+    if (query.exec()) {
+        for (int row = 0; query.next(); ++row) {
+            if (row < SelectionBlock::kSlotCount)
+                block.setSlot(row, query.value(0).toInt(), query.value(1).toBool());
+            else if (query.value(1).toBool())
+                ++lost;
+        }
+    }
+    if (unrecorded)
+        *unrecorded = lost;
+    return block;
+}
+
+bool tdatenmodul::ApplySelectionBlock(const SelectionBlock &block)
+{
+    bool missing = false;
+    bool failed = false;
+    const bool committed = inTransaction([&] {
+        for (int i = 0; i < SelectionBlock::kSlotCount; ++i) {
+            const SelectionBlock::Slot &slot = block.slot(i);
+            if (slot.Nr == 0)
+                continue;
+            int rows = 0;
+            if (!execute(QStringLiteral("UPDATE dba SET Ausgewaehlt = ? WHERE Nr = ?"),
+                         {slot.Ausgewaehlt == 1 ? 1 : 0, slot.Nr}, &rows))
+                failed = true;
+            else if (rows == 0)
+                missing = true;
+        }
+        return true;
+    });
+    failed = failed || !committed;
+    emit viewChanged();
+    if (missing)
+        showWarning(lines({text("DB_1"), QString(), text("DB_2"), text("DB_3"), text("DB_4"), QString(), text("DB_5")}));
+    if (failed)
+        showError(text("DB_6"));
+    return !failed;
+}
+
+bool tdatenmodul::SaveSelectionFile(const QString &path)
+{
+    int unrecorded = 0;
+    const QByteArray bytes = CurrentSelectionBlock(&unrecorded).toBytes();
+    QSaveFile file(path);
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (unrecorded > 0)
+        showWarning(fill(text("DB_20"), QString::number(unrecorded)));
+    return saved;
+}
+
+QString tdatenmodul::CurrentSelectionPath()
+{
+    return GlobaleVariablen.ProgrammPfad + QStringLiteral("aktuell.suc");
+}
+
+// Applying "aktuell.suc" again leaves services beyond the 700th as they are,
+// so nothing is lost here and nothing needs a warning.
+bool tdatenmodul::SaveCurrentSelection()
+{
+    const QByteArray bytes = CurrentSelectionBlock().toBytes();
+    QSaveFile file(CurrentSelectionPath());
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+tdatenmodul::SelectionFileResult tdatenmodul::LoadSelectionFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return SelectionFileResult::NotFound;
+    const auto block = SelectionBlock::fromBytes(file.read(SelectionBlock::kSize));
+    if (!block)
+        return SelectionFileResult::Invalid;
+    return ApplySelectionBlock(*block) ? SelectionFileResult::Applied : SelectionFileResult::ApplyFailed;
+}
+
+void tdatenmodul::LoadCurrentSelection()
+{
+    switch (LoadSelectionFile(CurrentSelectionPath())) {
+    case SelectionFileResult::Applied:
+        break;
+    case SelectionFileResult::NotFound:
+        showWarning(text("DB_18"));
+        break;
+    case SelectionFileResult::Invalid:
+        showError(fill(text("DB_21"), CurrentSelectionPath()));
+        break;
+    case SelectionFileResult::ApplyFailed:
+        showError(fill(text("DB_19"), QStringLiteral("xxya11")) + fill(text("DB_SUPPORT"), supportAddress()));
+        break;
+    }
+}
+
+int tdatenmodul::RefusalNumber(Table table)
+{
+    for (const Refusal &r : kRefusals) {
+        if (r.table == table)
+            return r.number;
+    }
+    return 0;
+}
+
+void tdatenmodul::RefuseNewRecord(Table table) const
+{
+    for (const Refusal &r : kRefusals) {
+        if (r.table == table)
+            showError(fill(text(r.message), QString::number(r.number)));
+    }
+}
+
+} // namespace vt

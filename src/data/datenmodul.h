@@ -1,0 +1,176 @@
+#pragma once
+
+#include "data/selectionblock.h"
+#include "data/servicedatabase.h"
+#include "data/servicefilter.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace vt {
+
+class TSDAnmeldeStatus;
+
+// orvanta's module over the search-service database (tables dba, dbc, dbd in
+// one SQLite file). It opens the standard database at start and holds it
+// exclusively, lists the services by list mode, filter flags and the user's
+// filter, writes the three columns orvanta may change (Ausgewaehlt,
+// ZuletztRegistriert, NurManuell) and never adds a row. Used from the UI
+// thread only.
+class tdatenmodul : public QObject
+{
+    Q_OBJECT
+public:
+    // List modes.
+    enum : quint8 {
+        ModeAll = 0,
+        ModeAutomatic = 1, // services that allow automatic submission (NurManuell false)
+        ModeManual = 2,    // services marked for manual submission
+    };
+    // Filter flags.
+    enum : quint8 {
+        FlagOnlySelected = 0x01, // only ticked services
+        FlagUserFilter = 0x02,   // apply UserFilter
+    };
+    enum class Table { dba, dbc, dbd };
+    enum class SelectionFileResult { Applied, NotFound, Invalid, ApplyFailed };
+
+    explicit tdatenmodul(QObject *parent = nullptr);
+    ~tdatenmodul() override;
+
+    // Opens the standard database (StandardDatabaseFolder()) exclusively.
+    // On failure shows the start-up error (the program then ends) and
+    // returns false.
+    bool DataModuleCreate();
+    bool IsOpen() const { return !m_folder.isEmpty(); }
+    // The folder of the open database ("" when closed).
+    QString DatabaseFolder() const { return m_folder; }
+    bool UsingUserDatabase() const;
+
+    // For the update manager: close, replace the files, open again (the same
+    // database as before).
+    bool CloseDatabase();
+    bool OpenDatabase();
+    // Switch between the standard and the user database. On failure the
+    // previous database is open again and the result is false. List mode and
+    // filter flags stay.
+    bool UseStandardDatabase();
+    bool UseUserDatabase();
+
+    // The list state. Setting the mode or the flags applies the filter, which
+    // takes the current UserFilter.
+    void SetModeFilter(quint8 mode);
+    void SetFilterFlags(quint8 flags);
+    void UpdateFilter();
+    quint8 ModeFilter() const { return m_mode; }
+    quint8 FilterFlags() const { return m_flags; }
+    // The condition the list applies now (for tests and callers that add
+    // conditions of their own).
+    const SqlCondition &CurrentFilter() const { return m_filter; }
+
+    // The list order: "" (the order of the file), "FF$PRIMARY" (by Nr),
+    // "IdxName", "IdxBewertung", "IdxKategorie", "IdxLand". Names compare
+    // without regard to case; an unknown name is refused.
+    static QStringList IndexNames();
+    bool SetIndexName(const QString &name);
+    QString IndexName() const { return m_indexName; }
+
+    // The listed services, every column of dba in stored order, for a
+    // QSqlQueryModel (model.setQuery(datenmodul.ListedServicesQuery())).
+    // Models must drop their queries when aboutToClose() is emitted.
+    QSqlQuery ListedServicesQuery() const;
+    // The listed services, restricted further to the given kinds
+    // (ServiceFilter kind bits; 0 = all kinds).
+    QList<ServiceRecord> ListedServices(quint8 kinds = 0) const;
+    // Every service in Nr order, whatever the list shows.
+    QList<ServiceRecord> AllServices() const;
+    std::optional<ServiceRecord> Service(int nr) const;
+    int CountListed() const;
+    // Listed services whose NurManuell is false.
+    int CountAutomaticServices() const;
+    // The category and form-field rows of a service, in table order.
+    QList<CategoryRow> Categories(int nr) const;
+    QList<FieldRow> Fields(int nr) const;
+
+    // Single rows; false when the row does not exist or the write fails.
+    bool SetSelected(int nr, bool selected);
+    bool SetSubmitDate(int nr, const QDateTime &date); // invalid date: never submitted
+    bool SetNurManuell(int nr, bool manualOnly);
+
+    // Bulk updates, each in one transaction that is rolled back on failure;
+    // the list mode and filter flags are those from before.
+    bool ClearAllSubmitDates();
+    bool SetAllSubmitDates(const QDateTime &date);
+    bool ResetSubmitDates(); // for a new project
+    bool SelectAllServices();
+    bool DeselectAllServices();
+    // In the listed services: ticks the search engines that allow automatic
+    // submission and unticks all others.
+    bool SelectSpiderServices();
+
+    // The last submission of every service, into a project (Text, Number,
+    // Date), and back from a project into the table in one transaction.
+    // Items of services no longer in the table are skipped; false when a
+    // write failed.
+    void ReadSubmitDates(TSDAnmeldeStatus &status) const;
+    bool WriteSubmitDates(const TSDAnmeldeStatus &status);
+
+    // Selection files. A block records the first 700 services in Nr order;
+    // *unrecorded gets the number of ticked services beyond them.
+    SelectionBlock CurrentSelectionBlock(int *unrecorded = nullptr) const;
+    // Ticks and unticks the services the slots name. Unknown numbers show one
+    // warning; a failed write shows an error and makes the result false.
+    bool ApplySelectionBlock(const SelectionBlock &block);
+    // Writes the current selection (atomically); warns when ticked services
+    // did not fit into the file. False when the file cannot be written.
+    bool SaveSelectionFile(const QString &path);
+    // "aktuell.suc" in the program folder.
+    static QString CurrentSelectionPath();
+    bool SaveCurrentSelection();
+    // Reads a selection file and applies it; shows only what
+    // ApplySelectionBlock shows.
+    SelectionFileResult LoadSelectionFile(const QString &path);
+    // Applies "aktuell.suc", reporting a missing or broken file.
+    void LoadCurrentSelection();
+
+    // Shows the refusal of a new row of the table ("Non-critical error! Error
+    // no. 890001" for dba, 890002 dbd, 890003 dbc). The database connection
+    // refuses inserts into the three tables with the same number.
+    static int RefusalNumber(Table table);
+    void RefuseNewRecord(Table table) const;
+
+    // The connection, for models and queries of the pages.
+    QSqlDatabase database() const;
+
+signals:
+    // What the list shows has changed: mode, flags, filter, order, rows, or
+    // the database. Views query again.
+    void viewChanged();
+    // The database is about to close: views drop their queries now.
+    void aboutToClose();
+
+private:
+    bool openAt(const QString &folder, QString *error);
+    void closeConnection();
+    bool switchTo(const QString &folder);
+    QSqlQuery prepare(const QString &statement, const QVariantList &values = {}) const;
+    bool execute(const QString &statement, const QVariantList &values = {}, int *rowsAffected = nullptr);
+    template<typename Work> bool inTransaction(Work work);
+    bool bulkUpdate(const QString &statement, const QVariantList &values = {});
+    QString orderClause() const;
+    QString whereClause(const SqlCondition &condition) const;
+
+    QString m_connection;
+    QString m_folder;
+    QString m_closedFolder; // what OpenDatabase opens again
+    quint8 m_mode = ModeAll;
+    quint8 m_flags = 0;
+    SqlCondition m_filter;
+    QString m_indexName;
+};
+
+// The program's database module; set by the program at start.
+extern tdatenmodul *datenmodul;
+
+} // namespace vt

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <array>
+#include <optional>
+
+namespace vt {
+
+// The content of a selection file ("*.suc", "aktuell.suc"): 700 slots of
+// 8 bytes, each a service number (32-bit little-endian, 0 = empty slot), a
+// byte 1 = ticked / 0 = not ticked and three zero bytes.
+class SelectionBlock
+{
+public:
+    static constexpr int kSlotCount = 700;
+    static constexpr int kSlotSize = 8;
+    static constexpr int kSize = kSlotCount * kSlotSize; // 5,600 bytes
+
+    struct Slot {
+        qint32 Nr = 0;
+        quint8 Ausgewaehlt = 0; // as stored; only 1 means ticked
+        bool operator==(const Slot &) const = default;
+    };
+
+    // Reads the first block of the bytes; nullopt when fewer than kSize.
+    static std::optional<SelectionBlock> fromBytes(QByteArrayView bytes);
+    QByteArray toBytes() const;
+
+    const Slot &slot(int index) const { return m_slots.at(size_t(index)); }
+    void setSlot(int index, qint32 nr, bool ticked) { m_slots.at(size_t(index)) = {nr, quint8(ticked ? 1 : 0)}; }
+
+    bool operator==(const SelectionBlock &) const = default;
+
+private:
+    std::array<Slot, kSlotCount> m_slots{};
+};
+
+} // namespace vt

@@ -1,0 +1,202 @@
+#include "data/servicedatabase.h"
+
+#include "common/globvars.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+
+namespace vt {
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
+
+const QStringList &dbaColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("Nr"), QStringLiteral("Name"), QStringLiteral("URL"), QStringLiteral("ManuellURL"),
+        QStringLiteral("Action"), QStringLiteral("Land"), QStringLiteral("Kategorie"), QStringLiteral("Methode"),
+        QStringLiteral("Parameter1"), QStringLiteral("GeprueftAm"), QStringLiteral("IntFirmen"),
+        QStringLiteral("Status"), QStringLiteral("NurManuell"), QStringLiteral("Bewertung"),
+        QStringLiteral("AufnahmeMin"), QStringLiteral("AufnahmeMax"), QStringLiteral("KostetGeld"),
+        QStringLiteral("AkzeptiertTypen"), QStringLiteral("AkzTypenSonstiges"), QStringLiteral("AkzeptiertLaender"),
+        QStringLiteral("Ausgewaehlt"), QStringLiteral("ZuletztRegistriert"), QStringLiteral("CodeFuerFlagge"),
+        QStringLiteral("Ref"), QStringLiteral("Bemerkung"), QStringLiteral("BemerkungEN"),
+        QStringLiteral("BemerkungFR"), QStringLiteral("VStatus"), QStringLiteral("FormName"),
+        QStringLiteral("FormNumber"), QStringLiteral("CRC"), QStringLiteral("Strafen"), QStringLiteral("Wartung"),
+    };
+    return columns;
+}
+
+const QStringList kDbcColumns = {QStringLiteral("KategorieID"), QStringLiteral("EngineID"),
+                                 QStringLiteral("KategorieNRInZembrat"), QStringLiteral("KategorieInEngine")};
+const QStringList kDbdColumns = {QStringLiteral("FelderID"), QStringLiteral("EngineID"),
+                                 QStringLiteral("FeldNrInZembrat"), QStringLiteral("FeldNameInEngine")};
+
+std::optional<int> optionalInt(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return v.toInt();
+}
+
+// Checks that a table holds the columns (it may hold more, which are
+// ignored); false with *why set when it cannot be read or lacks one.
+bool hasColumns(const QSqlDatabase &db, const QString &table, const QStringList &columns, QString *why)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table))) {
+        *why = query.lastError().text();
+        return false;
+    }
+    QStringList present;
+    while (query.next())
+        present << query.value(1).toString().toLower();
+    QStringList missing;
+    for (const QString &column : columns) {
+        if (!present.contains(column.toLower()))
+            missing << table + QLatin1Char('.') + column;
+    }
+    if (missing.isEmpty())
+        return true;
+    *why = QStringLiteral("missing %1").arg(missing.join(QStringLiteral(", ")));
+    return false;
+}
+
+bool exec(const QSqlDatabase &db, const QString &statement, QString *error)
+{
+    QSqlQuery query(db);
+    if (query.exec(statement))
+        return true;
+    if (error)
+        *error = query.lastError().text();
+    return false;
+}
+
+} // namespace
+
+QString StandardDatabaseFolder()
+{
+    return GlobaleVariablen.ProgrammPfad + QStringLiteral("DATEN/");
+}
+
+QString UserDatabaseFolder()
+{
+    return GlobaleVariablen.ProgrammPfad + QStringLiteral("DATEN/CUSTOM/");
+}
+
+QVariant ToDbDate(const QDateTime &date)
+{
+    if (!date.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    return date.toString(kDateFormat);
+}
+
+QDateTime FromDbDate(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    const QString text = value.toString().trimmed();
+    QDateTime date = QDateTime::fromString(text, Qt::ISODate);
+    if (!date.isValid())
+        date = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!date.isValid())
+        date = QDate::fromString(text, Qt::ISODate).startOfDay();
+    return date;
+}
+
+QString DbaColumnList()
+{
+    return dbaColumns().join(QStringLiteral(", "));
+}
+
+ServiceRecord ServiceRecord::fromRecord(const QSqlRecord &r)
+{
+    auto v = [&r](const char *column) { return r.value(QLatin1String(column)); };
+    ServiceRecord s;
+    s.Nr = v("Nr").toInt();
+    s.Name = v("Name").toString();
+    s.URL = v("URL").toString();
+    s.ManuellURL = v("ManuellURL").toString();
+    s.Action = v("Action").toString();
+    s.Land = v("Land").toString();
+    s.Kategorie = v("Kategorie").toString();
+    s.Methode = v("Methode").toString();
+    s.Parameter1 = v("Parameter1").toString();
+    s.GeprueftAm = FromDbDate(v("GeprueftAm"));
+    s.IntFirmen = v("IntFirmen").toBool();
+    s.Status = v("Status").toInt();
+    s.NurManuell = v("NurManuell").toBool();
+    s.Bewertung = optionalInt(v("Bewertung"));
+    s.AufnahmeMin = optionalInt(v("AufnahmeMin"));
+    s.AufnahmeMax = optionalInt(v("AufnahmeMax"));
+    s.KostetGeld = v("KostetGeld").toBool();
+    s.AkzeptiertTypen = optionalInt(v("AkzeptiertTypen"));
+    s.AkzTypenSonstiges = v("AkzTypenSonstiges").toString();
+    s.AkzeptiertLaender = v("AkzeptiertLaender").toString();
+    s.Ausgewaehlt = v("Ausgewaehlt").toBool();
+    s.ZuletztRegistriert = FromDbDate(v("ZuletztRegistriert"));
+    s.CodeFuerFlagge = optionalInt(v("CodeFuerFlagge"));
+    s.Ref = v("Ref").toBool();
+    s.Bemerkung = v("Bemerkung").toString();
+    s.BemerkungEN = v("BemerkungEN").toString();
+    s.BemerkungFR = v("BemerkungFR").toString();
+    s.VStatus = optionalInt(v("VStatus"));
+    s.FormName = v("FormName").toString();
+    s.FormNumber = optionalInt(v("FormNumber"));
+    s.CRC = optionalInt(v("CRC"));
+    s.Strafen = optionalInt(v("Strafen"));
+    s.Wartung = v("Wartung").toString();
+    return s;
+}
+
+bool OpenServiceDatabase(const QString &connectionName, const QString &folder, DatabaseAccess access,
+                         QString *error)
+{
+    QString why;
+    const QString path = folder + QLatin1String(kServiceDatabaseFile);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        // "mode=rw": a missing file is an error, never a new empty database.
+        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000"));
+        if (!QFileInfo::exists(path)) {
+            why = QStringLiteral("%1 does not exist").arg(path);
+        } else if (!db.open()) {
+            why = db.lastError().text();
+        } else if (access == DatabaseAccess::Exclusive) {
+            // In exclusive locking mode SQLite keeps every lock it takes until
+            // the connection closes; an empty exclusive transaction takes the
+            // write lock at once. The operating system drops the lock when
+            // the process ends, so a crash leaves nothing stale behind.
+            if (exec(db, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), &why))
+                exec(db, QStringLiteral("BEGIN EXCLUSIVE"), &why) && exec(db, QStringLiteral("COMMIT"), &why);
+        }
+        if (why.isEmpty() && hasColumns(db, QStringLiteral("dba"), dbaColumns(), &why)
+            && hasColumns(db, QStringLiteral("dbc"), kDbcColumns, &why)
+            && hasColumns(db, QStringLiteral("dbd"), kDbdColumns, &why))
+            return true;
+        why = path + QStringLiteral(": ") + why;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    if (error)
+        *error = why;
+    return false;
+}
+
+void CloseServiceDatabase(const QString &connectionName)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+} // namespace vt

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+class QSqlRecord;
+
+namespace vt {
+
+// The file of a search-service database inside its folder.
+inline constexpr const char *kServiceDatabaseFile = "services.db";
+
+// ProgrammPfad + "DATEN/": the standard database.
+QString StandardDatabaseFolder();
+// ProgrammPfad + "DATEN/CUSTOM/": the user database that vendrel edits.
+QString UserDatabaseFolder();
+
+// Dates are stored as ISO text without time zone ("2004-05-06T07:08:09");
+// an invalid QDateTime is NULL.
+QVariant ToDbDate(const QDateTime &date);
+QDateTime FromDbDate(const QVariant &value);
+
+// One row of dba, the services. Nullable numbers are nullopt when empty.
+struct ServiceRecord {
+    int Nr = 0;
+    QString Name;
+    QString URL;
+    QString ManuellURL;
+    QString Action;
+    QString Land;
+    QString Kategorie; // "S", "V" or "A"
+    QString Methode;   // "G" or "P"
+    QString Parameter1;
+    QDateTime GeprueftAm;
+    bool IntFirmen = false;
+    int Status = 0;
+    bool NurManuell = false;
+    std::optional<int> Bewertung;
+    std::optional<int> AufnahmeMin;
+    std::optional<int> AufnahmeMax;
+    bool KostetGeld = false;
+    std::optional<int> AkzeptiertTypen;
+    QString AkzTypenSonstiges;
+    QString AkzeptiertLaender;
+    bool Ausgewaehlt = false;
+    QDateTime ZuletztRegistriert; // invalid: never submitted
+    std::optional<int> CodeFuerFlagge;
+    bool Ref = false;
+    QString Bemerkung;
+    QString BemerkungEN;
+    QString BemerkungFR;
+    std::optional<int> VStatus;
+    QString FormName;
+    std::optional<int> FormNumber;
+    std::optional<int> CRC;
+    std::optional<int> Strafen;
+    QString Wartung;
+
+    static ServiceRecord fromRecord(const QSqlRecord &record);
+};
+
+// The columns of dba in stored order, as a select list ("Nr, Name, ...").
+QString DbaColumnList();
+
+// One row of dbc: what a service calls one of the program's categories.
+struct CategoryRow {
+    int KategorieID = 0;
+    int EngineID = 0;
+    int KategorieNRInZembrat = 0; // 1..146
+    QString KategorieInEngine;
+};
+
+// One row of dbd: a form field of a service.
+struct FieldRow {
+    int FelderID = 0;
+    int EngineID = 0;
+    int FeldNrInZembrat = 0;  // website-detail field 0..48
+    QString FeldNameInEngine; // "name;maximum length"
+};
+
+enum class DatabaseAccess {
+    // Locks the file for this connection until it closes: no other
+    // connection, in this process or another, can read or write it meanwhile.
+    Exclusive,
+    // Ordinary SQLite locking: fails with "database is locked" while an
+    // exclusive connection holds the file.
+    Shared,
+};
+
+// Opens folder + kServiceDatabaseFile as the named Qt SQL connection and
+// checks that the three tables hold every column the program uses. Never
+// creates a file. On failure the connection is removed again and *error says
+// why.
+bool OpenServiceDatabase(const QString &connectionName, const QString &folder, DatabaseAccess access,
+                         QString *error = nullptr);
+// Closes and removes the connection; every query on it must be gone.
+void CloseServiceDatabase(const QString &connectionName);
+
+} // namespace vt
