@@ -1,0 +1,133 @@
+#include "ui/grafikbutton.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vt {
+
+int ChooseGrafikButtonPicture(bool selected, bool enabled, bool mouseInside, bool mouseDown, bool pressedEmpty)
+{
+    using B = TGrafikButton;
+    if (selected)
+        return pressedEmpty ? B::PicMouseOver : B::PicPressed;
+    if (!enabled)
+        return B::PicDisable;
+    if (mouseInside)
+        return mouseDown ? B::PicPressed : B::PicMouseOver;
+    return B::PicNormal; // also while pressed with the pointer outside
+}
+
+TGrafikButton::TGrafikButton(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+const QPixmap &TGrafikButton::GetPicture(int index) const
+{
+    static const QPixmap none;
+    return index >= 0 && index < PictureCount ? m_pictures[index] : none;
+}
+
+void TGrafikButton::SetPicture(int index, const QPixmap &picture)
+{
+    if (index < 0 || index >= PictureCount)
+        return;
+    m_pictures[index] = picture;
+    update();
+}
+
+void TGrafikButton::SetPictures(const std::array<QPixmap, PictureCount> &pictures)
+{
+    m_pictures = pictures;
+    update();
+}
+
+void TGrafikButton::SetSelected(bool selected)
+{
+    m_selected = selected;
+    update();
+}
+
+void TGrafikButton::SetTransColor(const QColor &color)
+{
+    m_transColor = color;
+    update();
+}
+
+void TGrafikButton::SetBkColor(const QColor &color)
+{
+    m_bkColor = color;
+    update();
+}
+
+int TGrafikButton::CurrentPicture() const
+{
+    return ChooseGrafikButtonPicture(m_selected, isEnabled(), m_mouseInside, m_mouseDown,
+                                     m_pictures[PicPressed].isNull());
+}
+
+void TGrafikButton::paintEvent(QPaintEvent *)
+{
+    const QPixmap &picture = m_pictures[CurrentPicture()];
+    if (picture.isNull())
+        return;
+    QPainter p(this);
+    p.drawPixmap(rect(), picture);
+}
+
+void TGrafikButton::enterEvent(QEnterEvent *event)
+{
+    m_mouseInside = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void TGrafikButton::leaveEvent(QEvent *event)
+{
+    m_mouseInside = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void TGrafikButton::mousePressEvent(QMouseEvent *event)
+{
+    m_mouseInside = true;
+    m_mouseDown = true;
+    update();
+    QWidget::mousePressEvent(event);
+}
+
+void TGrafikButton::mouseMoveEvent(QMouseEvent *event)
+{
+    // While a button is held the pointer belongs to this widget, so leaving
+    // and coming back are seen here rather than as leave and enter events.
+    if (m_mouseDown) {
+        const bool inside = rect().contains(event->position().toPoint());
+        if (inside != m_mouseInside) {
+            m_mouseInside = inside;
+            update();
+        }
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void TGrafikButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_mouseDown && event->button() == Qt::LeftButton
+                       && rect().contains(event->position().toPoint());
+    m_mouseDown = false;
+    m_mouseInside = rect().contains(event->position().toPoint());
+    update();
+    QWidget::mouseReleaseEvent(event);
+    if (click)
+        emit clicked();
+}
+
+void TGrafikButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        update();
+    QWidget::changeEvent(event);
+}
+
+} // namespace vt

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "common/stringtable.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+class QLabel;
+
+namespace vt {
+
+class TGrafikButton;
+class TGrafikPanel;
+
+// The floating info window: one instance for the whole program, showing the
+// description of the active window. Closing it hides it and switches the
+// setting IDInfoFenster off; the instance lives on until Release().
+class TfrmInfoFenster : public QWidget
+{
+    Q_OBJECT
+public:
+    // The instance, or nullptr while none exists.
+    static TfrmInfoFenster *instance();
+    // Creates the instance when none exists (hidden) and returns it.
+    static TfrmInfoFenster *Create();
+    // Destroys the instance.
+    static void Release();
+
+    void SetText(const QString &text);
+    QString Text() const;
+
+    TGrafikPanel *GP = nullptr;
+    QLabel *LB_Text = nullptr;
+    TGrafikButton *GB = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    TfrmInfoFenster();
+    ~TfrmInfoFenster() override;
+    void ApplyLanguage();
+
+    StringTable m_st{QStringLiteral("infofenster")};
+};
+
+// Where the info window goes beside a window (both rectangles on the screen)
+// for a docking position: 0 left and 1 right at the top, 2 left and 3 right
+// at the bottom. Any other position keeps current.
+QPoint DockInfoPosition(int position, const QRect &window, const QSize &info, const QPoint &current);
+
+} // namespace vt

@@ -1,0 +1,74 @@
+#include "ui/messageboxservice.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace vt {
+
+namespace {
+
+QMessageBox::Icon iconOf(MsgType type)
+{
+    switch (type) {
+    case MsgType::Error: return QMessageBox::Critical;
+    case MsgType::Warning: return QMessageBox::Warning;
+    case MsgType::Information: return QMessageBox::Information;
+    case MsgType::Confirmation: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::ButtonRole roleOf(MsgButton button)
+{
+    switch (button) {
+    case MsgYes:
+    case MsgYesToAll: return QMessageBox::YesRole;
+    case MsgNo:
+    case MsgNoToAll: return QMessageBox::NoRole;
+    case MsgOk:
+    case MsgAll: return QMessageBox::AcceptRole;
+    case MsgCancel:
+    case MsgAbort: return QMessageBox::RejectRole;
+    default: return QMessageBox::ActionRole; // Retry, Ignore and Help close the box too
+    }
+}
+
+} // namespace
+
+MsgButton TMessageBoxService::ask(MsgType type, const QString &text, int buttons, MsgButton defaultButton)
+{
+    QWidget *parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = QApplication::activeWindow();
+    QMessageBox box(parent);
+    box.setIcon(iconOf(type));
+    box.setWindowTitle(messageTitle(type));
+    box.setText(text);
+    constexpr int kAnyButton = (MsgHelp << 1) - 1;
+    if (!(buttons & kAnyButton))
+        buttons = MsgOk;
+    QHash<QAbstractButton *, MsgButton> chosen;
+    QHash<MsgButton, QPushButton *> added;
+    for (int b = MsgYes; b <= MsgHelp; b <<= 1) {
+        if (!(buttons & b))
+            continue;
+        QPushButton *button = box.addButton(buttonCaption(MsgButton(b)), roleOf(MsgButton(b)));
+        chosen.insert(button, MsgButton(b));
+        added.insert(MsgButton(b), button);
+    }
+    if (QPushButton *d = added.value(defaultButton))
+        box.setDefaultButton(d);
+    // Escape answers like the most cautious button the box offers.
+    for (MsgButton b : {MsgCancel, MsgNo, MsgAbort, MsgOk}) {
+        if (QPushButton *e = added.value(b)) {
+            box.setEscapeButton(e);
+            break;
+        }
+    }
+    box.exec();
+    return chosen.value(box.clickedButton(), MsgCancel);
+}
+
+} // namespace vt

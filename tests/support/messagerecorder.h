@@ -1,0 +1,46 @@
+#pragma once
+
+#include "common/messages.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace vt::test {
+
+// Answers the program's message boxes in place of the user while it lives:
+// each question takes the next queued answer, or its default button when
+// none is queued, and is recorded.
+class MessageRecorder : public IMessageService
+{
+public:
+    MessageRecorder()
+        : m_previous(messageService())
+    {
+        setMessageService(this);
+    }
+    ~MessageRecorder() override { setMessageService(m_previous); }
+
+    MsgButton ask(MsgType type, const QString &text, int buttons, MsgButton defaultButton) override
+    {
+        types << type;
+        texts << text;
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        return defaultButton == MsgNone ? MsgOk : defaultButton;
+    }
+
+    void clear()
+    {
+        types.clear();
+        texts.clear();
+    }
+
+    QList<MsgButton> answers;
+    QStringList texts;
+    QList<MsgType> types;
+
+private:
+    IMessageService *m_previous;
+};
+
+} // namespace vt::test

@@ -1,0 +1,244 @@
+#include "common/globvars.h"
+#include "common/messages.h"
+#include "common/stringtable.h"
+#include "support/screenshot.h"
+#include "ui/formmitinfofenster.h"
+#include "ui/grafikbutton.h"
+#include "ui/grafikpanel.h"
+#include "ui/infofensterunit.h"
+#include "ui/languagefollow.h"
+#include "ui/messageboxservice.h"
+#include "ui/skin.h"
+#include "ui/stddialogfeldunit.h"
+#include "ui/uitest.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vt;
+
+namespace {
+
+// A dialog as a later window builds one: its own captions follow the
+// language after the base dialog's.
+class SampleDialog : public TfrmVTDialogfeld
+{
+public:
+    SampleDialog()
+    {
+        FollowLanguage(this, [this] {
+            btnAbbruch->setText(LanguageDispatcher::instance().activeLanguage() == LangGerman
+                                    ? QStringLiteral("&Schließen")
+                                    : QStringLiteral("&Close"));
+        });
+    }
+};
+
+// A plain window with a description.
+class SampleWindow : public QWidget, public TfrmVT
+{
+public:
+    SampleWindow()
+        : TfrmVT(this)
+    {
+        setObjectName(QStringLiteral("frmSample"));
+    }
+};
+
+QColor centrePixel(QWidget *w)
+{
+    return w->grab().toImage().pixelColor(w->width() / 2, w->height() / 2);
+}
+
+class LanguageReset : public ::testing::Test
+{
+protected:
+    ~LanguageReset() override { LanguageDispatcher::instance().setActiveLanguage(LangEnglish); }
+};
+
+} // namespace
+
+using BaseDialog = LanguageReset;
+
+TEST_F(BaseDialog, CentresItsVisibleButtons)
+{
+    SampleDialog dialog;
+    dialog.resize(455, 300);
+    dialog.show();
+    EXPECT_EQ(dialog.btnOK->x(), 105);
+    EXPECT_EQ(dialog.btnAbbruch->x(), 190);
+    EXPECT_EQ(dialog.btnHilfe->x(), 275);
+    EXPECT_EQ(dialog.btnOK->geometry(), QRect(105, 6, 75, 23));
+    test::saveScreenshot(&dialog, QStringLiteral("vtdialogfeld"));
+
+    dialog.btnOK->hide();
+    dialog.ArrangeButtons();
+    EXPECT_EQ(dialog.btnAbbruch->x(), 455 / 2 - 80);
+    EXPECT_EQ(dialog.btnHilfe->x(), 455 / 2 + 5);
+
+    // A button added in code joins; a greater Tag puts it first.
+    auto *extra = new QPushButton(QStringLiteral("&Start"), dialog.pnlButtons);
+    extra->setGeometry(0, 6, 75, 23);
+    extra->setProperty("Tag", 1);
+    extra->show();
+    dialog.resize(500, 300);
+    EXPECT_EQ(extra->x(), 127);
+    EXPECT_EQ(dialog.btnAbbruch->x(), 212);
+    EXPECT_EQ(dialog.btnHilfe->x(), 297);
+
+    // With the button panel hidden nothing moves.
+    dialog.pnlButtons->hide();
+    dialog.resize(600, 300);
+    EXPECT_EQ(extra->x(), 127);
+}
+
+TEST_F(BaseDialog, CaptionsFollowTheLanguage)
+{
+    SampleDialog dialog;
+    EXPECT_EQ(dialog.btnOK->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(dialog.btnAbbruch->text(), QStringLiteral("&Close"));
+    EXPECT_EQ(dialog.btnHilfe->text(), QStringLiteral("&Help"));
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    EXPECT_EQ(dialog.btnAbbruch->text(), QStringLiteral("&Schließen"));
+    EXPECT_EQ(dialog.btnHilfe->text(), QStringLiteral("&Hilfe"));
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    dialog.show();
+    dialog.btnAbbruch->click();
+    EXPECT_EQ(rejected.count(), 1);
+}
+
+using InfoWindow = LanguageReset;
+
+TEST_F(InfoWindow, FollowsTheActiveWindow)
+{
+    ASSERT_EQ(TfrmInfoFenster::instance(), nullptr);
+    SampleWindow window;
+    EXPECT_EQ(window.WndDescription(), QStringLiteral("frmSample"));
+    window.SetWndDescription(QStringLiteral("before")); // no info window: only stored
+    window.setGeometry(300, 200, 400, 250);
+    window.show();
+
+    RegistryEintraege.IDInfoFenster = true;
+    InfoWindowPos = 1;
+    TfrmInfoFenster *info = TfrmInfoFenster::Create();
+    EXPECT_EQ(TfrmInfoFenster::Create(), info);
+    info->show();
+    EXPECT_EQ(info->Text(), QStringLiteral("Welcome to Veltrane! This window contains useful tips and hints"));
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    EXPECT_TRUE(info->Text().startsWith(QStringLiteral("Willkommen bei Veltrane!")));
+    test::saveScreenshot(info, QStringLiteral("infofenster"));
+
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&window, &activate);
+    EXPECT_EQ(info->Text(), QStringLiteral("before"));
+    EXPECT_EQ(info->pos(), window.frameGeometry().topRight() + QPoint(1, 0));
+
+    window.SetWndDescription(QStringLiteral("after"));
+    EXPECT_EQ(info->Text(), QStringLiteral("after"));
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    EXPECT_EQ(info->Text(), QStringLiteral("after"));
+
+    InfoWindowPos = 2;
+    window.move(500, 400);
+    QTest::qWait(1);
+    const QRect frame = window.frameGeometry();
+    EXPECT_EQ(info->pos(), QPoint(frame.left() - info->width(), frame.top() + frame.height() - info->height()));
+
+    // The close button hides it and switches it off for the next start.
+    QTest::mouseClick(info->GB, Qt::LeftButton);
+    EXPECT_FALSE(info->isVisible());
+    EXPECT_FALSE(RegistryEintraege.IDInfoFenster);
+    window.SetWndDescription(QStringLiteral("still received"));
+    EXPECT_EQ(info->Text(), QStringLiteral("still received"));
+
+    TfrmInfoFenster::Release();
+    EXPECT_EQ(TfrmInfoFenster::instance(), nullptr);
+    window.SetWndDescription(QStringLiteral("none"));
+    RegistryEintraege.IDInfoFenster = true;
+}
+
+TEST(GrafikButton, PressDragOffAndBack)
+{
+    TGrafikButton button;
+    button.resize(90, 28);
+    button.SetPictures(skin::ButtonPictures(button.size(), QStringLiteral("Details"), QColor(0x20, 0x60, 0xa0)));
+    QSignalSpy clicked(&button, &TGrafikButton::clicked);
+    button.show();
+    test::saveScreenshot(&button, QStringLiteral("grafikbutton_normal"));
+
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(button.CurrentPicture(), TGrafikButton::PicPressed);
+    QTest::mouseMove(&button, QPoint(100, 5));
+    QMouseEvent off(QEvent::MouseMove, QPointF(100, 5), QPointF(100, 5), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&button, &off);
+    EXPECT_EQ(button.CurrentPicture(), TGrafikButton::PicNormal);
+    QMouseEvent back(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&button, &back);
+    EXPECT_EQ(button.CurrentPicture(), TGrafikButton::PicPressed);
+    test::saveScreenshot(&button, QStringLiteral("grafikbutton_pressed"));
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(button.CurrentPicture(), TGrafikButton::PicMouseOver);
+
+    // Released outside: no click.
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(100, 5));
+    EXPECT_EQ(clicked.count(), 1);
+
+    button.SetSelected(true);
+    button.setEnabled(false);
+    EXPECT_EQ(button.CurrentPicture(), TGrafikButton::PicPressed);
+    button.SetSelected(false);
+    EXPECT_EQ(button.CurrentPicture(), TGrafikButton::PicDisable);
+    button.SetPicture(7, QPixmap(1, 1)); // ignored
+    EXPECT_TRUE(button.GetPicture(7).isNull());
+}
+
+TEST(GrafikPanel, PaintsColourOrBody)
+{
+    TGrafikPanel panel;
+    panel.resize(60, 40);
+    panel.SetColor(QColor(10, 200, 30));
+    EXPECT_EQ(centrePixel(&panel), QColor(10, 200, 30));
+    QPixmap body(4, 4);
+    body.fill(QColor(200, 20, 20));
+    panel.SetPicture(TGrafikPanel::PicBody, body);
+    EXPECT_EQ(centrePixel(&panel), QColor(200, 20, 20));
+    EXPECT_EQ(panel.grab().toImage().pixelColor(0, 0), QColor(200, 20, 20)); // stretched over all
+    EXPECT_THROW(panel.SetPicture(9, body), std::out_of_range);
+    EXPECT_THROW(panel.GetPicture(-1), std::out_of_range);
+}
+
+using MessageBoxes = LanguageReset;
+
+TEST_F(MessageBoxes, TitleAndButtonsInTheActiveLanguage)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    TMessageBoxService service;
+    QStringList captions;
+    QString title;
+    test::onNextModal([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        ASSERT_TRUE(box);
+        title = box->windowTitle();
+        for (QAbstractButton *b : box->buttons())
+            captions << b->text();
+        test::saveScreenshot(box, QStringLiteral("messagebox"));
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == QStringLiteral("&Nein"))
+                b->click();
+    });
+    EXPECT_EQ(service.ask(MsgType::Confirmation, QStringLiteral("Speichern?"), MsgYes | MsgNo | MsgCancel, MsgYes),
+              MsgNo);
+    EXPECT_EQ(title, QStringLiteral("Bestätigen"));
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein"), QStringLiteral("Abbrechen")}));
+
+    // Escape answers with the most cautious button.
+    test::onNextModal([](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(service.ask(MsgType::Warning, QStringLiteral("?"), MsgYes | MsgNo, MsgYes), MsgNo);
+}
