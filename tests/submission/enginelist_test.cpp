@@ -1,7 +1,7 @@
 #include "data/datenmodul.h"
 #include "data/projectdata.h"
 #include "submission/enginelist.h"
-#include "messagelog.h"
+#include "support/messagerecorder.h"
 #include "servicefixture.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(db.DataModuleCreate());
     }
     test::TempDataRoot root;
-    MessageLog messages;
+    test::MessageRecorder messages;
     tdatenmodul db;
     TStatusbericht status;
 };
@@ -102,8 +102,8 @@ TEST_F(EngineList, FromASelectionFile)
     db.SelectAllServices();
 
     EXPECT_EQ(names(BuildMultiEngineListFromFile(db, file, status)), (QStringList{"Unticked", "Other"}));
-    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_TRUE(messages.texts.isEmpty());
 
     EXPECT_TRUE(BuildMultiEngineListFromFile(db, root.filePath(QStringLiteral("none.suc")), status).isEmpty());
-    EXPECT_EQ(messages.lastText(), QStringLiteral("File not found!"));
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("File not found!"));
 }

@@ -1,7 +1,7 @@
 #include "common/globvars.h"
 #include "common/stringtable.h"
 #include "submission/rtfreport.h"
-#include "messagelog.h"
+#include "support/messagerecorder.h"
 #include "support/tempdataroot.h"
 
 #include <QFile>
@@ -101,7 +101,7 @@ protected:
         QFile::copy(QStringLiteral(":/seed/schablone.rtf"), RegistryEintraege.IDPfadRTFSchablone);
     }
     test::TempDataRoot root;
-    MessageLog messages;
+    test::MessageRecorder messages;
 };
 
 TEST_F(RtfReportFile, WritesNumberedReportsThatAnRtfReaderOpens)
@@ -118,7 +118,7 @@ TEST_F(RtfReportFile, WritesNumberedReportsThatAnRtfReaderOpens)
     EXPECT_EQ(first, folder + QStringLiteral("Report no. 1.rtf"));
     EXPECT_EQ(second, folder + QStringLiteral("Report no. 2.rtf"));
     EXPECT_EQ(GlobaleVariablen.PfadLetzterRTFBericht, second);
-    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_TRUE(readAll(first).startsWith("{\\rtf1"));
 
     const QString text = rtfToText(first);
@@ -136,8 +136,8 @@ TEST_F(RtfReportFile, FallsBackToTheStandardTemplateOnlyWhenTheUserAgrees)
 
     messages.answers = {MsgYes}; // the standard template is missing too
     EXPECT_TRUE(WriteReportFile(sampleData()).isEmpty());
-    ASSERT_EQ(messages.messages.size(), 2);
-    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("schablone.rtf")));
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(messages.texts.last().contains(QStringLiteral("schablone.rtf")));
 
     QFile::rename(root.filePath(QStringLiteral("keep.rtf")), root.filePath(QStringLiteral("schablone.rtf")));
     messages.answers = {MsgNo};
@@ -155,6 +155,6 @@ TEST_F(RtfReportFile, AFolderThatCannotBeMadeReportsTheErrorAndKeepsTheLastRepor
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the report root should be
 
     EXPECT_TRUE(WriteReportFile(sampleData()).isEmpty());
-    EXPECT_EQ(messages.lastText(), QStringLiteral("Error: 0012209"));
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("Error: 0012209"));
     EXPECT_EQ(GlobaleVariablen.PfadLetzterRTFBericht, QStringLiteral("/earlier/report.rtf"));
 }
