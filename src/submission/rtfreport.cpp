@@ -6,6 +6,7 @@
 #include "common/stringtable.h"
 #include "common/textcodec.h"
 #include "common/utils.h"
+#include "data/projectdata.h"
 #include "submission/reportfolder.h"
 #include "submission/submissionjobs.h"
 
@@ -151,6 +152,19 @@ QString WriteReportFile(const TReportData &data)
     }
     GlobaleVariablen.PfadLetzterRTFBericht = path;
     return path;
+}
+
+QString WriteReport(const TVTProjectData &project)
+{
+    TReportData data;
+    data.written = QDateTime::currentDateTime();
+    data.url = project.ProjektDetails.URL();
+    data.title = project.ProjektDetails.Title();
+    for (int i = 0; i < project.Status.Count(); ++i) {
+        const TStatusberichtItem &item = project.Status.GetItem(i);
+        data.entries.append({item.Suchdienst, item.Details.Fehlercode, item.Details.Fehlermeldung});
+    }
+    return WriteReportFile(data);
 }
 
 } // namespace vt

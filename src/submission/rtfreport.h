@@ -40,4 +40,9 @@ QString FillReportTemplate(const QString &templateText, const TReportData &data)
 // are shown through askUser. Returns the path, empty when nothing was written.
 QString WriteReportFile(const TReportData &data);
 
+class TVTProjectData;
+// The report of the project's status list (the entries of the run just
+// ended), its URL and title, written now.
+QString WriteReport(const TVTProjectData &project);
+
 } // namespace vt

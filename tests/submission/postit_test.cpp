@@ -178,10 +178,11 @@ TEST_F(PostItTest, EntriesForRefusedRedirectedHangingAndUnreachableServices)
         const TWebResult *r = events.result(QString::fromLatin1(e.name));
         ASSERT_NE(r, nullptr) << e.name;
         EXPECT_EQ(r->Fehlercode, e.code) << e.name;
-        if (*e.message)
+        if (*e.message) {
             EXPECT_EQ(r->Fehlermeldung, QString::fromLatin1(e.message)) << e.name;
-        else
+        } else {
             EXPECT_FALSE(r->Fehlermeldung.isEmpty()) << e.name;
+        }
         EXPECT_TRUE(r->PfadAntwortSeite.isEmpty()) << e.name;
     }
     EXPECT_EQ(events.completions, 1);
