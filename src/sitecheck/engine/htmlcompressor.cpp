@@ -1,0 +1,428 @@
+#include "sitecheck/engine/htmlcompressor.h"
+
+#include "sitecheck/engine/asciitext.h"
+#include "sitecheck/engine/scopedflag.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <istream>
+#include <iterator>
+#include <ostream>
+#include <vector>
+
+namespace vt {
+
+namespace {
+
+struct ReplaceRule {
+    std::string_view pattern;     // lower case
+    std::string_view replacement; // empty: delete where it stands next to a tag or a space
+    bool protectPre;              // pass over pre and textarea elements
+    bool protectScripts;          // pass over script elements
+};
+
+constexpr ReplaceRule kAllReturns[] = {
+    {"\r\r", "\r", true, false}, {"\n\n", "\n", true, false}, {"\r\n", "", true, true},
+    {"\r", "", true, true},      {"\n", "", true, true},
+};
+constexpr ReplaceRule kReturns[] = {{"\r\r", "\r", true, false}, {"\n\n", "\n", true, false}};
+constexpr ReplaceRule kSpaces[] = {
+    {"    ", " ", true, true},      {"   ", " ", true, true},        {"  ", " ", true, true},
+    {"  ", " ", true, true},        {" >", ">", true, true},         {"> <t", "><t", true, true},
+    {"> </t", "></t", true, true},  {"> <l", "><l", true, true},     {"> </l", "></l", true, true},
+    {"> <ul", "><ul", true, true},  {"> </ul", "></ul", true, true}, {"> <blo", "><blo", true, true},
+    {"> </blo", "></blo", true, true}, {"> <p", "><p", true, true},  {"> </p", "></p", true, true},
+    {"> <h", "><h", true, true},    {"> </h", "></h", true, true},   {" <br>", "<br>", true, true},
+    {"<br> ", "<br>", true, true},
+};
+constexpr ReplaceRule kSimpleTags[] = {
+    {"<strong>", "<b>", false, true}, {"</strong>", "</b>", false, true}, {"<em>", "<i>", false, true},
+    {"</em>", "</i>", false, true},   {"<strike>", "<s>", false, true},   {"</strike>", "</s>", false, true},
+};
+constexpr ReplaceRule kBlockquoteToUl[] = {
+    {"<blockquote>", "<ul>", false, true},
+    {"</blockquote>", "</ul>", false, true},
+};
+constexpr std::string_view kCenterOpenings[] = {"<p align=center>", "<p align=\"center\">"};
+
+constexpr size_t kReportEvery = 64 * 1024;
+constexpr size_t npos = std::string::npos;
+
+bool IsHtmlBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A quoted value that means the same without its quotes.
+bool StaysOneToken(std::string_view v)
+{
+    if (v.empty() || v.back() == '/')
+        return false;
+    for (char c : v)
+        if (IsHtmlBlank(c) || c == '"' || c == '\'' || c == '=' || c == '<' || c == '>' || c == '`')
+            return false;
+    return true;
+}
+
+} // namespace
+
+// One compression of one working copy. Every pass compacts the text in
+// place: the part before the read position r has been written to [0, w),
+// w <= r, and [r, L) is still to be read. Replacements are never longer than
+// what they consume (in the Center pass each longer closing tag follows a
+// shorter opening one), so writing never overtakes reading.
+class THTMLCompressor::Run
+{
+public:
+    Run(THTMLCompressor &owner, std::string &text, size_t passes)
+        : Owner(owner), Text(text), Total(std::max<size_t>(1, passes * text.size()))
+    {
+    }
+
+    void Replace(const ReplaceRule &rule);
+    void QuotesPass();
+    void CenterPass(std::string_view opening);
+
+private:
+    void Begin()
+    {
+        d = Text.data();
+        L = Text.size();
+        r = w = 0;
+        NextReport = kReportEvery;
+    }
+
+    void Finish()
+    {
+        CopyTo(L);
+        Done += L;
+        Text.resize(w);
+        r = 0;
+        Report();
+    }
+
+    void Progress()
+    {
+        if (r >= NextReport) {
+            NextReport = r + kReportEvery;
+            Report();
+        }
+    }
+
+    void Report()
+    {
+        if (!Owner.OnProgress)
+            return;
+        const size_t done = std::min(Done + r, Total);
+        bool canContinue = true;
+        Owner.OnProgress(Owner, static_cast<uint8_t>(done * 100 / Total), canContinue);
+        if (!canContinue)
+            throw ECompressBreak();
+    }
+
+    void CopyTo(size_t end)
+    {
+        if (w != r)
+            std::memmove(d + w, d + r, end - r);
+        w += end - r;
+        r = end;
+    }
+
+    void CopyOne() { d[w++] = d[r++]; }
+
+    bool At(size_t pos, std::string_view lowerPattern) const
+    {
+        return ascii::StartsWithLower(std::string_view(d, L), pos, lowerPattern);
+    }
+
+    // Next occurrence of a lower-case pattern that begins with a non-letter.
+    size_t Find(size_t from, std::string_view lowerPattern) const
+    {
+        while (from < L) {
+            const void *hit = std::memchr(d + from, lowerPattern[0], L - from);
+            if (!hit)
+                return npos;
+            const size_t pos = static_cast<size_t>(static_cast<const char *>(hit) - d);
+            if (At(pos, lowerPattern))
+                return pos;
+            from = pos + 1;
+        }
+        return npos;
+    }
+
+    size_t FindChar(size_t from, char c) const
+    {
+        if (from >= L)
+            return npos;
+        const void *hit = std::memchr(d + from, c, L - from);
+        return hit ? static_cast<size_t>(static_cast<const char *>(hit) - d) : npos;
+    }
+
+    bool Tag();
+
+    THTMLCompressor &Owner;
+    std::string &Text;
+    const size_t Total;
+    size_t Done = 0;
+    size_t NextReport = 0;
+    char *d = nullptr;
+    size_t L = 0, r = 0, w = 0;
+    std::vector<std::pair<size_t, size_t>> Unquote;
+};
+
+void THTMLCompressor::Run::Replace(const ReplaceRule &rule)
+{
+    const std::string_view P = rule.pattern, R = rule.replacement;
+    // Tag interiors are passed over only by the line-break patterns that
+    // begin with a carriage return; they also drop the webbot markers.
+    const bool skipTags = P[0] == '\r';
+    std::array<bool, 256> stop{};
+    stop[static_cast<unsigned char>(P[0])] = true;
+    stop[static_cast<unsigned char>(ascii::Upper(P[0]))] = true;
+    if (rule.protectPre || rule.protectScripts || skipTags)
+        stop['<'] = true;
+
+    Begin();
+    while (r < L) {
+        size_t next = r;
+        while (next < L && !stop[static_cast<unsigned char>(d[next])])
+            ++next;
+        CopyTo(next);
+        if (r >= L)
+            break;
+        Progress();
+        if (rule.protectPre) {
+            if (At(r, "<textarea")) {
+                const size_t end = Find(r, "</textarea>");
+                if (end == npos)
+                    break;
+                CopyTo(end);
+            }
+            if (At(r, "<pre")) {
+                const size_t end = Find(r, "</pre>");
+                if (end == npos)
+                    break;
+                CopyTo(end);
+            }
+        }
+        if (rule.protectScripts && At(r, "<script")) {
+            const size_t end = Find(r, "</script>");
+            if (end == npos)
+                break;
+            CopyTo(end);
+        }
+        if (At(r, P)) {
+            if (!R.empty()) {
+                // The replacement ends where the pattern ended and is read again.
+                r += P.size() - R.size();
+                std::memcpy(d + r, R.data(), R.size());
+                continue;
+            }
+            const size_t after = r + P.size();
+            const bool besideBefore = w > 0 && (d[w - 1] == '>' || d[w - 1] == ' ');
+            const bool besideAfter =
+                after < L && (d[after] == '<' || d[after] == ' ' || d[after] == '\r' || d[after] == '\n');
+            if (besideBefore || besideAfter) {
+                r = after;
+                continue;
+            }
+        }
+        if (skipTags && d[r] == '<') {
+            if (Owner.Webbots && At(r, "<!--webbot")) {
+                const size_t end = FindChar(r, '>');
+                if (end == npos)
+                    break;
+                r = end + 1;
+            }
+            const size_t end = FindChar(r, '>');
+            if (end == npos)
+                break;
+            CopyTo(end);
+        }
+        CopyOne();
+    }
+    Finish();
+}
+
+void THTMLCompressor::Run::QuotesPass()
+{
+    static constexpr std::string_view kRawElements[][2] = {
+        {"<script", "</script"}, {"<style", "</style"}, {"<textarea", "</textarea"}};
+    Begin();
+    while (r < L) {
+        const size_t next = FindChar(r, '<');
+        CopyTo(next == npos ? L : next);
+        if (r >= L)
+            break;
+        Progress();
+        bool raw = false, stopped = false;
+        for (const auto &element : kRawElements)
+            if (At(r, element[0])) {
+                const size_t end = Find(r + 1, element[1]);
+                if (end == npos)
+                    stopped = true;
+                else
+                    CopyTo(end);
+                raw = true;
+                break;
+            }
+        if (stopped)
+            break;
+        if (raw)
+            continue;
+        if (At(r, "<!--")) {
+            const size_t end = Find(r + 2, "-->");
+            if (end == npos)
+                break;
+            CopyTo(end + 3);
+            continue;
+        }
+        if (r + 1 < L && IsAsciiLetter(d[r + 1])) {
+            if (!Tag())
+                break;
+            continue;
+        }
+        CopyOne();
+    }
+    Finish();
+}
+
+// Copies the start tag at r, dropping the quotes that are not needed. As in
+// a browser, a quote opens a quoted value only right after "=" (blanks
+// between allowed), and ">" inside a quoted value does not end the tag. A
+// single quote or a stray double quote leaves the whole tag as it is.
+// False when the tag or one of its quoted values never ends.
+bool THTMLCompressor::Run::Tag()
+{
+    Unquote.clear();
+    bool leaveAlone = false;
+    size_t k = r + 1;
+    for (;;) {
+        while (k < L && d[k] != '>' && d[k] != '"' && d[k] != '\'')
+            ++k;
+        if (k >= L)
+            return false;
+        if (d[k] == '>')
+            break;
+        size_t before = k;
+        while (IsHtmlBlank(d[before - 1]))
+            --before; // stops at the tag's "<" at the latest
+        if (d[before - 1] != '=') {
+            leaveAlone = true;
+            ++k;
+            continue;
+        }
+        const char quote = d[k];
+        const size_t close = FindChar(k + 1, quote);
+        if (close == npos)
+            return false;
+        const std::string_view value(d + k + 1, close - k - 1);
+        const bool ends = close + 1 < L && (d[close + 1] == '>' || IsHtmlBlank(d[close + 1]));
+        if (quote == '\'' || value.find('\'') != std::string_view::npos)
+            leaveAlone = true;
+        else if (ends && StaysOneToken(value))
+            Unquote.emplace_back(k, close);
+        k = close + 1;
+    }
+    if (!leaveAlone)
+        for (const auto &[open, close] : Unquote) {
+            CopyTo(open);
+            r = open + 1;
+            CopyTo(close);
+            r = close + 1;
+        }
+    CopyTo(k + 1);
+    return true;
+}
+
+void THTMLCompressor::Run::CenterPass(std::string_view opening)
+{
+    static constexpr std::string_view kClosing = "</p>";
+    static constexpr std::string_view kOpeningReplacement = "<center>";
+    static constexpr std::string_view kClosingReplacement = "</center>";
+    Begin();
+    bool open = true;
+    for (;;) {
+        const std::string_view pattern = open ? opening : kClosing;
+        const size_t at = Find(r, pattern);
+        if (at == npos)
+            break;
+        CopyTo(at);
+        r += pattern.size();
+        const std::string_view replacement = open ? kOpeningReplacement : kClosingReplacement;
+        std::memcpy(d + w, replacement.data(), replacement.size());
+        w += replacement.size();
+        open = !open;
+        Progress();
+    }
+    Finish();
+}
+
+void THTMLCompressor::SetText(std::string_view S)
+{
+    FBuffer.assign(S);
+    FSourceSize = static_cast<int64_t>(S.size());
+    FCompressedSize = 0;
+    FCompressed = false;
+}
+
+void THTMLCompressor::LoadFromStream(std::istream &Stream)
+{
+    SetText(std::string(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>()));
+}
+
+void THTMLCompressor::SaveToStream(std::ostream &Stream) const
+{
+    Stream.write(FBuffer.data(), static_cast<std::streamsize>(FBuffer.size()));
+}
+
+void THTMLCompressor::Compress()
+{
+    if (FBusy) {
+        if (OnBusy)
+            OnBusy(*this);
+        return;
+    }
+    if (FSourceSize == 0 || FCompressed)
+        return;
+    const ScopedFlag busy(FBusy);
+
+    std::vector<const ReplaceRule *> replaces;
+    auto add = [&](const auto &rules) {
+        for (const ReplaceRule &rule : rules)
+            replaces.push_back(&rule);
+    };
+    if (AllReturns)
+        add(kAllReturns);
+    else if (Returns)
+        add(kReturns);
+    if (Spaces)
+        add(kSpaces);
+    if (SimpleTags)
+        add(kSimpleTags);
+    if (BlockquoteToUl)
+        add(kBlockquoteToUl);
+
+    const size_t passes = (Quotes ? 1 : 0) + replaces.size() + (Center ? std::size(kCenterOpenings) : 0);
+    std::string work = FBuffer; // a stop keeps the loaded text
+    Run run(*this, work, passes);
+    if (Quotes)
+        run.QuotesPass();
+    for (const ReplaceRule *rule : replaces)
+        run.Replace(*rule);
+    if (Center)
+        for (std::string_view opening : kCenterOpenings)
+            run.CenterPass(opening);
+
+    FBuffer = std::move(work);
+    FCompressedSize = static_cast<int64_t>(FBuffer.size());
+    FCompressed = true;
+}
+
+} // namespace vt

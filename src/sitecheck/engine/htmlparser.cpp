@@ -1,0 +1,420 @@
+#include "sitecheck/engine/htmlparser.h"
+
+#include "sitecheck/engine/asciitext.h"
+#include "sitecheck/engine/scopedflag.h"
+#include "sitecheck/engine/htmltext.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace vt {
+
+namespace {
+
+constexpr std::string_view kBlockElements[] = {
+    "p",        "h1",       "h2",         "h3",   "h4",      "h5",    "h6",       "ul",
+    "ol",       "dir",      "menu",       "pre",  "dl",      "div",   "center",   "noscript",
+    "noframes", "blockquote", "form",     "isindex", "hr",   "table", "fieldset", "address",
+};
+constexpr std::string_view kOptionalEndElements[] = {
+    "p", "dt", "dd", "li", "option", "thead", "tfoot", "colgroup", "tr", "th", "td", "body", "html", "head",
+};
+constexpr std::string_view kEmptyElements[] = {
+    "basefont", "br", "area", "link", "img", "param", "hr", "input", "col", "frame", "isindex", "base", "meta",
+};
+
+enum : uint8_t { kBlock = 1, kOptionalEnd = 2, kEmpty = 4 };
+
+template <size_t N>
+bool Contains(const std::string_view (&list)[N], std::string_view name)
+{
+    return std::find(std::begin(list), std::end(list), name) != std::end(list);
+}
+
+int32_t Clamp32(int64_t v)
+{
+    return static_cast<int32_t>(std::min<int64_t>(v, std::numeric_limits<int32_t>::max()));
+}
+
+} // namespace
+
+// One run of the parser over one text. Element names are interned per run
+// (lower case -> number), so the open-element stack, its membership count and
+// the element lists are plain array look-ups: the pass stays linear even for
+// deep nesting and floods of stray end tags.
+class THTMLParser::Pass
+{
+public:
+    Pass(THTMLParser &owner, std::string_view html) : P(owner), S(html) { pId = Intern("p"); }
+
+    void Run();
+
+private:
+    enum class State { Text, StartTag, EndTag, Comment, Declaration, DeclComment, Bracket };
+
+    size_t ScanFor(size_t i, char a, char b) const
+    {
+        const char *s = S.data();
+        while (i < S.size() && s[i] != a && s[i] != b)
+            ++i;
+        return i;
+    }
+
+    // Row and column of position i; positions are asked in increasing order,
+    // so line feeds are counted once over the whole pass.
+    std::pair<int32_t, int32_t> Position(size_t i)
+    {
+        const char *s = S.data();
+        const char *p = s + countedTo;
+        const char *e = s + i;
+        while (p < e && (p = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(e - p))))) {
+            ++lines;
+            lineStart = static_cast<size_t>(p - s) + 1;
+            ++p;
+        }
+        countedTo = i;
+        return {Clamp32(2 + lines), Clamp32(static_cast<int64_t>(i - lineStart) + 1)};
+    }
+
+    int Intern(std::string_view lower)
+    {
+        lowerBuf.assign(lower);
+        auto it = ids.find(lowerBuf);
+        if (it != ids.end())
+            return it->second;
+        uint8_t f = 0;
+        if (Contains(kBlockElements, lower))
+            f |= kBlock;
+        if (Contains(kOptionalEndElements, lower))
+            f |= kOptionalEnd;
+        if (Contains(kEmptyElements, lower))
+            f |= kEmpty;
+        const int id = static_cast<int>(flags.size());
+        flags.push_back(f);
+        openCount.push_back(0);
+        ids.emplace(lowerBuf, id);
+        return id;
+    }
+
+    void Push(int id, TTagNode *node)
+    {
+        stack.emplace_back(id, node);
+        ++openCount[static_cast<size_t>(id)];
+    }
+
+    void Pop()
+    {
+        --openCount[static_cast<size_t>(stack.back().first)];
+        stack.pop_back();
+    }
+
+    void Attach(TTagNode *node)
+    {
+        THierarchyNode *parent = stack.empty() ? P.FRoot.get() : stack.back().second;
+        parent->AddChild(node);
+    }
+
+    void Notify(TTagNode *node)
+    {
+        if (P.OnHTMLTag)
+            P.OnHTMLTag(P, node);
+    }
+
+    void Error(TErrorType type, size_t at, const std::string &name = {})
+    {
+        const auto [row, col] = Position(at);
+        std::string text;
+        switch (type) {
+        case TErrorType::UnexpectedLess:
+            text = "Unexpected \"<\" encountered";
+            break;
+        case TErrorType::NoMatchingStart:
+            text = "End tag found without matching start tag: " + name;
+            break;
+        case TErrorType::UnexpectedGreater:
+            text = "Unexpected \">\" encountered";
+            break;
+        }
+        if (P.OnSyntaxWarning)
+            P.OnSyntaxWarning(P, text + " [Row:" + std::to_string(row) + ",Col:" + std::to_string(col) + "]");
+        if (P.OnError)
+            P.OnError(P, type, text, row, col);
+    }
+
+    std::string_view RunUpTo(size_t end) const { return S.substr(runStart, end - runStart); }
+
+    void FlushText(size_t end)
+    {
+        if (end <= runStart)
+            return;
+        auto *node = new TTagNode;
+        node->Kind = nkText;
+        node->Name = "PCDATA";
+        node->Text = RunUpTo(end);
+        Attach(node);
+    }
+
+    void CompleteStartTag(size_t at);
+    void CompleteEndTag(size_t at);
+    bool CommentEnds(size_t at) const;
+    void AttachComment(size_t at);
+    void AttachDeclaration(size_t at);
+
+    THTMLParser &P;
+    std::string_view S;
+    size_t runStart = 0;
+    size_t countedTo = 0;
+    size_t lineStart = 0;
+    int64_t lines = 0;
+
+    std::unordered_map<std::string, int> ids;
+    std::vector<uint8_t> flags;
+    std::vector<int> openCount;
+    std::vector<std::pair<int, TTagNode *>> stack;
+    std::string lowerBuf;
+    int pId = -1;
+};
+
+void THTMLParser::Pass::Run()
+{
+    const char *s = S.data();
+    const size_t n = S.size();
+    State st = State::Text;
+    size_t i = 0;
+    while (i < n) {
+        switch (st) {
+        case State::Text: {
+            const size_t j = ScanFor(i, '<', '>');
+            if (j == n) {
+                i = n; // text after the last construct makes no node
+            } else if (s[j] == '>') {
+                Error(TErrorType::UnexpectedGreater, j);
+                i = j + 1;
+            } else {
+                FlushText(j);
+                runStart = j + 1;
+                st = State::StartTag;
+                i = j + 1;
+            }
+            break;
+        }
+        case State::StartTag: {
+            const char c = s[i];
+            if (s[i - 1] == '<' && (c == '!' || c == '?' || c == '/')) {
+                if (c == '!')
+                    st = (i + 2 < n && s[i + 1] == '-' && s[i + 2] == '-') ? State::Comment : State::Declaration;
+                else
+                    st = c == '?' ? State::Declaration : State::EndTag;
+                runStart = i + 1;
+                ++i;
+            } else if (c == '<') {
+                Error(TErrorType::UnexpectedLess, i); // the "<" stays in the tag text
+                ++i;
+            } else if (c == '>') {
+                CompleteStartTag(i);
+                runStart = i + 1;
+                st = State::Text;
+                ++i;
+            } else {
+                i = ScanFor(i + 1, '<', '>');
+            }
+            break;
+        }
+        case State::EndTag: {
+            const size_t j = ScanFor(i, '<', '>');
+            if (j == n) {
+                i = n;
+            } else if (s[j] == '<') {
+                FlushText(j);
+                runStart = j + 1;
+                st = State::StartTag;
+                i = j + 1;
+            } else {
+                CompleteEndTag(j);
+                runStart = j + 1;
+                st = State::Text;
+                i = j + 1;
+            }
+            break;
+        }
+        case State::Comment: {
+            const void *gt = std::memchr(s + i, '>', n - i);
+            if (!gt) {
+                i = n; // an unterminated comment swallows the rest
+                break;
+            }
+            const size_t j = static_cast<size_t>(static_cast<const char *>(gt) - s);
+            if (CommentEnds(j)) {
+                AttachComment(j);
+                runStart = j + 1;
+                st = State::Text;
+            }
+            i = j + 1;
+            break;
+        }
+        case State::Declaration: {
+            size_t j = i;
+            while (j < n && s[j] != '>' && s[j] != '<' && s[j] != '-' && s[j] != '[')
+                ++j;
+            if (j == n) {
+                i = n;
+                break;
+            }
+            if (s[j] == '>') {
+                AttachDeclaration(j);
+                runStart = j + 1;
+                st = State::Text;
+            } else if (s[j] == '<') {
+                FlushText(j);
+                runStart = j + 1;
+                st = State::StartTag;
+            } else if (s[j] == '[') {
+                st = State::Bracket;
+            } else if (ascii::IsBlank(s[j - 1]) && j + 1 < n && s[j + 1] == '-') {
+                st = State::DeclComment;
+            }
+            i = j + 1;
+            break;
+        }
+        case State::DeclComment: {
+            const size_t j = ScanFor(i, '>', '-');
+            if (j == n) {
+                i = n;
+                break;
+            }
+            if (s[j] == '>')
+                Error(TErrorType::UnexpectedGreater, j);
+            else if (j + 1 < n && s[j + 1] == '-')
+                st = State::Declaration;
+            i = j + 1;
+            break;
+        }
+        case State::Bracket: {
+            size_t j = i;
+            while (j < n && !(s[j] == ']' && j + 1 < n && s[j + 1] == '>'))
+                ++j;
+            if (j < n)
+                st = State::Declaration;
+            i = j + 1;
+            break;
+        }
+        }
+    }
+}
+
+void THTMLParser::Pass::CompleteStartTag(size_t at)
+{
+    std::string_view run = RunUpTo(at);
+    if (!run.empty() && run.back() == '/')
+        run.remove_suffix(1); // the slash of "<br/>" is no part of the tag text
+    auto *node = new TTagNode;
+    node->Kind = nkElement;
+    SplitTag(run, node->Attributes, node->Name);
+    const auto [row, col] = Position(at);
+    node->Line = row;
+    node->Col = col;
+
+    const int id = Intern(ascii::ToLower(node->Name));
+    if (!stack.empty()) {
+        const int top = stack.back().first;
+        if ((id == top && (flags[static_cast<size_t>(top)] & kOptionalEnd))
+            || (top == pId && (flags[static_cast<size_t>(id)] & kBlock)))
+            Pop(); // closed implicitly: stays in the tree, never reported
+    }
+    Attach(node);
+    if (flags[static_cast<size_t>(id)] & kEmpty) {
+        node->Empty = true;
+        Notify(node);
+    } else {
+        Push(id, node);
+    }
+}
+
+void THTMLParser::Pass::CompleteEndTag(size_t at)
+{
+    const std::string name = ascii::ToLower(RunUpTo(at)); // not trimmed: "</p >" is no "p"
+    const auto it = ids.find(name);
+    if (it == ids.end() || openCount[static_cast<size_t>(it->second)] == 0) {
+        Error(TErrorType::NoMatchingStart, at, name);
+        return;
+    }
+    // Every element still open inside the matching one is reported and
+    // closed, innermost first, the matching element last.
+    const int id = it->second;
+    bool done;
+    do {
+        done = stack.back().first == id || stack.size() <= 1;
+        Notify(stack.back().second);
+        Pop();
+    } while (!done);
+}
+
+bool THTMLParser::Pass::CommentEnds(size_t at) const
+{
+    const std::string_view run = ascii::TrimRight(RunUpTo(at));
+    return run.size() >= 2 && run.substr(run.size() - 2) == "--";
+}
+
+void THTMLParser::Pass::AttachComment(size_t at)
+{
+    auto *node = new TTagNode;
+    node->Kind = nkComment;
+    std::string_view run = ascii::Trim(RunUpTo(at));
+    if (run.substr(0, 2) == "--") {
+        node->Name = "!";
+        run.remove_prefix(2);
+        if (run.size() >= 2 && run.substr(run.size() - 2) == "--")
+            run.remove_suffix(2);
+        node->Text = ascii::Trim(run);
+    }
+    Attach(node);
+}
+
+void THTMLParser::Pass::AttachDeclaration(size_t at)
+{
+    auto *node = new TTagNode;
+    std::string_view run = ascii::Trim(RunUpTo(at));
+    if (run.substr(0, 6) == "[CDATA") {
+        node->Kind = nkCData;
+        node->Name = "CDATA";
+        run.remove_prefix(6);
+        if (run.size() >= 2 && run.substr(run.size() - 2) == "]]")
+            run.remove_suffix(2);
+        run = ascii::Trim(run);
+        if (!run.empty() && run.front() == '[')
+            run.remove_prefix(1);
+        node->Text = run;
+    } else if (!run.empty()) {
+        node->Kind = nkDeclaration;
+        const size_t space = run.find(' ');
+        node->Name = "!" + std::string(run.substr(0, space));
+        if (space != std::string_view::npos)
+            node->Text = run.substr(space + 1);
+    }
+    Attach(node);
+}
+
+THTMLParser::THTMLParser() : FRoot(std::make_unique<TTagNode>()) {}
+
+THTMLParser::~THTMLParser() = default;
+
+void THTMLParser::Parse(std::string_view Html)
+{
+    if (FBusy)
+        return;
+    const ScopedFlag busy(FBusy);
+    FRoot->Reset();
+    Pass(*this, Html).Run();
+}
+
+void THTMLParser::ClearTree()
+{
+    if (!FBusy)
+        FRoot->Reset();
+}
+
+} // namespace vt

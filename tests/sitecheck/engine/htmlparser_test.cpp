@@ -1,0 +1,340 @@
+#include "sitecheck/engine/htmlparser.h"
+#include "sitecheck/engine/htmltext.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace vt;
+
+namespace {
+
+// Compact tree: elements as name{attributes}(children), "*" marks an empty
+// element; text as 'text'; other nodes as name:text.
+std::string Dump(const THierarchyNode &node)
+{
+    std::string out;
+    for (int i = 0; i < node.ChildCount(); ++i) {
+        const auto &child = *node.Children(i);
+        if (i)
+            out += ' ';
+        switch (child.Kind) {
+        case nkText:
+            out += "'" + child.Text + "'";
+            break;
+        case nkElement: {
+            out += child.Name;
+            if (static_cast<const TTagNode &>(child).Empty)
+                out += '*';
+            if (!child.Attributes.empty()) {
+                out += '{';
+                for (size_t a = 0; a < child.Attributes.size(); ++a)
+                    out += (a ? "," : "") + child.Attributes[a];
+                out += '}';
+            }
+            break;
+        }
+        default:
+            out += child.Name + ":" + child.Text;
+        }
+        if (child.ChildCount())
+            out += "(" + Dump(child) + ")";
+    }
+    return out;
+}
+
+struct Recorder {
+    std::vector<std::string> events;
+    std::vector<std::string> warnings;
+
+    void Attach(THTMLParser &p)
+    {
+        p.OnHTMLTag = [this](THTMLParser &, TTagNode *n) {
+            events.push_back(n->Name + "@" + std::to_string(n->Line) + ":" + std::to_string(n->Col));
+        };
+        p.OnSyntaxWarning = [this](THTMLParser &, const std::string &t) { warnings.push_back(t); };
+        p.OnError = [this](THTMLParser &, TErrorType type, const std::string &t, int line, int col) {
+            events.push_back("E" + std::to_string(static_cast<int>(type)) + "@" + std::to_string(line) + ":"
+                             + std::to_string(col) + " " + t);
+        };
+    }
+    std::string Joined() const
+    {
+        std::string s;
+        for (const auto &e : events)
+            s += (s.empty() ? "" : " | ") + e;
+        return s;
+    }
+};
+
+int Depth(const THierarchyNode *node)
+{
+    int depth = 0;
+    while (node->ChildCount()) {
+        node = node->Children(node->ChildCount() - 1);
+        ++depth;
+    }
+    return depth;
+}
+
+} // namespace
+
+TEST(HTMLParser, TreesEventsAndErrors)
+{
+    const struct {
+        const char *html, *tree, *events;
+    } cases[] = {
+        // implicit closing: a second p, a block inside p, optional end tags
+        {"<p>a<p>b", "p('a') p", ""},
+        {"<p>a<div>b</div>", "p('a') div('b')", "div@2:9"},
+        {"<ul><li>a<li>b</ul>", "ul(li('a') li('b'))", "li@2:13 | ul@2:4"},
+        {"<table><tr><td>1<td>2</table>", "table(tr(td('1') td('2')))", "td@2:20 | tr@2:11 | table@2:7"},
+        {"<b><i>x</b>", "b(i('x'))", "i@2:6 | b@2:3"},
+        // empty elements are reported at once; the slash of <br/> is dropped
+        {"<br/><img src=x>", "br* img*{src=x}", "br@2:5 | img@2:16"},
+        {"<P>x</p>", "P('x')", "P@2:3"},
+        // errors, positions of their characters; rows count from 2
+        {"</b>", "", "E1@2:4 End tag found without matching start tag: b"},
+        {"x\r\n</B>", "'x\r\n'", "E1@3:4 End tag found without matching start tag: b"},
+        {"a > b<i>", "'a > b' i", "E2@2:3 Unexpected \">\" encountered"},
+        {"<a <b>", "a{<b}", "E0@2:4 Unexpected \"<\" encountered"},
+        {"<p>a</p >", "p('a')", "E1@2:9 End tag found without matching start tag: p "},
+        {"<p>\n  <br>\n</p>", "p('\n  ' br* '\n')", "br@3:6 | p@2:3"},
+        // comments, declarations, CDATA
+        {"<!-- a > b -->", "!:a > b", ""},
+        {"<!--x--  ><i>", "!:x i", ""},
+        {"<!DOCTYPE x [<!ENTITY y \"<z>\">]>", "!DOCTYPE:x [<!ENTITY y \"<z>\">]", ""},
+        {"<?xml version=\"1.0\"?>", "!xml:version=\"1.0\"?", ""},
+        {"<![CDATA[a<b]]>", "CDATA:a<b", ""},
+        {"<!x -- a > b -->", "!x:-- a > b --", "E2@2:10 Unexpected \">\" encountered"},
+        {"<!>", ":", ""},
+        // unterminated constructs swallow the rest; text after the last construct makes no node
+        {"<p><!-- x", "p", ""},
+        {"<p><b", "p", ""},
+        {"<p>tail", "p", ""},
+        {"<html><body>x</body></html>", "html(body('x'))", "body@2:12 | html@2:6"},
+    };
+    for (const auto &c : cases) {
+        THTMLParser parser;
+        Recorder rec;
+        rec.Attach(parser);
+        parser.Parse(c.html);
+        EXPECT_EQ(Dump(*parser.Root()), c.tree) << c.html;
+        EXPECT_EQ(rec.Joined(), c.events) << c.html;
+    }
+}
+
+TEST(HTMLParser, WarningCarriesPosition)
+{
+    THTMLParser parser;
+    Recorder rec;
+    rec.Attach(parser);
+    parser.Parse("\n\n  </x>");
+    ASSERT_EQ(rec.warnings.size(), 1u);
+    EXPECT_EQ(rec.warnings[0], "End tag found without matching start tag: x [Row:4,Col:6]");
+}
+
+TEST(HTMLParser, NestedParseAndClearFromHandlerAreRefused)
+{
+    THTMLParser parser;
+    int reports = 0;
+    parser.OnHTMLTag = [&](THTMLParser &p, TTagNode *) {
+        ++reports;
+        EXPECT_TRUE(p.Busy());
+        p.Parse("<b>other</b>");
+        p.ClearTree();
+    };
+    parser.Parse("<i>a</i><i>b</i>");
+    EXPECT_EQ(reports, 2);
+    EXPECT_FALSE(parser.Busy());
+    EXPECT_EQ(Dump(*parser.Root()), "i('a') i('b')");
+    parser.Parse("<u>");
+    EXPECT_EQ(Dump(*parser.Root()), "u");
+    parser.ClearTree();
+    EXPECT_EQ(parser.Root()->ChildCount(), 0);
+}
+
+TEST(HTMLParser, HostileInputStaysLinearAndSafe)
+{
+    THTMLParser parser;
+    int errors = 0;
+    parser.OnError = [&](THTMLParser &, TErrorType, const std::string &, int, int) { ++errors; };
+
+    // Deep nesting: built, walked and freed without recursion.
+    const int depth = 100000;
+    std::string deep;
+    for (int i = 0; i < depth; ++i)
+        deep += "<div>";
+    deep += "x";
+    for (int i = 0; i < depth; ++i)
+        deep += "</span>"; // stray end tags while everything is open
+    deep += "<i>";
+    parser.Parse(deep);
+    EXPECT_EQ(Depth(parser.Root()), depth + 1);
+    EXPECT_EQ(errors, depth);
+    EXPECT_EQ(parser.Root()->InnerText(), "x");
+
+    std::string closed;
+    for (int i = 0; i < depth; ++i)
+        closed += "<b>";
+    for (int i = 0; i < depth; ++i)
+        closed += "</b>";
+    int reports = 0;
+    parser.OnHTMLTag = [&](THTMLParser &, TTagNode *) { ++reports; };
+    parser.Parse(closed);
+    EXPECT_EQ(reports, depth);
+
+    // NUL bytes are ordinary characters.
+    parser.Parse(std::string("<p>a\0b<i>", 9));
+    EXPECT_EQ(parser.Root()->Children(0)->Children(0)->Text, std::string("a\0b", 3));
+
+    // Random bytes, with markup characters made frequent.
+    std::mt19937 rng(7);
+    std::string noise(1 << 20, '\0');
+    const char marks[] = "<>/!-?[]\"' =\n";
+    for (char &c : noise)
+        c = (rng() % 3 == 0) ? marks[rng() % (sizeof marks - 1)] : static_cast<char>(rng());
+    parser.Parse(noise);
+    EXPECT_FALSE(parser.Busy());
+
+    // A large page; its last line feed follows the last construct and makes no node.
+    std::string chunk = "<div class=\"c\"><p>Some text with <a href=\"/x\">a link</a> and more text."
+                        "<ul><li>one<li>two</ul><!-- note --></div>\n";
+    std::string big;
+    while (big.size() < (50u << 20))
+        big += chunk;
+    parser.Parse(big);
+    EXPECT_EQ(parser.Root()->ChildCount(), static_cast<int>(big.size() / chunk.size()) * 2 - 1);
+}
+
+TEST(HierarchyNode, OwnershipAndMoves)
+{
+    THierarchyNode root;
+    THierarchyNode *a = root.AddNew("a", 1);
+    THierarchyNode *b = root.AddNew("b", 2);
+    THierarchyNode *c = a->AddNew("c", 3);
+    a->Name = "A";
+    b->Name = "B";
+
+    c->SetParent(&root); // moves to the end
+    EXPECT_EQ(root.ChildCount(), 3);
+    EXPECT_EQ(a->ChildCount(), 0);
+    EXPECT_EQ(c->IndexInParent(), 2);
+    root.InsertChild(0, c);
+    EXPECT_EQ(root.Children(0), c);
+    c->MoveTo(99);
+    EXPECT_EQ(root.Children(2), c);
+    EXPECT_EQ(root.Children(3), nullptr);
+
+    b->AddChild(a);
+    a->AddChild(b); // never below itself
+    EXPECT_EQ(b->Parent(), &root);
+    EXPECT_EQ(a->Parent(), b);
+    EXPECT_EQ(root.IndexOfChildName("b"), 0);
+    EXPECT_EQ(root.IndexOfChildName("x"), -1);
+
+    root.RemoveChild(c);
+    EXPECT_EQ(c->Parent(), nullptr);
+    delete c;
+
+    // Reset also takes the node out of its parent's list, so freeing it
+    // later leaves no dangling child behind.
+    a->Reset();
+    EXPECT_EQ(b->ChildCount(), 0);
+    delete a;
+    EXPECT_EQ(root.ChildCount(), 1);
+
+    THierarchyNode tag;
+    tag.Attributes = {"HREF", "href=x=y", "alt=", "Title=T"};
+    EXPECT_EQ(tag.AttributeValue("HREF"), "x=y");
+    EXPECT_EQ(tag.AttributeValue("title"), "T");
+    EXPECT_EQ(tag.AttributeValue("alt"), "");
+    EXPECT_EQ(tag.AttributeValue("src"), "");
+}
+
+TEST(HierarchyNode, InnerTextSkipsMarkup)
+{
+    THTMLParser parser;
+    parser.Parse("<title>a<b>b</b><!-- c -->d</title>");
+    EXPECT_EQ(parser.Root()->Children(0)->InnerText(), "abd");
+}
+
+TEST(HTMLText, SplitTag)
+{
+    const struct {
+        const char *tag, *parts;
+    } cases[] = {
+        {"A HREF = \"x y\" target=_top", "A|HREF|=x y|target=_top"},
+        {"<img src='a.gif' alt=\"b\">", "img|src=a.gif|alt=b"},
+        {"p\nclass=x", "pclass=x"},
+        {"a title=\"it's\" x='say \"hi\"'", "a|title=it's|x=say \"hi\""},
+        {"input\tchecked\rname=\n\"q\"", "input|checked|name=q"},
+        {"<", "<"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> attrs;
+        std::string name;
+        SplitTag(c.tag, attrs, name);
+        std::string joined = name;
+        for (const auto &a : attrs)
+            joined += "|" + a;
+        EXPECT_EQ(joined, c.parts) << c.tag;
+    }
+}
+
+TEST(HTMLText, DecodeEntities)
+{
+    const struct {
+        const char *in, *out;
+    } cases[] = {
+        {"&lt;&amp;", "<&"},
+        {"a&b=c", "a&b=c"},
+        {"&foo;", "&foo;"},
+        {"&#65;", "A"},
+        {"&copy x", "\xA9 x"},
+        {"&LT;&Nbsp;&tilde;", "< ~"},
+        {"&;x", "x"},
+        {"Tom & Jerry", "Tom & Jerry"},
+        {"&lt&gt;", "<&gt;"},
+        {"&gt<b>", "><b>"},
+        {"&foo x", "&foo x"},
+        {"&#0;&#x41;&#300;&#9999999999;", "&#0;&#x41;?&#9999999999;"},
+        {"end&amp", "end&amp"},
+        {"&", "&"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DecodeEntities(c.in), c.out) << c.in;
+    EXPECT_EQ(DecodeEntity("quot"), "\"");
+    EXPECT_EQ(DecodeEntity("nope"), "&nope;");
+    EXPECT_EQ(DecodeEntity(""), "");
+}
+
+TEST(HTMLText, UrlRoutines)
+{
+    const struct {
+        const char *in, *out;
+    } decoded[] = {
+        {"a%2fb%2Fc", "a/b/c"}, {"a+b", "a b"}, {"100%", "100%"}, {"%zz%4", "%zz%4"}, {"%41%", "A%"},
+    };
+    for (const auto &c : decoded)
+        EXPECT_EQ(DecodeURL(c.in), c.out) << c.in;
+
+    const struct {
+        const char *in, *out;
+    } normalized[] = {
+        {"WWW.x.com", "http://WWW.x.com"}, {"ftp.x.org/a", "ftp://ftp.x.org/a"},
+        {"https://x", "https://x"},        {"mailto:x", "http://mailto:x"},
+        {"x.com", "http://x.com"},         {"", "http://"},
+    };
+    for (const auto &c : normalized)
+        EXPECT_EQ(NormalizeURL(c.in), c.out) << c.in;
+
+    EXPECT_EQ(EncodeSpaces("a b  c"), "a%20b%20%20c");
+    EXPECT_EQ(HexToInt("1aF"), 0x1af);
+    EXPECT_EQ(HexToInt(""), -1);
+    EXPECT_EQ(HexToInt("1g"), -1);
+    EXPECT_EQ(HexToInt("FFFFFFFFF"), -1);
+}
