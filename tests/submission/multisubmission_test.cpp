@@ -6,6 +6,7 @@
 #include "servicefixture.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
+#include "support/screenshot.h"
 #include "ui/uitest.h"
 
 #include <QInputDialog>
@@ -116,7 +117,9 @@ TEST_F(MultiSubmission, ExpressCheckKeepsReachableAddressesOnly)
     for (const char *path : {"/ok", "/gone", "/moved"})
         window.lstURLs->addItem(server.url(QString::fromLatin1(path)));
 
+    window.show();
     window.aPruefenExecute();
+    test::saveScreenshot(&window, QStringLiteral("expressmulti"));
 
     ASSERT_EQ(window.lstURLs->count(), 2);
     EXPECT_EQ(window.lstURLs->item(0)->text(), server.url("/ok"));
@@ -140,6 +143,8 @@ TEST_F(MultiSubmission, DetailSendsTheCompleteFilesAndNamesTheOthers)
     tfrmdetailmulti window(nullptr, context);
     ASSERT_TRUE(window.FillProjectList(folder));
     ASSERT_EQ(window.lstKenndaten->count(), 4);
+    window.show();
+    test::saveScreenshot(&window, QStringLiteral("detailmulti"));
     window.rdGrpAuswahl[0]->click();
     window.btnStartenClick();
 
