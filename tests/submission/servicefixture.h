@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/servicedbfixture.h"
+#include "support/servicedbfixture.h"
 
 #include <QString>
 
