@@ -379,7 +379,7 @@ void TfrmHauptFormular::FormShow()
     // 2.
     ShowSection(1);
     if (m_detailsPage)
-        m_detailsPage->ShowGroup(0);
+        m_detailsPage->ShowGroup(1);
     // 3.
     if (m_parts.createServicePage)
         m_servicePage = m_parts.createServicePage(*this);
@@ -695,7 +695,7 @@ bool TfrmHauptFormular::OpenProject(const QString &FileName, QString &OpenedName
     SetTitle(file);
     ShowSection(1);
     if (m_detailsPage)
-        m_detailsPage->ShowGroup(0);
+        m_detailsPage->ShowGroup(1);
     return true;
 }
 

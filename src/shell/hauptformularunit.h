@@ -70,6 +70,9 @@ public:
 
     // Status bar panels 0 (database), 1 (count), 2 (section text or hint).
     QString StatusPanelText(int panel) const;
+    void SetStatusText(const QString &text) { setStatusPanel(2, text); }
+    // A command of the menus by its name ("DateiNeuCmd", ...).
+    QAction *Action(const QString &name) const { return m_actions.value(name); }
 
     // A later start of the program asks for the window.
     void BringToFront();
