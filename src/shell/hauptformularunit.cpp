@@ -396,13 +396,13 @@ void TfrmHauptFormular::FormShow()
     if (RegistryEintraege.IDAssi)
         RunTool(tools::Assistant);
     // 5.
+    InfoWindowPos = RegistryEintraege.IDInfoFensterPos;
     if (RegistryEintraege.IDInfoFenster && !TfrmInfoFenster::instance()) {
-        TfrmInfoFenster::Create();
+        TfrmInfoFenster::Create()->show();
         DockInfoWindow();
     }
     // 6.
     SetWndDescription(m_st.text(QStringLiteral("ST_39")));
-    InfoWindowPos = RegistryEintraege.IDInfoFensterPos;
     // 7.
     if (RegistryEintraege.IDAutoUpdatesSuche && m_parts.updatesAvailable) {
         bool available = false;
