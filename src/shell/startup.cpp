@@ -6,54 +6,25 @@
 #include "common/globvars.h"
 #include "common/messages.h"
 #include "shell/hauptformularunit.h"
+#include "shell/mainwindowparts.h"
 #include "shell/singleinstance.h"
 #include "shell/splashunit.h"
+#include "data/datenmodul.h"
+#include "ui/messageboxservice.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
-#include <QPushButton>
 #include <memory>
 
 namespace vt {
 
-namespace {
-
-class MessageBoxes : public IMessageService
-{
-public:
-    MsgButton ask(MsgType type, const QString &text, int buttons, MsgButton defaultButton) override
-    {
-        QMessageBox box(QApplication::activeWindow());
-        static const QMessageBox::Icon icons[] = {QMessageBox::Critical, QMessageBox::Warning,
-                                                   QMessageBox::Information, QMessageBox::Question};
-        box.setIcon(icons[int(type)]);
-        box.setWindowTitle(messageTitle(type));
-        box.setText(text);
-        QHash<QAbstractButton *, MsgButton> map;
-        for (int b = MsgYes; b <= MsgHelp; b <<= 1) {
-            if (!(buttons & b))
-                continue;
-            const auto role = (b == MsgNo || b == MsgCancel || b == MsgAbort) ? QMessageBox::RejectRole
-                                                                             : QMessageBox::AcceptRole;
-            QPushButton *button = box.addButton(buttonCaption(MsgButton(b)), role);
-            map.insert(button, MsgButton(b));
-            if (b == defaultButton)
-                box.setDefaultButton(button);
-        }
-        box.exec();
-        return map.value(box.clickedButton(), MsgCancel);
-    }
-};
-
-} // namespace
 
 int RunOrvanta(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Veltrane"));
     QApplication::setApplicationName(QStringLiteral("orvanta"));
-    MessageBoxes boxes;
+    TMessageBoxService boxes;
     setMessageService(&boxes);
     const StringTable splashTexts(QStringLiteral("splash"));
 
@@ -81,20 +52,22 @@ int RunOrvanta(int argc, char **argv)
         showWarning(Format(splashTexts.text(QStringLiteral("LockWarning")), QDir::toNativeSeparators(guard.lockFolder())));
 
     QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+    // The modules and windows, in this order; the splash goes in any case.
     TdmStorage::instance();
-    std::unique_ptr<TfrmHauptFormular> mainWindow;
-    try {
-        mainWindow = std::make_unique<TfrmHauptFormular>();
-    } catch (...) {
-        splash.reset();
-        throw;
-    }
+    auto mainWindow = std::make_unique<TfrmHauptFormular>(MainWindowParts());
+    if (!mainWindow->CreatedOk())
+        return 1;
+    tdatenmodul database;
+    datenmodul = &database;
+    if (!database.DataModuleCreate())
+        return 1;
     splash.reset();
 
     QObject::connect(&guard, &SingleInstance::activationRequested, mainWindow.get(), &TfrmHauptFormular::BringToFront);
     mainWindow->show();
     const int result = app.exec();
     mainWindow.reset();
+    datenmodul = nullptr;
     setMessageService(nullptr);
     return result;
 }

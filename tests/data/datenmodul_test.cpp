@@ -1,8 +1,8 @@
 #include "data/datenmodul.h"
 #include "data/projectdata.h"
 
-#include "data/messagerecorder.h"
-#include "data/servicedbfixture.h"
+#include "support/messagerecorder.h"
+#include "support/servicedbfixture.h"
 
 #include <QSqlQueryModel>
 #include <QSqlRecord>

@@ -1,7 +1,7 @@
 #include "data/projectdata.h"
 #include "data/projectproperties.h"
 
-#include "data/messagerecorder.h"
+#include "support/messagerecorder.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 #include "data/datenmodul.h"
 #include "data/sqlscript.h"
 
-#include "data/messagerecorder.h"
+#include "support/messagerecorder.h"
 #include "support/tempdataroot.h"
 
 #include <QSet>

@@ -1,7 +1,7 @@
 // The filter dialog's choices as the user filter, against the fixture database.
 #include "submission/filterchoices.h"
 
-#include "servicesfixture.h"
+#include "servicepagefixture.h"
 
 using namespace vt;
 

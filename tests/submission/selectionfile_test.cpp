@@ -1,7 +1,7 @@
 // Selection files: the bytes written, the round trip, and files that are refused.
 #include "submission/selectionfile.h"
 
-#include "servicesfixture.h"
+#include "servicepagefixture.h"
 
 #include <QFile>
 #include <QtEndian>

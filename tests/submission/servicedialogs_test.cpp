@@ -7,7 +7,7 @@
 #include "submission/statussetzenunit.h"
 
 #include "common/urlopener.h"
-#include "servicesfixture.h"
+#include "servicepagefixture.h"
 #include "support/screenshot.h"
 #include "ui/vturl.h"
 

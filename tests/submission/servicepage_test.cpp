@@ -4,7 +4,7 @@
 
 #include "common/urlopener.h"
 #include "data/projectdata.h"
-#include "servicesfixture.h"
+#include "servicepagefixture.h"
 #include "submission/filterdlgunit.h"
 #include "submission/manuelleanmeldungauswahlunit.h"
 #include "submission/servicegrid.h"

@@ -1,7 +1,7 @@
 // The HTML export of the service list.
 #include "submission/servicesexport.h"
 
-#include "servicesfixture.h"
+#include "servicepagefixture.h"
 
 #include <QFile>
 

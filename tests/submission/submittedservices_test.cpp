@@ -2,7 +2,7 @@
 #include "submission/submittedservices.h"
 
 #include "data/projectdata.h"
-#include "servicesfixture.h"
+#include "servicepagefixture.h"
 
 using namespace vt;
 

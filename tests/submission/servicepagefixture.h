@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/datenmodul.h"
-#include "data/servicedbfixture.h"
+#include "support/servicedbfixture.h"
 #include "support/messagerecorder.h"
 #include "support/tempdataroot.h"
 #include "ui/detailerklaerungunit.h"

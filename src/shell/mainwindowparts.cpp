@@ -1,0 +1,164 @@
+#include "shell/mainwindowparts.h"
+
+#include "data/datenmodul.h"
+#include "shell/hauptformularunit.h"
+#include "submission/detailmulti.h"
+#include "submission/enginesexportunit.h"
+#include "submission/expressmulti.h"
+#include "submission/kenndatenhost.h"
+#include "submission/kenndatenimportunit.h"
+#include "submission/kenndatenunit.h"
+#include "submission/multisubmission.h"
+#include "submission/requestbuilder.h"
+#include "submission/startcommand.h"
+#include "submission/suchdiensteunit.h"
+
+
+namespace vt {
+
+namespace {
+
+// The website-details page in section 1: it works on the main window's
+// current project.
+class DetailsPage : public IDetailsPage, public IKenndatenHost
+{
+public:
+    explicit DetailsPage(TfrmHauptFormular &window)
+        : m_window(window)
+        , m_page(new tfrmkenndaten(this))
+    {
+        m_page->SetProjectActions(window.Action(QStringLiteral("DateiNeuCmd")),
+                                  window.Action(QStringLiteral("DateiSpeichernCmd")),
+                                  window.Action(QStringLiteral("DateiOeffnenCmd")));
+    }
+
+    QWidget *Widget() override { return m_page; }
+    void SetProject(TVTProjectData *project) override { m_project = project; }
+    void DetailsToForm() override { m_page->DetailsToForm(); }
+    void FormToDetails() override { m_page->FormToDetails(); }
+    void ShowGroup(int group) override { m_page->ShowGroup(group); }
+
+    TVTProjectData *CurrentProject() override { return m_project; }
+    void SetWndDescription(const QString &text) override { m_window.SetWndDescription(text); }
+    void SetStatusText(const QString &text) override { m_window.SetStatusText(text); }
+    bool NewProject() override
+    {
+        if (m_window.CurrentSection() != 1)
+            m_window.ShowSection(1);
+        return m_window.NewProject(true);
+    }
+
+    tfrmkenndaten *Page() const { return m_page; }
+
+private:
+    TfrmHauptFormular &m_window;
+    tfrmkenndaten *m_page;
+    TVTProjectData *m_project = nullptr;
+};
+
+// The search-service page in sections 3 and 4, with the automatic
+// submission behind its start command.
+class ServicePage : public IServicePage, public IServicePageHost
+{
+public:
+    explicit ServicePage(TfrmHauptFormular &window)
+        : m_window(window)
+        , m_page(new TfrmSuchdiensteAuswahl(this, datenmodul))
+    {
+        SubmissionHandOver road;
+        road.StartAutomatic = [this](TfrmSuchdiensteAuswahl &page) { SuchdiensteAutoAnmeldungStarten(context(page)); };
+        road.CheckDetails = &CheckDetails;
+        m_page->SetHandOver(road);
+    }
+
+    QWidget *Widget() override { return m_page; }
+    bool InitServiceTable(QString *error) override { return m_page->InitServiceTable(); }
+    void SetSection(int section) override { m_page->SetAutomaticMode(section == 3); }
+    int ListedCount() const override { return m_page->ListedCount(); }
+
+    TVTProjectData *CurrentProject() override { return m_window.CurrentProject(); }
+    void ShowSection(int section) override { m_window.ShowSection(section); }
+    void ShowDetailField(int group, const QString &controlName) override;
+    void SetStatusText(int panel, const QString &text) override
+    {
+        if (panel == 1)
+            m_window.SetCountText(text);
+        else
+            m_window.SetStatusText(text);
+    }
+    void SetWndDescription(const QString &text) override { m_window.SetWndDescription(text); }
+
+private:
+    TAutoSubmissionContext context(TfrmSuchdiensteAuswahl &page)
+    {
+        TAutoSubmissionContext c;
+        c.Project = m_window.CurrentProject();
+        c.Datenmodul = datenmodul;
+        c.Page = &page;
+        c.MainWindow = &m_window;
+        c.GotoDetailField = [&page](int code) { page.GotoDetailField(code); };
+        c.RefreshSelectionControls = [&page] { page.RefreshSelectionControls(); };
+        c.SetStep = [&page](int step) { page.SetStep(step); };
+        c.ShowSection = [this](int section) { m_window.ShowSection(section); };
+        c.MarkSubmittedServices = [&page](const TStatusbericht &) { page.MarkSubmittedServices(); };
+        return c;
+    }
+
+    TfrmHauptFormular &m_window;
+    TfrmSuchdiensteAuswahl *m_page;
+};
+
+void ServicePage::ShowDetailField(int group, const QString &controlName)
+{
+    auto *details = static_cast<DetailsPage *>(m_window.DetailsPage());
+    if (!details)
+        return;
+    details->ShowGroup(group);
+    if (auto *control = details->Page()->findChild<QWidget *>(controlName))
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+TMultiSubmissionContext multiContext(TfrmHauptFormular &window)
+{
+    TMultiSubmissionContext context;
+    context.Datenmodul = datenmodul;
+    context.ProjectStatus = window.CurrentProject() ? &window.CurrentProject()->Status : nullptr;
+    context.ShowSection = [&window](int section) { window.ShowSection(section); };
+    return context;
+}
+
+} // namespace
+
+TMainWindowParts MainWindowParts()
+{
+    TMainWindowParts parts;
+    parts.createDetailsPage = [](TfrmHauptFormular &window) -> std::unique_ptr<IDetailsPage> {
+        return std::make_unique<DetailsPage>(window);
+    };
+    parts.createServicePage = [](TfrmHauptFormular &window) -> std::unique_ptr<IServicePage> {
+        if (!datenmodul)
+            return nullptr;
+        return std::make_unique<ServicePage>(window);
+    };
+    parts.tools.insert(tools::ExportServices, [](TfrmHauptFormular &window) {
+        if (!datenmodul)
+            return;
+        tfrmenginesexport dialog(datenmodul, &window);
+        dialog.exec();
+    });
+    parts.tools.insert(tools::ImportDetails, [](TfrmHauptFormular &window) {
+        auto *page = static_cast<DetailsPage *>(window.DetailsPage());
+        ImportWebsiteDetails(&window, page, page->Page());
+    });
+    parts.tools.insert(tools::MultiExpress, [](TfrmHauptFormular &window) {
+        tfrmexpressmulti dialog(&window, multiContext(window));
+        dialog.exec();
+    });
+    parts.tools.insert(tools::MultiDetail, [](TfrmHauptFormular &window) {
+        tfrmdetailmulti dialog(&window, multiContext(window));
+        dialog.exec();
+    });
+    return parts;
+}
+
+} // namespace vt

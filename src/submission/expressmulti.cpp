@@ -1,0 +1,349 @@
+#include "submission/expressmulti.h"
+
+#include "common/format.h"
+#include "common/messages.h"
+#include "common/textcodec.h"
+#include "data/datenmodul.h"
+#include "data/projectdata.h"
+#include "submission/enginelist.h"
+#include "submission/requestbuilder.h"
+#include "submission/urlcheck.h"
+#include "ui/languagefollow.h"
+#include "ui/newwait.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStatusBar>
+
+namespace vt {
+
+namespace {
+
+constexpr unsigned kCheckTimeOutSecs = 30;
+
+QString shortName(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return QLatin1Char('"') + (name.size() > 15 ? name.left(11) + QStringLiteral("...") : name) + QLatin1Char('"');
+}
+
+} // namespace
+
+tfrmexpressmulti::tfrmexpressmulti(QWidget *parent, const TMultiSubmissionContext &context)
+    : QDialog(parent)
+    , TfrmVT(this)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("frmexpressmulti"));
+    lblTextdatei = new QLabel(this);
+    edTextdatei = new QLineEdit(this);
+    edTextdatei->setReadOnly(true);
+    btnTextdateiauswahl = new QPushButton(QStringLiteral("..."), this);
+    btnTextdateiauswahl->setFixedWidth(30);
+
+    grpWebsites = new QGroupBox(this);
+    lstURLs = new QListWidget(grpWebsites);
+    lstURLs->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    btnNeu = new QPushButton(grpWebsites);
+    btnLoeschen = new QPushButton(grpWebsites);
+    btnPruefen = new QPushButton(grpWebsites);
+    auto *websites = new QGridLayout(grpWebsites);
+    websites->addWidget(lstURLs, 0, 0, 4, 1);
+    websites->addWidget(btnNeu, 0, 1);
+    websites->addWidget(btnLoeschen, 1, 1);
+    websites->addWidget(btnPruefen, 2, 1);
+
+    grpAuswahl = new QGroupBox(this);
+    rdGrpAuswahl[0] = new QRadioButton(grpAuswahl);
+    rdGrpAuswahl[1] = new QRadioButton(grpAuswahl);
+    lblAuswahldatei = new QLabel(grpAuswahl);
+    edtAuswahldatei = new QLineEdit(grpAuswahl);
+    btnAuswahldateiAuswaehlen = new QPushButton(QStringLiteral("..."), grpAuswahl);
+    btnAuswahldateiAuswaehlen->setFixedWidth(30);
+    auto *choice = new QGridLayout(grpAuswahl);
+    choice->addWidget(rdGrpAuswahl[0], 0, 0, 1, 3);
+    choice->addWidget(rdGrpAuswahl[1], 1, 0, 1, 3);
+    choice->addWidget(lblAuswahldatei, 2, 0);
+    choice->addWidget(edtAuswahldatei, 2, 1);
+    choice->addWidget(btnAuswahldateiAuswaehlen, 2, 2);
+    edtAuswahldatei->setEnabled(false);
+    btnAuswahldateiAuswaehlen->setEnabled(false);
+
+    btnAnmeldungStarten = new QPushButton(this);
+    btnSchliessen = new QPushButton(this);
+    btnHilfe = new QPushButton(this);
+    auto *statusBar = new QStatusBar(this);
+    for (QLabel *&panel : StatusBar) {
+        panel = new QLabel(statusBar);
+        statusBar->addWidget(panel, 1);
+    }
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(lblTextdatei, 0, 0);
+    layout->addWidget(edTextdatei, 0, 1);
+    layout->addWidget(btnTextdateiauswahl, 0, 2);
+    layout->addWidget(grpWebsites, 1, 0, 1, 3);
+    layout->addWidget(grpAuswahl, 2, 0, 1, 3);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnAnmeldungStarten);
+    buttons->addWidget(btnSchliessen);
+    buttons->addWidget(btnHilfe);
+    layout->addLayout(buttons, 3, 0, 1, 3);
+    layout->addWidget(statusBar, 4, 0, 1, 3);
+    resize(520, 460);
+
+    connect(btnTextdateiauswahl, &QPushButton::clicked, this, &tfrmexpressmulti::btnTextdateiauswahlClick);
+    connect(btnNeu, &QPushButton::clicked, this, &tfrmexpressmulti::aNeuExecute);
+    connect(btnLoeschen, &QPushButton::clicked, this, &tfrmexpressmulti::aLoeschenExecute);
+    connect(btnPruefen, &QPushButton::clicked, this, &tfrmexpressmulti::aPruefenExecute);
+    connect(rdGrpAuswahl[0], &QRadioButton::clicked, this, [this] { rdGrpAuswahlClick(0); });
+    connect(rdGrpAuswahl[1], &QRadioButton::clicked, this, [this] { rdGrpAuswahlClick(1); });
+    connect(btnAuswahldateiAuswaehlen, &QPushButton::clicked, this, &tfrmexpressmulti::btnAuswahldateiAuswaehlenClick);
+    connect(btnAnmeldungStarten, &QPushButton::clicked, this, &tfrmexpressmulti::btnAnmeldungStartenClick);
+    connect(btnSchliessen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHilfe, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FollowLanguage(this, [this] { ApplyLanguage(); });
+}
+
+void tfrmexpressmulti::ApplyLanguage()
+{
+    setWindowTitle(m_st.text(QStringLiteral("Caption")));
+    lblTextdatei->setText(m_st.text(QStringLiteral("TextFile")));
+    grpWebsites->setTitle(m_st.text(QStringLiteral("Websites")));
+    btnNeu->setText(m_st.text(QStringLiteral("aNeu")));
+    btnLoeschen->setText(m_st.text(QStringLiteral("aLoeschen")));
+    btnPruefen->setText(m_st.text(QStringLiteral("aPruefen")));
+    grpAuswahl->setTitle(m_st.text(QStringLiteral("SubmitTo")));
+    rdGrpAuswahl[0]->setText(m_st.text(QStringLiteral("Item0")));
+    rdGrpAuswahl[1]->setText(m_st.text(QStringLiteral("Item1")));
+    lblAuswahldatei->setText(m_st.text(QStringLiteral("SelectionFile")));
+    btnAnmeldungStarten->setText(m_st.text(QStringLiteral("Start")));
+    btnSchliessen->setText(m_st.text(QStringLiteral("Close")));
+    btnHilfe->setText(m_st.text(QStringLiteral("Help")));
+    SetWndDescription(m_st.text(QStringLiteral("ST_35")));
+    ShowListSize();
+}
+
+void tfrmexpressmulti::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    SetWndDescription(m_st.text(QStringLiteral("ST_35")));
+}
+
+void tfrmexpressmulti::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete && lstURLs->hasFocus())
+        aLoeschenExecute();
+    else
+        QDialog::keyPressEvent(event);
+}
+
+QStringList tfrmexpressmulti::Urls() const
+{
+    QStringList urls;
+    for (int i = 0; i < lstURLs->count(); ++i)
+        urls << lstURLs->item(i)->text();
+    return urls;
+}
+
+void tfrmexpressmulti::ShowListSize()
+{
+    StatusBar[0]->setText(Format(m_st.text(QStringLiteral("ST_32")), shortName(edTextdatei->text()), lstURLs->count()));
+}
+
+void tfrmexpressmulti::LoadTextFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    edTextdatei->setText(fileName);
+    lstURLs->clear();
+    for (const QString &line : decodeText(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        if (!line.trimmed().isEmpty())
+            lstURLs->addItem(line.trimmed());
+    }
+    ShowListSize();
+}
+
+void tfrmexpressmulti::btnTextdateiauswahlClick()
+{
+    const QString file = QFileDialog::getOpenFileName(this, m_st.text(QStringLiteral("ST_30")), QString(),
+                                                      m_st.text(QStringLiteral("ST_31")));
+    if (!file.isEmpty())
+        LoadTextFile(file);
+}
+
+void tfrmexpressmulti::aNeuExecute()
+{
+    bool ok = false;
+    const QString url = QInputDialog::getText(this, m_st.text(QStringLiteral("ST_40")), m_st.text(QStringLiteral("ST_41")),
+                                              QLineEdit::Normal, QStringLiteral("http://www."), &ok);
+    if (!ok)
+        return;
+    lstURLs->addItem(url.trimmed());
+    ShowListSize();
+}
+
+void tfrmexpressmulti::aLoeschenExecute()
+{
+    const QList<QListWidgetItem *> selected = lstURLs->selectedItems();
+    if (lstURLs->count() == 0) {
+        showError(m_st.text(QStringLiteral("ST_6")));
+        return;
+    }
+    if (selected.isEmpty()) {
+        showError(m_st.text(QStringLiteral("ST_5")));
+        return;
+    }
+    const QString question = selected.size() == 1 ? Format(m_st.text(QStringLiteral("ST_4")), selected.first()->text())
+                                                  : Format(m_st.text(QStringLiteral("ST_3")), int(selected.size()));
+    if (askUser(MsgType::Confirmation, question, MsgYes | MsgNo, MsgNo) != MsgYes)
+        return;
+    qDeleteAll(selected);
+    ShowListSize();
+}
+
+void tfrmexpressmulti::aPruefenExecute()
+{
+    const int total = lstURLs->count();
+    if (total == 0) {
+        showError(m_st.text(QStringLiteral("ST_24")));
+        return;
+    }
+    ShowWaitDialog(this, m_st.text(QStringLiteral("ST_25")), m_st.text(QStringLiteral("ST_26")), true, true);
+    setEnabled(false);
+    const auto restore = qScopeGuard([this] {
+        setEnabled(true);
+        HideWaitDialog();
+    });
+    for (int row = total - 1, checked = 1; row >= 0; --row, ++checked) {
+        SetWaitText(Format(m_st.text(QStringLiteral("ST_27")), checked, total));
+        StatusBar[1]->setText(Format(m_st.text(QStringLiteral("ST_28")), checked, total));
+        SetWaitProgress(checked, total);
+        if (WaitDialogAborted)
+            return; // no summary after an abort
+        if (!IsURLReachable(lstURLs->item(row)->text(), {}, {}, {}, {}, kCheckTimeOutSecs))
+            delete lstURLs->takeItem(row);
+        if (WaitDialogAborted)
+            return;
+    }
+    ShowListSize();
+    const int left = lstURLs->count();
+    showInformation(Format(m_st.text(QStringLiteral("ST_29")), total, left, total - left));
+}
+
+void tfrmexpressmulti::rdGrpAuswahlClick(int item)
+{
+    // URLs typed in count as well as those of a file.
+    if (lstURLs->count() == 0 && !QFileInfo::exists(edTextdatei->text())) {
+        for (QRadioButton *button : rdGrpAuswahl) {
+            button->setAutoExclusive(false);
+            button->setChecked(false);
+            button->setAutoExclusive(true);
+        }
+        showError(m_st.text(QStringLiteral("ST_1")));
+        return;
+    }
+    edtAuswahldatei->setEnabled(item == 1);
+    btnAuswahldateiAuswaehlen->setEnabled(item == 1);
+}
+
+void tfrmexpressmulti::btnAuswahldateiAuswaehlenClick()
+{
+    const QString file = QFileDialog::getOpenFileName(this, m_st.text(QStringLiteral("ST_33")), QString(),
+                                                      m_st.text(QStringLiteral("ST_34")));
+    if (!file.isEmpty())
+        edtAuswahldatei->setText(file);
+}
+
+int tfrmexpressmulti::SelectedItem() const
+{
+    return rdGrpAuswahl[0]->isChecked() ? 0 : rdGrpAuswahl[1]->isChecked() ? 1 : -1;
+}
+
+std::vector<std::unique_ptr<TProjektDetails>> tfrmexpressmulti::BuildUrlDetailsList(const QStringList &urls,
+                                                                                    const QString &email)
+{
+    std::vector<std::unique_ptr<TProjektDetails>> list;
+    for (const QString &url : urls) {
+        auto details = std::make_unique<TProjektDetails>();
+        details->setURL(url);
+        details->setGeneralEmail(email);
+        list.push_back(std::move(details));
+    }
+    return list;
+}
+
+void tfrmexpressmulti::btnAnmeldungStartenClick()
+{
+    bool ok = false;
+    const QString preset = m_st.text(QStringLiteral("ST_9"));
+    const QString email = QInputDialog::getText(this, m_st.text(QStringLiteral("ST_10")), m_st.text(QStringLiteral("ST_11")),
+                                                QLineEdit::Normal, preset, &ok).trimmed();
+    if (!ok)
+        return;
+    if (email.isEmpty() || email == preset) {
+        showInformation(m_st.text(QStringLiteral("ST_13")));
+        return;
+    }
+    const int item = SelectedItem();
+    if (item < 0) {
+        showError(m_st.text(QStringLiteral("ST_17")));
+        return;
+    }
+    if (item == 1 && !QFileInfo(edtAuswahldatei->text()).isFile()) {
+        showError(m_st.text(QStringLiteral("ST_16")));
+        return;
+    }
+    if (!m_context.Datenmodul)
+        return;
+    tdatenmodul &db = *m_context.Datenmodul;
+    TStatusbericht scratch;
+    TStatusbericht &status = m_context.ProjectStatus ? *m_context.ProjectStatus : scratch;
+
+    const QStringList urls = Urls();
+    const auto details = BuildUrlDetailsList(urls, email);
+    TKenndatenDetails detailsList;
+    for (const auto &d : details)
+        detailsList.push_back(d.get());
+    TEnginesZuSenden jobs;
+    {
+        ShowWaitDialog(this, m_st.text(QStringLiteral("ST_14")), m_st.text(QStringLiteral("ST_15")), false, false);
+        setEnabled(false);
+        const auto restore = qScopeGuard([this] {
+            setEnabled(true);
+            HideWaitDialog();
+        });
+        // The ticks as they are now, so that applying "aktuell.suc" afterwards gives them back.
+        db.SaveCurrentSelection();
+        const TEnginesArray engines = item == 0 ? BuildMultiEngineList(db, false, true, status)
+                                                : BuildMultiEngineListFromFile(db, edtAuswahldatei->text(), status);
+        jobs = BuildJobs(detailsList, false, engines);
+    }
+    if (jobs.isEmpty()) {
+        showInformation(m_st.text(QStringLiteral("ST_18")));
+        return;
+    }
+    const int documents = int(urls.size());
+    const QString question = Format(m_st.text(QStringLiteral("ST_20")), documents, int(jobs.size()) / qMax(1, documents),
+                                    int(jobs.size()));
+    if (askUser(MsgType::Confirmation, question, MsgYes | MsgNo, MsgYes) != MsgYes)
+        return;
+    RunMultiSubmission(this, m_context, jobs, m_st.text(QStringLiteral("ST_21")), m_st.text(QStringLiteral("ST_22")),
+                       m_st.text(QStringLiteral("ST_23")));
+}
+
+} // namespace vt

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "submission/submissionjobs.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace vt {
+
+class tdatenmodul;
+class TStatusbericht;
+
+// What the two multiple-submission windows need from the main window.
+struct TMultiSubmissionContext {
+    tdatenmodul *Datenmodul = nullptr;
+    TStatusbericht *ProjectStatus = nullptr; // the current project's status list; may be null
+    std::function<void(int section)> ShowSection;
+    // Runs the submission window (reply pages off) and says whether a run
+    // was started; when not set, tfrmsenddata owned by the window.
+    std::function<bool(const TEnginesZuSenden &jobs, TStatusbericht *status)> RunSubmissionWindow;
+};
+
+// The end of a multiple submission, once the user has confirmed it: the
+// connection reminder, the submission window, and after a started run the
+// ticks of "aktuell.suc" again and section 5. waitCaption and waitText label
+// the wait box of the last step.
+void RunMultiSubmission(QWidget *owner, const TMultiSubmissionContext &context, const TEnginesZuSenden &jobs,
+                        const QString &reminder, const QString &waitCaption, const QString &waitText);
+
+} // namespace vt

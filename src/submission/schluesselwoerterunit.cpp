@@ -1,0 +1,89 @@
+#include "submission/schluesselwoerterunit.h"
+
+#include "common/messages.h"
+#include "submission/trennzeichenunit.h"
+#include "ui/histeditunit.h"
+#include "ui/languagefollow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vt {
+
+namespace {
+constexpr int kClipboardLimit = 1024;
+}
+
+tfrmkeywords::tfrmkeywords(QWidget *parent)
+    : TfrmVTDialogfeld(parent)
+{
+    setObjectName(QStringLiteral("frmKeywords"));
+    SetHelpContext(130);
+    resize(470, 520);
+
+    lblNote = new QLabel(pnlMain);
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->setWordWrap(true);
+    lblNote->setTextFormat(Qt::RichText);
+
+    auto *grid = new QGridLayout;
+    for (int i = 0; i < kKeywordCount; ++i) {
+        key[i] = new THistoryEdit(pnlMain);
+        key[i]->setObjectName(QStringLiteral("key%1").arg(i + 1));
+        key[i]->setMaxLength(30);
+        key[i]->ConfigureHistory(QStringLiteral("KW_Key") + key[i]->objectName());
+        grid->addWidget(new QLabel(QStringLiteral("%1.").arg(i + 1), pnlMain), i, 0, Qt::AlignRight);
+        grid->addWidget(key[i], i, 1);
+    }
+    auto *layout = new QVBoxLayout(pnlMain);
+    layout->addWidget(lblNote);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+
+    Button4 = new QPushButton(pnlButtons);
+    Button4->setObjectName(QStringLiteral("Button4"));
+    Button4->setGeometry(0, 6, 90, 23);
+    connect(Button4, &QPushButton::clicked, this, &tfrmkeywords::Button4Click);
+
+    FollowLanguage(this, [this] { ApplyLanguage(); });
+}
+
+void tfrmkeywords::ApplyLanguage()
+{
+    setWindowTitle(m_st.text(QStringLiteral("Caption")));
+    lblNote->setText(m_st.text(QStringLiteral("Note")));
+    btnAbbruch->setText(m_st.text(QStringLiteral("btnAbbruch")));
+    Button4->setText(m_st.text(QStringLiteral("Button4")));
+    const int language = LanguageDispatcher::instance().activeLanguage();
+    for (THistoryEdit *edit : key)
+        edit->SetLanguage(language);
+}
+
+void tfrmkeywords::Button4Click()
+{
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    if (!data || !data->hasText()) {
+        showInformation(m_st.text(QStringLiteral("ST_3")));
+        return;
+    }
+    QString text = data->text();
+    if (text.size() > kClipboardLimit)
+        showInformation(m_st.text(QStringLiteral("ST_1")));
+    text.truncate(kClipboardLimit);
+    if (text.trimmed().isEmpty()) {
+        showInformation(m_st.text(QStringLiteral("ST_2")));
+        return;
+    }
+    tfrmtrennzeichen separator(text, this);
+    if (separator.exec() != QDialog::Accepted)
+        return;
+    for (int i = 0; i < kKeywordCount; ++i)
+        key[i]->setText(separator.Keywords[i]);
+}
+
+} // namespace vt

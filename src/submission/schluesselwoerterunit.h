@@ -1,0 +1,39 @@
+#pragma once
+
+#include "common/stringtable.h"
+#include "submission/detailrules.h"
+#include "ui/stddialogfeldunit.h"
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+
+namespace vt {
+
+class THistoryEdit;
+
+// The fifteen single keywords that directories take, each with its history,
+// and their import from the clipboard.
+class tfrmkeywords : public TfrmVTDialogfeld
+{
+    Q_OBJECT
+public:
+    explicit tfrmkeywords(QWidget *parent = nullptr);
+
+    // Splits the clipboard's text into the fifteen fields (after asking for
+    // the separator).
+    void Button4Click();
+
+    // key[0] .. key[14] are key1 .. key15.
+    std::array<THistoryEdit *, kKeywordCount> key{};
+    QPushButton *Button4;
+    QLabel *lblNote;
+
+private:
+    void ApplyLanguage();
+
+    StringTable m_st{QStringLiteral("schluesselwoerter")};
+};
+
+} // namespace vt

@@ -1,0 +1,345 @@
+#include "submission/senddata.h"
+
+#include "common/format.h"
+#include "common/globvars.h"
+#include "common/messages.h"
+#include "common/net/proxysettings.h"
+#include "data/projectdata.h"
+#include "ui/languagefollow.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vt {
+
+namespace {
+
+constexpr int kPanelWidth = 150;
+constexpr int kPanelHeight = 50;
+constexpr int kRowsPerColumn = 8;
+
+TStatusberichtItem statusItem(const TWebResult &r)
+{
+    TStatusberichtItem item;
+    item.Suchdienst = r.Suchdienst;
+    item.Date = r.Date;
+    item.Details.Fehlermeldung = r.Fehlermeldung;
+    item.Details.Fehlercode = r.Fehlercode;
+    item.Details.EngineNr = r.EngineNr;
+    item.Details.URLAnmeldeseite = r.URLAnmeldeseite;
+    item.Details.PfadAntwortSeite = r.PfadAntwortSeite;
+    return item;
+}
+
+} // namespace
+
+tfrmsenddata::tfrmsenddata(QWidget *parent, TStatusbericht *ProjectStatus)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) // no close box
+    , TfrmVT(this)
+    , sxPostIt1(new TsxPostIt(this))
+    , m_projectStatus(ProjectStatus)
+{
+    setObjectName(QStringLiteral("frmsenddata"));
+    setModal(true);
+    SetHelpContext(100);
+
+    auto *grid = new QGridLayout;
+    grid->setSpacing(4);
+    for (int i = 0; i < kPanels; ++i) {
+        GroupBoxTh[i] = new QGroupBox(this);
+        GroupBoxTh[i]->setObjectName(QStringLiteral("GroupBoxTh%1").arg(i + 1));
+        GroupBoxTh[i]->setFixedSize(kPanelWidth, kPanelHeight);
+        auto *box = new QVBoxLayout(GroupBoxTh[i]);
+        box->setContentsMargins(4, 2, 4, 4);
+        box->setSpacing(1);
+        Label[i] = new QLabel(GroupBoxTh[i]);
+        StatusProgBar[i] = new QProgressBar(GroupBoxTh[i]);
+        StatusProgBar[i]->setTextVisible(false);
+        StatusProgBar[i]->setFixedHeight(10);
+        box->addWidget(Label[i]);
+        box->addWidget(StatusProgBar[i]);
+        grid->addWidget(GroupBoxTh[i], i % kRowsPerColumn, i / kRowsPerColumn);
+    }
+    LabelErfolg = new QLabel(this);
+    LabelFehler = new QLabel(this);
+    auto *counters = new QHBoxLayout;
+    counters->addWidget(LabelErfolg);
+    counters->addWidget(LabelFehler);
+    StartenButton = new QPushButton(this);
+    SchliessenButton = new QPushButton(this);
+    HilfeButton = new QPushButton(this);
+    StartenButton->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *b : {StartenButton, SchliessenButton, HilfeButton}) {
+        b->setMinimumWidth(75);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    auto *statusBar = new QStatusBar(this);
+    statusBar->setSizeGripEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        StatusBar1[i] = new QLabel(statusBar);
+        statusBar->addWidget(StatusBar1[i], i == 2 ? 1 : 0);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // not resizable
+    layout->setContentsMargins(8, 8, 8, 0);
+    layout->addLayout(grid);
+    layout->addLayout(counters);
+    layout->addLayout(buttons);
+    layout->addWidget(statusBar);
+
+    connect(StartenButton, &QPushButton::clicked, this, &tfrmsenddata::StartenButtonClick);
+    connect(SchliessenButton, &QPushButton::clicked, this, &tfrmsenddata::SchliessenButtonClick);
+    connect(HilfeButton, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    connect(sxPostIt1, &TsxPostIt::OnStartThread, this, &tfrmsenddata::sxPostIt1StartThread);
+    connect(sxPostIt1, &TsxPostIt::OnDataProgress, this, &tfrmsenddata::sxPostIt1DataProgress);
+    connect(sxPostIt1, &TsxPostIt::OnPostComplete, this, &tfrmsenddata::sxPostIt1PostComplete);
+    connect(sxPostIt1, &TsxPostIt::OnPostThreadsChange, this, &tfrmsenddata::sxPostIt1PostThreadsChange);
+    connect(sxPostIt1, &TsxPostIt::OnCompleted, this, &tfrmsenddata::sxPostIt1Completed);
+
+    FormCreate();
+    FollowLanguage(this, [this] { ApplyLanguage(); });
+}
+
+void tfrmsenddata::FormCreate()
+{
+    m_threadSetting = RegistryEintraege.IDGlobAnzThreads;
+    const QColor inactive = palette().color(QPalette::Disabled, QPalette::WindowText);
+    for (int i = 0; i < kPanels; ++i) {
+        QPalette colours = GroupBoxTh[i]->palette();
+        if (i >= m_threadSetting)
+            colours.setColor(QPalette::WindowText, inactive);
+        GroupBoxTh[i]->setPalette(colours);
+    }
+
+    const net::Proxy proxy = net::netProxyFromSettings();
+    sxPostIt1->Proxy = proxy.host;
+    sxPostIt1->ProxyPort = proxy.host.isEmpty() ? QStringLiteral("80") : QString::number(proxy.port);
+    sxPostIt1->ProxyUsername = proxy.user;
+    sxPostIt1->ProxyPassword = proxy.password;
+
+    sxPostIt1->setDirType(0);
+    sxPostIt1->setMaxThreads(10);
+    sxPostIt1->SaveReplyPages = true;
+    sxPostIt1->TimeOut = 30;
+    if (m_threadSetting >= 1 && m_threadSetting <= TsxPostIt::kMaxThreadLimit)
+        sxPostIt1->setMaxThreads(m_threadSetting); // otherwise the window refuses to start
+    sxPostIt1->TimeOut = RegistryEintraege.IDTimeOut;
+    sxPostIt1->setStorageDirectory(RegistryEintraege.IDStammHTML);
+    sxPostIt1->setDirType(RegistryEintraege.IDHTMLDirTyp);
+}
+
+void tfrmsenddata::ApplyLanguage()
+{
+    setWindowTitle(m_st.text(QStringLiteral("Caption")));
+    for (int i = 0; i < kPanels; ++i) {
+        const char *id = i < m_threadSetting ? "ST_13" : "ST_12";
+        GroupBoxTh[i]->setTitle(Format(m_st.text(QString::fromLatin1(id)), i + 1));
+    }
+    StartenButton->setText(m_st.text(m_running ? QStringLiteral("ST_2") : QStringLiteral("ST_1")));
+    SchliessenButton->setText(m_st.text(QStringLiteral("Exit")));
+    HilfeButton->setText(m_st.text(QStringLiteral("Help")));
+    if (!m_started) {
+        StatusBar1[0]->setText(m_st.text(QStringLiteral("Panel1")));
+        StatusBar1[1]->setText(m_st.text(QStringLiteral("Panel2")));
+        StatusBar1[2]->setText(m_st.text(QStringLiteral("Panel3")));
+    } else {
+        ShowCounters();
+    }
+    SetWndDescription(m_st.text(QStringLiteral("ST_14")));
+}
+
+void tfrmsenddata::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void tfrmsenddata::FormShow()
+{
+    SetWndDescription(m_st.text(QStringLiteral("ST_14")));
+    if (m_threadSetting < 1 || m_threadSetting > TsxPostIt::kMaxThreadLimit) {
+        StartenButton->setEnabled(false);
+        // Asked once the window stands, not from inside its showing.
+        QTimer::singleShot(0, this, [this] { showError(Format(m_st.text(QStringLiteral("ST_15")), m_threadSetting)); });
+    }
+}
+
+void tfrmsenddata::closeEvent(QCloseEvent *event)
+{
+    if (m_running)
+        event->ignore(); // no window closes under a running transfer
+    else
+        QDialog::closeEvent(event);
+}
+
+void tfrmsenddata::reject()
+{
+    if (!m_running)
+        QDialog::reject();
+}
+
+void tfrmsenddata::SchliessenButtonClick()
+{
+    if (!m_running)
+        accept();
+}
+
+void tfrmsenddata::StartenButtonClick()
+{
+    if (m_running)
+        AskCancel();
+    else
+        StartRun();
+}
+
+void tfrmsenddata::StartRun()
+{
+    m_started = true;
+    for (int i = 0; i < kPanels; ++i) {
+        StatusProgBar[i]->setRange(0, 100);
+        StatusProgBar[i]->setValue(0);
+        SetBarColour(i, QColor());
+        m_inUse[i] = false;
+    }
+    const TEnginesZuSenden jobs = Jobs;
+    if (sxPostIt1->MaxThreads() >= jobs.size()) {
+        for (int i = 0; i < jobs.size() && i < kPanels; ++i) {
+            m_inUse[i] = true;
+            Label[i]->setText(jobs.at(i).ServiceName);
+        }
+    }
+    m_successes = 0;
+    m_failures = 0;
+    ShowCounters();
+    m_running = true;
+    StartenButton->setText(m_st.text(QStringLiteral("ST_2")));
+    SchliessenButton->setEnabled(false);
+    try {
+        sxPostIt1->Start(jobs);
+    } catch (const std::exception &error) {
+        m_running = false;
+        StartenButton->setText(m_st.text(QStringLiteral("ST_1")));
+        SchliessenButton->setEnabled(true);
+        showError(QString::fromStdString(error.what()));
+    }
+}
+
+void tfrmsenddata::AskCancel()
+{
+    const QString question = m_st.text(QStringLiteral("ST_3")) + QStringLiteral("\r\r") + m_st.text(QStringLiteral("ST_4"))
+        + QStringLiteral("\r\r") + m_st.text(QStringLiteral("ST_5"));
+    if (askUser(MsgType::Confirmation, question, MsgYes | MsgNo, MsgNo) != MsgYes || !m_running)
+        return;
+    sxPostIt1->Stop();
+    m_running = false;
+    StartenButton->setText(m_st.text(QStringLiteral("ST_6")));
+    SchliessenButton->setEnabled(true);
+}
+
+void tfrmsenddata::ShowCounters()
+{
+    LabelErfolg->setText(Format(m_st.text(QStringLiteral("ST_8")), m_successes));
+    LabelFehler->setText(Format(m_st.text(QStringLiteral("ST_9")), m_failures));
+}
+
+int tfrmsenddata::PanelOf(const QString &service) const
+{
+    int first = -1;
+    for (int i = 0; i < kPanels; ++i) {
+        if (Label[i]->text() != service)
+            continue;
+        if (m_inUse[i])
+            return i; // the panel that runs it now, when several bear the name
+        if (first < 0)
+            first = i;
+    }
+    return first;
+}
+
+void tfrmsenddata::SetBarColour(int panel, const QColor &colour)
+{
+    QPalette colours = StatusProgBar[panel]->palette();
+    colours.setColor(QPalette::Highlight, colour.isValid() ? colour : palette().color(QPalette::Highlight));
+    StatusProgBar[panel]->setPalette(colours);
+}
+
+void tfrmsenddata::sxPostIt1StartThread(const TWebResult &WebResult)
+{
+    if (sxPostIt1->MaxThreads() >= Jobs.size())
+        return; // every job got its panel at the start
+    for (int i = 0; i < kPanels && i < m_threadSetting; ++i) {
+        if (m_inUse[i])
+            continue;
+        m_inUse[i] = true;
+        Label[i]->setText(WebResult.Suchdienst);
+        SetBarColour(i, QColor());
+        StatusProgBar[i]->setRange(0, 100);
+        StatusProgBar[i]->setValue(0);
+        return;
+    }
+}
+
+void tfrmsenddata::sxPostIt1DataProgress(const TWebResult &WebResult, qint64 TotalLen, qint64 Len)
+{
+    const int panel = PanelOf(WebResult.Suchdienst);
+    if (TotalLen <= 0 || panel < 0)
+        return;
+    // The bar counts in kilobytes when the reply is too long for its range.
+    const int scale = TotalLen > std::numeric_limits<int>::max() ? 1024 : 1;
+    StatusProgBar[panel]->setRange(0, int(TotalLen / scale));
+    StatusProgBar[panel]->setValue(int(qMin(Len, TotalLen) / scale));
+    SetBarColour(panel, QColor());
+}
+
+void tfrmsenddata::sxPostIt1PostComplete(const TWebResult &WebResult)
+{
+    const TStatusberichtItem item = statusItem(WebResult);
+    if (m_projectStatus)
+        m_projectStatus->Add(item);
+    if (RunStatusReport)
+        RunStatusReport->Add(item);
+    const bool success = IsSuccessCode(WebResult.Fehlercode);
+    ++(success ? m_successes : m_failures);
+    ShowCounters();
+    StatusBar1[2]->setText(Format(m_st.text(QStringLiteral("ST_7")), WebResult.Fehlermeldung));
+
+    const int panel = PanelOf(WebResult.Suchdienst);
+    if (panel < 0)
+        return;
+    SetBarColour(panel, success ? QColor(Qt::blue) : QColor(Qt::red));
+    StatusProgBar[panel]->setValue(StatusProgBar[panel]->maximum());
+    m_inUse[panel] = false;
+}
+
+void tfrmsenddata::sxPostIt1PostThreadsChange(int ActiveCount, int Total)
+{
+    StatusBar1[0]->setText(Format(m_st.text(QStringLiteral("ST_10")), ActiveCount));
+    StatusBar1[1]->setText(Format(m_st.text(QStringLiteral("ST_11")), Total));
+}
+
+void tfrmsenddata::sxPostIt1Completed()
+{
+    if (sxPostIt1->Running())
+        return; // a stopped run has ended and the next one begins now
+    m_running = false;
+    StartenButton->setText(m_st.text(QStringLiteral("ST_16")));
+    StartenButton->setEnabled(false);
+    SchliessenButton->setEnabled(true);
+    showInformation(m_st.text(QStringLiteral("ST_17")));
+}
+
+} // namespace vt

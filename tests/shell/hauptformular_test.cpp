@@ -1,0 +1,238 @@
+#include "common/globvars.h"
+#include "data/datenmodul.h"
+#include "shell/hauptformularunit.h"
+#include "shell/statusview.h"
+#include "support/messagerecorder.h"
+#include "support/screenshot.h"
+#include "support/servicedbfixture.h"
+#include "support/tempdataroot.h"
+#include "ui/grafikbutton.h"
+
+#include <QAction>
+#include <QFile>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace vt;
+
+namespace {
+
+// Answers the file dialogs in place of the user.
+class ScriptedChooser : public IFileChooser
+{
+public:
+    QStringList *opens;
+    QStringList *saves;
+    ScriptedChooser(QStringList *o, QStringList *s)
+        : opens(o)
+        , saves(s)
+    {
+    }
+    QString OpenFile(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return opens->isEmpty() ? QString() : opens->takeFirst();
+    }
+    QString SaveFile(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return saves->isEmpty() ? QString() : saves->takeFirst();
+    }
+};
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // No hint dialog may wait for a click.
+        RegistryEintraege.IDMsgH_Codes = false;
+        RegistryEintraege.IDInfoFenster = false;
+        RegistryEintraege.IDTDT = false;
+        test::makeServiceDatabase(root.filePath(QStringLiteral("DATEN/")), QString::fromLatin1(test::kFixtureServices));
+        database = std::make_unique<tdatenmodul>();
+        datenmodul = database.get();
+        ASSERT_TRUE(database->DataModuleCreate());
+        window = std::make_unique<TfrmHauptFormular>(parts);
+        window->SetFileChooser(std::make_unique<ScriptedChooser>(&opens, &saves));
+        messages.clear();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        datenmodul = nullptr;
+        database.reset();
+        CloseWithoutAsking = false;
+    }
+
+    QString file(const QString &name) const { return root.filePath(name); }
+    void changeProject() { window->CurrentProject()->Geaendert = true; }
+
+    test::TempDataRoot root;
+    test::MessageRecorder messages;
+    TMainWindowParts parts;
+    std::unique_ptr<tdatenmodul> database;
+    std::unique_ptr<TfrmHauptFormular> window;
+    QStringList opens, saves;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, CloseQueryAsksWhatTheStateNeeds)
+{
+    const struct {
+        bool changed;
+        bool named;
+        QList<MsgButton> answers;
+        QStringList saveDialog;
+        bool closes;
+        bool saved;
+        int questions;
+    } cases[] = {
+        {false, false, {MsgYes}, {}, true, false, 1},
+        {false, true, {MsgNo}, {}, false, false, 1},
+        {true, true, {MsgYes, MsgYes}, {}, true, true, 2},
+        {true, true, {MsgYes, MsgNo}, {}, true, false, 2},
+        {true, true, {MsgYes, MsgCancel}, {}, false, false, 2},
+        {true, false, {MsgYes, MsgYes}, {QStringLiteral("chosen.sit")}, true, true, 2},
+        {true, false, {MsgYes, MsgYes}, {}, false, false, 2},
+        {true, false, {MsgYes, MsgNo}, {}, true, false, 2},
+        {true, false, {MsgYes, MsgCancel}, {}, false, false, 2},
+        {true, false, {MsgNo}, {}, false, false, 1},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(n++);
+        window->NewDefaultProject();
+        window->VTProjectContainer().FileName = c.named ? file(QStringLiteral("named.sit")) : QString();
+        QFile::remove(file(QStringLiteral("named.sit")));
+        QFile::remove(file(QStringLiteral("chosen.sit")));
+        if (c.changed)
+            changeProject();
+        messages.clear();
+        messages.answers = c.answers;
+        saves.clear();
+        for (const QString &s : c.saveDialog)
+            saves << file(s);
+        EXPECT_EQ(window->FormCloseQuery(), c.closes);
+        EXPECT_EQ(messages.texts.size(), c.questions);
+        const bool saved = QFile::exists(file(QStringLiteral("named.sit"))) || QFile::exists(file(QStringLiteral("chosen.sit")));
+        EXPECT_EQ(saved, c.saved);
+    }
+    CloseWithoutAsking = true;
+    messages.clear();
+    changeProject();
+    EXPECT_TRUE(window->FormCloseQuery());
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(MainWindowTest, ModalToolsKeepThePageAndReselectTheButton)
+{
+    window->ShowSection(5);
+    messages.clear();
+    window->ShowSection(6); // not built yet: says so
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.first().contains(QStringLiteral("Site checker")));
+    EXPECT_EQ(window->VisiblePage(), 5);
+    EXPECT_TRUE(window->SectionButton(5)->Selected());
+    EXPECT_FALSE(window->SectionButton(6)->Selected());
+
+    int runs = 0;
+    parts.tools.insert(tools::Ranker, [&](TfrmHauptFormular &w) {
+        ++runs;
+        EXPECT_TRUE(w.SectionButton(7)->Selected());
+    });
+    window = std::make_unique<TfrmHauptFormular>(parts);
+    window->ShowSection(2);
+    window->ShowSection(7);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(window->VisiblePage(), 2);
+    EXPECT_TRUE(window->SectionButton(2)->Selected());
+    EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("std-db"));
+}
+
+TEST_F(MainWindowTest, SubmissionDatesTravelWithTheProject)
+{
+    const QDateTime when(QDate(2004, 5, 6), QTime(7, 8, 9));
+    ASSERT_TRUE(database->SetSubmitDate(1, when));
+    ASSERT_TRUE(database->SetSubmitDate(2, QDateTime())); // never
+    window->CurrentProject()->ProjektDetails.setTitle(QStringLiteral("My site"));
+    ASSERT_TRUE(window->SaveProject(file(QStringLiteral("p.sit"))));
+    EXPECT_EQ(window->FileMenuList().Items(), QStringList({file(QStringLiteral("p.sit"))}));
+
+    ASSERT_TRUE(database->SetAllSubmitDates(QDateTime(QDate(2010, 1, 1), QTime(0, 0))));
+    QString opened;
+    ASSERT_TRUE(window->OpenProject(file(QStringLiteral("p.sit")), opened));
+    EXPECT_EQ(opened, file(QStringLiteral("p.sit")));
+    EXPECT_EQ(window->CurrentProject()->ProjektDetails.Title(), QStringLiteral("My site"));
+    EXPECT_EQ(database->Service(1)->ZuletztRegistriert, when);
+    EXPECT_FALSE(database->Service(2)->ZuletztRegistriert.isValid());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Veltrane! - p.sit"));
+}
+
+TEST_F(MainWindowTest, CancelledSaveAsInsideOpenLoadsNothing)
+{
+    ASSERT_TRUE(window->SaveProject(file(QStringLiteral("other.sit"))));
+    window->NewProject(false);
+    window->CurrentProject()->ProjektDetails.setTitle(QStringLiteral("unsaved work"));
+    changeProject();
+    messages.answers = {MsgYes}; // save the current data? yes - then Save As is cancelled
+    QString opened;
+    EXPECT_FALSE(window->OpenProject(file(QStringLiteral("other.sit")), opened));
+    EXPECT_EQ(window->CurrentProject()->ProjektDetails.Title(), QStringLiteral("unsaved work"));
+    EXPECT_TRUE(window->CurrentProject()->Geaendert);
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(MainWindowTest, BadFilesGiveTheMessageAndAFreshProject)
+{
+    QFile bad(file(QStringLiteral("bad.sit")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("TPF0\x10TVTProjectContai");
+    bad.close();
+    window->CurrentProject()->ProjektDetails.setTitle(QStringLiteral("before"));
+    QString opened = QStringLiteral("x");
+    EXPECT_FALSE(window->OpenProject(file(QStringLiteral("bad.sit")), opened));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(messages.texts.last().contains(QStringLiteral("Error while loading file")));
+    EXPECT_TRUE(window->CurrentProject()->ProjektDetails.Title().isEmpty());
+    EXPECT_TRUE(window->FileMenuList().Items().isEmpty()); // only loaded projects are remembered
+}
+
+TEST_F(MainWindowTest, LanguageSwitchTouchesOnlyANewDefaultProject)
+{
+    window->ChooseLanguage(2);
+    EXPECT_EQ(window->CurrentProject()->ProjektDetails.Language(), 16);
+    EXPECT_EQ(window->CurrentProject()->ProjektDetails.country(), 81);
+    EXPECT_FALSE(window->VTProjectContainer().AnyChanged());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Veltrane! - <Neue Datei>"));
+
+    changeProject();
+    window->ChooseLanguage(3);
+    EXPECT_EQ(window->CurrentProject()->ProjektDetails.Language(), 16);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Veltrane! - <Nouveau fichier>"));
+    window->ChooseLanguage(1);
+}
+
+TEST_F(MainWindowTest, FailedDatabaseSwitchPutsTheTickBack)
+{
+    QAction *item = window->findChild<QAction *>(QStringLiteral("DateiBenutzerDatenbank"));
+    ASSERT_TRUE(item);
+    // The user database is not there.
+    QFile::remove(root.filePath(QStringLiteral("DATEN/CUSTOM/services.db")));
+    item->setChecked(true);
+    window->DateiBenutzerDatenbankExecute(true);
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("std-db"));
+    EXPECT_TRUE(messages.texts.last().contains(QStringLiteral("custom database")));
+}
+
+TEST_F(MainWindowTest, LooksRightInEveryLanguage)
+{
+    window->show();
+    for (int lang : {1, 2, 3}) {
+        window->ChooseLanguage(lang);
+        window->ShowSection(5);
+        test::saveScreenshot(window.get(), QStringLiteral("mainwindow-%1").arg(lang));
+    }
+    window->ChooseLanguage(1);
+    window->hide();
+}

@@ -1,0 +1,117 @@
+#include "common/urlopener.h"
+#include "data/projectdata.h"
+#include "shell/statusview.h"
+#include "shell/statusviewmodel.h"
+#include "support/messagerecorder.h"
+
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace vt;
+
+namespace {
+
+TStatusbericht report(std::initializer_list<std::pair<const char *, int>> entries)
+{
+    TStatusbericht r;
+    for (const auto &[name, code] : entries) {
+        TStatusberichtItem &item = r.Add();
+        item.Suchdienst = QString::fromLatin1(name);
+        item.Details.Fehlercode = code;
+    }
+    return r;
+}
+
+QStringList names(const QList<StatusGroup> &groups)
+{
+    QStringList out;
+    for (const StatusGroup &g : groups) {
+        QStringList rows;
+        for (const StatusRow &r : g.rows)
+            rows << r.service;
+        out << (g.title.isEmpty() ? rows.join(QLatin1Char(',')) : g.title + QLatin1Char(':') + rows.join(QLatin1Char(',')));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(StatusView, SuccessRule)
+{
+    const struct {
+        int code;
+        bool success;
+    } cases[] = {{-1, false}, {0, true}, {1, true}, {200, true}, {302, true}, {399, true}, {400, false}, {404, false}, {599, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(SubmissionSucceeded(c.code), c.success) << c.code;
+}
+
+TEST(StatusView, FiveViews)
+{
+    const TStatusbericht r = report({{"A", 200}, {"B", -1}, {"C", 0}, {"D", 404}, {"E", 200}});
+    const QString yes = QStringLiteral("Ja"), no = QStringLiteral("Nein");
+    EXPECT_EQ(names(BuildStatusView(r, StatusView::Standard, yes, no)), QStringList({QStringLiteral("A,B,C,D,E")}));
+    EXPECT_EQ(names(BuildStatusView(r, StatusView::Statuscode, yes, no)),
+              QStringList({QStringLiteral("-1:B"), QStringLiteral("0:C"), QStringLiteral("200:A,E"), QStringLiteral("404:D")}));
+    EXPECT_EQ(names(BuildStatusView(r, StatusView::Erfolg, yes, no)),
+              QStringList({QStringLiteral("Nein:B,D"), QStringLiteral("Ja:A,C,E")}));
+    EXPECT_EQ(names(BuildStatusView(r, StatusView::Nur_Erfolgreiche_Anmeldungen, yes, no)),
+              QStringList({QStringLiteral("A,C,E")}));
+    EXPECT_EQ(names(BuildStatusView(r, StatusView::Nur_fehlgeschlagene_Anmeldungen, yes, no)),
+              QStringList({QStringLiteral("B,D")}));
+    EXPECT_EQ(BuildStatusView(r, StatusView::Standard, yes, no).first().rows.at(1).successText, no);
+}
+
+TEST(StatusView, ShowsProjectOrRunAndOpensOnlySavedHtmlPages)
+{
+    test::MessageRecorder messages;
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("reply.htm"));
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    TVTProjectData project;
+    project.Status = report({{"Ok", 200}, {"Gone", 200}, {"Script", 200}, {"Failed", 500}});
+    project.Status.GetItem(0).Details.PfadAntwortSeite = page;
+    project.Status.GetItem(1).Details.PfadAntwortSeite = dir.filePath(QStringLiteral("deleted.htm"));
+    project.Status.GetItem(2).Details.PfadAntwortSeite = QStringLiteral("/bin/sh");
+    TStatusbericht run = report({{"RunOnly", 200}});
+    TStatusbericht *saved = RunStatusReport;
+    RunStatusReport = &run;
+
+    QList<QUrl> opened;
+    UrlOpener::instance().setLauncher([&](const QUrl &u) {
+        opened << u;
+        return true;
+    });
+    TStatusView view;
+    view.SetProject(&project);
+    view.RefreshStatusView();
+    QTreeWidget *tree = view.OvcDataReportViewStatus;
+    ASSERT_EQ(tree->topLevelItemCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        tree->setCurrentItem(tree->topLevelItem(i));
+        view.OvcDataReportViewStatusDblClick();
+    }
+    EXPECT_EQ(opened, QList<QUrl>({QUrl::fromLocalFile(page)}));
+    ASSERT_EQ(messages.texts.size(), 3);
+    EXPECT_TRUE(messages.texts.at(0).contains(QStringLiteral("deleted.htm")));
+    EXPECT_TRUE(messages.texts.at(1).contains(QStringLiteral("not an HTML file")));
+    EXPECT_TRUE(messages.texts.at(2).contains(QStringLiteral("failed submission")));
+
+    view.SetOnlyCurrentSubmissions(true);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(1), QStringLiteral("RunOnly"));
+    // The filter keeps working in another language: it decides by the code.
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    view.SetOnlyCurrentSubmissions(false);
+    view.SetCurrentView(StatusView::Nur_Erfolgreiche_Anmeldungen);
+    EXPECT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Ja"));
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    RunStatusReport = saved;
+    UrlOpener::instance().setLauncher([](const QUrl &) { return true; });
+}

@@ -1,0 +1,339 @@
+#include "submission/kenndatenunit.h"
+
+#include "common/format.h"
+#include "common/stringtable.h"
+#include "submission/auswertungunit.h"
+#include "submission/schluesselwoerterunit.h"
+#include "detailsfixtures.h"
+#include "support/loopbackserver.h"
+#include "support/messagerecorder.h"
+#include "support/screenshot.h"
+#include "support/tempdataroot.h"
+#include "ui/detailerklaerungunit.h"
+#include "ui/histeditunit.h"
+#include "ui/idcombobox.h"
+#include "ui/vtkategorien.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace vt;
+using vt::test::LoopbackServer;
+using vt::test::MessageRecorder;
+using vt::test::ServerReply;
+
+namespace {
+
+QString tx(const char *id)
+{
+    static const StringTable st(QStringLiteral("kenndaten"));
+    return st.text(QString::fromLatin1(id));
+}
+
+TProjektDetails everyField()
+{
+    TProjektDetails d;
+    d.setTitle("Fresh Vegetables");
+    d.setURL("http://www.example.com/");
+    d.setDescriptionShort("Vegetables delivered");
+    d.setDescriptionLong("Fresh vegetables from the farm,\ndelivered daily.");
+    for (int i = 1; i <= 15; ++i)
+        d.setKey(i, QStringLiteral("key %1").arg(i));
+    d.setLanguage(16);
+    d.setwebtype(1); // Commercial
+    d.setCategory(11);
+    d.setFirstname("Anna");
+    d.setLastname("Muster");
+    d.setGreeting(0);
+    d.setTitle_person("Dr.");
+    d.setAge(42);
+    d.setFirstLastNameWebMaster("Tom Web");
+    d.setWebmasterEmail("tom@example.com");
+    d.setpassword("secret99");
+    d.setCompany("Muster GmbH");
+    d.setcountry(81);
+    d.setState("Bayern");
+    d.setAddress("Hauptstr. 1");
+    d.setPostcode("80331");
+    d.setCity(QString::fromUtf8("München"));
+    d.setGeneralEmail("info@example.com");
+    d.setphone("089 123");
+    d.setFax("089 124");
+    d.setmobile("0170 1");
+    d.settollfree("0800 1");
+    d.setproducts("Vegetables");
+    return d;
+}
+
+// Runs check on every turn of the event loop until it returns true (modal windows).
+void whenShown(QObject *owner, std::function<bool()> check)
+{
+    auto *timer = new QTimer(owner);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, check] {
+        if (check())
+            timer->stop();
+    });
+    timer->start(20);
+}
+
+template<typename Window>
+Window *topLevel()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<Window *>(w); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+class KenndatenPage : public ::testing::Test
+{
+protected:
+    KenndatenPage()
+    {
+        LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+        HintShownThisRun.fill(true); // no hint dialogs in between
+        page.resize(640, 480);
+    }
+    ~KenndatenPage() override
+    {
+        LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+        HintShownThisRun.fill(false);
+    }
+
+    test::TempDataRoot root;
+    MessageRecorder messages;
+    test::FakeKenndatenHost host;
+    tfrmkenndaten page{&host};
+};
+
+} // namespace
+
+TEST_F(KenndatenPage, DetailsRoundTripInTwoLanguagesWithoutMarkingTheProject)
+{
+    host.project.ProjektDetails = everyField();
+    page.DetailsToForm();
+    EXPECT_FALSE(host.project.Geaendert);
+    EXPECT_EQ(page.webtypeCombo->currentText(), "Commercial");
+    EXPECT_EQ(page.KategorienCombo->text(), "Imaging");
+    EXPECT_EQ(page.KeywordsMemo->toPlainText(), everyField().AKeywords());
+
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    EXPECT_EQ(page.webtypeCombo->currentText(), "Kommerziell"); // the same site type, not the same row
+    EXPECT_EQ(page.LanguageCombo->currentText(), "Deutsch");
+    EXPECT_EQ(page.countryCombo->currentText(), "Deutschland");
+    EXPECT_EQ(page.GreetingCombo->currentText(), "Frau");
+    EXPECT_EQ(page.Groups[0]->title(), QString::fromUtf8("Website-Kenndaten"));
+    EXPECT_FALSE(host.project.Geaendert);
+
+    host.project.ProjektDetails = TProjektDetails();
+    page.FormToDetails();
+    EXPECT_EQ(host.project.ProjektDetails, everyField());
+    EXPECT_FALSE(host.project.Geaendert);
+
+    // Only what the user does marks the project.
+    page.TitleEdit->setFocus();
+    QTest::keyClicks(page.TitleEdit, "!");
+    EXPECT_TRUE(host.project.Geaendert);
+    host.project.Geaendert = false;
+    page.webtypeCombo->setCurrentIndex(0);
+    EXPECT_TRUE(host.project.Geaendert);
+
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        page.show();
+        for (int group = 1; group <= 4; ++group) {
+            page.ShowGroup(group);
+            test::saveScreenshot(&page, QStringLiteral("kenndaten_%1_%2").arg(language).arg(group));
+        }
+    }
+}
+
+TEST_F(KenndatenPage, NewProjectShowsNoChoiceAndLongTextsAreCut)
+{
+    TProjektDetails d;
+    d.setwebtype(-1);
+    d.setGreeting(-1);
+    d.setCategory(-1);
+    d.setDescriptionLong(QString(300, 'x'));
+    host.project.ProjektDetails = d;
+    page.DetailsToForm();
+    EXPECT_EQ(page.webtypeCombo->currentIndex(), -1);
+    EXPECT_EQ(page.GreetingCombo->currentIndex(), -1);
+    EXPECT_EQ(page.KategorienCombo->text(), "");
+    EXPECT_EQ(page.ageEdit->text(), "");
+    EXPECT_EQ(page.DescriptionMemo->toPlainText().size(), 256);
+
+    page.FeldExit(tfrmkenndaten::TagDescription);
+    EXPECT_EQ(host.project.ProjektDetails.DescriptionLong(), QString(256, 'x'));
+    EXPECT_EQ(host.project.ProjektDetails.webtype(), -1);
+    EXPECT_EQ(host.project.ProjektDetails.Greeting(), -1);
+    EXPECT_EQ(host.project.ProjektDetails.Category(), -1);
+}
+
+TEST_F(KenndatenPage, ExitRules)
+{
+    const QString invalidUrl = tx("ST_17") + "\n\n" + tx("ST_18");
+    const struct {
+        int tag;
+        const char *text;
+        QList<MsgButton> answers;
+        QStringList asked;
+        const char *after;
+        int group; // the group shown afterwards
+    } cases[] = {
+        {tfrmkenndaten::TagTitle, "My shop", {}, {}, "My shop", 4},
+        {tfrmkenndaten::TagTitle, "BIG!! *SALE*", {MsgOk, MsgYes, MsgOk, MsgYes, MsgOk, MsgNo},
+         {tx("ST_11"), tx("ST_12"), tx("ST_13"), tx("ST_14"), tx("ST_15"), tx("ST_16")}, "BIG!! *SALE*", 1},
+        {tfrmkenndaten::TagURL, "", {}, {}, "", 4},
+        {tfrmkenndaten::TagURL, "www.example.com", {MsgNo}, {invalidUrl}, "www.example.com", 4},
+        {tfrmkenndaten::TagURL, "www.example.com", {MsgYes}, {invalidUrl}, "www.example.com", 1},
+        {tfrmkenndaten::TagURL, "http://www.DRAVIK.com/", {}, {tx("ST_19")}, "", 1},
+        {tfrmkenndaten::TagURL, "http://x", {MsgNo}, {tx("ST_21") + "\n\n" + tx("ST_22")}, "http://x", 4},
+        {tfrmkenndaten::TagWebmasterEmail, "tom", {MsgYes}, {tx("ST_23") + "\n\n" + tx("ST_24")}, "tom", 3},
+        {tfrmkenndaten::TagEmail, "info@veltrane.com", {}, {tx("ST_26")}, "", 4},
+        {tfrmkenndaten::TagCity, "  Bonn \t", {}, {}, "Bonn", 4},
+        {tfrmkenndaten::TagTitle, "  Bonn ", {}, {}, "  Bonn ", 4}, // the title is not trimmed
+    };
+    for (const auto &c : cases) {
+        auto *edit = qobject_cast<QLineEdit *>(page.FieldControl(c.tag));
+        ASSERT_TRUE(edit);
+        page.ShowGroup(4);
+        edit->setText(c.text);
+        messages.clear();
+        messages.answers = c.answers;
+        page.FeldExit(c.tag);
+        EXPECT_EQ(messages.texts, c.asked) << c.text;
+        EXPECT_EQ(edit->text(), c.after) << c.text;
+        EXPECT_EQ(page.CurrentGroup(), c.group) << c.text;
+    }
+    // Every exit copies the page into the record.
+    EXPECT_EQ(host.project.ProjektDetails.City(), "Bonn");
+
+    // The category: none or a gap of the list asks, a listed one does not.
+    for (const auto &[id, asks] : {std::pair{0, true}, std::pair{19, true}, std::pair{18, false}, std::pair{146, false}}) {
+        page.KategorienCombo->SetKategorieID(id);
+        messages.clear();
+        messages.answers = {MsgNo};
+        page.FeldExit(tfrmkenndaten::TagCategory);
+        EXPECT_EQ(messages.texts.size(), asks ? 1 : 0) << id;
+    }
+    EXPECT_EQ(host.project.ProjektDetails.Category(), 145);
+}
+
+TEST_F(KenndatenPage, TypingFiltersAndTheReadOnlyKeywords)
+{
+    page.show();
+    page.URLEdit->setFocus();
+    QTest::keyClicks(page.URLEdit, "http://a?b=c d~");
+    EXPECT_EQ(page.URLEdit->text(), "http://abcd~");
+    page.WebmasterEmailEdit->setText(QString());
+    QTest::keyClicks(page.WebmasterEmailEdit, "a+b@c.de/");
+    EXPECT_EQ(page.WebmasterEmailEdit->text(), "ab@c.de");
+
+    messages.clear();
+    QTest::keyClick(page.KeywordsMemo, Qt::Key_A);
+    EXPECT_EQ(messages.texts, QStringList{tx("ST_5") + "\n\n" + tx("ST_6")});
+    QTest::keyClick(page.KeywordsMemo, Qt::Key_F1);
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(page.KeywordsMemo->toPlainText(), "");
+}
+
+TEST_F(KenndatenPage, EnteringAFieldShowsItsHelpAndItsHintOnce)
+{
+    page.FeldEnter(tfrmkenndaten::TagPassword);
+    EXPECT_EQ(host.status, tx("ST_61"));
+    EXPECT_EQ(host.description, tx("ST_62"));
+
+    HintShownThisRun.fill(false);
+    RegistryEintraege.IDMsgW_URL = true;
+    QObject owner;
+    int hints = 0;
+    whenShown(&owner, [&] {
+        if (auto *hint = topLevel<tfrmdetailerklaerung>()) {
+            EXPECT_EQ(hint->HintKind, 14);
+            ++hints;
+            hint->accept();
+        }
+        return false;
+    });
+    page.FeldEnter(tfrmkenndaten::TagURL);
+    page.FeldEnter(tfrmkenndaten::TagURL);
+    EXPECT_EQ(hints, 1);
+    EXPECT_TRUE(HintShownThisRun[13]);
+}
+
+TEST_F(KenndatenPage, KeywordsFromTheDialog)
+{
+    QObject owner;
+    whenShown(&owner, [&] {
+        auto *dialog = topLevel<tfrmkeywords>();
+        if (!dialog)
+            return false;
+        dialog->key[0]->setText("apples");
+        dialog->key[2]->setText("pears");
+        test::saveScreenshot(dialog, QStringLiteral("keywords"));
+        dialog->accept();
+        return true;
+    });
+    page.btnKeywoerterClick();
+    EXPECT_EQ(host.project.ProjektDetails.AKeywords(), "apples, pears");
+    EXPECT_EQ(page.KeywordsMemo->toPlainText(), "apples, pears");
+    EXPECT_TRUE(host.project.Geaendert);
+}
+
+TEST_F(KenndatenPage, URLCheckRatesTheServedPage)
+{
+    LoopbackServer server;
+    server.setReply("/", ServerReply::text(200, "OK",
+                                           "<html><head><title>Fresh &lt;b&gt;Vegetables&lt;/b&gt; from Bonn</title>\r\n"
+                                           "<meta name=\"keywords\" content=\"vegetables, fruit, delivery\">\r\n"
+                                           "<meta name=\"description\" content=\"Fresh vegetables delivered.\">\r\n"
+                                           "<meta http-equiv=\"refresh\" content=\"30; url=/\"></head></html>"));
+    server.setReply("/gone", ServerReply::text(404, "Not Found", "gone"));
+
+    page.URLEdit->setText(server.url("/"));
+    QObject owner;
+    QString title, keywords, details;
+    int delay = 0;
+    whenShown(&owner, [&] {
+        auto *rating = topLevel<tfrmauswertung>();
+        if (!rating)
+            return false;
+        title = rating->PageTitle;
+        keywords = rating->PageKeywords;
+        delay = rating->RefreshDelay;
+        rating->StatusReport->setCurrentItem(rating->StatusReport->topLevelItem(0));
+        details = rating->Details->toPlainText();
+        test::saveScreenshot(rating, QStringLiteral("auswertung"));
+        rating->accept();
+        return true;
+    });
+    page.btnURLPruefenClick();
+    EXPECT_EQ(title, "Fresh <b>Vegetables</b> from Bonn");
+    EXPECT_EQ(keywords, "vegetables, fruit, delivery");
+    EXPECT_EQ(delay, 30);
+    EXPECT_TRUE(details.contains("Fresh <b>Vegetables</b> from Bonn")); // shown as text, not markup
+    EXPECT_FALSE(host.project.URLFehler);
+
+    page.URLEdit->setText(server.url("/gone"));
+    messages.clear();
+    page.btnURLPruefenClick();
+    EXPECT_TRUE(host.project.URLFehler);
+    EXPECT_EQ(messages.texts, QStringList{tx("ST_8") + "\n" + Format(tx("ST_9"), 404, "Not Found")});
+
+    page.URLEdit->clear();
+    messages.clear();
+    page.btnURLPruefenClick();
+    EXPECT_EQ(messages.texts, QStringList{tx("ST_10")});
+}

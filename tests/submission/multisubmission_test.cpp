@@ -1,0 +1,163 @@
+#include "data/datenmodul.h"
+#include "data/projectdata.h"
+#include "submission/detailmulti.h"
+#include "submission/expressmulti.h"
+#include "sampledetails.h"
+#include "servicefixture.h"
+#include "support/loopbackserver.h"
+#include "support/messagerecorder.h"
+#include "support/screenshot.h"
+#include "ui/uitest.h"
+
+#include <QInputDialog>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace vt;
+using vt::test::LoopbackServer;
+using vt::test::ServerReply;
+
+namespace {
+
+// Answers the next input box with text.
+void answerInput(const QString &text)
+{
+    test::onNextModal([text](QWidget *modal) {
+        auto *input = qobject_cast<QInputDialog *>(modal);
+        ASSERT_NE(input, nullptr);
+        input->setTextValue(text);
+        input->accept();
+    });
+}
+
+class MultiSubmission : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        test::makeSubmissionDatabase(StandardDatabaseFolder(), QStringLiteral("http://svc.example.com"));
+        ASSERT_TRUE(db.DataModuleCreate());
+        db.SetModeFilter(tdatenmodul::ModeAutomatic); // the page shows no selection and no filter
+        context.Datenmodul = &db;
+        context.ProjectStatus = &status;
+        context.ShowSection = [this](int section) { sections << section; };
+        context.RunSubmissionWindow = [this](const TEnginesZuSenden &jobs, TStatusbericht *) {
+            sent = jobs;
+            return true;
+        };
+    }
+    QStringList sentUrls() const
+    {
+        QStringList urls;
+        for (const TEineEngine &job : sent)
+            urls << job.RequestURL;
+        return urls;
+    }
+
+    test::TempDataRoot root;
+    test::MessageRecorder messages;
+    tdatenmodul db;
+    TStatusbericht status;
+    TMultiSubmissionContext context;
+    TEnginesZuSenden sent;
+    QList<int> sections;
+};
+
+void saveProjects(const QString &path, const QList<TProjektDetails> &websites)
+{
+    TVTProjectContainer container;
+    container.FileName = path;
+    for (const TProjektDetails &details : websites)
+        container.Add().ProjektDetails = details;
+    ASSERT_TRUE(container.Save());
+}
+
+} // namespace
+
+TEST_F(MultiSubmission, ExpressSendsEachUrlWithTheAddressToEverySearchEngine)
+{
+    tfrmexpressmulti window(nullptr, context);
+    for (const char *url : {"http://a.example.com/", "http://b.example.com/", "c.example.com"})
+        window.lstURLs->addItem(QString::fromLatin1(url));
+    window.rdGrpAuswahl[0]->click();
+
+    answerInput(QStringLiteral("me@example.org"));
+    window.btnAnmeldungStarten->click();
+
+    EXPECT_TRUE(messages.texts.contains(QStringLiteral(
+        "You have selected 3 documents for submission to 2 engines. This corresponds to 6 transfers. Continue?")));
+    EXPECT_EQ(sentUrls(), (QStringList{
+        "http://svc.example.com/get?src=vt&title=&url=http%3A%2F%2Fa.example.com%2F&cat=",
+        "http://svc.example.com/get?src=vt&title=&url=http%3A%2F%2Fb.example.com%2F&cat=",
+        "http://svc.example.com/get?src=vt&title=&url=fehler%21%21%21&cat=",
+        "http://svc.example.com/unticked?url=http%3A%2F%2Fa.example.com%2F",
+        "http://svc.example.com/unticked?url=http%3A%2F%2Fb.example.com%2F",
+        "http://svc.example.com/unticked?url=fehler%21%21%21"}));
+    EXPECT_EQ(sections, QList<int>{5});
+
+    // The sample address left as it is sends nothing.
+    sent.clear();
+    answerInput(QStringLiteral("anonymous@example.com"));
+    window.btnAnmeldungStarten->click();
+    EXPECT_TRUE(messages.texts.last().startsWith(QStringLiteral("You need an URL and an email address")));
+    EXPECT_TRUE(sent.isEmpty());
+}
+
+TEST_F(MultiSubmission, ExpressCheckKeepsReachableAddressesOnly)
+{
+    LoopbackServer server;
+    server.setReply("/ok", ServerReply::text(200, "OK", "x"));
+    server.setReply("/moved", ServerReply::redirect(301, "http://elsewhere.example.com/"));
+    server.setReply("/gone", ServerReply::text(404, "Not Found", ""));
+    tfrmexpressmulti window(nullptr, context);
+    for (const char *path : {"/ok", "/gone", "/moved"})
+        window.lstURLs->addItem(server.url(QString::fromLatin1(path)));
+
+    window.show();
+    window.aPruefenExecute();
+    test::saveScreenshot(&window, QStringLiteral("expressmulti"));
+
+    ASSERT_EQ(window.lstURLs->count(), 2);
+    EXPECT_EQ(window.lstURLs->item(0)->text(), server.url("/ok"));
+    EXPECT_EQ(window.lstURLs->item(1)->text(), server.url("/moved"));
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("Links checked: 3 - Valid links: 2 - Invalid/Deleted links: 1"));
+}
+
+TEST_F(MultiSubmission, DetailSendsTheCompleteFilesAndNamesTheOthers)
+{
+    const QString folder = root.filePath(QStringLiteral("sites/"));
+    QDir().mkpath(folder);
+    TProjektDetails second = completeDetails();
+    second.setTitle(QStringLiteral("Second"));
+    TProjektDetails noCity = completeDetails();
+    noCity.setCity({});
+    saveProjects(folder + QStringLiteral("a.sit"), {completeDetails()});
+    saveProjects(folder + QStringLiteral("b.sit"), {second});
+    saveProjects(folder + QStringLiteral("c.sit"), {noCity});
+    saveProjects(folder + QStringLiteral("d.sit"), {completeDetails(), second});
+
+    tfrmdetailmulti window(nullptr, context);
+    ASSERT_TRUE(window.FillProjectList(folder));
+    ASSERT_EQ(window.lstKenndaten->count(), 4);
+    window.show();
+    test::saveScreenshot(&window, QStringLiteral("detailmulti"));
+    window.rdGrpAuswahl[0]->click();
+    window.btnStartenClick();
+
+    ASSERT_GE(messages.texts.size(), 3);
+    EXPECT_TRUE(messages.texts.at(0).startsWith(QStringLiteral("fehler xx1901")));
+    EXPECT_EQ(messages.texts.at(1), QStringLiteral("These files contained errors and were not submitted:\r\r") + folder
+                                        + QStringLiteral("c.sit\r\rDo you wish to continue?"));
+    EXPECT_EQ(messages.texts.at(2),
+              QStringLiteral("You have selected 2 website(s) for submission to 2 search engines (2 invalid details "
+                             "files). This corresponds to 4 transfers. Continue?"));
+    ASSERT_EQ(sent.size(), 4);
+    EXPECT_EQ(sent.at(0).ReplySubDir, QStringLiteral("My Site"));
+    EXPECT_EQ(sent.at(1).ReplySubDir, QStringLiteral("Second"));
+    EXPECT_TRUE(sent.at(0).RequestURL.contains(QStringLiteral("title=My+Site&url=http%3A%2F%2Fmy.example.com%2F&cat=shops")));
+    EXPECT_EQ(sections, QList<int>{5});
+}

@@ -1,0 +1,178 @@
+#include "common/globvars.h"
+#include "data/projectdata.h"
+#include "submission/senddata.h"
+#include "support/loopbackserver.h"
+#include "support/messagerecorder.h"
+#include "support/screenshot.h"
+#include "support/tempdataroot.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vt;
+using vt::test::LoopbackServer;
+using vt::test::ServerReply;
+
+namespace {
+
+TEnginesZuSenden jobsFor(const LoopbackServer &server, int count)
+{
+    TEnginesZuSenden jobs;
+    for (int i = 1; i <= count; ++i) {
+        TEineEngine job;
+        job.ServiceName = QStringLiteral("Service %1").arg(i);
+        job.RequestURL = server.url(QStringLiteral("/s%1").arg(i));
+        job.EngineNr = i;
+        job.PostData = QString::fromLatin1(kGetMarker);
+        job.ReplyFileName = job.ServiceName + QStringLiteral(".html");
+        job.ReplySubDir = QStringLiteral("Site");
+        jobs.append(job);
+    }
+    return jobs;
+}
+
+class SendData : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isListening());
+        RegistryEintraege.IDStammHTML = root.filePath(QStringLiteral("HTML"));
+        RegistryEintraege.IDTimeOut = 10;
+        RunStatusReport = &runReport;
+    }
+    void TearDown() override { RunStatusReport = nullptr; }
+
+    bool waitForText(const QString &text)
+    {
+        return QTest::qWaitFor([&] { return messages.texts.contains(text); }, 15000);
+    }
+
+    test::TempDataRoot root;
+    test::MessageRecorder messages;
+    LoopbackServer server;
+    TStatusbericht projectStatus;
+    TStatusbericht runReport;
+};
+
+} // namespace
+
+TEST_F(SendData, ThreeJobsOnTenThreadsFillThePanelsAndCountTheResults)
+{
+    RegistryEintraege.IDGlobAnzThreads = 10;
+    ServerReply reply = ServerReply::text(200, "OK", "<html>thanks</html>");
+    reply.gate = 3; // all three are running before any answers
+    server.setDefaultReply(reply);
+    tfrmsenddata window(nullptr, &projectStatus);
+    window.Jobs = jobsFor(server, 3);
+    window.show();
+
+    EXPECT_EQ(window.GroupBoxTh[3]->title(), QStringLiteral("Thread 4 ready"));
+    EXPECT_EQ(window.GroupBoxTh[10]->title(), QStringLiteral("Thread 11 deactivated"));
+    window.StartenButton->click();
+    EXPECT_EQ(window.Label[0]->text(), QStringLiteral("Service 1"));
+    EXPECT_EQ(window.Label[2]->text(), QStringLiteral("Service 3"));
+    EXPECT_TRUE(window.Label[3]->text().isEmpty());
+    EXPECT_FALSE(window.SchliessenButton->isEnabled());
+    EXPECT_EQ(window.StartenButton->text(), QStringLiteral("&Cancel"));
+    ASSERT_TRUE(waitForText(QStringLiteral("Transfer completed!")));
+
+    test::saveScreenshot(&window, QStringLiteral("senddata_completed"));
+    EXPECT_TRUE(window.Started());
+    EXPECT_EQ(window.LabelErfolg->text(), QStringLiteral("Successful submissions: 3"));
+    EXPECT_EQ(window.LabelFehler->text(), QStringLiteral("Failed submissions: 0"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(window.StatusProgBar[i]->palette().color(QPalette::Highlight), QColor(Qt::blue)) << i;
+        EXPECT_EQ(window.StatusProgBar[i]->value(), window.StatusProgBar[i]->maximum()) << i;
+    }
+    EXPECT_FALSE(window.StartenButton->isEnabled());
+    EXPECT_TRUE(window.SchliessenButton->isEnabled());
+    EXPECT_EQ(window.StatusBar1[0]->text(), QStringLiteral("Active threads: 0"));
+    EXPECT_EQ(window.StatusBar1[2]->text(), QStringLiteral("Last message: OK"));
+    EXPECT_EQ(messages.texts.count(QStringLiteral("Transfer completed!")), 1);
+
+    ASSERT_EQ(projectStatus.Count(), 3);
+    EXPECT_EQ(runReport, projectStatus);
+    const TStatusberichtItem &item = projectStatus.GetItem(0);
+    EXPECT_EQ(item.Details.Fehlercode, 200);
+    EXPECT_TRUE(item.Details.PfadAntwortSeite.startsWith(RegistryEintraege.IDStammHTML + QLatin1Char('/')));
+    EXPECT_TRUE(item.Date.isValid());
+}
+
+TEST_F(SendData, ManyJobsOnFewThreadsShareThePanelsAndFailuresShowRed)
+{
+    RegistryEintraege.IDGlobAnzThreads = 5;
+    server.setDefaultReply(ServerReply::text(200, "OK", "x"));
+    server.setReply("/s7", ServerReply::text(500, "Server Error", "x"));
+    tfrmsenddata window(nullptr, &projectStatus);
+    window.Jobs = jobsFor(server, 30);
+    window.sxPostIt1->SaveReplyPages = false;
+    QColor failedColour;
+    QObject::connect(window.sxPostIt1, &TsxPostIt::OnPostComplete, [&](const TWebResult &r) {
+        for (int i = 0; i < 5 && r.Suchdienst == QStringLiteral("Service 7"); ++i) {
+            if (window.Label[i]->text() == r.Suchdienst)
+                failedColour = window.StatusProgBar[i]->palette().color(QPalette::Highlight);
+        }
+    });
+    window.show();
+    window.StartenButton->click();
+    EXPECT_TRUE(window.Label[0]->text().isEmpty()); // panels are handed out as workers start
+    ASSERT_TRUE(waitForText(QStringLiteral("Transfer completed!")));
+
+    EXPECT_EQ(window.LabelErfolg->text(), QStringLiteral("Successful submissions: 29"));
+    EXPECT_EQ(window.LabelFehler->text(), QStringLiteral("Failed submissions: 1"));
+    EXPECT_EQ(failedColour, QColor(Qt::red));
+    for (int i = 5; i < tfrmsenddata::kPanels; ++i)
+        EXPECT_TRUE(window.Label[i]->text().isEmpty()) << i;
+    EXPECT_EQ(projectStatus.Count(), 30);
+    EXPECT_TRUE(projectStatus.GetItem(0).Details.PfadAntwortSeite.isEmpty());
+}
+
+TEST_F(SendData, CancelAsksAndOnlyYesStops)
+{
+    RegistryEintraege.IDGlobAnzThreads = 2;
+    ServerReply hang;
+    hang.hang = true;
+    server.setDefaultReply(hang);
+    tfrmsenddata window(nullptr, &projectStatus);
+    window.Jobs = jobsFor(server, 4);
+    window.show();
+    window.StartenButton->click();
+    ASSERT_TRUE(server.waitForRequests(2));
+
+    messages.answers = {MsgNo};
+    window.StartenButton->click();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.first().contains(QStringLiteral("Are you sure you want to cancel transfer?")));
+    EXPECT_TRUE(window.sxPostIt1->Running());
+    EXPECT_FALSE(window.SchliessenButton->isEnabled());
+
+    messages.answers = {MsgYes};
+    window.StartenButton->click();
+    EXPECT_EQ(window.StartenButton->text(), QStringLiteral("&Start"));
+    EXPECT_TRUE(window.SchliessenButton->isEnabled());
+    ASSERT_TRUE(waitForText(QStringLiteral("Transfer completed!")));
+    EXPECT_EQ(window.LabelFehler->text(), QStringLiteral("Failed submissions: 2"));
+    EXPECT_EQ(projectStatus.Count(), 2);
+    EXPECT_EQ(server.requestCount(), 2);
+}
+
+TEST_F(SendData, AThreadSettingOutOfRangeRefusesTheRunAndExitWithoutStartLeavesNoMark)
+{
+    RegistryEintraege.IDGlobAnzThreads = 25;
+    tfrmsenddata window(nullptr, &projectStatus);
+    window.Jobs = jobsFor(server, 1);
+    window.show();
+    ASSERT_TRUE(waitForText(QStringLiteral(
+        "You have activated 25 threads! Activate 1 to 24 threads. Go to 'Tools/Program options'.)")));
+    EXPECT_FALSE(window.StartenButton->isEnabled());
+    window.SchliessenButton->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.Started());
+    EXPECT_EQ(server.requestCount(), 0);
+}

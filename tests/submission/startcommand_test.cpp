@@ -1,0 +1,192 @@
+#include "common/globvars.h"
+#include "data/datenmodul.h"
+#include "data/projectdata.h"
+#include "submission/senddata.h"
+#include "submission/startcommand.h"
+#include "sampledetails.h"
+#include "servicefixture.h"
+#include "support/loopbackserver.h"
+#include "support/messagerecorder.h"
+#include "ui/uitest.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vt;
+using vt::test::LoopbackServer;
+using vt::test::ServerReply;
+
+namespace {
+
+class StartCommand : public ::testing::Test
+{
+public: // the cases of a table arrange the fixture
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isListening());
+        server.setDefaultReply(ServerReply::text(200, "OK", "<html>thanks</html>"));
+        server.setReply("/other", ServerReply::redirect(302, "http://elsewhere.example.com/"));
+        test::makeSubmissionDatabase(StandardDatabaseFolder(), server.url(QString()).chopped(1));
+        ASSERT_TRUE(db.DataModuleCreate());
+        db.SetModeFilter(tdatenmodul::ModeAutomatic);
+        db.SetFilterFlags(tdatenmodul::FlagOnlySelected);
+        QFile::copy(QStringLiteral(":/seed/schablone.rtf"), RegistryEintraege.IDPfadRTFSchablone);
+        RegistryEintraege.IDGlobAnzThreads = 4;
+        project.ProjektDetails = completeDetails();
+
+        context.Project = &project;
+        context.Datenmodul = &db;
+        context.GotoDetailField = [this](int code) { calls << QStringLiteral("field %1").arg(code); };
+        context.SetStep = [this](int step) { calls << QStringLiteral("step %1").arg(step); };
+        context.ShowSection = [this](int section) { calls << QStringLiteral("section %1").arg(section); };
+        context.RefreshSelectionControls = [this] { calls << QStringLiteral("refresh"); };
+    }
+    void TearDown() override { QuickSubmissionMode = false; }
+
+    // Presses Start in the submission window and Exit once the run is over.
+    static void pressStartThenExit()
+    {
+        test::onNextModal([](QWidget *modal) {
+            auto *window = qobject_cast<tfrmsenddata *>(modal);
+            ASSERT_NE(window, nullptr);
+            window->StartenButton->click();
+            ASSERT_TRUE(QTest::qWaitFor([window] { return window->SchliessenButton->isEnabled(); }, 15000));
+            window->SchliessenButton->click();
+        });
+    }
+
+    QDateTime submitted(int nr) const { return db.Service(nr)->ZuletztRegistriert; }
+
+    test::TempDataRoot root;
+    test::MessageRecorder messages;
+    LoopbackServer server;
+    tdatenmodul db;
+    TVTProjectData project;
+    TAutoSubmissionContext context;
+    QStringList calls;
+};
+
+} // namespace
+
+TEST_F(StartCommand, SubmitsTheTickedServicesAndFinishesWithReportDatesAndSection5)
+{
+    pressStartThenExit();
+    EXPECT_EQ(SuchdiensteAutoAnmeldungStarten(context), TAutoSubmissionResult::Submitted);
+
+    // The requests as the services' forms describe them.
+    QMap<QByteArray, test::RecordedRequest> seen;
+    for (const auto &r : server.requests())
+        seen.insert(r.path, r);
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen["/get"].target, "/get?src=vt&title=My+Site&url=http%3A%2F%2Fmy.example.com%2F&cat=shops");
+    EXPECT_EQ(seen["/get"].header("Referer"), server.url("/get").toUtf8() + "?src=vt&title=My+Site&url=http%3A%2F%2Fmy.example.com%2F&cat=shops");
+    EXPECT_EQ(seen["/post"].method, "POST");
+    EXPECT_EQ(seen["/post"].body, "title=My+Site&email=web%40my.example.com");
+    EXPECT_EQ(seen["/other"].target, "/other?url=http%3A%2F%2Fmy.example.com%2F");
+
+    // The status list: the unusable ticked service first, then the results.
+    ASSERT_EQ(project.Status.Count(), 4);
+    EXPECT_EQ(project.Status.GetItem(0).Suchdienst, QStringLiteral("NoMethod"));
+    EXPECT_EQ(project.Status.GetItem(0).Details.Fehlercode, -1);
+    QMap<QString, int> codes;
+    for (int i = 1; i < 4; ++i)
+        codes.insert(project.Status.GetItem(i).Suchdienst, project.Status.GetItem(i).Details.Fehlercode);
+    EXPECT_EQ(codes, (QMap<QString, int>{{"Getter", 200}, {"Poster", 200}, {"Other", 302}}));
+
+    // The report, the dates, the marks and the list state.
+    QFile report(GlobaleVariablen.PfadLetzterRTFBericht);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << GlobaleVariablen.PfadLetzterRTFBericht.toStdString();
+    const QByteArray rtf = report.readAll();
+    EXPECT_TRUE(rtf.contains("Other, Code: 302, Message: Found"));
+    EXPECT_TRUE(rtf.contains("NoMethod, Code: -1, Message: Not available! (database error)"));
+    for (const int nr : {1, 2, 8})
+        EXPECT_TRUE(submitted(nr).isValid()) << nr;
+    for (const int nr : {3, 4, 7})
+        EXPECT_FALSE(submitted(nr).isValid()) << nr;
+    EXPECT_TRUE(db.Service(3)->NurManuell);
+    EXPECT_TRUE(db.Service(6)->NurManuell);
+    EXPECT_TRUE(QFile::exists(tdatenmodul::CurrentSelectionPath()));
+    EXPECT_EQ(calls.last(), QStringLiteral("step 1"));
+    EXPECT_TRUE(calls.contains(QStringLiteral("section 5")));
+    EXPECT_EQ(db.ModeFilter(), tdatenmodul::ModeAutomatic);
+    EXPECT_EQ(db.FilterFlags(), tdatenmodul::FlagOnlySelected);
+    EXPECT_TRUE(messages.texts.contains(
+        QStringLiteral("You have selected 3 search service(s) for submission.\r\rMake sure you are connected to the "
+                       "Internet! If you are not connected, connect now and then click 'OK'.")));
+}
+
+TEST_F(StartCommand, ChecksBeforeAnythingIsSent)
+{
+    struct Case {
+        const char *what;
+        std::function<void(StartCommand &)> arrange;
+        QString message;  // the last message shown
+        QString call;     // a call the page received
+    };
+    const QList<Case> cases = {
+        {"url test failed, answered No", [](StartCommand &t) {
+             t.project.URLFehler = true;
+             t.messages.answers = {MsgNo};
+         }, QStringLiteral("Current URL could not be accessed during last test. Continue submission?"), "step 1"},
+        {"thread setting 25", [](StartCommand &) { RegistryEintraege.IDGlobAnzThreads = 25; },
+         QStringLiteral("You have activated 25 threads! Activate 1 to 24 threads. Go to 'Tools/Program options'.)"),
+         "step 1"},
+        {"url without scheme", [](StartCommand &t) { t.project.ProjektDetails.setURL(QStringLiteral("www.example.com")); },
+         {}, "field 3"},
+        {"nothing ticked", [](StartCommand &t) { t.db.DeselectAllServices(); },
+         QStringLiteral("Select at least one search service before submission!"), "step 1"},
+        {"strict check: fax missing", [](StartCommand &t) { t.project.ProjektDetails.setFax({}); }, {}, "field 16"},
+        {"basic check: city missing", [](StartCommand &t) {
+             QuickSubmissionMode = true;
+             t.project.ProjektDetails.setCity({});
+         }, {}, "field 12"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RegistryEintraege.IDGlobAnzThreads = 4;
+        QuickSubmissionMode = false;
+        project = TVTProjectData();
+        project.ProjektDetails = completeDetails();
+        project.Status.Add().Suchdienst = QStringLiteral("earlier");
+        db.SelectAllServices();
+        messages.clear();
+        calls.clear();
+        c.arrange(*this);
+
+        EXPECT_EQ(SuchdiensteAutoAnmeldungStarten(context), TAutoSubmissionResult::Refused);
+        ASSERT_FALSE(messages.texts.isEmpty());
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(messages.texts.last(), c.message);
+        }
+        EXPECT_TRUE(calls.contains(c.call)) << calls.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(calls.last(), QStringLiteral("step 1"));
+        EXPECT_EQ(project.Status.Count(), 1); // untouched
+    }
+    EXPECT_TRUE(messages.texts.last().startsWith(QStringLiteral("All form fields in the assistant")));
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(StartCommand, NoUsableServiceAndAWindowClosedWithoutStartSendNothing)
+{
+    db.DeselectAllServices();
+    db.SetSelected(3, true); // unusable
+    EXPECT_EQ(SuchdiensteAutoAnmeldungStarten(context), TAutoSubmissionResult::NoJobs);
+    EXPECT_TRUE(messages.texts.contains(QStringLiteral("No search service for automatic submission selected!")));
+    ASSERT_EQ(project.Status.Count(), 1);
+    EXPECT_EQ(project.Status.GetItem(0).Details.Fehlermeldung, QStringLiteral("Not available! (database error)"));
+
+    db.SetSelected(1, true);
+    int windows = 0;
+    context.RunSubmissionWindow = [&windows](const TEnginesZuSenden &jobs, TStatusbericht &) {
+        windows += int(jobs.size());
+        return false; // closed without Start
+    };
+    EXPECT_EQ(SuchdiensteAutoAnmeldungStarten(context), TAutoSubmissionResult::NotStarted);
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(GlobaleVariablen.PfadLetzterRTFBericht.isEmpty());
+    EXPECT_FALSE(calls.contains(QStringLiteral("section 5")));
+    EXPECT_EQ(server.requestCount(), 0);
+}
