@@ -4,20 +4,16 @@
 #include "common/stringtable.h"
 #include "data/datenmodul.h"
 #include "data/projectdata.h"
+#include "submission/submissionjobs.h"
 
 namespace vt {
-
-bool WasSubmitted(int code)
-{
-    return code >= 0 && code < 400;
-}
 
 int MarkSubmittedServices(tdatenmodul &module, const TStatusbericht &status, const QDateTime &now)
 {
     int dated = 0;
     for (int i = 0; i < status.Count(); ++i) {
         const TStatusberichtItem &entry = status.GetItem(i);
-        if (!WasSubmitted(entry.Details.Fehlercode))
+        if (!IsSuccessCode(entry.Details.Fehlercode))
             continue;
         const int nr = entry.Details.EngineNr;
         if (nr > 0 && module.Service(nr) && module.SetSubmitDate(nr, now))

@@ -46,9 +46,3 @@ TEST_F(SubmittedServicesTest, DatesSubmittedServicesByNumberAndReportsMissingOne
     EXPECT_EQ(messages.texts[0], QStringLiteral("Non-critical error! Error no. 399501"));
     EXPECT_EQ(messages.types[0], MsgType::Error);
 }
-
-TEST(WasSubmitted, SuccessRule)
-{
-    for (auto [code, submitted] : {std::pair{-1, false}, {0, true}, {1, true}, {399, true}, {400, false}, {500, false}})
-        EXPECT_EQ(WasSubmitted(code), submitted) << code;
-}
