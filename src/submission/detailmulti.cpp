@@ -274,7 +274,7 @@ void tfrmdetailmulti::btnStartenClick()
                             : BuildMultiEngineListFromFile(db, edtAuswahldatei->text(), status);
     }
     if (!failures.isEmpty()) {
-        const QString question = m_st.text(QStringLiteral("ST_17")) + QStringLiteral("\r\r") + failures
+        const QString question = m_st.text(QStringLiteral("ST_17")) + QStringLiteral("\n\n") + failures
             + QLatin1Char('\r') + m_st.text(QStringLiteral("ST_18"));
         if (askUser(MsgType::Confirmation, question, MsgYes | MsgNo, MsgYes) != MsgYes)
             return;

@@ -240,8 +240,8 @@ void tfrmsenddata::StartRun()
 
 void tfrmsenddata::AskCancel()
 {
-    const QString question = m_st.text(QStringLiteral("ST_3")) + QStringLiteral("\r\r") + m_st.text(QStringLiteral("ST_4"))
-        + QStringLiteral("\r\r") + m_st.text(QStringLiteral("ST_5"));
+    const QString question = m_st.text(QStringLiteral("ST_3")) + QStringLiteral("\n\n") + m_st.text(QStringLiteral("ST_4"))
+        + QStringLiteral("\n\n") + m_st.text(QStringLiteral("ST_5"));
     if (askUser(MsgType::Confirmation, question, MsgYes | MsgNo, MsgNo) != MsgYes || !m_running)
         return;
     sxPostIt1->Stop();

@@ -19,7 +19,7 @@ namespace vt {
 
 namespace {
 
-const QString kTwoLines = QStringLiteral("\r\r");
+const QString kTwoLines = QStringLiteral("\n\n");
 
 QString text(const char *id)
 {

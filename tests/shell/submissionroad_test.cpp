@@ -1,0 +1,140 @@
+// The road of an automatic submission through the program's real windows:
+// ticked services of the shipped database, sent to a server of the test,
+// down to the status list, the dates of the services and the RTF report.
+#include "common/dataroot.h"
+#include "common/globvars.h"
+#include "data/datenmodul.h"
+#include "data/servicedatabase.h"
+#include "shell/hauptformularunit.h"
+#include "shell/mainwindowparts.h"
+#include "submission/senddata.h"
+#include "submission/suchdiensteunit.h"
+#include "support/loopbackserver.h"
+#include "support/messagerecorder.h"
+#include "support/tempdataroot.h"
+#include "ui/uitest.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vt;
+
+namespace {
+
+void fillDetails(TProjektDetails &d)
+{
+    d.setTitle(QStringLiteral("Mountain Bikes"));
+    d.setURL(QStringLiteral("http://www.example.org/bikes/"));
+    d.setDescriptionShort(QStringLiteral("Bikes & trails"));
+    d.setDescriptionLong(QStringLiteral("Everything about mountain bikes."));
+    d.setKey(1, QStringLiteral("bikes"));
+    d.setKey(2, QStringLiteral("trails"));
+    d.setFirstname(QStringLiteral("Ada"));
+    d.setLastname(QStringLiteral("Lovelace"));
+    d.setTitle_person(QStringLiteral("Dr."));
+    d.setAge(36);
+    d.setFirstLastNameWebMaster(QStringLiteral("Ada Lovelace"));
+    d.setWebmasterEmail(QStringLiteral("ada@example.org"));
+    d.setpassword(QStringLiteral("s3cret"));
+    d.setCompany(QStringLiteral("Example Bikes"));
+    d.setState(QStringLiteral("Bern"));
+    d.setAddress(QStringLiteral("Main Street 1"));
+    d.setPostcode(QStringLiteral("3000"));
+    d.setCity(QStringLiteral("Bern"));
+    d.setGeneralEmail(QStringLiteral("info@example.org"));
+    d.setphone(QStringLiteral("1"));
+    d.setFax(QStringLiteral("2"));
+    d.setmobile(QStringLiteral("3"));
+    d.settollfree(QStringLiteral("4"));
+    d.setproducts(QStringLiteral("bikes"));
+}
+
+} // namespace
+
+TEST(SubmissionRoad, TickedServicesEndInTheStatusListAndTheReport)
+{
+    test::TempDataRoot root;
+    RegistryEintraege.IDMsgH_Codes = RegistryEintraege.IDMsgH_SDAuswahl = RegistryEintraege.IDMsgT_Threads = false;
+    RegistryEintraege.IDMsgH_ChkAuswahl = RegistryEintraege.IDMsgH_ChkFilter = RegistryEintraege.IDMsgT_Kontextmenu = false;
+    RegistryEintraege.IDMsgT_RTF = RegistryEintraege.IDMsgH_EdtSuchen = false;
+    ASSERT_TRUE(SeedDataRoot(root.path()));
+
+    test::LoopbackServer server;
+    server.setDefaultReply(test::ServerReply::text(200, "OK", "<html><body>Thank you</body></html>"));
+
+    // Point three automatic services of the shipped database at the server.
+    QList<int> chosen;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("prepare"));
+        db.setDatabaseName(root.filePath(QStringLiteral("DATEN/services.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT Nr FROM dba WHERE Status = 0 AND NurManuell = 0 AND KostetGeld = 0 "
+                                          "AND Action <> '' AND Methode <> '' ORDER BY Nr LIMIT 3")));
+        while (q.next())
+            chosen << q.value(0).toInt();
+        ASSERT_EQ(chosen.size(), 3);
+        for (int nr : chosen) {
+            QSqlQuery u(db);
+            u.prepare(QStringLiteral("UPDATE dba SET Action = ?, Ausgewaehlt = 1 WHERE Nr = ?"));
+            u.addBindValue(server.url(QStringLiteral("/submit/%1").arg(nr)));
+            u.addBindValue(nr);
+            ASSERT_TRUE(u.exec());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
+
+    test::MessageRecorder messages;
+    messages.answers = {MsgOk}; // confirm the number of services
+    tdatenmodul database;
+    datenmodul = &database;
+    ASSERT_TRUE(database.DataModuleCreate());
+    {
+        TfrmHauptFormular window(MainWindowParts());
+        window.show();
+        QTest::qWait(50); // the start-up work docks the service page
+        fillDetails(window.CurrentProject()->ProjektDetails);
+        window.ShowSection(3);
+        auto *page = qobject_cast<TfrmSuchdiensteAuswahl *>(window.ServicePage()->Widget());
+        ASSERT_TRUE(page);
+
+        bool windowSeen = false;
+        test::onNextModal([&](QWidget *modal) {
+            auto *send = qobject_cast<tfrmsenddata *>(modal);
+            ASSERT_TRUE(send);
+            windowSeen = true;
+            send->StartenButton->click();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return send->SchliessenButton->isEnabled() && send->Started(); }, 20000));
+            QTest::qWaitFor([&] { return server.requestCount() >= 3; }, 20000);
+            QTest::qWait(200);
+            send->SchliessenButton->click();
+        });
+        page->SuchdiensteAutoAnmeldungStartenCmdExecute();
+        ASSERT_TRUE(windowSeen) << messages.texts.join(QLatin1Char('\n')).toStdString();
+
+        EXPECT_EQ(window.CurrentSection(), 5);
+        const TStatusbericht &status = window.CurrentProject()->Status;
+        ASSERT_EQ(status.Count(), 3);
+        for (int i = 0; i < status.Count(); ++i) {
+            EXPECT_EQ(status.GetItem(i).Details.Fehlercode, 200);
+            EXPECT_TRUE(QFileInfo::exists(status.GetItem(i).Details.PfadAntwortSeite));
+        }
+        EXPECT_EQ(RunStatusReport->Count(), 3);
+        for (int nr : chosen)
+            EXPECT_TRUE(database.Service(nr)->ZuletztRegistriert.isValid()) << nr;
+        EXPECT_TRUE(QFileInfo::exists(GlobaleVariablen.PfadLetzterRTFBericht));
+        EXPECT_TRUE(GlobaleVariablen.PfadLetzterRTFBericht.endsWith(QStringLiteral(".rtf")));
+        // Each service got the site's address in its form.
+        ASSERT_EQ(server.requests().size(), 3);
+        for (const auto &request : server.requests())
+            EXPECT_TRUE(request.target.contains("example.org") || request.body.contains("example.org"))
+                << request.target.toStdString();
+        window.hide();
+    }
+    datenmodul = nullptr;
+}
