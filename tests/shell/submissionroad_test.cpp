@@ -99,6 +99,7 @@ TEST(SubmissionRoad, TickedServicesEndInTheStatusListAndTheReport)
         window.show();
         QTest::qWait(50); // the start-up work docks the service page
         fillDetails(window.CurrentProject()->ProjektDetails);
+        window.DetailsPage()->DetailsToForm();
         window.ShowSection(3);
         auto *page = qobject_cast<TfrmSuchdiensteAuswahl *>(window.ServicePage()->Widget());
         ASSERT_TRUE(page);
@@ -133,7 +134,7 @@ TEST(SubmissionRoad, TickedServicesEndInTheStatusListAndTheReport)
         ASSERT_EQ(server.requests().size(), 3);
         for (const auto &request : server.requests())
             EXPECT_TRUE(request.target.contains("example.org") || request.body.contains("example.org"))
-                << request.target.toStdString();
+                << request.target.toStdString() << " " << request.body.toStdString();
         window.hide();
     }
     datenmodul = nullptr;
