@@ -222,7 +222,7 @@ std::vector<std::unique_ptr<TProjektDetails>> tfrmdetailmulti::BuildProjectDetai
         TVTProjectContainer container;
         container.FileName = file;
         if (!QFileInfo(file).isFile() || !container.Load()) {
-            failures.prepend(file + QLatin1Char('\r'));
+            failures.prepend(file + QLatin1Char('\n'));
             continue;
         }
         if (container.Count() != 1) {
@@ -232,7 +232,7 @@ std::vector<std::unique_ptr<TProjektDetails>> tfrmdetailmulti::BuildProjectDetai
         // The field is not shown: it belongs to a file, not to the open project.
         const TProjektDetails &details = container.GetItem(0).ProjektDetails;
         if (CheckDetails(details, true, {})) {
-            failures.prepend(file + QLatin1Char('\r'));
+            failures.prepend(file + QLatin1Char('\n'));
             continue;
         }
         list.push_back(std::make_unique<TProjektDetails>(details));
@@ -275,7 +275,7 @@ void tfrmdetailmulti::btnStartenClick()
     }
     if (!failures.isEmpty()) {
         const QString question = m_st.text(QStringLiteral("ST_17")) + QStringLiteral("\n\n") + failures
-            + QLatin1Char('\r') + m_st.text(QStringLiteral("ST_18"));
+            + QLatin1Char('\n') + m_st.text(QStringLiteral("ST_18"));
         if (askUser(MsgType::Confirmation, question, MsgYes | MsgNo, MsgYes) != MsgYes)
             return;
     }

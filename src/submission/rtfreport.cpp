@@ -50,7 +50,7 @@ QString templatePath(const StringTable &st)
     const QString configured = RegistryEintraege.IDPfadRTFSchablone;
     if (!configured.isEmpty() && QFileInfo(configured).isFile())
         return configured;
-    const QString question = st.text(QStringLiteral("ST_107")) + QLatin1Char('\r') + st.text(QStringLiteral("ST_108"));
+    const QString question = st.text(QStringLiteral("ST_107")) + QLatin1Char('\n') + st.text(QStringLiteral("ST_108"));
     if (askUser(MsgType::Confirmation, question, MsgYes | MsgNo, MsgYes) != MsgYes)
         return {};
     const QString standard = GlobaleVariablen.ProgrammPfad + QStringLiteral("schablone.rtf");

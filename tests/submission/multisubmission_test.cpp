@@ -150,8 +150,8 @@ TEST_F(MultiSubmission, DetailSendsTheCompleteFilesAndNamesTheOthers)
 
     ASSERT_GE(messages.texts.size(), 3);
     EXPECT_TRUE(messages.texts.at(0).startsWith(QStringLiteral("fehler xx1901")));
-    EXPECT_EQ(messages.texts.at(1), QStringLiteral("These files contained errors and were not submitted:\r\r") + folder
-                                        + QStringLiteral("c.sit\r\rDo you wish to continue?"));
+    EXPECT_EQ(messages.texts.at(1), QStringLiteral("These files contained errors and were not submitted:\n\n") + folder
+                                        + QStringLiteral("c.sit\n\nDo you wish to continue?"));
     EXPECT_EQ(messages.texts.at(2),
               QStringLiteral("You have selected 2 website(s) for submission to 2 search engines (2 invalid details "
                              "files). This corresponds to 4 transfers. Continue?"));

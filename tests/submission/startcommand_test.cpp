@@ -114,7 +114,7 @@ TEST_F(StartCommand, SubmitsTheTickedServicesAndFinishesWithReportDatesAndSectio
     EXPECT_EQ(db.ModeFilter(), tdatenmodul::ModeAutomatic);
     EXPECT_EQ(db.FilterFlags(), tdatenmodul::FlagOnlySelected);
     EXPECT_TRUE(messages.texts.contains(
-        QStringLiteral("You have selected 3 search service(s) for submission.\r\rMake sure you are connected to the "
+        QStringLiteral("You have selected 3 search service(s) for submission.\n\nMake sure you are connected to the "
                        "Internet! If you are not connected, connect now and then click 'OK'.")));
 }
 
