@@ -1,5 +1,7 @@
 #include "submission/detailmulti.h"
 
+#include "submission/submittogroup.h"
+
 #include "common/format.h"
 #include "common/messages.h"
 #include "data/datenmodul.h"
@@ -48,21 +50,10 @@ tfrmdetailmulti::tfrmdetailmulti(QWidget *parent, const TMultiSubmissionContext 
     files->addWidget(btnLoeschen, 0, 1);
     files->addWidget(btnRefresh, 1, 1);
 
-    grpAuswahl = new QGroupBox(this);
-    rdGrpAuswahl[0] = new QRadioButton(grpAuswahl);
-    rdGrpAuswahl[1] = new QRadioButton(grpAuswahl);
-    lblAuswahldatei = new QLabel(grpAuswahl);
-    edtAuswahldatei = new QLineEdit(grpAuswahl);
-    OvcAttachedButton1 = new QPushButton(QStringLiteral("..."), grpAuswahl);
-    OvcAttachedButton1->setFixedWidth(30);
-    auto *choice = new QGridLayout(grpAuswahl);
-    choice->addWidget(rdGrpAuswahl[0], 0, 0, 1, 3);
-    choice->addWidget(rdGrpAuswahl[1], 1, 0, 1, 3);
-    choice->addWidget(lblAuswahldatei, 2, 0);
-    choice->addWidget(edtAuswahldatei, 2, 1);
-    choice->addWidget(OvcAttachedButton1, 2, 2);
-    edtAuswahldatei->setEnabled(false);
-    OvcAttachedButton1->setEnabled(false);
+    grpAuswahl = new TSubmitToGroup(this);
+    rdGrpAuswahl[0] = grpAuswahl->Items[0];
+    rdGrpAuswahl[1] = grpAuswahl->Items[1];
+    edtAuswahldatei = grpAuswahl->FileEdit;
 
     btnStarten = new QPushButton(this);
     btnSchliessen = new QPushButton(this);
@@ -89,9 +80,7 @@ tfrmdetailmulti::tfrmdetailmulti(QWidget *parent, const TMultiSubmissionContext 
     connect(btnChooseDir, &QPushButton::clicked, this, &tfrmdetailmulti::btnChooseDirClick);
     connect(btnLoeschen, &QPushButton::clicked, this, &tfrmdetailmulti::aLoeschenExecute);
     connect(btnRefresh, &QPushButton::clicked, this, &tfrmdetailmulti::aRefreshExecute);
-    connect(rdGrpAuswahl[0], &QRadioButton::clicked, this, [this] { rdGrpAuswahlClick(0); });
-    connect(rdGrpAuswahl[1], &QRadioButton::clicked, this, [this] { rdGrpAuswahlClick(1); });
-    connect(OvcAttachedButton1, &QPushButton::clicked, this, &tfrmdetailmulti::OvcAttachedButton1Click);
+    connect(grpAuswahl, &TSubmitToGroup::itemClicked, this, &tfrmdetailmulti::rdGrpAuswahlClick);
     connect(btnStarten, &QPushButton::clicked, this, &tfrmdetailmulti::btnStartenClick);
     connect(btnSchliessen, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHilfe, &QPushButton::clicked, this, [this] { ShowHelp(); });
@@ -105,10 +94,9 @@ void tfrmdetailmulti::ApplyLanguage()
     grpKenndaten->setTitle(m_st.text(QStringLiteral("Files")));
     btnLoeschen->setText(m_st.text(QStringLiteral("aLoeschen")));
     btnRefresh->setText(m_st.text(QStringLiteral("aRefresh")));
-    grpAuswahl->setTitle(m_st.text(QStringLiteral("SubmitTo")));
-    rdGrpAuswahl[0]->setText(m_st.text(QStringLiteral("Item0")));
-    rdGrpAuswahl[1]->setText(m_st.text(QStringLiteral("Item1")));
-    lblAuswahldatei->setText(m_st.text(QStringLiteral("SelectionFile")));
+    grpAuswahl->ApplyTexts(m_st.text(QStringLiteral("SubmitTo")), m_st.text(QStringLiteral("Item0")),
+                           m_st.text(QStringLiteral("Item1")), m_st.text(QStringLiteral("SelectionFile")));
+    grpAuswahl->SetBrowseTexts(m_st.text(QStringLiteral("ST_26")), m_st.text(QStringLiteral("ST_27")));
     btnStarten->setText(m_st.text(QStringLiteral("Start")));
     btnSchliessen->setText(m_st.text(QStringLiteral("Close")));
     btnHilfe->setText(m_st.text(QStringLiteral("Help")));
@@ -188,29 +176,16 @@ void tfrmdetailmulti::aLoeschenExecute()
 void tfrmdetailmulti::rdGrpAuswahlClick(int item)
 {
     if (lstKenndaten->count() == 0) {
-        for (QRadioButton *button : rdGrpAuswahl) {
-            button->setAutoExclusive(false);
-            button->setChecked(false);
-            button->setAutoExclusive(true);
-        }
+        grpAuswahl->ClearChoice();
         showError(m_st.text(QStringLiteral("ST_9")));
         return;
     }
-    edtAuswahldatei->setEnabled(item == 1);
-    OvcAttachedButton1->setEnabled(item == 1);
-}
-
-void tfrmdetailmulti::OvcAttachedButton1Click()
-{
-    const QString file = QFileDialog::getOpenFileName(this, m_st.text(QStringLiteral("ST_26")), QString(),
-                                                      m_st.text(QStringLiteral("ST_27")));
-    if (!file.isEmpty())
-        edtAuswahldatei->setText(file);
+    grpAuswahl->EnableFileFor(item);
 }
 
 int tfrmdetailmulti::SelectedItem() const
 {
-    return rdGrpAuswahl[0]->isChecked() ? 0 : rdGrpAuswahl[1]->isChecked() ? 1 : -1;
+    return grpAuswahl->SelectedItem();
 }
 
 std::vector<std::unique_ptr<TProjektDetails>> tfrmdetailmulti::BuildProjectDetailsList(QString &failures) const

@@ -18,6 +18,7 @@ class QRadioButton;
 namespace vt {
 
 class TProjektDetails;
+class TSubmitToGroup;
 
 // "Multiple Submissions: Detail": the project files ("*.sit") of one folder,
 // each with its complete website details, submitted to the search engines
@@ -42,7 +43,6 @@ public:
     void aRefreshExecute();
     void rdGrpAuswahlClick(int item);
     void btnChooseDirClick();
-    void OvcAttachedButton1Click();
     void btnStartenClick();
 
     // The details of every listed file that holds exactly one project with
@@ -60,13 +60,11 @@ private:
     StringTable m_st{QStringLiteral("detailmulti")};
     TMultiSubmissionContext m_context;
     QLabel *lblQuellVerzeichnis;
-    QLabel *lblAuswahldatei;
     QGroupBox *grpKenndaten;
-    QGroupBox *grpAuswahl;
+    TSubmitToGroup *grpAuswahl;
     QPushButton *btnChooseDir;
     QPushButton *btnLoeschen;
     QPushButton *btnRefresh;
-    QPushButton *OvcAttachedButton1;
     QPushButton *btnSchliessen;
     QPushButton *btnHilfe;
 };

@@ -1,5 +1,7 @@
 #include "submission/expressmulti.h"
 
+#include "submission/submittogroup.h"
+
 #include "common/format.h"
 #include "common/messages.h"
 #include "common/textcodec.h"
@@ -65,21 +67,11 @@ tfrmexpressmulti::tfrmexpressmulti(QWidget *parent, const TMultiSubmissionContex
     websites->addWidget(btnLoeschen, 1, 1);
     websites->addWidget(btnPruefen, 2, 1);
 
-    grpAuswahl = new QGroupBox(this);
-    rdGrpAuswahl[0] = new QRadioButton(grpAuswahl);
-    rdGrpAuswahl[1] = new QRadioButton(grpAuswahl);
-    lblAuswahldatei = new QLabel(grpAuswahl);
-    edtAuswahldatei = new QLineEdit(grpAuswahl);
-    btnAuswahldateiAuswaehlen = new QPushButton(QStringLiteral("..."), grpAuswahl);
-    btnAuswahldateiAuswaehlen->setFixedWidth(30);
-    auto *choice = new QGridLayout(grpAuswahl);
-    choice->addWidget(rdGrpAuswahl[0], 0, 0, 1, 3);
-    choice->addWidget(rdGrpAuswahl[1], 1, 0, 1, 3);
-    choice->addWidget(lblAuswahldatei, 2, 0);
-    choice->addWidget(edtAuswahldatei, 2, 1);
-    choice->addWidget(btnAuswahldateiAuswaehlen, 2, 2);
-    edtAuswahldatei->setEnabled(false);
-    btnAuswahldateiAuswaehlen->setEnabled(false);
+    grpAuswahl = new TSubmitToGroup(this);
+    rdGrpAuswahl[0] = grpAuswahl->Items[0];
+    rdGrpAuswahl[1] = grpAuswahl->Items[1];
+    edtAuswahldatei = grpAuswahl->FileEdit;
+    btnAuswahldateiAuswaehlen = grpAuswahl->BrowseButton;
 
     btnAnmeldungStarten = new QPushButton(this);
     btnSchliessen = new QPushButton(this);
@@ -109,9 +101,7 @@ tfrmexpressmulti::tfrmexpressmulti(QWidget *parent, const TMultiSubmissionContex
     connect(btnNeu, &QPushButton::clicked, this, &tfrmexpressmulti::aNeuExecute);
     connect(btnLoeschen, &QPushButton::clicked, this, &tfrmexpressmulti::aLoeschenExecute);
     connect(btnPruefen, &QPushButton::clicked, this, &tfrmexpressmulti::aPruefenExecute);
-    connect(rdGrpAuswahl[0], &QRadioButton::clicked, this, [this] { rdGrpAuswahlClick(0); });
-    connect(rdGrpAuswahl[1], &QRadioButton::clicked, this, [this] { rdGrpAuswahlClick(1); });
-    connect(btnAuswahldateiAuswaehlen, &QPushButton::clicked, this, &tfrmexpressmulti::btnAuswahldateiAuswaehlenClick);
+    connect(grpAuswahl, &TSubmitToGroup::itemClicked, this, &tfrmexpressmulti::rdGrpAuswahlClick);
     connect(btnAnmeldungStarten, &QPushButton::clicked, this, &tfrmexpressmulti::btnAnmeldungStartenClick);
     connect(btnSchliessen, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHilfe, &QPushButton::clicked, this, [this] { ShowHelp(); });
@@ -126,10 +116,9 @@ void tfrmexpressmulti::ApplyLanguage()
     btnNeu->setText(m_st.text(QStringLiteral("aNeu")));
     btnLoeschen->setText(m_st.text(QStringLiteral("aLoeschen")));
     btnPruefen->setText(m_st.text(QStringLiteral("aPruefen")));
-    grpAuswahl->setTitle(m_st.text(QStringLiteral("SubmitTo")));
-    rdGrpAuswahl[0]->setText(m_st.text(QStringLiteral("Item0")));
-    rdGrpAuswahl[1]->setText(m_st.text(QStringLiteral("Item1")));
-    lblAuswahldatei->setText(m_st.text(QStringLiteral("SelectionFile")));
+    grpAuswahl->ApplyTexts(m_st.text(QStringLiteral("SubmitTo")), m_st.text(QStringLiteral("Item0")),
+                           m_st.text(QStringLiteral("Item1")), m_st.text(QStringLiteral("SelectionFile")));
+    grpAuswahl->SetBrowseTexts(m_st.text(QStringLiteral("ST_33")), m_st.text(QStringLiteral("ST_34")));
     btnAnmeldungStarten->setText(m_st.text(QStringLiteral("Start")));
     btnSchliessen->setText(m_st.text(QStringLiteral("Close")));
     btnHilfe->setText(m_st.text(QStringLiteral("Help")));
@@ -249,29 +238,16 @@ void tfrmexpressmulti::rdGrpAuswahlClick(int item)
 {
     // URLs typed in count as well as those of a file.
     if (lstURLs->count() == 0 && !QFileInfo::exists(edTextdatei->text())) {
-        for (QRadioButton *button : rdGrpAuswahl) {
-            button->setAutoExclusive(false);
-            button->setChecked(false);
-            button->setAutoExclusive(true);
-        }
+        grpAuswahl->ClearChoice();
         showError(m_st.text(QStringLiteral("ST_1")));
         return;
     }
-    edtAuswahldatei->setEnabled(item == 1);
-    btnAuswahldateiAuswaehlen->setEnabled(item == 1);
-}
-
-void tfrmexpressmulti::btnAuswahldateiAuswaehlenClick()
-{
-    const QString file = QFileDialog::getOpenFileName(this, m_st.text(QStringLiteral("ST_33")), QString(),
-                                                      m_st.text(QStringLiteral("ST_34")));
-    if (!file.isEmpty())
-        edtAuswahldatei->setText(file);
+    grpAuswahl->EnableFileFor(item);
 }
 
 int tfrmexpressmulti::SelectedItem() const
 {
-    return rdGrpAuswahl[0]->isChecked() ? 0 : rdGrpAuswahl[1]->isChecked() ? 1 : -1;
+    return grpAuswahl->SelectedItem();
 }
 
 std::vector<std::unique_ptr<TProjektDetails>> tfrmexpressmulti::BuildUrlDetailsList(const QStringList &urls,

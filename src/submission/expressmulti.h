@@ -17,6 +17,8 @@ class QRadioButton;
 
 namespace vt {
 
+class TSubmitToGroup;
+
 class TProjektDetails;
 
 // "Multiple Submissions: Express": a list of website URLs (loaded from a text
@@ -44,7 +46,6 @@ public:
     void aPruefenExecute();
     void rdGrpAuswahlClick(int item);
     void btnTextdateiauswahlClick();
-    void btnAuswahldateiAuswaehlenClick();
     void btnAnmeldungStartenClick();
 
     // One website per URL, with the e-mail address.
@@ -64,9 +65,8 @@ private:
     StringTable m_st{QStringLiteral("expressmulti")};
     TMultiSubmissionContext m_context;
     QLabel *lblTextdatei;
-    QLabel *lblAuswahldatei;
     QGroupBox *grpWebsites;
-    QGroupBox *grpAuswahl;
+    TSubmitToGroup *grpAuswahl;
     QPushButton *btnTextdateiauswahl;
     QPushButton *btnNeu;
     QPushButton *btnLoeschen;

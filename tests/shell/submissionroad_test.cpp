@@ -11,6 +11,7 @@
 #include "submission/suchdiensteunit.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
+#include "support/sampledetails.h"
 #include "support/tempdataroot.h"
 #include "ui/uitest.h"
 
@@ -22,38 +23,6 @@
 #include <gtest/gtest.h>
 
 using namespace vt;
-
-namespace {
-
-void fillDetails(TProjektDetails &d)
-{
-    d.setTitle(QStringLiteral("Mountain Bikes"));
-    d.setURL(QStringLiteral("http://www.example.org/bikes/"));
-    d.setDescriptionShort(QStringLiteral("Bikes & trails"));
-    d.setDescriptionLong(QStringLiteral("Everything about mountain bikes."));
-    d.setKey(1, QStringLiteral("bikes"));
-    d.setKey(2, QStringLiteral("trails"));
-    d.setFirstname(QStringLiteral("Ada"));
-    d.setLastname(QStringLiteral("Lovelace"));
-    d.setTitle_person(QStringLiteral("Dr."));
-    d.setAge(36);
-    d.setFirstLastNameWebMaster(QStringLiteral("Ada Lovelace"));
-    d.setWebmasterEmail(QStringLiteral("ada@example.org"));
-    d.setpassword(QStringLiteral("s3cret"));
-    d.setCompany(QStringLiteral("Example Bikes"));
-    d.setState(QStringLiteral("Bern"));
-    d.setAddress(QStringLiteral("Main Street 1"));
-    d.setPostcode(QStringLiteral("3000"));
-    d.setCity(QStringLiteral("Bern"));
-    d.setGeneralEmail(QStringLiteral("info@example.org"));
-    d.setphone(QStringLiteral("1"));
-    d.setFax(QStringLiteral("2"));
-    d.setmobile(QStringLiteral("3"));
-    d.settollfree(QStringLiteral("4"));
-    d.setproducts(QStringLiteral("bikes"));
-}
-
-} // namespace
 
 TEST(SubmissionRoad, TickedServicesEndInTheStatusListAndTheReport)
 {
@@ -98,7 +67,10 @@ TEST(SubmissionRoad, TickedServicesEndInTheStatusListAndTheReport)
         TfrmHauptFormular window(MainWindowParts());
         window.show();
         QTest::qWait(50); // the start-up work docks the service page
-        fillDetails(window.CurrentProject()->ProjektDetails);
+        TProjektDetails details = completeDetails();
+        details.setURL(QStringLiteral("http://www.example.org/bikes/"));
+        details.setwebtype(2);
+        window.CurrentProject()->ProjektDetails = details;
         window.DetailsPage()->DetailsToForm();
         window.ShowSection(3);
         auto *page = qobject_cast<TfrmSuchdiensteAuswahl *>(window.ServicePage()->Widget());

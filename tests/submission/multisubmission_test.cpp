@@ -2,7 +2,7 @@
 #include "data/projectdata.h"
 #include "submission/detailmulti.h"
 #include "submission/expressmulti.h"
-#include "sampledetails.h"
+#include "support/sampledetails.h"
 #include "servicefixture.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"

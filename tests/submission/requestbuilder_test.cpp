@@ -1,6 +1,6 @@
 #include "submission/formencoding.h"
 #include "submission/requestbuilder.h"
-#include "sampledetails.h"
+#include "support/sampledetails.h"
 
 #include <gtest/gtest.h>
 

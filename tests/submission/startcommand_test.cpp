@@ -3,7 +3,7 @@
 #include "data/projectdata.h"
 #include "submission/senddata.h"
 #include "submission/startcommand.h"
-#include "sampledetails.h"
+#include "support/sampledetails.h"
 #include "servicefixture.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
