@@ -100,7 +100,6 @@ private:
         c.RefreshSelectionControls = [&page] { page.RefreshSelectionControls(); };
         c.SetStep = [&page](int step) { page.SetStep(step); };
         c.ShowSection = [this](int section) { m_window.ShowSection(section); };
-        c.MarkSubmittedServices = [&page](const TStatusbericht &) { page.MarkSubmittedServices(); };
         return c;
     }
 

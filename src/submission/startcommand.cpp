@@ -1,5 +1,7 @@
 #include "submission/startcommand.h"
 
+#include "submission/submittedservices.h"
+
 #include "common/format.h"
 #include "common/globvars.h"
 #include "common/messages.h"
@@ -96,10 +98,7 @@ void afterRun(const TAutoSubmissionContext &c)
         const auto hide = qScopeGuard([] { HideWaitDialog(); });
         WriteReport(*c.Project);
         c.Datenmodul->LoadCurrentSelection();
-        if (c.MarkSubmittedServices)
-            c.MarkSubmittedServices(c.Project->Status);
-        else
-            DateSubmittedServices(*c.Datenmodul, c.Project->Status);
+        MarkSubmittedServices(*c.Datenmodul, c.Project->Status, QDateTime::currentDateTime());
         call(c.RefreshSelectionControls);
     }
     if (c.ShowSection)
@@ -107,16 +106,6 @@ void afterRun(const TAutoSubmissionContext &c)
 }
 
 } // namespace
-
-void DateSubmittedServices(tdatenmodul &datenmodul, const TStatusbericht &status)
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int i = 0; i < status.Count(); ++i) {
-        const TStatusberichtItem &item = status.GetItem(i);
-        if (IsSuccessCode(item.Details.Fehlercode))
-            datenmodul.SetSubmitDate(item.Details.EngineNr, now);
-    }
-}
 
 TAutoSubmissionResult SuchdiensteAutoAnmeldungStarten(const TAutoSubmissionContext &c)
 {

@@ -29,9 +29,6 @@ struct TAutoSubmissionContext {
     std::function<void(int step)> SetStep;
     // TfrmHauptFormular::ShowSection.
     std::function<void(int section)> ShowSection;
-    // Dates the services the status list says were submitted; when not set,
-    // DateSubmittedServices does it.
-    std::function<void(const TStatusbericht &status)> MarkSubmittedServices;
     // Runs the submission window modally for the jobs (results into status)
     // and says whether a run was started; when not set, tfrmsenddata owned
     // by Page.
@@ -56,9 +53,5 @@ enum class TAutoSubmissionResult {
 // section 5. Whatever happens, the list's mode, flags and order are restored
 // and step 1 is shown. Runs in the UI thread.
 TAutoSubmissionResult SuchdiensteAutoAnmeldungStarten(const TAutoSubmissionContext &context);
-
-// Sets ZuletztRegistriert to now for every service (found by number) of the
-// status list whose entry is a success.
-void DateSubmittedServices(tdatenmodul &datenmodul, const TStatusbericht &status);
 
 } // namespace vt
