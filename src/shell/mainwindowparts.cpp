@@ -81,10 +81,11 @@ public:
     void ShowDetailField(int group, const QString &controlName) override;
     void SetStatusText(int panel, const QString &text) override
     {
-        if (panel == 1)
-            m_window.SetCountText(text);
-        else
+        // The count belongs to the sections that show the list.
+        if (panel != 1)
             m_window.SetStatusText(text);
+        else if (m_window.CurrentSection() == 3 || m_window.CurrentSection() == 4)
+            m_window.SetCountText(text);
     }
     void SetWndDescription(const QString &text) override { m_window.SetWndDescription(text); }
 
