@@ -242,11 +242,8 @@ void tfrmdetailmulti::btnStartenClick()
             setEnabled(true);
             HideWaitDialog();
         });
-        // The ticks as they are now, so that applying "aktuell.suc" afterwards gives them back.
-        db.SaveCurrentSelection();
         details = BuildProjectDetailsList(failures);
-        engines = item == 0 ? BuildMultiEngineList(db, false, true, status)
-                            : BuildMultiEngineListFromFile(db, edtAuswahldatei->text(), status);
+        engines = EnginesForChoice(db, item, edtAuswahldatei->text(), status);
     }
     if (!failures.isEmpty()) {
         const QString question = m_st.text(QStringLiteral("ST_17")) + QStringLiteral("\n\n") + failures

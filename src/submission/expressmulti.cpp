@@ -303,11 +303,7 @@ void tfrmexpressmulti::btnAnmeldungStartenClick()
             setEnabled(true);
             HideWaitDialog();
         });
-        // The ticks as they are now, so that applying "aktuell.suc" afterwards gives them back.
-        db.SaveCurrentSelection();
-        const TEnginesArray engines = item == 0 ? BuildMultiEngineList(db, false, true, status)
-                                                : BuildMultiEngineListFromFile(db, edtAuswahldatei->text(), status);
-        jobs = BuildJobs(detailsList, false, engines);
+        jobs = BuildJobs(detailsList, false, EnginesForChoice(db, item, edtAuswahldatei->text(), status));
     }
     if (jobs.isEmpty()) {
         showInformation(m_st.text(QStringLiteral("ST_18")));

@@ -1,7 +1,9 @@
 #include "submission/multisubmission.h"
 
+
 #include "common/messages.h"
 #include "data/datenmodul.h"
+#include "submission/enginelist.h"
 #include "submission/senddata.h"
 #include "ui/newwait.h"
 
@@ -33,6 +35,13 @@ void RunMultiSubmission(QWidget *owner, const TMultiSubmissionContext &context, 
     }
     if (context.ShowSection)
         context.ShowSection(5);
+}
+
+TEnginesArray EnginesForChoice(tdatenmodul &db, int choice, const QString &selectionFile, TStatusbericht &status)
+{
+    db.SaveCurrentSelection();
+    return choice == 0 ? BuildMultiEngineList(db, false, true, status)
+                       : BuildMultiEngineListFromFile(db, selectionFile, status);
 }
 
 } // namespace vt

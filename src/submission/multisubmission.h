@@ -29,4 +29,10 @@ struct TMultiSubmissionContext {
 void RunMultiSubmission(QWidget *owner, const TMultiSubmissionContext &context, const TEnginesZuSenden &jobs,
                         const QString &reminder, const QString &waitCaption, const QString &waitText);
 
+// The services a multiple submission goes to: the search engines that allow
+// automatic submission (choice 0) or those of the selection file (choice 1).
+// The ticks as they are now are saved first, so that applying "aktuell.suc"
+// afterwards gives them back.
+TEnginesArray EnginesForChoice(tdatenmodul &db, int choice, const QString &selectionFile, TStatusbericht &status);
+
 } // namespace vt
