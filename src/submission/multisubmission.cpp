@@ -1,6 +1,5 @@
 #include "submission/multisubmission.h"
 
-
 #include "common/messages.h"
 #include "data/datenmodul.h"
 #include "submission/enginelist.h"
