@@ -1,5 +1,7 @@
 #include "common/componentstream.h"
 
+#include "support/bytefixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,18 +10,8 @@ using namespace vt;
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-
-QByteArray shortString(const char *text)
-{
-    return char(qstrlen(text)) + QByteArray(text);
-}
+using test::bytes;
+using test::shortString;
 
 // A small component written byte by byte from the format: signature, class,
 // empty name, then one property of each kind the program writes.

@@ -1,30 +1,22 @@
 #include "data/projectdata.h"
 #include "data/projectproperties.h"
 
+#include "support/bytefixtures.h"
 #include "support/messagerecorder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtEndian>
+
 #include <gtest/gtest.h>
 
 using namespace vt;
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-
-QByteArray shortString(const char *text)
-{
-    return char(qstrlen(text)) + QByteArray(text);
-}
+using test::bytes;
+using test::shortString;
 
 QByteArray str(const char *text)
 {
