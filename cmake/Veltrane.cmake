@@ -50,3 +50,24 @@ function(vt_add_qtest name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu"
     TIMEOUT 300)
 endfunction()
+
+# vt_add_fuzzer(<name> SOURCES ... LIBS ...): a libFuzzer target over one reader
+# of outside input, with its seed corpus in tests/fuzz/corpus/<name>/. Built
+# only in the fuzz configuration (clang, VT_FUZZ=ON, engines only); CTest runs
+# it over its corpus and then for VT_FUZZ_SECONDS.
+function(vt_add_fuzzer name)
+  if(NOT VT_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name}_fuzz ${ARG_SOURCES})
+  target_link_libraries(${name}_fuzz PRIVATE ${ARG_LIBS})
+  target_include_directories(${name}_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/corpus/${name})
+  file(MAKE_DIRECTORY ${work})
+  add_test(NAME fuzz_${name}
+           COMMAND ${name}_fuzz -max_total_time=${VT_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10
+                   ${work} ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+endfunction()
