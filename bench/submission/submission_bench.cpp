@@ -5,7 +5,7 @@
 //     max_open    the most requests the server saw at once (at most 24)
 //   StopWith24Hanging: 24 requests the server never answers; the time from
 //     Stop to OnCompleted (the target is under 1 s).
-#include "submission/postit.h"
+#include "submission/engine/postit.h"
 #include "support/loopbackserver.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 #include "submission/kenndatenimportunit.h"
 #include "submission/kenndatenunit.h"
 #include "submission/multisubmission.h"
-#include "submission/requestbuilder.h"
+#include "submission/engine/requestbuilder.h"
 #include "submission/startcommand.h"
 #include "submission/suchdiensteunit.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/stringtable.h"
-#include "submission/pagerating.h"
+#include "submission/engine/pagerating.h"
 #include "ui/stddialogfeldunit.h"
 
 class QLabel;

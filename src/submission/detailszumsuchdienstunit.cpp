@@ -1,6 +1,6 @@
 #include "submission/detailszumsuchdienstunit.h"
 
-#include "submission/servicedetails.h"
+#include "submission/engine/servicedetails.h"
 #include "submission/servicepictures.h"
 #include "ui/languagefollow.h"
 #include "ui/vturl.h"

@@ -4,7 +4,7 @@
 #include "common/globvars.h"
 #include "common/messages.h"
 #include "common/urlopener.h"
-#include "submission/servicesexport.h"
+#include "submission/engine/servicesexport.h"
 #include "ui/languagefollow.h"
 #include "ui/newwait.h"
 #include "ui/skin.h"

@@ -7,9 +7,9 @@
 #include "common/textcodec.h"
 #include "data/datenmodul.h"
 #include "data/projectdata.h"
-#include "submission/enginelist.h"
-#include "submission/requestbuilder.h"
-#include "submission/urlcheck.h"
+#include "submission/engine/enginelist.h"
+#include "submission/engine/requestbuilder.h"
+#include "submission/engine/urlcheck.h"
 #include "ui/languagefollow.h"
 #include "ui/newwait.h"
 

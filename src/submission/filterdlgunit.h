@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/stringtable.h"
-#include "submission/filterchoices.h"
+#include "submission/engine/filterchoices.h"
 #include "ui/stddialogfeldunit.h"
 
 class QCheckBox;

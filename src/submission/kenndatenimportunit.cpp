@@ -4,10 +4,10 @@
 #include "common/messages.h"
 #include "common/textcodec.h"
 #include "data/projectdata.h"
-#include "submission/detailsimport.h"
+#include "submission/engine/detailsimport.h"
 #include "submission/kenndatenhost.h"
 #include "submission/kenndatenunit.h"
-#include "submission/metatagdaten.h"
+#include "submission/engine/metatagdaten.h"
 #include "ui/languagefollow.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "common/messages.h"
 #include "data/projectdata.h"
 #include "submission/auswertungunit.h"
-#include "submission/detailrules.h"
+#include "submission/engine/detailrules.h"
 #include "submission/kenndatenhost.h"
 #include "submission/schluesselwoerterunit.h"
 #include "ui/detailerklaerungunit.h"

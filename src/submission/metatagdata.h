@@ -1,6 +1,6 @@
 #pragma once
 
-#include "submission/metatagdaten.h"
+#include "submission/engine/metatagdaten.h"
 
 #include <QObject>
 #include <QPointer>

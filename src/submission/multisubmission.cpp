@@ -2,7 +2,7 @@
 
 #include "common/messages.h"
 #include "data/datenmodul.h"
-#include "submission/enginelist.h"
+#include "submission/engine/enginelist.h"
 #include "submission/senddata.h"
 #include "ui/newwait.h"
 

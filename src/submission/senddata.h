@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/stringtable.h"
-#include "submission/postit.h"
+#include "submission/engine/postit.h"
 #include "ui/formmitinfofenster.h"
 
 #include <QDialog>

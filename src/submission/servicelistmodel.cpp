@@ -3,7 +3,7 @@
 #include "common/lists.h"
 #include "common/stringtable.h"
 #include "data/datenmodul.h"
-#include "submission/filtercountries.h"
+#include "submission/engine/filtercountries.h"
 #include "submission/servicepictures.h"
 
 #include <QLocale>

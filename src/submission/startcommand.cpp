@@ -1,6 +1,6 @@
 #include "submission/startcommand.h"
 
-#include "submission/submittedservices.h"
+#include "submission/engine/submittedservices.h"
 
 #include "common/format.h"
 #include "common/globvars.h"
@@ -8,10 +8,10 @@
 #include "common/stringtable.h"
 #include "data/datenmodul.h"
 #include "data/projectdata.h"
-#include "submission/enginelist.h"
-#include "submission/postit.h"
-#include "submission/requestbuilder.h"
-#include "submission/rtfreport.h"
+#include "submission/engine/enginelist.h"
+#include "submission/engine/postit.h"
+#include "submission/engine/requestbuilder.h"
+#include "submission/engine/rtfreport.h"
 #include "submission/senddata.h"
 #include "ui/newwait.h"
 

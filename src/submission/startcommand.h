@@ -1,6 +1,6 @@
 #pragma once
 
-#include "submission/submissionjobs.h"
+#include "submission/engine/submissionjobs.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/stringtable.h"
-#include "submission/detailrules.h"
+#include "submission/engine/detailrules.h"
 #include "ui/stddialogfeldunit.h"
 
 #include <array>

@@ -1,5 +1,5 @@
 // The filter dialog's choices as the user filter, against the fixture database.
-#include "submission/filterchoices.h"
+#include "submission/engine/filterchoices.h"
 
 #include "servicepagefixture.h"
 

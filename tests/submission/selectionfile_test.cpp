@@ -1,5 +1,5 @@
 // Selection files: the bytes written, the round trip, and files that are refused.
-#include "submission/selectionfile.h"
+#include "submission/engine/selectionfile.h"
 
 #include "servicepagefixture.h"
 

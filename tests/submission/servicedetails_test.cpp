@@ -1,6 +1,6 @@
 // What the details dialog says of a service, addresses and pictures.
-#include "submission/servicedetails.h"
-#include "submission/detailfield.h"
+#include "submission/engine/servicedetails.h"
+#include "submission/engine/detailfield.h"
 #include "submission/servicepictures.h"
 
 #include "common/globvars.h"

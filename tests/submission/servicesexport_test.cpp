@@ -1,5 +1,5 @@
 // The HTML export of the service list.
-#include "submission/servicesexport.h"
+#include "submission/engine/servicesexport.h"
 
 #include "servicepagefixture.h"
 

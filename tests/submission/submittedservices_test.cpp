@@ -1,5 +1,5 @@
 // Dating the services a run submitted to.
-#include "submission/submittedservices.h"
+#include "submission/engine/submittedservices.h"
 
 #include "data/projectdata.h"
 #include "servicepagefixture.h"

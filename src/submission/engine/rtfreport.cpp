@@ -1,0 +1,170 @@
+#include "submission/engine/rtfreport.h"
+
+#include "common/format.h"
+#include "common/globvars.h"
+#include "common/messages.h"
+#include "common/stringtable.h"
+#include "common/textcodec.h"
+#include "common/utils.h"
+#include "data/projectdata.h"
+#include "submission/engine/reportfolder.h"
+#include "submission/engine/submissionjobs.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+
+namespace vt {
+
+namespace {
+
+constexpr int kMaxReportNumber = 5000;
+constexpr auto kReportErrorCode = "0012209";
+
+QString reportLine(const TReportLine &entry, const StringTable &st)
+{
+    return RtfEscape(entry.Suchdienst) + QStringLiteral(", ") + RtfEscape(st.text(QStringLiteral("ST_110")))
+        + QLatin1Char(' ') + QString::number(entry.Fehlercode) + QStringLiteral(", ")
+        + RtfEscape(st.text(QStringLiteral("ST_111"))) + QLatin1Char(' ') + RtfEscape(entry.Fehlermeldung);
+}
+
+// The lines joined by "\par" and a line break; the list ends with a line break.
+QString reportList(const QStringList &lines)
+{
+    return lines.join(QStringLiteral("\\par\r\n")) + QStringLiteral("\r\n");
+}
+
+bool readTemplate(const QString &path, QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    text = decodeText(file.readAll());
+    return true;
+}
+
+// The template to use, or empty when the user declined or none exists.
+QString templatePath(const StringTable &st)
+{
+    const QString configured = RegistryEintraege.IDPfadRTFSchablone;
+    if (!configured.isEmpty() && QFileInfo(configured).isFile())
+        return configured;
+    const QString question = st.text(QStringLiteral("ST_107")) + QLatin1Char('\n') + st.text(QStringLiteral("ST_108"));
+    if (askUser(MsgType::Confirmation, question, MsgYes | MsgNo, MsgYes) != MsgYes)
+        return {};
+    const QString standard = GlobaleVariablen.ProgrammPfad + QStringLiteral("schablone.rtf");
+    if (QFileInfo(standard).isFile())
+        return standard;
+    showError(st.text(QStringLiteral("ST_109")));
+    return {};
+}
+
+// Claims the first free report name in folder by creating it exclusively.
+QString claimReportFile(const QString &folder, const QString &prefix)
+{
+    for (int n = 1; n <= kMaxReportNumber; ++n) {
+        QFile file(folder + SafeFileComponent(prefix + QString::number(n) + QStringLiteral(".rtf"), QString()));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return file.fileName();
+        if (!file.exists())
+            return {}; // not taken, yet it cannot be created
+    }
+    return {}; // too many files
+}
+
+} // namespace
+
+QString RtfEscape(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'\\': result += QStringLiteral("\\\\"); break;
+        case u'{': result += QStringLiteral("\\{"); break;
+        case u'}': result += QStringLiteral("\\}"); break;
+        case u'#': result += QStringLiteral("\\'23"); break;
+        case u'^': result += QStringLiteral("\\'5e"); break;
+        case u'\t': result += QStringLiteral("\\tab "); break;
+        case u'\n': result += QStringLiteral("\\line "); break;
+        case u'\r': break;
+        default:
+            if (u >= 0x20 && u < 0x7F)
+                result += c;
+            else if (u >= 0x80) // RTF takes a signed 16-bit number, with "?" for readers that cannot
+                result += QStringLiteral("\\u%1?").arg(int(qint16(u)));
+        }
+    }
+    return result;
+}
+
+QString FillReportTemplate(const QString &templateText, const TReportData &data)
+{
+    const StringTable st(QStringLiteral("rtfreport"));
+    QStringList successes;
+    QStringList failures;
+    for (const TReportLine &entry : data.entries)
+        (IsSuccessCode(entry.Fehlercode) ? successes : failures).append(reportLine(entry, st));
+    QString successText;
+    QString failureText;
+    if (!data.entries.isEmpty()) {
+        successText = reportList(successes.isEmpty() ? QStringList{RtfEscape(st.text(QStringLiteral("ST_101")))} : successes);
+        failureText = reportList(failures.isEmpty() ? QStringList{RtfEscape(st.text(QStringLiteral("ST_102")))} : failures);
+    }
+    const QLocale locale = QLocale::system();
+    const QString date = locale.toString(data.written.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + locale.toString(data.written.time(), QLocale::LongFormat);
+    const QStringList values = {RtfEscape(date), RtfEscape(data.url), RtfEscape(data.title),
+                                QString::number(successes.size()), QString::number(failures.size()),
+                                successText, failureText};
+    return ReplacePlaceholders(templateText, QStringLiteral("#D#U#T#E#F#O#X"), values.join(QLatin1Char('^')));
+}
+
+QString WriteReportFile(const TReportData &data)
+{
+    const StringTable st(QStringLiteral("rtfreport"));
+    const QString source = templatePath(st);
+    if (source.isEmpty())
+        return {};
+    const auto failed = [&st] {
+        showError(Format(st.text(QStringLiteral("ST_103")), kReportErrorCode));
+        return QString();
+    };
+    QString text;
+    if (!readTemplate(source, text))
+        return failed();
+    const QString filled = FillReportTemplate(text, data);
+
+    QString folder;
+    if (!GetReportFolder(RegistryEintraege.IDStammRTF, RegistryEintraege.IDRTFDirTyp, data.title,
+                         data.written.date(), folder))
+        return failed();
+    const QString path = claimReportFile(folder, st.text(QStringLiteral("ST_113")));
+    if (path.isEmpty())
+        return failed();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(toWindows1252(filled)) /* RTF's own code page */ < 0
+        || !file.commit()) {
+        QFile::remove(path); // give the claimed name back
+        return failed();
+    }
+    GlobaleVariablen.PfadLetzterRTFBericht = path;
+    return path;
+}
+
+QString WriteReport(const TVTProjectData &project)
+{
+    TReportData data;
+    data.written = QDateTime::currentDateTime();
+    data.url = project.ProjektDetails.URL();
+    data.title = project.ProjektDetails.Title();
+    for (int i = 0; i < project.Status.Count(); ++i) {
+        const TStatusberichtItem &item = project.Status.GetItem(i);
+        data.entries.append({item.Suchdienst, item.Details.Fehlercode, item.Details.Fehlermeldung});
+    }
+    return WriteReportFile(data);
+}
+
+} // namespace vt

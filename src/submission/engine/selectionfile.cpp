@@ -1,0 +1,43 @@
+#include "submission/engine/selectionfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace vt {
+
+bool IsValidSelectionBlock(const QByteArray &bytes)
+{
+    if (bytes.size() != SelectionBlock::kSize)
+        return false;
+    for (int offset = 0; offset < bytes.size(); offset += SelectionBlock::kSlotSize) {
+        const char *slot = bytes.constData() + offset;
+        const qint32 nr = qFromLittleEndian<qint32>(slot);
+        const quint8 ticked = quint8(slot[4]);
+        if (slot[5] != 0 || slot[6] != 0 || slot[7] != 0 || nr < 0 || ticked > 1 || (nr == 0 && ticked != 0))
+            return false;
+    }
+    return true;
+}
+
+SelectionFileStatus ReadSelectionFile(const QString &path, SelectionBlock *block)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return SelectionFileStatus::NotFound;
+    // One byte more than a block tells a longer file from a valid one.
+    const QByteArray bytes = file.read(SelectionBlock::kSize + 1);
+    if (!IsValidSelectionBlock(bytes))
+        return SelectionFileStatus::Invalid;
+    *block = *SelectionBlock::fromBytes(bytes);
+    return SelectionFileStatus::Read;
+}
+
+bool WriteSelectionFile(const QString &path, const SelectionBlock &block)
+{
+    const QByteArray bytes = block.toBytes();
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+} // namespace vt

@@ -1,0 +1,138 @@
+#include "submission/engine/webthread.h"
+
+#include "common/format.h"
+#include "submission/engine/postit.h"
+#include "submission/engine/reportfolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace vt {
+
+namespace {
+
+constexpr auto kUserAgent = "Mozilla/4.0 (compatible; MSIE 5.0; Win32)";
+constexpr qint64 kMaxSavedReply = 16 * 1024 * 1024;
+constexpr qint64 kMaxUnsavedReply = 1024 * 1024; // only its status matters
+constexpr int kMaxNameAttempts = 100000;
+
+// name.html, name_001.html, name_002.html, ...
+QString numberedName(const QString &name, int n)
+{
+    if (n == 0)
+        return name;
+    const QFileInfo info(name);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString base = suffix.isEmpty() ? name : name.left(name.size() - suffix.size());
+    return base + QLatin1Char('_') + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) + suffix;
+}
+
+} // namespace
+
+TWebThread::TWebThread(TsxPostIt *owner, const TEineEngine &job, const TPostSettings &settings,
+                       const net::AbortToken &abort)
+    : m_owner(owner), m_job(job), m_settings(settings), m_abort(abort)
+{
+}
+
+void TWebThread::fail(const QString &text)
+{
+    m_result.Date = QDateTime::currentDateTime();
+    m_result.Fehlercode = -1;
+    m_result.Fehlermeldung = text;
+    m_result.PfadAntwortSeite.clear();
+    m_hasResult = true;
+}
+
+// Creates the reply file exclusively under the first free name, so that two
+// workers with the same service name never write into one file.
+bool TWebThread::openReplyFile(QFile &file)
+{
+    QString folder;
+    QString failedPath;
+    if (!GetReportFolder(m_settings.storageDirectory, m_settings.dirType, m_job.ReplySubDir, m_settings.runDate,
+                         folder, &failedPath)) {
+        fail(Format(m_settings.folderErrorText, failedPath.isEmpty() ? m_settings.storageDirectory : failedPath));
+        return false;
+    }
+    const QString name = SafeFileComponent(m_job.ReplyFileName, QStringLiteral("Unbenannt.html"));
+    for (int n = 0; n < kMaxNameAttempts; ++n) {
+        file.setFileName(folder + numberedName(name, n));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        if (!file.exists())
+            break; // not taken, so it cannot be created at all
+    }
+    fail(Format(m_settings.fileErrorText, folder + name));
+    return false;
+}
+
+void TWebThread::run()
+{
+    m_result.Suchdienst = m_job.ServiceName;
+    m_result.EngineNr = m_job.EngineNr;
+    m_result.URLAnmeldeseite = m_job.SubmissionPageURL;
+    QMetaObject::invokeMethod(m_owner, [owner = m_owner, r = m_result] { owner->workerStarted(r); },
+                              Qt::QueuedConnection);
+    if (m_abort.isAborted())
+        return;
+
+    QFile replyFile;
+    if (m_settings.saveReplyPages) {
+        if (!openReplyFile(replyFile))
+            return;
+        m_result.PfadAntwortSeite = replyFile.fileName();
+        if (m_abort.isAborted()) { // stopped before anything was sent: no result, no file
+            replyFile.remove();
+            return;
+        }
+    }
+    send(replyFile.isOpen() ? &replyFile : nullptr);
+}
+
+void TWebThread::send(QFile *replyFile)
+{
+    net::Request request;
+    request.url = m_job.RequestURL;
+    request.userAgent = kUserAgent;
+    request.proxy = m_settings.proxy;
+    request.referrer = (m_job.ReferrerIsURL ? m_job.RequestURL : m_settings.defaultReferrer).toUtf8();
+    if (!m_job.isGet()) {
+        request.method = net::Method::Post;
+        request.body = m_job.PostData.toUtf8();
+    }
+    request.connectTimeoutMs = m_settings.timeOutSecs * 1000;
+    request.idleTimeoutMs = m_settings.timeOutSecs * 1000;
+    request.maxBodyBytes = replyFile ? kMaxSavedReply : kMaxUnsavedReply;
+
+    net::Hooks hooks;
+    hooks.abort = m_abort;
+    hooks.sink = replyFile;
+    hooks.onProgress = [this](qint64 received, qint64 total) {
+        QMetaObject::invokeMethod(
+            m_owner, [owner = m_owner, r = m_result, received, total] { owner->workerData(r, total, received); },
+            Qt::QueuedConnection);
+    };
+    const net::Response response = net::perform(request, hooks);
+
+    m_result.Date = QDateTime::currentDateTime();
+    m_hasResult = true;
+    if (response.completed() || response.capped()) {
+        // The HTTP client of old reported a status of 400 and above as an
+        // error carrying the reason phrase; the entry keeps that form.
+        const bool refused = response.statusCode >= 400;
+        m_result.Fehlercode = refused ? -1 : response.statusCode;
+        m_result.Fehlermeldung = response.reasonPhrase.isEmpty() && refused
+            ? QStringLiteral("HTTP %1").arg(response.statusCode)
+            : response.reasonPhrase;
+    } else {
+        m_result.Fehlercode = -1;
+        m_result.Fehlermeldung = response.timedOut() ? m_settings.timeOutText : response.errorText;
+    }
+    if (replyFile && response.statusCode == 0 && response.bytesReceived == 0) {
+        replyFile->remove(); // no reply: nothing worth keeping
+        m_result.PfadAntwortSeite.clear();
+    }
+}
+
+} // namespace vt
