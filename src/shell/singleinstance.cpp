@@ -21,9 +21,10 @@ SingleInstance::SingleInstance(const QString &name, const QString &runtimeFolder
     , m_folder(runtimeFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
                                        : runtimeFolder)
 {
-    // The socket name carries the user id, and the server admits only this
-    // user, so one user's instance never answers another's.
-    m_serverName = QStringLiteral("veltrane-%1-%2").arg(m_name).arg(getuid());
+    // The socket lives beside the lock, named by its full path so that Qt
+    // does not put it into the shared temporary folder; it carries the user
+    // id, and the server admits only this user.
+    m_serverName = m_folder + QStringLiteral("/veltrane-%1-%2.socket").arg(m_name).arg(getuid());
 }
 
 SingleInstance::~SingleInstance()
@@ -46,10 +47,8 @@ SingleInstance::Result SingleInstance::acquire()
         listen();
         return Result::Primary;
     }
-    if (m_lock->error() == QLockFile::LockFailedError) {
-        notifyRunningInstance();
-        return Result::Secondary;
-    }
+    if (m_lock->error() == QLockFile::LockFailedError)
+        return notifyRunningInstance() ? Result::Secondary : Result::Unreachable;
     return Result::Unguarded;
 }
 

@@ -9,9 +9,11 @@ namespace vt {
 
 // Keeps the program to one running instance per user. The first instance
 // holds a lock file in the user's runtime folder and listens on a local
-// socket that only the same user may reach; a later start finds the lock
-// taken, asks the first instance over the socket to come to the front and
-// ends. A lock left behind by a crashed instance is taken over.
+// socket beside it (by full path) that only the same user may reach; a later
+// start finds the lock taken, asks the first instance over that socket to
+// come to the front and ends. A lock left behind by a crashed instance is
+// taken over. Lock and socket always share one folder, so starts that use
+// different folders never see or remove each other's socket.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -19,6 +21,7 @@ public:
     enum class Result {
         Primary,   // this is the only instance
         Secondary, // another instance runs and was asked to come forward
+        Unreachable, // another instance holds the lock but did not answer
         Unguarded, // the lock folder cannot be written: run without the guard
     };
 
@@ -29,6 +32,7 @@ public:
 
     Result acquire();
     QString lockFolder() const { return m_folder; }
+    QString socketPath() const { return m_serverName; }
 
 signals:
     // A later start asked this instance to come to the front.

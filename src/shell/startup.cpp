@@ -32,6 +32,11 @@ int RunOrvanta(int argc, char **argv)
     const SingleInstance::Result instance = guard.acquire();
     if (instance == SingleInstance::Result::Secondary)
         return 0;
+    if (instance == SingleInstance::Result::Unreachable) {
+        showError(Format(splashTexts.text(QStringLiteral("InstanceUnreachable")),
+                         QDir::toNativeSeparators(guard.lockFolder())));
+        return 1;
+    }
 
     QString error;
     const QString root = ResolveDataRoot(QApplication::arguments(), &error);

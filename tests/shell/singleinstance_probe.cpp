@@ -14,6 +14,9 @@ int main(int argc, char **argv)
     case vt::SingleInstance::Result::Secondary:
         std::puts("secondary");
         return 0;
+    case vt::SingleInstance::Result::Unreachable:
+        std::puts("unreachable");
+        return 0;
     case vt::SingleInstance::Result::Unguarded:
         std::puts("unguarded");
         return 0;

@@ -7,6 +7,8 @@
 #include "support/tempdataroot.h"
 
 #include <QLabel>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -38,6 +40,35 @@ TEST(SingleInstance, SecondStartActivatesTheFirstAndEnds)
     ASSERT_TRUE(first.waitForReadyRead(5000));
     EXPECT_EQ(QString::fromLatin1(first.readLine()).trimmed(), QStringLiteral("activated"));
     ASSERT_TRUE(first.waitForFinished(5000));
+}
+
+TEST(SingleInstance, StartsWithOtherFoldersDoNotCross)
+{
+    QTemporaryDir a, b;
+    QProcess firstA, firstB, secondA;
+    ASSERT_EQ(runProbe(firstA, a.path()), QStringLiteral("primary"));
+    ASSERT_EQ(runProbe(firstB, b.path()), QStringLiteral("primary"));
+    EXPECT_EQ(runProbe(secondA, a.path()), QStringLiteral("secondary"));
+    secondA.waitForFinished(5000);
+    ASSERT_TRUE(firstA.waitForReadyRead(5000));
+    EXPECT_EQ(QString::fromLatin1(firstA.readLine()).trimmed(), QStringLiteral("activated"));
+    firstA.waitForFinished(5000);
+    firstB.kill();
+    firstB.waitForFinished();
+}
+
+TEST(SingleInstance, SilentRunningInstanceIsReportedNotIgnored)
+{
+    QTemporaryDir dir;
+    QProcess first, second;
+    ASSERT_EQ(runProbe(first, dir.path()), QStringLiteral("primary"));
+    // The running instance keeps its lock but can no longer be reached.
+    for (const QString &name : QDir(dir.path()).entryList({QStringLiteral("*.socket")}, QDir::System))
+        QFile::remove(dir.filePath(name));
+    EXPECT_EQ(runProbe(second, dir.path()), QStringLiteral("unreachable"));
+    second.waitForFinished(5000);
+    first.kill();
+    first.waitForFinished();
 }
 
 TEST(SingleInstance, LockOfACrashedInstanceDoesNotBlock)
