@@ -33,10 +33,15 @@ QString withSlash(const QString &path)
     return p;
 }
 
-bool executableFolderIsWritable(const QString &folder)
+// A program installed with its shared files beside it (<prefix>/bin and
+// <prefix>/share/veltrane) is never portable, even where the user (root, for
+// one) may write into its folder.
+bool isPortable(const QString &folder)
 {
     const QFileInfo info(folder);
-    return !folder.isEmpty() && info.isDir() && info.isWritable();
+    if (folder.isEmpty() || !info.isDir() || !info.isWritable())
+        return false;
+    return !QFileInfo(folder + QStringLiteral("/../share/veltrane")).isDir();
 }
 
 } // namespace
@@ -64,7 +69,7 @@ QString ResolveDataRoot(const QStringList &arguments, QString *error)
         root = qEnvironmentVariable("VELTRANE_HOME");
     if (root.isEmpty()) {
         const QString exeFolder = QCoreApplication::applicationDirPath();
-        if (executableFolderIsWritable(exeFolder))
+        if (isPortable(exeFolder))
             root = exeFolder;
         else
             root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/veltrane");

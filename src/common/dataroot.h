@@ -10,7 +10,8 @@ namespace vt {
 // In this order it is:
 //   1. the folder given with --data-dir DIR (or --data-dir=DIR),
 //   2. the folder in the environment variable VELTRANE_HOME,
-//   3. the executable's folder when it is writable (a portable install),
+//   3. the executable's folder when it is writable and the program is not
+//      installed with its shared files (a portable install),
 //   4. the per-user data folder ".../veltrane/".
 // The result is an absolute path ending in "/"; the folder is created.
 // Empty, with *error set, when it cannot be created.
