@@ -16,6 +16,7 @@
 #include "ui/idcombobox.h"
 #include "ui/languagefollow.h"
 #include "ui/skin.h"
+#include "ui/typinglimit.h"
 #include "ui/vtkategorien.h"
 
 #include <QAction>
@@ -100,7 +101,8 @@ bool isFocusMoveByUser(const QFocusEvent *event)
     return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
 }
 
-// Keys that only move the focus or modify others pass every typing filter.
+// Keys that move the focus, edit or modify others pass every typing filter:
+// the filters judge typed characters only (Delete carries U+007F as text).
 bool passesFilters(const QKeyEvent *event)
 {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
@@ -108,6 +110,9 @@ bool passesFilters(const QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Escape:
     case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta: case Qt::Key_AltGr:
+    case Qt::Key_Delete: case Qt::Key_Backspace: case Qt::Key_Insert: case Qt::Key_Home: case Qt::Key_End:
+    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+    case Qt::Key_PageUp: case Qt::Key_PageDown:
         return true;
     default:
         return event->text().isEmpty();
@@ -209,7 +214,7 @@ void tfrmkenndaten::CreateControls()
     auto history = [this](const char *name, int group, int maxLength, const char *section) {
         auto *edit = new THistoryEdit(Groups[group - 1]);
         edit->setObjectName(QLatin1String(name));
-        edit->setMaxLength(maxLength);
+        LimitTyping(edit, maxLength);
         if (section)
             edit->ConfigureHistory(QLatin1String(section));
         return edit;
@@ -242,7 +247,7 @@ void tfrmkenndaten::CreateControls()
     title_personEdit = history("title_personEdit", 2, 30, "title_personEdit");
     ageEdit = new QLineEdit(Groups[1]);
     ageEdit->setObjectName(QStringLiteral("ageEdit"));
-    ageEdit->setMaxLength(2);
+    LimitTyping(ageEdit, 2);
     ageEdit->setValidator(new QIntValidator(0, 99, ageEdit));
 
     NameVornameWebMasterEdit = history("NameVornameWebMasterEdit", 3, 100, "FirstLastWebMasterEdit");
@@ -299,7 +304,7 @@ void tfrmkenndaten::CreateControls()
     connect(btnURLPruefen, &QPushButton::clicked, this, &tfrmkenndaten::btnURLPruefenClick);
     btnKeywoerter = new QToolButton(Groups[0]);
     btnKeywoerter->setObjectName(QStringLiteral("btnKeywoerter"));
-    btnKeywoerter->setIcon(QIcon(skin::Glyph(QStringLiteral("more"))));
+    btnKeywoerter->setIcon(QIcon(skin::Glyph(QStringLiteral("key")))); // the messages speak of the key icon
     btnKeywoerter->setFocusPolicy(Qt::NoFocus);
     connect(btnKeywoerter, &QToolButton::clicked, this, &tfrmkenndaten::btnKeywoerterClick);
 
@@ -536,7 +541,8 @@ bool tfrmkenndaten::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (tag == TagKeywords && key->key() != Qt::Key_F1 && !passesFilters(key)) {
+        const bool edits = key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace;
+        if (tag == TagKeywords && key->key() != Qt::Key_F1 && (edits || !passesFilters(key))) {
             KeywordsMemoKeyDown();
             return true;
         }
@@ -767,8 +773,11 @@ void tfrmkenndaten::FormToDetails()
 void tfrmkenndaten::btnKeywoerterClick()
 {
     DetailsToForm(true);
-    if (frmKeywords->exec() != QDialog::Accepted)
+    if (frmKeywords->exec() != QDialog::Accepted) {
+        // Abort drops the edits, so the next field exit cannot write them.
+        DetailsToForm(true);
         return;
+    }
     TVTProjectData *project = m_host ? m_host->CurrentProject() : nullptr;
     const QString before = project ? project->ProjektDetails.AKeywords() : QString();
     FormToDetails();
@@ -810,7 +819,8 @@ void tfrmkenndaten::btnURLPruefenClick()
     if (!FetchURL(false, url, QString(), QString(), &lines, status, reason)) {
         if (TVTProjectData *project = m_host ? m_host->CurrentProject() : nullptr)
             project->URLFehler = true;
-        showError(tx("ST_8") + QLatin1Char('\n') + Format(tx("ST_9"), status, reason));
+        // Without a reply there is no code to show, only the cause.
+        showError(tx("ST_8") + QLatin1Char('\n') + (status > 0 ? Format(tx("ST_9"), status, reason) : reason));
         return;
     }
     const TPageHead head = ReadPageHead(lines);
