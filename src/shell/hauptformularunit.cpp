@@ -29,6 +29,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 namespace vt {
@@ -93,6 +94,7 @@ TfrmHauptFormular::TfrmHauptFormular(TMainWindowParts parts, QWidget *parent)
     , m_fileChooser(std::make_unique<TFileDialogChooser>())
 {
     setObjectName(QStringLiteral("frmHauptFormular"));
+    qApp->installEventFilter(this); // the hints of the controls under the mouse
     // 1. Language first, so everything is created in it.
     LanguageDispatcher::instance().setActiveLanguage(RegistryEintraege.IDUISprache);
     createPanels();
@@ -531,20 +533,40 @@ QString TfrmHauptFormular::StatusPanelText(int panel) const
     return panel >= 0 && panel < 3 ? m_statusPanels[panel]->text() : QString();
 }
 
+void TfrmHauptFormular::ApplicationHint(const QString &hint)
+{
+    if (hint.isEmpty())
+        return;
+    setStatusPanel(2, hint);
+    if (RegistryEintraege.IDInfoFensterMausSensitiv)
+        SetWndDescription(hint);
+}
+
 bool TfrmHauptFormular::event(QEvent *event)
 {
     // The hint of the control under the mouse goes to the status bar (and to
     // the info window when it follows the mouse).
     if (event->type() == QEvent::StatusTip) {
-        const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
-        if (!tip.isEmpty()) {
-            setStatusPanel(2, tip);
-            if (RegistryEintraege.IDInfoFensterMausSensitiv)
-                SetWndDescription(tip);
-        }
+        ApplicationHint(static_cast<QStatusTipEvent *>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);
+}
+
+bool TfrmHauptFormular::eventFilter(QObject *watched, QEvent *event)
+{
+    // The controls' hints are their tool tips; the mouse entering one of this
+    // window's controls makes its hint the current one.
+    if (event->type() == QEvent::Enter && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->window() == this) {
+            QString hint = widget->statusTip().isEmpty() ? widget->toolTip() : widget->statusTip();
+            if (Qt::mightBeRichText(hint))
+                hint = QTextDocumentFragment::fromHtml(hint).toPlainText();
+            ApplicationHint(hint);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmHauptFormular::DateiBenutzerDatenbankExecute(bool useUserDatabase)

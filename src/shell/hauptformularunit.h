@@ -91,8 +91,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The hint of the control under the mouse: status panel 2, and the
+    // description when the info window follows the mouse.
+    void ApplicationHint(const QString &hint);
     void FormShow();
     void FormClose();
     void ResetState();
