@@ -10,6 +10,7 @@
 #include "shell/sectionpictures.h"
 #include "shell/statusview.h"
 #include "ui/detailerklaerungunit.h"
+#include "ui/elidedlabel.h"
 #include "ui/grafikbutton.h"
 #include "ui/grafikpanel.h"
 #include "ui/helptopic.h"
@@ -199,12 +200,14 @@ void TfrmHauptFormular::createPanels()
     auto *bar = new QStatusBar(GPN_Main);
     bar->setObjectName(QStringLiteral("stBarHauptformular"));
     bar->setSizeGripEnabled(false);
-    bar->setStyleSheet(QStringLiteral("QStatusBar { background: rgb(240,240,240); } QLabel { padding: 0 4px; }"));
+    bar->setStyleSheet(QStringLiteral("QStatusBar { background: rgb(240,240,240); }"));
+    // Panels 0 and 1 grow with their texts; the hint panel takes the rest and
+    // elides a longer hint, which its tool tip then shows whole.
     const int widths[3] = {60, 110, 0};
     for (int i = 0; i < 3; ++i) {
-        m_statusPanels[i] = new QLabel(bar);
-        if (widths[i])
-            m_statusPanels[i]->setFixedWidth(widths[i]);
+        m_statusPanels[i] = new TElidedLabel(bar);
+        m_statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        m_statusPanels[i]->setLeastWidth(widths[i]);
         m_statusPanels[i]->setFrameShape(QFrame::StyledPanel);
         bar->addPermanentWidget(m_statusPanels[i], widths[i] ? 0 : 1);
     }

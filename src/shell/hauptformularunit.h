@@ -18,6 +18,7 @@ class QStackedWidget;
 
 namespace vt {
 
+class TElidedLabel;
 class TGrafikButton;
 class TGrafikPanel;
 class TStatusView;
@@ -136,7 +137,7 @@ private:
     TStatusView *m_statusView = nullptr;
     std::unique_ptr<IDetailsPage> m_detailsPage;
     std::unique_ptr<IServicePage> m_servicePage;
-    std::array<QLabel *, 3> m_statusPanels{};
+    std::array<TElidedLabel *, 3> m_statusPanels{};
 
     QHash<QString, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus;

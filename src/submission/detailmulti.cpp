@@ -36,7 +36,14 @@ tfrmdetailmulti::tfrmdetailmulti(QWidget *parent, const TMultiSubmissionContext 
     setObjectName(QStringLiteral("frmdetailmulti"));
     lblQuellVerzeichnis = new QLabel(this);
     edQuellVerzeichnis = new QLineEdit(this);
+    // Filled by the "..." button only: it must not look like a field to type in.
     edQuellVerzeichnis->setReadOnly(true);
+    edQuellVerzeichnis->setFocusPolicy(Qt::NoFocus);
+    {
+        QPalette p = edQuellVerzeichnis->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+        edQuellVerzeichnis->setPalette(p);
+    }
     btnChooseDir = new QPushButton(QStringLiteral("..."), this);
     btnChooseDir->setFixedWidth(30);
 
@@ -91,6 +98,7 @@ void tfrmdetailmulti::ApplyLanguage()
 {
     setWindowTitle(m_st.text(QStringLiteral("Caption")));
     lblQuellVerzeichnis->setText(m_st.text(QStringLiteral("Folder")));
+    edQuellVerzeichnis->setPlaceholderText(m_st.text(QStringLiteral("FolderPlaceholder")));
     grpKenndaten->setTitle(m_st.text(QStringLiteral("Files")));
     btnLoeschen->setText(m_st.text(QStringLiteral("aLoeschen")));
     btnRefresh->setText(m_st.text(QStringLiteral("aRefresh")));
@@ -151,6 +159,10 @@ void tfrmdetailmulti::btnChooseDirClick()
 
 void tfrmdetailmulti::aRefreshExecute()
 {
+    if (edQuellVerzeichnis->text().isEmpty()) {
+        showError(m_st.text(QStringLiteral("ST_9")));
+        return;
+    }
     FillProjectList(edQuellVerzeichnis->text());
 }
 
@@ -217,6 +229,10 @@ std::vector<std::unique_ptr<TProjektDetails>> tfrmdetailmulti::BuildProjectDetai
 
 void tfrmdetailmulti::btnStartenClick()
 {
+    if (lstKenndaten->count() == 0) {
+        showError(m_st.text(QStringLiteral("ST_9")));
+        return;
+    }
     const int item = SelectedItem();
     if (item < 0) {
         showError(m_st.text(QStringLiteral("ST_16")));
@@ -250,6 +266,11 @@ void tfrmdetailmulti::btnStartenClick()
             + QLatin1Char('\n') + m_st.text(QStringLiteral("ST_18"));
         if (askUser(MsgType::Confirmation, question, MsgYes | MsgNo, MsgYes) != MsgYes)
             return;
+    }
+    if (details.empty()) {
+        // Nothing to send because of the files, not of the services.
+        showInformation(m_st.text(QStringLiteral("NoUsableFile")));
+        return;
     }
     TKenndatenDetails detailsList;
     for (const auto &d : details)

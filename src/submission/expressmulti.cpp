@@ -72,6 +72,9 @@ tfrmexpressmulti::tfrmexpressmulti(QWidget *parent, const TMultiSubmissionContex
     rdGrpAuswahl[1] = grpAuswahl->Items[1];
     edtAuswahldatei = grpAuswahl->FileEdit;
     btnAuswahldateiAuswaehlen = grpAuswahl->BrowseButton;
+    // The usual choice stands chosen; the file choice needs a file first.
+    rdGrpAuswahl[0]->setChecked(true);
+    grpAuswahl->EnableFileFor(0);
 
     btnAnmeldungStarten = new QPushButton(this);
     btnSchliessen = new QPushButton(this);
@@ -150,7 +153,10 @@ QStringList tfrmexpressmulti::Urls() const
 
 void tfrmexpressmulti::ShowListSize()
 {
-    StatusBar[0]->setText(Format(m_st.text(QStringLiteral("ST_32")), shortName(edTextdatei->text()), lstURLs->count()));
+    // Before a file is loaded the count is of the URLs typed in.
+    StatusBar[0]->setText(edTextdatei->text().isEmpty()
+                              ? Format(m_st.text(QStringLiteral("UrlCount")), lstURLs->count())
+                              : Format(m_st.text(QStringLiteral("ST_32")), shortName(edTextdatei->text()), lstURLs->count()));
 }
 
 void tfrmexpressmulti::LoadTextFile(const QString &fileName)
@@ -265,6 +271,10 @@ std::vector<std::unique_ptr<TProjektDetails>> tfrmexpressmulti::BuildUrlDetailsL
 
 void tfrmexpressmulti::btnAnmeldungStartenClick()
 {
+    if (lstURLs->count() == 0) {
+        showError(m_st.text(QStringLiteral("ST_1")));
+        return;
+    }
     bool ok = false;
     const QString preset = m_st.text(QStringLiteral("ST_9"));
     const QString email = QInputDialog::getText(this, m_st.text(QStringLiteral("ST_10")), m_st.text(QStringLiteral("ST_11")),

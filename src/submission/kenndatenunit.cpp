@@ -325,7 +325,11 @@ void tfrmkenndaten::CreateControls()
     for (QComboBox *combo : {static_cast<QComboBox *>(LanguageCombo), webtypeCombo, GreetingCombo,
                              static_cast<QComboBox *>(countryCombo)})
         connect(combo, &QComboBox::currentIndexChanged, this, &tfrmkenndaten::FeldChange);
-    connect(ageEdit, &QLineEdit::inputRejected, this, &tfrmkenndaten::ageEditError);
+    // A stored age above 99 is shown as it is, not reported as a typing error.
+    connect(ageEdit, &QLineEdit::inputRejected, this, [this] {
+        if (!m_filling)
+            ageEditError();
+    });
 }
 
 void tfrmkenndaten::AddField(QWidget *control, int tag, const char *labelId, int group)
@@ -507,7 +511,10 @@ void tfrmkenndaten::ShowGroup(int Group)
         Groups[i]->setVisible(i == Group - 1);
     }
     static const Tag firstFields[] = {TagTitle, TagFirstName, TagWebmasterName, TagCompany};
-    FieldControl(firstFields[Group - 1])->setFocus(Qt::OtherFocusReason);
+    QWidget *first = FieldControl(firstFields[Group - 1]);
+    // Entering the first field must not replace the group's description.
+    m_groupFocus = first->hasFocus() ? nullptr : first;
+    first->setFocus(Qt::OtherFocusReason);
     static const char *const descriptions[] = {"ST_1", "ST_2", "ST_3", "ST_4"};
     if (m_host)
         m_host->SetWndDescription(tx(descriptions[Group - 1]));
@@ -527,13 +534,15 @@ bool tfrmkenndaten::eventFilter(QObject *watched, QEvent *event)
         // The rules may ask questions and move the focus; they run after the
         // focus change has finished, leaving before entering as it happened.
         QPointer<QWidget> control = field->control;
+        const bool byGroup = m_groupFocus == field->control;
+        m_groupFocus = nullptr;
         if (event->type() == QEvent::FocusOut) {
             QMetaObject::invokeMethod(this, [this, tag] { FeldExit(tag); }, Qt::QueuedConnection);
         } else {
             QMetaObject::invokeMethod(
-                this, [this, tag, control] {
+                this, [this, tag, control, byGroup] {
                     if (control && control->hasFocus())
-                        FeldEnter(tag);
+                        FeldEnter(tag, !byGroup);
                 },
                 Qt::QueuedConnection);
         }
@@ -564,13 +573,14 @@ bool tfrmkenndaten::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void tfrmkenndaten::FeldEnter(int tag)
+void tfrmkenndaten::FeldEnter(int tag, bool describe)
 {
     if (const int kind = hintKindOfTag(tag))
         ShowHintOnce(kind, this);
     if (m_host) {
         m_host->SetStatusText(m_st.text(QStringLiteral("ST_%1").arg(29 + 2 * tag)));
-        m_host->SetWndDescription(m_st.text(QStringLiteral("ST_%1").arg(30 + 2 * tag)));
+        if (describe)
+            m_host->SetWndDescription(m_st.text(QStringLiteral("ST_%1").arg(30 + 2 * tag)));
     }
 }
 
@@ -827,8 +837,10 @@ void tfrmkenndaten::btnURLPruefenClick()
     tfrmauswertung rating(this);
     rating.PageTitle = head.Title;
     rating.RefreshDelay = head.RefreshDelay;
-    rating.PageKeywords = head.Keywords;
-    rating.PageDescription = head.Description;
+    // As the text of a memo, each ends in a line break, which the length
+    // bands of the rating count.
+    rating.PageKeywords = head.Keywords + QLatin1String("\r\n");
+    rating.PageDescription = head.Description + QLatin1String("\r\n");
     rating.exec();
 }
 

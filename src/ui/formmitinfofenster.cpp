@@ -63,8 +63,12 @@ public:
         if (!m_owner)
             return false;
         switch (event->type()) {
-        case QEvent::Show:
         case QEvent::WindowActivate:
+            // A late activation of a window already hidden again says nothing.
+            if (!m_owner->vtWindow()->isVisible())
+                break;
+            [[fallthrough]];
+        case QEvent::Show:
             m_owner->pushDescription();
             m_owner->DockInfoWindow();
             if (TfrmInfoFenster *info = TfrmInfoFenster::instance(); info && info->property(kParked).toBool()) {

@@ -23,7 +23,9 @@ public:
         , m_before(edit->text())
     {
         connect(edit, &QLineEdit::textEdited, this, &TypingGuard::Edited);
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_before = text; });
+        // The edit's own text, not the signal's: a change made from within
+        // textEdited is followed by a late textChanged with the text before it.
+        connect(edit, &QLineEdit::textChanged, this, [this] { m_before = m_edit->text(); });
     }
 
 private:

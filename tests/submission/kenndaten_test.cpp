@@ -262,8 +262,8 @@ TEST_F(KenndatenPage, TypingLimitsApplyToTheKeyboardOnly)
     QTest::keyClick(page.TitleEdit, Qt::Key_Backspace);
     EXPECT_EQ(page.TitleEdit->text(), QString(79, 'b'));
     page.TitleEdit->setSelection(0, 5);
-    QTest::keyClicks(page.TitleEdit, "xyz");
-    EXPECT_EQ(page.TitleEdit->text(), "xyz" + QString(74, 'b'));
+    QTest::keyClicks(page.TitleEdit, "xyz"); // replaces the selection, then cannot grow
+    EXPECT_EQ(page.TitleEdit->text(), "x" + QString(74, 'b'));
 
     // Pasting over a selection keeps as much as fits, where it was pasted.
     page.TitleEdit->setText(QString(48, 'd'));
@@ -407,6 +407,20 @@ TEST_F(KenndatenPage, EnteringAFieldShowsItsHelpAndItsHintOnce)
     EXPECT_TRUE(HintShownThisRun[13]);
 }
 
+TEST_F(KenndatenPage, ChoosingAGroupShowsItsDescriptionNotTheFirstFieldsHelp)
+{
+    page.show();
+    QApplication::setActiveWindow(&page);
+    for (int group = 1; group <= 4; ++group) {
+        page.ShowGroup(group);
+        QTest::qWait(5); // the queued field-enter
+        EXPECT_EQ(host.description, tx(QStringLiteral("ST_%1").arg(group).toLatin1().constData())) << group;
+    }
+    // Entering a field afterwards shows the field's help as before.
+    page.FeldEnter(tfrmkenndaten::TagCity);
+    EXPECT_EQ(host.description, tx("ST_76"));
+}
+
 TEST_F(KenndatenPage, KeywordsFromTheDialog)
 {
     QObject owner;
@@ -455,7 +469,7 @@ TEST_F(KenndatenPage, URLCheckRatesTheServedPage)
     });
     page.btnURLPruefenClick();
     EXPECT_EQ(title, "Fresh <b>Vegetables</b> from Bonn");
-    EXPECT_EQ(keywords, "vegetables, fruit, delivery");
+    EXPECT_EQ(keywords, "vegetables, fruit, delivery\r\n"); // as a memo's text, with its line break
     EXPECT_EQ(delay, 30);
     EXPECT_TRUE(details.contains("Fresh <b>Vegetables</b> from Bonn")); // shown as text, not markup
     EXPECT_FALSE(host.project.URLFehler);

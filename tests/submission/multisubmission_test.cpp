@@ -1,4 +1,6 @@
 #include "data/datenmodul.h"
+#include "common/format.h"
+#include "common/stringtable.h"
 #include "data/projectdata.h"
 #include "submission/detailmulti.h"
 #include "submission/expressmulti.h"
@@ -10,6 +12,8 @@
 #include "ui/uitest.h"
 
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
@@ -149,7 +153,7 @@ TEST_F(MultiSubmission, DetailSendsTheCompleteFilesAndNamesTheOthers)
     window.btnStartenClick();
 
     ASSERT_GE(messages.texts.size(), 3);
-    EXPECT_TRUE(messages.texts.at(0).startsWith(QStringLiteral("fehler xx1901")));
+    EXPECT_TRUE(messages.texts.at(0).startsWith(QStringLiteral("Error xx1901")));
     EXPECT_EQ(messages.texts.at(1), QStringLiteral("These files contained errors and were not submitted:\n\n") + folder
                                         + QStringLiteral("c.sit\n\nDo you wish to continue?"));
     EXPECT_EQ(messages.texts.at(2),
@@ -160,4 +164,56 @@ TEST_F(MultiSubmission, DetailSendsTheCompleteFilesAndNamesTheOthers)
     EXPECT_EQ(sent.at(1).ReplySubDir, QStringLiteral("Second"));
     EXPECT_TRUE(sent.at(0).RequestURL.contains(QStringLiteral("title=My+Site&url=http%3A%2F%2Fmy.example.com%2F&cat=shops")));
     EXPECT_EQ(sections, QList<int>{5});
+}
+
+// What a fresh window says before anything is loaded, in each language.
+TEST_F(MultiSubmission, FreshWindowsShowClearStates)
+{
+    const StringTable express(QStringLiteral("expressmulti"));
+    const StringTable detail(QStringLiteral("detailmulti"));
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        tfrmexpressmulti expressWindow(nullptr, context);
+        EXPECT_TRUE(expressWindow.rdGrpAuswahl[0]->isChecked()); // a choice stands preselected
+        EXPECT_FALSE(expressWindow.edtAuswahldatei->isEnabled());
+        EXPECT_EQ(expressWindow.StatusBar[0]->text(), Format(express.text("UrlCount"), 0));
+        expressWindow.show();
+        test::saveScreenshot(&expressWindow, QStringLiteral("expressmulti_fresh_%1").arg(language));
+
+        tfrmdetailmulti detailWindow(nullptr, context);
+        EXPECT_EQ(detailWindow.edQuellVerzeichnis->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(detailWindow.edQuellVerzeichnis->placeholderText(), detail.text("FolderPlaceholder"));
+        detailWindow.show();
+        test::saveScreenshot(&detailWindow, QStringLiteral("detailmulti_fresh_%1").arg(language));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+
+    tfrmexpressmulti expressWindow(nullptr, context);
+    messages.clear();
+    expressWindow.btnAnmeldungStarten->click(); // no URL yet: no address asked
+    EXPECT_EQ(messages.texts, QStringList{express.text("ST_1")});
+
+    tfrmdetailmulti detailWindow(nullptr, context);
+    messages.clear();
+    detailWindow.aRefreshExecute(); // no folder chosen yet
+    detailWindow.btnStartenClick();
+    EXPECT_EQ(messages.texts, (QStringList{detail.text("ST_9"), detail.text("ST_9")}));
+}
+
+TEST_F(MultiSubmission, DetailNamesTheFilesWhenNoneIsUsable)
+{
+    const QString folder = root.filePath(QStringLiteral("broken/"));
+    QDir().mkpath(folder);
+    TProjektDetails noCity = completeDetails();
+    noCity.setCity({});
+    saveProjects(folder + QStringLiteral("c.sit"), {noCity});
+    tfrmdetailmulti window(nullptr, context);
+    ASSERT_TRUE(window.FillProjectList(folder));
+    window.rdGrpAuswahl[0]->click();
+    messages.clear();
+    window.btnStartenClick(); // goes on past the list of failed files
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(messages.texts.at(0).contains(folder + QStringLiteral("c.sit")));
+    EXPECT_EQ(messages.texts.at(1), StringTable(QStringLiteral("detailmulti")).text("NoUsableFile"));
+    EXPECT_TRUE(sent.isEmpty());
 }

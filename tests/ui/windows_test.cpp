@@ -170,7 +170,8 @@ TEST_F(InfoWindow, FollowsTheActiveWindow)
     dialog.hide();
     QTest::qWait(5);
     EXPECT_EQ(info->Text(), QStringLiteral("after"));
-    EXPECT_EQ(info->pos(), QPoint(frame.left() - info->width(), frame.top() + frame.height() - info->height()));
+    const QRect back = window.frameGeometry();
+    EXPECT_EQ(info->pos(), QPoint(back.left() - info->width(), back.top() + back.height() - info->height()));
     // No described window left: it steps aside until one is shown again.
     window.hide();
     QTest::qWait(5);
