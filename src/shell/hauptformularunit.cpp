@@ -406,8 +406,8 @@ void TfrmHauptFormular::FormShow()
         TfrmInfoFenster::Create()->show();
         DockInfoWindow();
     }
-    // 6.
-    SetWndDescription(m_st.text(QStringLiteral("ST_39")));
+    // 6. The greeting alone would leave the info window empty under it.
+    SetWndDescription(m_st.text(QStringLiteral("ST_39")) + QStringLiteral("\n\n") + m_st.text(QStringLiteral("Welcome")));
     // 7.
     if (RegistryEintraege.IDAutoUpdatesSuche && m_parts.updatesAvailable) {
         bool available = false;

@@ -61,6 +61,9 @@ tfrmdetailmulti::tfrmdetailmulti(QWidget *parent, const TMultiSubmissionContext 
     rdGrpAuswahl[0] = grpAuswahl->Items[0];
     rdGrpAuswahl[1] = grpAuswahl->Items[1];
     edtAuswahldatei = grpAuswahl->FileEdit;
+    // The usual choice stands chosen; the file choice needs a file first.
+    rdGrpAuswahl[0]->setChecked(true);
+    grpAuswahl->EnableFileFor(0);
 
     btnStarten = new QPushButton(this);
     btnSchliessen = new QPushButton(this);

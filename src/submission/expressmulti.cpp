@@ -51,7 +51,14 @@ tfrmexpressmulti::tfrmexpressmulti(QWidget *parent, const TMultiSubmissionContex
     setObjectName(QStringLiteral("frmexpressmulti"));
     lblTextdatei = new QLabel(this);
     edTextdatei = new QLineEdit(this);
+    // Filled by the "..." button only: it must not look like a field to type in.
     edTextdatei->setReadOnly(true);
+    edTextdatei->setFocusPolicy(Qt::NoFocus);
+    {
+        QPalette p = edTextdatei->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+        edTextdatei->setPalette(p);
+    }
     btnTextdateiauswahl = new QPushButton(QStringLiteral("..."), this);
     btnTextdateiauswahl->setFixedWidth(30);
 
@@ -115,6 +122,7 @@ void tfrmexpressmulti::ApplyLanguage()
 {
     setWindowTitle(m_st.text(QStringLiteral("Caption")));
     lblTextdatei->setText(m_st.text(QStringLiteral("TextFile")));
+    edTextdatei->setPlaceholderText(m_st.text(QStringLiteral("FilePlaceholder")));
     grpWebsites->setTitle(m_st.text(QStringLiteral("Websites")));
     btnNeu->setText(m_st.text(QStringLiteral("aNeu")));
     btnLoeschen->setText(m_st.text(QStringLiteral("aLoeschen")));
