@@ -262,7 +262,7 @@ void tfrmdetailmulti::btnStartenClick()
             HideWaitDialog();
         });
         details = BuildProjectDetailsList(failures);
-        engines = EnginesForChoice(db, item, edtAuswahldatei->text(), status);
+        engines = EnginesForChoice(this, db, item, edtAuswahldatei->text(), status);
     }
     if (!failures.isEmpty()) {
         const QString question = m_st.text(QStringLiteral("ST_17")) + QStringLiteral("\n\n") + failures
@@ -278,7 +278,7 @@ void tfrmdetailmulti::btnStartenClick()
     TKenndatenDetails detailsList;
     for (const auto &d : details)
         detailsList.push_back(d.get());
-    const TEnginesZuSenden jobs = BuildJobs(detailsList, true, engines);
+    const TEnginesZuSenden jobs = BuildJobsShowingProgress(this, detailsList, true, engines);
     if (jobs.isEmpty()) {
         showInformation(m_st.text(QStringLiteral("ST_19")));
         return;

@@ -313,7 +313,7 @@ void tfrmexpressmulti::btnAnmeldungStartenClick()
     TKenndatenDetails detailsList;
     for (const auto &d : details)
         detailsList.push_back(d.get());
-    TEnginesZuSenden jobs;
+    TEnginesArray engines;
     {
         ShowWaitDialog(this, m_st.text(QStringLiteral("ST_14")), m_st.text(QStringLiteral("ST_15")), false, false);
         setEnabled(false);
@@ -321,8 +321,9 @@ void tfrmexpressmulti::btnAnmeldungStartenClick()
             setEnabled(true);
             HideWaitDialog();
         });
-        jobs = BuildJobs(detailsList, false, EnginesForChoice(db, item, edtAuswahldatei->text(), status));
+        engines = EnginesForChoice(this, db, item, edtAuswahldatei->text(), status);
     }
+    const TEnginesZuSenden jobs = BuildJobsShowingProgress(this, detailsList, false, engines);
     if (jobs.isEmpty()) {
         showInformation(m_st.text(QStringLiteral("ST_18")));
         return;

@@ -30,9 +30,15 @@ void RunMultiSubmission(QWidget *owner, const TMultiSubmissionContext &context, 
                         const QString &reminder, const QString &waitCaption, const QString &waitText);
 
 // The services a multiple submission goes to: the search engines that allow
-// automatic submission (choice 0) or those of the selection file (choice 1).
-// The ticks as they are now are saved first, so that applying "aktuell.suc"
-// afterwards gives them back.
-TEnginesArray EnginesForChoice(tdatenmodul &db, int choice, const QString &selectionFile, TStatusbericht &status);
+// automatic submission (choice 0) or those of the selection file (choice 1,
+// read under the wait box "Loading file, please wait ..."). The ticks as they
+// are now are saved first, so that applying "aktuell.suc" afterwards gives
+// them back.
+TEnginesArray EnginesForChoice(QWidget *owner, tdatenmodul &db, int choice, const QString &selectionFile,
+                               TStatusbericht &status);
+
+// BuildJobs under a wait box whose bar shows the jobs built.
+TEnginesZuSenden BuildJobsShowingProgress(QWidget *owner, const TKenndatenDetails &details, bool useDetails,
+                                          const TEnginesArray &engines);
 
 } // namespace vt
