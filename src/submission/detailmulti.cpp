@@ -254,6 +254,7 @@ void tfrmdetailmulti::btnStartenClick()
     QString failures;
     std::vector<std::unique_ptr<TProjektDetails>> details;
     TEnginesArray engines;
+    QStringList skipped;
     {
         ShowWaitDialog(this, m_st.text(QStringLiteral("ST_11")), m_st.text(QStringLiteral("ST_12")), false, false);
         setEnabled(false);
@@ -262,7 +263,7 @@ void tfrmdetailmulti::btnStartenClick()
             HideWaitDialog();
         });
         details = BuildProjectDetailsList(failures);
-        engines = EnginesForChoice(this, db, item, edtAuswahldatei->text(), status);
+        engines = EnginesForChoice(this, db, item, edtAuswahldatei->text(), status, &skipped);
     }
     if (!failures.isEmpty()) {
         const QString question = m_st.text(QStringLiteral("ST_17")) + QStringLiteral("\n\n") + failures
@@ -285,9 +286,11 @@ void tfrmdetailmulti::btnStartenClick()
     }
     const int sets = int(details.size());
     const int listed = lstKenndaten->count();
-    const QString question = sets == listed
+    QString question = sets == listed
         ? Format(m_st.text(QStringLiteral("ST_22")), sets, int(engines.size()), int(jobs.size()))
         : Format(m_st.text(QStringLiteral("ST_21")), sets, int(engines.size()), listed - sets, int(jobs.size()));
+    if (!skipped.isEmpty())
+        question += QStringLiteral("\n\n") + SkippedServicesNote(skipped);
     if (askUser(MsgType::Confirmation, question, MsgYes | MsgNo, MsgYes) != MsgYes)
         return;
     RunMultiSubmission(this, m_context, jobs, m_st.text(QStringLiteral("ST_23")), m_st.text(QStringLiteral("ST_24")),

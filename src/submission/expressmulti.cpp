@@ -314,6 +314,7 @@ void tfrmexpressmulti::btnAnmeldungStartenClick()
     for (const auto &d : details)
         detailsList.push_back(d.get());
     TEnginesArray engines;
+    QStringList skipped;
     {
         ShowWaitDialog(this, m_st.text(QStringLiteral("ST_14")), m_st.text(QStringLiteral("ST_15")), false, false);
         setEnabled(false);
@@ -321,7 +322,7 @@ void tfrmexpressmulti::btnAnmeldungStartenClick()
             setEnabled(true);
             HideWaitDialog();
         });
-        engines = EnginesForChoice(this, db, item, edtAuswahldatei->text(), status);
+        engines = EnginesForChoice(this, db, item, edtAuswahldatei->text(), status, &skipped);
     }
     const TEnginesZuSenden jobs = BuildJobsShowingProgress(this, detailsList, false, engines);
     if (jobs.isEmpty()) {
@@ -329,8 +330,10 @@ void tfrmexpressmulti::btnAnmeldungStartenClick()
         return;
     }
     const int documents = int(urls.size());
-    const QString question = Format(m_st.text(QStringLiteral("ST_20")), documents, int(jobs.size()) / qMax(1, documents),
-                                    int(jobs.size()));
+    QString question = Format(m_st.text(QStringLiteral("ST_20")), documents, int(jobs.size()) / qMax(1, documents),
+                              int(jobs.size()));
+    if (!skipped.isEmpty())
+        question += QStringLiteral("\n\n") + SkippedServicesNote(skipped);
     if (askUser(MsgType::Confirmation, question, MsgYes | MsgNo, MsgYes) != MsgYes)
         return;
     RunMultiSubmission(this, m_context, jobs, m_st.text(QStringLiteral("ST_21")), m_st.text(QStringLiteral("ST_22")),

@@ -1,5 +1,6 @@
 #include "submission/multisubmission.h"
 
+#include "common/format.h"
 #include "common/messages.h"
 #include "data/datenmodul.h"
 #include "common/stringtable.h"
@@ -39,11 +40,11 @@ void RunMultiSubmission(QWidget *owner, const TMultiSubmissionContext &context, 
 }
 
 TEnginesArray EnginesForChoice(QWidget *owner, tdatenmodul &db, int choice, const QString &selectionFile,
-                               TStatusbericht &status)
+                               TStatusbericht &status, QStringList *skipped)
 {
     db.SaveCurrentSelection();
     if (choice == 0)
-        return BuildMultiEngineList(db, false, true, status);
+        return BuildMultiEngineList(db, false, true, status, skipped);
     // Under the caller's wait box when one is shown, else under its own.
     const StringTable st(QStringLiteral("autoanmeldung"));
     const bool own = !WaitDialogInstance();
@@ -55,7 +56,19 @@ TEnginesArray EnginesForChoice(QWidget *owner, tdatenmodul &db, int choice, cons
         if (own)
             HideWaitDialog();
     });
-    return BuildMultiEngineListFromFile(db, selectionFile, status);
+    return BuildMultiEngineListFromFile(db, selectionFile, status, skipped);
+}
+
+QString SkippedServicesNote(const QStringList &skipped)
+{
+    if (skipped.isEmpty())
+        return {};
+    constexpr int kNamesShown = 10;
+    const StringTable st(QStringLiteral("multisubmission"));
+    QString names = skipped.mid(0, kNamesShown).join(QStringLiteral(", "));
+    if (skipped.size() > kNamesShown)
+        names += Format(st.text(QStringLiteral("More")), int(skipped.size() - kNamesShown));
+    return Format(st.text(QStringLiteral("Skipped")), int(skipped.size()), names);
 }
 
 TEnginesZuSenden BuildJobsShowingProgress(QWidget *owner, const TKenndatenDetails &details, bool useDetails,

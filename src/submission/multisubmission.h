@@ -3,6 +3,7 @@
 #include "submission/engine/submissionjobs.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -33,9 +34,13 @@ void RunMultiSubmission(QWidget *owner, const TMultiSubmissionContext &context, 
 // automatic submission (choice 0) or those of the selection file (choice 1,
 // read under the wait box "Loading file, please wait ..."). The ticks as they
 // are now are saved first, so that applying "aktuell.suc" afterwards gives
-// them back.
+// them back. Skipped gets the services left out (see BuildMultiEngineList).
 TEnginesArray EnginesForChoice(QWidget *owner, tdatenmodul &db, int choice, const QString &selectionFile,
-                               TStatusbericht &status);
+                               TStatusbericht &status, QStringList *skipped = nullptr);
+
+// The line naming the services left out, for the confirmation question;
+// empty when none was.
+QString SkippedServicesNote(const QStringList &skipped);
 
 // BuildJobs under a wait box whose bar shows the jobs built.
 TEnginesZuSenden BuildJobsShowingProgress(QWidget *owner, const TKenndatenDetails &details, bool useDetails,

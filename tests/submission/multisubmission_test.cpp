@@ -4,6 +4,7 @@
 #include "data/projectdata.h"
 #include "submission/detailmulti.h"
 #include "submission/expressmulti.h"
+#include "submission/multisubmission.h"
 #include "support/sampledetails.h"
 #include "servicefixture.h"
 #include "support/loopbackserver.h"
@@ -92,8 +93,13 @@ TEST_F(MultiSubmission, ExpressSendsEachUrlWithTheAddressToEverySearchEngine)
     answerInput(QStringLiteral("me@example.org"));
     window.btnAnmeldungStarten->click();
 
+    // The services left out are named in the question.
     EXPECT_TRUE(messages.texts.contains(QStringLiteral(
-        "You have selected 3 documents for submission to 2 engines. This corresponds to 6 transfers. Continue?")));
+        "You have selected 3 documents for submission to 2 engines. This corresponds to 6 transfers. Continue?\n\n")
+        + SkippedServicesNote({"NoMethod", "Paid"})));
+    EXPECT_EQ(SkippedServicesNote({"NoMethod", "Paid"}),
+              "Left out: 2 search service(s) that charge for a submission, take manual submission only or lack what a "
+              "request needs: NoMethod, Paid.");
     EXPECT_EQ(sentUrls(), (QStringList{
         "http://svc.example.com/get?src=vt&title=&url=http%3A%2F%2Fa.example.com%2F&cat=",
         "http://svc.example.com/get?src=vt&title=&url=http%3A%2F%2Fb.example.com%2F&cat=",
@@ -156,9 +162,9 @@ TEST_F(MultiSubmission, DetailSendsTheCompleteFilesAndNamesTheOthers)
     EXPECT_TRUE(messages.texts.at(0).startsWith(QStringLiteral("Error xx1901")));
     EXPECT_EQ(messages.texts.at(1), QStringLiteral("These files contained errors and were not submitted:\n\n") + folder
                                         + QStringLiteral("c.sit\n\nDo you wish to continue?"));
-    EXPECT_EQ(messages.texts.at(2),
+    EXPECT_TRUE(messages.texts.at(2).startsWith(
               QStringLiteral("You have selected 2 website(s) for submission to 2 search engines (2 invalid details "
-                             "files). This corresponds to 4 transfers. Continue?"));
+                             "files). This corresponds to 4 transfers. Continue?\n\nLeft out: ")));
     ASSERT_EQ(sent.size(), 4);
     EXPECT_EQ(sent.at(0).ReplySubDir, QStringLiteral("My Site"));
     EXPECT_EQ(sent.at(1).ReplySubDir, QStringLiteral("Second"));
