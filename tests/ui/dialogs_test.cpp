@@ -242,6 +242,23 @@ TEST_F(DialogTest, EveryHelpTopicHasItsPageInThreeLanguages)
     }
 }
 
+TEST_F(DialogTest, FolderChooserMakesAndRenamesFolders)
+{
+    QDir(root.path()).mkpath(QStringLiteral("tree/New folder"));
+    const QString parent = QDir(root.filePath(QStringLiteral("tree"))).absolutePath();
+    tfrmselectdirectory chooser;
+    chooser.StShellTreeView1->setCurrentIndex(chooser.FolderModel->index(parent));
+    const QModelIndex created = chooser.NewFolder();
+    ASSERT_TRUE(created.isValid());
+    EXPECT_TRUE(QFileInfo(parent + QStringLiteral("/New folder (2)")).isDir()); // the first name is taken
+    EXPECT_EQ(chooser.SelectedFolder, parent + QStringLiteral("/New folder (2)"));
+    // Renaming goes through the model the tree edits.
+    EXPECT_TRUE(chooser.FolderModel->setData(created, QStringLiteral("Reports")));
+    EXPECT_TRUE(QFileInfo(parent + QStringLiteral("/Reports")).isDir());
+    EXPECT_EQ(chooser.StShellTreeView1->dragDropMode(), QAbstractItemView::DragDrop);
+    EXPECT_EQ(chooser.StShellTreeView1->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
 TEST_F(DialogTest, FolderChooserTakesOnlyExistingFolders)
 {
     QDir(root.path()).mkpath(QStringLiteral("pick/inner"));
