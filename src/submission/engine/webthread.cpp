@@ -70,6 +70,7 @@ void TWebThread::run()
     m_result.Suchdienst = m_job.ServiceName;
     m_result.EngineNr = m_job.EngineNr;
     m_result.URLAnmeldeseite = m_job.SubmissionPageURL;
+    m_result.Website = m_job.Website;
     QMetaObject::invokeMethod(m_owner, [owner = m_owner, r = m_result] { owner->workerStarted(r); },
                               Qt::QueuedConnection);
     if (m_abort.isAborted())
