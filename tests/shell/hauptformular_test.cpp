@@ -234,6 +234,7 @@ TEST_F(MainWindowTest, LooksRightInEveryLanguage)
     for (int lang : {1, 2, 3}) {
         window->ChooseLanguage(lang);
         window->ShowSection(5);
+        QApplication::processEvents(); // the layouts follow the new texts
         test::saveScreenshot(window.get(), QStringLiteral("mainwindow-%1").arg(lang));
     }
     window->ChooseLanguage(1);
