@@ -8,7 +8,6 @@
 #include "ui/languagefollow.h"
 
 #include <QCheckBox>
-#include <algorithm>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -20,6 +19,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vt {
 

@@ -5,7 +5,6 @@
 #include "ui/infofensterunit.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QEvent>
 #include <QHash>
 #include <QKeySequence>
@@ -14,6 +13,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 namespace vt {
 
@@ -25,8 +25,9 @@ constexpr const char *kParked = "vtParked";
 // the one that is active after a dialog closed.
 QHash<QWidget *, TfrmVT *> &registry()
 {
-    static QHash<QWidget *, TfrmVT *> windows;
-    return windows;
+    // Never destroyed: windows may outlive static destruction order.
+    static auto *windows = new QHash<QWidget *, TfrmVT *>;
+    return *windows;
 }
 
 // The described window the user is now in: the active one, else the nearest
@@ -83,8 +84,11 @@ public:
         case QEvent::Hide: {
             // The info window follows the window the user is back in, once
             // the hiding is over; with none left it steps aside.
+            TfrmInfoFenster *shown = TfrmInfoFenster::instance();
+            if (!shown)
+                break;
             QPointer<QWidget> gone = m_owner->vtWindow();
-            QTimer::singleShot(0, TfrmInfoFenster::instance(), [gone] {
+            QTimer::singleShot(0, shown, [gone] {
                 TfrmInfoFenster *info = TfrmInfoFenster::instance();
                 if (!info || (gone && gone->isVisible()))
                     return;
