@@ -555,6 +555,13 @@ bool tfrmkenndaten::eventFilter(QObject *watched, QEvent *event)
             KeywordsMemoKeyDown();
             return true;
         }
+        // The age takes two digits; a third is refused quietly, as the
+        // typing limit does elsewhere, not reported as a wrong number.
+        if (tag == TagAge && !passesFilters(key)
+            && ageEdit->text().size() - ageEdit->selectedText().size() >= TypingLimit(ageEdit)) {
+            QApplication::beep();
+            return true;
+        }
         const bool url = tag == TagURL;
         const bool email = tag == TagWebmasterEmail || tag == TagEmail;
         if ((url || email) && !passesFilters(key)) {

@@ -274,8 +274,9 @@ TEST_F(KenndatenPage, TypingLimitsApplyToTheKeyboardOnly)
 
     page.ageEdit->setFocus();
     page.ageEdit->clear();
-    QTest::keyClicks(page.ageEdit, "42");
+    QTest::keyClicks(page.ageEdit, "423");
     EXPECT_EQ(page.ageEdit->text(), "42");
+    EXPECT_TRUE(messages.texts.isEmpty()); // a third digit is refused quietly
 
     // The keywords dialog keeps long keywords the program puts in.
     host.project.ProjektDetails.setKey(1, QString(40, 'k'));
