@@ -1,9 +1,27 @@
 #include "common/urlopener.h"
 
+#include "common/format.h"
+#include "common/messages.h"
+#include "common/stringtable.h"
+
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 
 namespace vt {
+
+namespace {
+
+// A desktop that could not start the browser, the mail program or a viewer
+// is named to the user; a silent failure looks like a dead menu item.
+bool launched(bool ok, const QString &textId, const QString &what)
+{
+    if (!ok)
+        showError(Format(StringTable(QStringLiteral("urlopener")).text(textId), what));
+    return ok;
+}
+
+} // namespace
 
 UrlOpener &UrlOpener::instance()
 {
@@ -40,14 +58,17 @@ bool UrlOpener::openUrl(const QString &address)
     // fromUserInput turns a bare path into file:, which isAllowedUrl refuses.
     if (!isAllowedUrl(url))
         return false;
-    return m_launcher(url);
+    const bool mail = url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0;
+    return launched(m_launcher(url), mail ? QStringLiteral("MailFailed") : QStringLiteral("BrowserFailed"),
+                    url.toDisplayString());
 }
 
 bool UrlOpener::openLocalFile(const QString &path)
 {
     if (!isDocumentFile(path))
         return false;
-    return m_launcher(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    return launched(m_launcher(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())),
+                    QStringLiteral("DocumentFailed"), QDir::toNativeSeparators(path));
 }
 
 } // namespace vt

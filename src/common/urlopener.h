@@ -15,6 +15,8 @@ class UrlOpener
 public:
     static UrlOpener &instance();
 
+    // Both return false for a refused address or file, and also when the
+    // desktop could not start a program for it, which is shown to the user.
     bool openUrl(const QString &address);
     // Opens an existing local document (an HTML page, RTF or text report...).
     bool openLocalFile(const QString &path);

@@ -10,6 +10,7 @@
 #include "shell/sectionpictures.h"
 #include "shell/statusview.h"
 #include "ui/detailerklaerungunit.h"
+#include "ui/elidedlabel.h"
 #include "ui/grafikbutton.h"
 #include "ui/grafikpanel.h"
 #include "ui/helptopic.h"
@@ -29,6 +30,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 namespace vt {
@@ -93,6 +95,7 @@ TfrmHauptFormular::TfrmHauptFormular(TMainWindowParts parts, QWidget *parent)
     , m_fileChooser(std::make_unique<TFileDialogChooser>())
 {
     setObjectName(QStringLiteral("frmHauptFormular"));
+    qApp->installEventFilter(this); // the hints of the controls under the mouse
     // 1. Language first, so everything is created in it.
     LanguageDispatcher::instance().setActiveLanguage(RegistryEintraege.IDUISprache);
     createPanels();
@@ -197,12 +200,14 @@ void TfrmHauptFormular::createPanels()
     auto *bar = new QStatusBar(GPN_Main);
     bar->setObjectName(QStringLiteral("stBarHauptformular"));
     bar->setSizeGripEnabled(false);
-    bar->setStyleSheet(QStringLiteral("QStatusBar { background: rgb(240,240,240); } QLabel { padding: 0 4px; }"));
+    bar->setStyleSheet(QStringLiteral("QStatusBar { background: rgb(240,240,240); }"));
+    // Panels 0 and 1 grow with their texts; the hint panel takes the rest and
+    // elides a longer hint, which its tool tip then shows whole.
     const int widths[3] = {60, 110, 0};
     for (int i = 0; i < 3; ++i) {
-        m_statusPanels[i] = new QLabel(bar);
-        if (widths[i])
-            m_statusPanels[i]->setFixedWidth(widths[i]);
+        m_statusPanels[i] = new TElidedLabel(bar);
+        m_statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        m_statusPanels[i]->setLeastWidth(widths[i]);
         m_statusPanels[i]->setFrameShape(QFrame::StyledPanel);
         bar->addPermanentWidget(m_statusPanels[i], widths[i] ? 0 : 1);
     }
@@ -401,8 +406,8 @@ void TfrmHauptFormular::FormShow()
         TfrmInfoFenster::Create()->show();
         DockInfoWindow();
     }
-    // 6.
-    SetWndDescription(m_st.text(QStringLiteral("ST_39")));
+    // 6. The greeting alone would leave the info window empty under it.
+    SetWndDescription(m_st.text(QStringLiteral("ST_39")) + QStringLiteral("\n\n") + m_st.text(QStringLiteral("Welcome")));
     // 7.
     if (RegistryEintraege.IDAutoUpdatesSuche && m_parts.updatesAvailable) {
         bool available = false;
@@ -531,20 +536,40 @@ QString TfrmHauptFormular::StatusPanelText(int panel) const
     return panel >= 0 && panel < 3 ? m_statusPanels[panel]->text() : QString();
 }
 
+void TfrmHauptFormular::ApplicationHint(const QString &hint)
+{
+    if (hint.isEmpty())
+        return;
+    setStatusPanel(2, hint);
+    if (RegistryEintraege.IDInfoFensterMausSensitiv)
+        SetWndDescription(hint);
+}
+
 bool TfrmHauptFormular::event(QEvent *event)
 {
     // The hint of the control under the mouse goes to the status bar (and to
     // the info window when it follows the mouse).
     if (event->type() == QEvent::StatusTip) {
-        const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
-        if (!tip.isEmpty()) {
-            setStatusPanel(2, tip);
-            if (RegistryEintraege.IDInfoFensterMausSensitiv)
-                SetWndDescription(tip);
-        }
+        ApplicationHint(static_cast<QStatusTipEvent *>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);
+}
+
+bool TfrmHauptFormular::eventFilter(QObject *watched, QEvent *event)
+{
+    // The controls' hints are their tool tips; the mouse entering one of this
+    // window's controls makes its hint the current one.
+    if (event->type() == QEvent::Enter && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->window() == this) {
+            QString hint = widget->statusTip().isEmpty() ? widget->toolTip() : widget->statusTip();
+            if (Qt::mightBeRichText(hint))
+                hint = QTextDocumentFragment::fromHtml(hint).toPlainText();
+            ApplicationHint(hint);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmHauptFormular::DateiBenutzerDatenbankExecute(bool useUserDatabase)

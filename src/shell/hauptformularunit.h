@@ -18,6 +18,7 @@ class QStackedWidget;
 
 namespace vt {
 
+class TElidedLabel;
 class TGrafikButton;
 class TGrafikPanel;
 class TStatusView;
@@ -91,8 +92,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The hint of the control under the mouse: status panel 2, and the
+    // description when the info window follows the mouse.
+    void ApplicationHint(const QString &hint);
     void FormShow();
     void FormClose();
     void ResetState();
@@ -132,7 +137,7 @@ private:
     TStatusView *m_statusView = nullptr;
     std::unique_ptr<IDetailsPage> m_detailsPage;
     std::unique_ptr<IServicePage> m_servicePage;
-    std::array<QLabel *, 3> m_statusPanels{};
+    std::array<TElidedLabel *, 3> m_statusPanels{};
 
     QHash<QString, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus;

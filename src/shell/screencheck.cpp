@@ -28,4 +28,12 @@ ScreenCheck CheckScreen(QSize screen, int logicalDpiX, int colourDepth)
     return check;
 }
 
+ScreenCheck CheckScaledScreen(QSize size, qreal logicalDpiX, qreal devicePixelRatio, int colourDepth, QSize *pixels)
+{
+    const QSize desktop = (QSizeF(size) * devicePixelRatio).toSize();
+    if (pixels)
+        *pixels = desktop;
+    return CheckScreen(desktop, qRound(logicalDpiX * devicePixelRatio), colourDepth);
+}
+
 } // namespace vt

@@ -14,6 +14,11 @@ struct ScreenCheck {
 };
 
 ScreenCheck CheckScreen(QSize screen, int logicalDpiX, int colourDepth);
+// The same for a screen as Qt reports it: with scaling, size and dpi come
+// divided by the device pixel ratio; the rules are about the desktop's own
+// pixels and font setting. The desktop's pixels go to *pixels when given.
+ScreenCheck CheckScaledScreen(QSize size, qreal logicalDpiX, qreal devicePixelRatio, int colourDepth,
+                              QSize *pixels = nullptr);
 
 // 2^depth, or INT_MAX when that does not fit.
 int GetColorCount(int colourDepth);

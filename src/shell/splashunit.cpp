@@ -48,14 +48,15 @@ bool tfrmsplashmain::FormShow()
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return true;
-    const ScreenCheck check = CheckScreen(screen->size(), qRound(screen->logicalDotsPerInchX()), screen->depth());
+    QSize pixels;
+    const ScreenCheck check = CheckScaledScreen(screen->size(), screen->logicalDotsPerInchX(),
+                                                screen->devicePixelRatio(), screen->depth(), &pixels);
     if (check.largeFonts) {
         MainWindowDefaultWidth = 792;
         MainWindowDefaultHeight = 563;
     }
     if (check.tooSmall) {
-        showInformation(Format(m_st.text(QStringLiteral("ST_1")), kProgramName, screen->size().width(),
-                               screen->size().height()));
+        showInformation(Format(m_st.text(QStringLiteral("ST_1")), kProgramName, pixels.width(), pixels.height()));
         return false;
     }
     if (check.fewColours)

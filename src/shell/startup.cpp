@@ -56,7 +56,8 @@ int RunOrvanta(int argc, char **argv)
     if (instance == SingleInstance::Result::Unguarded)
         showWarning(Format(splashTexts.text(QStringLiteral("LockWarning")), QDir::toNativeSeparators(guard.lockFolder())));
 
-    QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+    // No application display name: Qt would append it to every window
+    // title, and each window has its own caption.
     // The modules and windows, in this order; the splash goes in any case.
     TdmStorage::instance();
     auto mainWindow = std::make_unique<TfrmHauptFormular>(MainWindowParts());

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vt {
 
@@ -154,15 +155,23 @@ void TStatusView::RefreshStatusView()
                 for (int field : columns)
                     texts << fields[field];
                 auto *item = parent ? new QTreeWidgetItem(parent, texts) : new QTreeWidgetItem(tree, texts);
+                for (int i = 0; i < texts.size(); ++i)
+                    item->setToolTip(i, texts.at(i)); // the whole text of an elided cell
                 item->setData(0, kPathRole, row.replyPath);
                 item->setData(0, kSuccessRole, row.success);
             }
         }
     }
     tree->setRootIsDecorated(view == StatusView::Statuscode || view == StatusView::Erfolg);
+    // Columns fit their contents (the date with its time), from the usual
+    // widths up to a bound; longer texts are elided and carry a tool tip.
     const int widths[5] = {60, 200, 130, 60, 200};
-    for (int i = 0; i < columns.size(); ++i)
-        tree->setColumnWidth(i, widths[columns.at(i)]);
+    constexpr int kWidestColumn = 420;
+    for (int i = 0; i < columns.size(); ++i) {
+        tree->resizeColumnToContents(i);
+        const int fit = tree->columnWidth(i) + 12;
+        tree->setColumnWidth(i, std::clamp(fit, widths[columns.at(i)], std::max(kWidestColumn, widths[columns.at(i)])));
+    }
     tree->setUpdatesEnabled(true);
 }
 

@@ -36,7 +36,14 @@ tfrmdetailmulti::tfrmdetailmulti(QWidget *parent, const TMultiSubmissionContext 
     setObjectName(QStringLiteral("frmdetailmulti"));
     lblQuellVerzeichnis = new QLabel(this);
     edQuellVerzeichnis = new QLineEdit(this);
+    // Filled by the "..." button only: it must not look like a field to type in.
     edQuellVerzeichnis->setReadOnly(true);
+    edQuellVerzeichnis->setFocusPolicy(Qt::NoFocus);
+    {
+        QPalette p = edQuellVerzeichnis->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+        edQuellVerzeichnis->setPalette(p);
+    }
     btnChooseDir = new QPushButton(QStringLiteral("..."), this);
     btnChooseDir->setFixedWidth(30);
 
@@ -54,6 +61,9 @@ tfrmdetailmulti::tfrmdetailmulti(QWidget *parent, const TMultiSubmissionContext 
     rdGrpAuswahl[0] = grpAuswahl->Items[0];
     rdGrpAuswahl[1] = grpAuswahl->Items[1];
     edtAuswahldatei = grpAuswahl->FileEdit;
+    // The usual choice stands chosen; the file choice needs a file first.
+    rdGrpAuswahl[0]->setChecked(true);
+    grpAuswahl->EnableFileFor(0);
 
     btnStarten = new QPushButton(this);
     btnSchliessen = new QPushButton(this);
@@ -91,6 +101,7 @@ void tfrmdetailmulti::ApplyLanguage()
 {
     setWindowTitle(m_st.text(QStringLiteral("Caption")));
     lblQuellVerzeichnis->setText(m_st.text(QStringLiteral("Folder")));
+    edQuellVerzeichnis->setPlaceholderText(m_st.text(QStringLiteral("FolderPlaceholder")));
     grpKenndaten->setTitle(m_st.text(QStringLiteral("Files")));
     btnLoeschen->setText(m_st.text(QStringLiteral("aLoeschen")));
     btnRefresh->setText(m_st.text(QStringLiteral("aRefresh")));
@@ -151,6 +162,10 @@ void tfrmdetailmulti::btnChooseDirClick()
 
 void tfrmdetailmulti::aRefreshExecute()
 {
+    if (edQuellVerzeichnis->text().isEmpty()) {
+        showError(m_st.text(QStringLiteral("ST_9")));
+        return;
+    }
     FillProjectList(edQuellVerzeichnis->text());
 }
 
@@ -217,6 +232,10 @@ std::vector<std::unique_ptr<TProjektDetails>> tfrmdetailmulti::BuildProjectDetai
 
 void tfrmdetailmulti::btnStartenClick()
 {
+    if (lstKenndaten->count() == 0) {
+        showError(m_st.text(QStringLiteral("ST_9")));
+        return;
+    }
     const int item = SelectedItem();
     if (item < 0) {
         showError(m_st.text(QStringLiteral("ST_16")));
@@ -235,6 +254,7 @@ void tfrmdetailmulti::btnStartenClick()
     QString failures;
     std::vector<std::unique_ptr<TProjektDetails>> details;
     TEnginesArray engines;
+    QStringList skipped;
     {
         ShowWaitDialog(this, m_st.text(QStringLiteral("ST_11")), m_st.text(QStringLiteral("ST_12")), false, false);
         setEnabled(false);
@@ -243,7 +263,7 @@ void tfrmdetailmulti::btnStartenClick()
             HideWaitDialog();
         });
         details = BuildProjectDetailsList(failures);
-        engines = EnginesForChoice(db, item, edtAuswahldatei->text(), status);
+        engines = EnginesForChoice(this, db, item, edtAuswahldatei->text(), status, &skipped);
     }
     if (!failures.isEmpty()) {
         const QString question = m_st.text(QStringLiteral("ST_17")) + QStringLiteral("\n\n") + failures
@@ -251,19 +271,26 @@ void tfrmdetailmulti::btnStartenClick()
         if (askUser(MsgType::Confirmation, question, MsgYes | MsgNo, MsgYes) != MsgYes)
             return;
     }
+    if (details.empty()) {
+        // Nothing to send because of the files, not of the services.
+        showInformation(m_st.text(QStringLiteral("NoUsableFile")));
+        return;
+    }
     TKenndatenDetails detailsList;
     for (const auto &d : details)
         detailsList.push_back(d.get());
-    const TEnginesZuSenden jobs = BuildJobs(detailsList, true, engines);
+    const TEnginesZuSenden jobs = BuildJobsShowingProgress(this, detailsList, true, engines);
     if (jobs.isEmpty()) {
         showInformation(m_st.text(QStringLiteral("ST_19")));
         return;
     }
     const int sets = int(details.size());
     const int listed = lstKenndaten->count();
-    const QString question = sets == listed
+    QString question = sets == listed
         ? Format(m_st.text(QStringLiteral("ST_22")), sets, int(engines.size()), int(jobs.size()))
         : Format(m_st.text(QStringLiteral("ST_21")), sets, int(engines.size()), listed - sets, int(jobs.size()));
+    if (!skipped.isEmpty())
+        question += QStringLiteral("\n\n") + SkippedServicesNote(skipped);
     if (askUser(MsgType::Confirmation, question, MsgYes | MsgNo, MsgYes) != MsgYes)
         return;
     RunMultiSubmission(this, m_context, jobs, m_st.text(QStringLiteral("ST_23")), m_st.text(QStringLiteral("ST_24")),

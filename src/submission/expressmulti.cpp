@@ -51,7 +51,14 @@ tfrmexpressmulti::tfrmexpressmulti(QWidget *parent, const TMultiSubmissionContex
     setObjectName(QStringLiteral("frmexpressmulti"));
     lblTextdatei = new QLabel(this);
     edTextdatei = new QLineEdit(this);
+    // Filled by the "..." button only: it must not look like a field to type in.
     edTextdatei->setReadOnly(true);
+    edTextdatei->setFocusPolicy(Qt::NoFocus);
+    {
+        QPalette p = edTextdatei->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+        edTextdatei->setPalette(p);
+    }
     btnTextdateiauswahl = new QPushButton(QStringLiteral("..."), this);
     btnTextdateiauswahl->setFixedWidth(30);
 
@@ -72,6 +79,9 @@ tfrmexpressmulti::tfrmexpressmulti(QWidget *parent, const TMultiSubmissionContex
     rdGrpAuswahl[1] = grpAuswahl->Items[1];
     edtAuswahldatei = grpAuswahl->FileEdit;
     btnAuswahldateiAuswaehlen = grpAuswahl->BrowseButton;
+    // The usual choice stands chosen; the file choice needs a file first.
+    rdGrpAuswahl[0]->setChecked(true);
+    grpAuswahl->EnableFileFor(0);
 
     btnAnmeldungStarten = new QPushButton(this);
     btnSchliessen = new QPushButton(this);
@@ -112,6 +122,7 @@ void tfrmexpressmulti::ApplyLanguage()
 {
     setWindowTitle(m_st.text(QStringLiteral("Caption")));
     lblTextdatei->setText(m_st.text(QStringLiteral("TextFile")));
+    edTextdatei->setPlaceholderText(m_st.text(QStringLiteral("FilePlaceholder")));
     grpWebsites->setTitle(m_st.text(QStringLiteral("Websites")));
     btnNeu->setText(m_st.text(QStringLiteral("aNeu")));
     btnLoeschen->setText(m_st.text(QStringLiteral("aLoeschen")));
@@ -150,7 +161,10 @@ QStringList tfrmexpressmulti::Urls() const
 
 void tfrmexpressmulti::ShowListSize()
 {
-    StatusBar[0]->setText(Format(m_st.text(QStringLiteral("ST_32")), shortName(edTextdatei->text()), lstURLs->count()));
+    // Before a file is loaded the count is of the URLs typed in.
+    StatusBar[0]->setText(edTextdatei->text().isEmpty()
+                              ? Format(m_st.text(QStringLiteral("UrlCount")), lstURLs->count())
+                              : Format(m_st.text(QStringLiteral("ST_32")), shortName(edTextdatei->text()), lstURLs->count()));
 }
 
 void tfrmexpressmulti::LoadTextFile(const QString &fileName)
@@ -265,6 +279,10 @@ std::vector<std::unique_ptr<TProjektDetails>> tfrmexpressmulti::BuildUrlDetailsL
 
 void tfrmexpressmulti::btnAnmeldungStartenClick()
 {
+    if (lstURLs->count() == 0) {
+        showError(m_st.text(QStringLiteral("ST_1")));
+        return;
+    }
     bool ok = false;
     const QString preset = m_st.text(QStringLiteral("ST_9"));
     const QString email = QInputDialog::getText(this, m_st.text(QStringLiteral("ST_10")), m_st.text(QStringLiteral("ST_11")),
@@ -295,7 +313,8 @@ void tfrmexpressmulti::btnAnmeldungStartenClick()
     TKenndatenDetails detailsList;
     for (const auto &d : details)
         detailsList.push_back(d.get());
-    TEnginesZuSenden jobs;
+    TEnginesArray engines;
+    QStringList skipped;
     {
         ShowWaitDialog(this, m_st.text(QStringLiteral("ST_14")), m_st.text(QStringLiteral("ST_15")), false, false);
         setEnabled(false);
@@ -303,15 +322,18 @@ void tfrmexpressmulti::btnAnmeldungStartenClick()
             setEnabled(true);
             HideWaitDialog();
         });
-        jobs = BuildJobs(detailsList, false, EnginesForChoice(db, item, edtAuswahldatei->text(), status));
+        engines = EnginesForChoice(this, db, item, edtAuswahldatei->text(), status, &skipped);
     }
+    const TEnginesZuSenden jobs = BuildJobsShowingProgress(this, detailsList, false, engines);
     if (jobs.isEmpty()) {
         showInformation(m_st.text(QStringLiteral("ST_18")));
         return;
     }
     const int documents = int(urls.size());
-    const QString question = Format(m_st.text(QStringLiteral("ST_20")), documents, int(jobs.size()) / qMax(1, documents),
-                                    int(jobs.size()));
+    QString question = Format(m_st.text(QStringLiteral("ST_20")), documents, int(jobs.size()) / qMax(1, documents),
+                              int(jobs.size()));
+    if (!skipped.isEmpty())
+        question += QStringLiteral("\n\n") + SkippedServicesNote(skipped);
     if (askUser(MsgType::Confirmation, question, MsgYes | MsgNo, MsgYes) != MsgYes)
         return;
     RunMultiSubmission(this, m_context, jobs, m_st.text(QStringLiteral("ST_21")), m_st.text(QStringLiteral("ST_22")),

@@ -16,6 +16,7 @@
 #include "ui/idcombobox.h"
 #include "ui/languagefollow.h"
 #include "ui/skin.h"
+#include "ui/typinglimit.h"
 #include "ui/vtkategorien.h"
 
 #include <QAction>
@@ -100,7 +101,8 @@ bool isFocusMoveByUser(const QFocusEvent *event)
     return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
 }
 
-// Keys that only move the focus or modify others pass every typing filter.
+// Keys that move the focus, edit or modify others pass every typing filter:
+// the filters judge typed characters only (Delete carries U+007F as text).
 bool passesFilters(const QKeyEvent *event)
 {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
@@ -108,6 +110,9 @@ bool passesFilters(const QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Escape:
     case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta: case Qt::Key_AltGr:
+    case Qt::Key_Delete: case Qt::Key_Backspace: case Qt::Key_Insert: case Qt::Key_Home: case Qt::Key_End:
+    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+    case Qt::Key_PageUp: case Qt::Key_PageDown:
         return true;
     default:
         return event->text().isEmpty();
@@ -209,7 +214,7 @@ void tfrmkenndaten::CreateControls()
     auto history = [this](const char *name, int group, int maxLength, const char *section) {
         auto *edit = new THistoryEdit(Groups[group - 1]);
         edit->setObjectName(QLatin1String(name));
-        edit->setMaxLength(maxLength);
+        LimitTyping(edit, maxLength);
         if (section)
             edit->ConfigureHistory(QLatin1String(section));
         return edit;
@@ -242,7 +247,7 @@ void tfrmkenndaten::CreateControls()
     title_personEdit = history("title_personEdit", 2, 30, "title_personEdit");
     ageEdit = new QLineEdit(Groups[1]);
     ageEdit->setObjectName(QStringLiteral("ageEdit"));
-    ageEdit->setMaxLength(2);
+    LimitTyping(ageEdit, 2);
     ageEdit->setValidator(new QIntValidator(0, 99, ageEdit));
 
     NameVornameWebMasterEdit = history("NameVornameWebMasterEdit", 3, 100, "FirstLastWebMasterEdit");
@@ -299,7 +304,7 @@ void tfrmkenndaten::CreateControls()
     connect(btnURLPruefen, &QPushButton::clicked, this, &tfrmkenndaten::btnURLPruefenClick);
     btnKeywoerter = new QToolButton(Groups[0]);
     btnKeywoerter->setObjectName(QStringLiteral("btnKeywoerter"));
-    btnKeywoerter->setIcon(QIcon(skin::Glyph(QStringLiteral("more"))));
+    btnKeywoerter->setIcon(QIcon(skin::Glyph(QStringLiteral("key")))); // the messages speak of the key icon
     btnKeywoerter->setFocusPolicy(Qt::NoFocus);
     connect(btnKeywoerter, &QToolButton::clicked, this, &tfrmkenndaten::btnKeywoerterClick);
 
@@ -320,7 +325,11 @@ void tfrmkenndaten::CreateControls()
     for (QComboBox *combo : {static_cast<QComboBox *>(LanguageCombo), webtypeCombo, GreetingCombo,
                              static_cast<QComboBox *>(countryCombo)})
         connect(combo, &QComboBox::currentIndexChanged, this, &tfrmkenndaten::FeldChange);
-    connect(ageEdit, &QLineEdit::inputRejected, this, &tfrmkenndaten::ageEditError);
+    // A stored age above 99 is shown as it is, not reported as a typing error.
+    connect(ageEdit, &QLineEdit::inputRejected, this, [this] {
+        if (!m_filling)
+            ageEditError();
+    });
 }
 
 void tfrmkenndaten::AddField(QWidget *control, int tag, const char *labelId, int group)
@@ -502,7 +511,10 @@ void tfrmkenndaten::ShowGroup(int Group)
         Groups[i]->setVisible(i == Group - 1);
     }
     static const Tag firstFields[] = {TagTitle, TagFirstName, TagWebmasterName, TagCompany};
-    FieldControl(firstFields[Group - 1])->setFocus(Qt::OtherFocusReason);
+    QWidget *first = FieldControl(firstFields[Group - 1]);
+    // Entering the first field must not replace the group's description.
+    m_groupFocus = first->hasFocus() ? nullptr : first;
+    first->setFocus(Qt::OtherFocusReason);
     static const char *const descriptions[] = {"ST_1", "ST_2", "ST_3", "ST_4"};
     if (m_host)
         m_host->SetWndDescription(tx(descriptions[Group - 1]));
@@ -522,13 +534,15 @@ bool tfrmkenndaten::eventFilter(QObject *watched, QEvent *event)
         // The rules may ask questions and move the focus; they run after the
         // focus change has finished, leaving before entering as it happened.
         QPointer<QWidget> control = field->control;
+        const bool byGroup = m_groupFocus == field->control;
+        m_groupFocus = nullptr;
         if (event->type() == QEvent::FocusOut) {
             QMetaObject::invokeMethod(this, [this, tag] { FeldExit(tag); }, Qt::QueuedConnection);
         } else {
             QMetaObject::invokeMethod(
-                this, [this, tag, control] {
+                this, [this, tag, control, byGroup] {
                     if (control && control->hasFocus())
-                        FeldEnter(tag);
+                        FeldEnter(tag, !byGroup);
                 },
                 Qt::QueuedConnection);
         }
@@ -536,8 +550,16 @@ bool tfrmkenndaten::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (tag == TagKeywords && key->key() != Qt::Key_F1 && !passesFilters(key)) {
+        const bool edits = key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace;
+        if (tag == TagKeywords && key->key() != Qt::Key_F1 && (edits || !passesFilters(key))) {
             KeywordsMemoKeyDown();
+            return true;
+        }
+        // The age takes two digits; a third is refused quietly, as the
+        // typing limit does elsewhere, not reported as a wrong number.
+        if (tag == TagAge && !passesFilters(key)
+            && ageEdit->text().size() - ageEdit->selectedText().size() >= TypingLimit(ageEdit)) {
+            QApplication::beep();
             return true;
         }
         const bool url = tag == TagURL;
@@ -558,13 +580,14 @@ bool tfrmkenndaten::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void tfrmkenndaten::FeldEnter(int tag)
+void tfrmkenndaten::FeldEnter(int tag, bool describe)
 {
     if (const int kind = hintKindOfTag(tag))
         ShowHintOnce(kind, this);
     if (m_host) {
         m_host->SetStatusText(m_st.text(QStringLiteral("ST_%1").arg(29 + 2 * tag)));
-        m_host->SetWndDescription(m_st.text(QStringLiteral("ST_%1").arg(30 + 2 * tag)));
+        if (describe)
+            m_host->SetWndDescription(m_st.text(QStringLiteral("ST_%1").arg(30 + 2 * tag)));
     }
 }
 
@@ -767,8 +790,11 @@ void tfrmkenndaten::FormToDetails()
 void tfrmkenndaten::btnKeywoerterClick()
 {
     DetailsToForm(true);
-    if (frmKeywords->exec() != QDialog::Accepted)
+    if (frmKeywords->exec() != QDialog::Accepted) {
+        // Abort drops the edits, so the next field exit cannot write them.
+        DetailsToForm(true);
         return;
+    }
     TVTProjectData *project = m_host ? m_host->CurrentProject() : nullptr;
     const QString before = project ? project->ProjektDetails.AKeywords() : QString();
     FormToDetails();
@@ -810,15 +836,18 @@ void tfrmkenndaten::btnURLPruefenClick()
     if (!FetchURL(false, url, QString(), QString(), &lines, status, reason)) {
         if (TVTProjectData *project = m_host ? m_host->CurrentProject() : nullptr)
             project->URLFehler = true;
-        showError(tx("ST_8") + QLatin1Char('\n') + Format(tx("ST_9"), status, reason));
+        // Without a reply there is no code to show, only the cause.
+        showError(tx("ST_8") + QLatin1Char('\n') + (status > 0 ? Format(tx("ST_9"), status, reason) : reason));
         return;
     }
     const TPageHead head = ReadPageHead(lines);
     tfrmauswertung rating(this);
     rating.PageTitle = head.Title;
     rating.RefreshDelay = head.RefreshDelay;
-    rating.PageKeywords = head.Keywords;
-    rating.PageDescription = head.Description;
+    // As the text of a memo, each ends in a line break, which the length
+    // bands of the rating count.
+    rating.PageKeywords = head.Keywords + QLatin1String("\r\n");
+    rating.PageDescription = head.Description + QLatin1String("\r\n");
     rating.exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/stringtable.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 
@@ -73,7 +74,9 @@ public:
     static int GroupOfTag(int tag);
 
     // Handlers (public so that the windows' tests can drive them).
-    void FeldEnter(int tag);
+    // describe false keeps the description (the group's, when ShowGroup
+    // focused the field).
+    void FeldEnter(int tag, bool describe = true);
     void FeldExit(int tag);
     void btnKeywoerterClick();
     void btnURLPruefenClick();
@@ -147,6 +150,8 @@ private:
     // Set while a rule sends the focus back, so the moves start no rules.
     bool m_returning = false;
     QString m_descriptionBefore;
+    // The first field that ShowGroup focused, until its focus event came.
+    QPointer<QWidget> m_groupFocus;
 };
 
 } // namespace vt

@@ -1,8 +1,11 @@
 #include "submission/multisubmission.h"
 
+#include "common/format.h"
 #include "common/messages.h"
 #include "data/datenmodul.h"
+#include "common/stringtable.h"
 #include "submission/engine/enginelist.h"
+#include "submission/engine/requestbuilder.h"
 #include "submission/senddata.h"
 #include "ui/newwait.h"
 
@@ -36,11 +39,45 @@ void RunMultiSubmission(QWidget *owner, const TMultiSubmissionContext &context, 
         context.ShowSection(5);
 }
 
-TEnginesArray EnginesForChoice(tdatenmodul &db, int choice, const QString &selectionFile, TStatusbericht &status)
+TEnginesArray EnginesForChoice(QWidget *owner, tdatenmodul &db, int choice, const QString &selectionFile,
+                               TStatusbericht &status, QStringList *skipped)
 {
     db.SaveCurrentSelection();
-    return choice == 0 ? BuildMultiEngineList(db, false, true, status)
-                       : BuildMultiEngineListFromFile(db, selectionFile, status);
+    if (choice == 0)
+        return BuildMultiEngineList(db, false, true, status, skipped);
+    // Under the caller's wait box when one is shown, else under its own.
+    const StringTable st(QStringLiteral("autoanmeldung"));
+    const bool own = !WaitDialogInstance();
+    if (own)
+        ShowWaitDialog(owner, st.text(QStringLiteral("ST_90")), st.text(QStringLiteral("ST_91")), false, false);
+    else
+        SetWaitText(st.text(QStringLiteral("ST_91")));
+    const auto hide = qScopeGuard([own] {
+        if (own)
+            HideWaitDialog();
+    });
+    return BuildMultiEngineListFromFile(db, selectionFile, status, skipped);
+}
+
+QString SkippedServicesNote(const QStringList &skipped)
+{
+    if (skipped.isEmpty())
+        return {};
+    constexpr int kNamesShown = 10;
+    const StringTable st(QStringLiteral("multisubmission"));
+    QString names = skipped.mid(0, kNamesShown).join(QStringLiteral(", "));
+    if (skipped.size() > kNamesShown)
+        names += Format(st.text(QStringLiteral("More")), int(skipped.size() - kNamesShown));
+    return Format(st.text(QStringLiteral("Skipped")), int(skipped.size()), names);
+}
+
+TEnginesZuSenden BuildJobsShowingProgress(QWidget *owner, const TKenndatenDetails &details, bool useDetails,
+                                          const TEnginesArray &engines)
+{
+    ShowWaitDialog(owner, StringTable(QStringLiteral("autoanmeldung")).text(QStringLiteral("ST_28")), QString(), true,
+                   false);
+    const auto hide = qScopeGuard([] { HideWaitDialog(); });
+    return BuildJobs(details, useDetails, engines, [](int built, int pairs) { SetWaitProgress(built, pairs); });
 }
 
 } // namespace vt

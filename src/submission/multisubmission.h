@@ -3,6 +3,7 @@
 #include "submission/engine/submissionjobs.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -30,9 +31,19 @@ void RunMultiSubmission(QWidget *owner, const TMultiSubmissionContext &context, 
                         const QString &reminder, const QString &waitCaption, const QString &waitText);
 
 // The services a multiple submission goes to: the search engines that allow
-// automatic submission (choice 0) or those of the selection file (choice 1).
-// The ticks as they are now are saved first, so that applying "aktuell.suc"
-// afterwards gives them back.
-TEnginesArray EnginesForChoice(tdatenmodul &db, int choice, const QString &selectionFile, TStatusbericht &status);
+// automatic submission (choice 0) or those of the selection file (choice 1,
+// read under the wait box "Loading file, please wait ..."). The ticks as they
+// are now are saved first, so that applying "aktuell.suc" afterwards gives
+// them back. Skipped gets the services left out (see BuildMultiEngineList).
+TEnginesArray EnginesForChoice(QWidget *owner, tdatenmodul &db, int choice, const QString &selectionFile,
+                               TStatusbericht &status, QStringList *skipped = nullptr);
+
+// The line naming the services left out, for the confirmation question;
+// empty when none was.
+QString SkippedServicesNote(const QStringList &skipped);
+
+// BuildJobs under a wait box whose bar shows the jobs built.
+TEnginesZuSenden BuildJobsShowingProgress(QWidget *owner, const TKenndatenDetails &details, bool useDetails,
+                                          const TEnginesArray &engines);
 
 } // namespace vt

@@ -4,6 +4,7 @@
 #include "submission/trennzeichenunit.h"
 #include "ui/histeditunit.h"
 #include "ui/languagefollow.h"
+#include "ui/typinglimit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,7 +36,7 @@ tfrmkeywords::tfrmkeywords(QWidget *parent)
     for (int i = 0; i < kKeywordCount; ++i) {
         key[i] = new THistoryEdit(pnlMain);
         key[i]->setObjectName(QStringLiteral("key%1").arg(i + 1));
-        key[i]->setMaxLength(30);
+        LimitTyping(key[i], 30);
         key[i]->ConfigureHistory(QStringLiteral("KW_Key") + key[i]->objectName());
         grid->addWidget(new QLabel(QStringLiteral("%1.").arg(i + 1), pnlMain), i, 0, Qt::AlignRight);
         grid->addWidget(key[i], i, 1);
@@ -56,6 +57,7 @@ tfrmkeywords::tfrmkeywords(QWidget *parent)
 void tfrmkeywords::ApplyLanguage()
 {
     setWindowTitle(m_st.text(QStringLiteral("Caption")));
+    SetWndDescription(m_st.text(QStringLiteral("Description")));
     lblNote->setText(m_st.text(QStringLiteral("Note")));
     btnAbbruch->setText(m_st.text(QStringLiteral("btnAbbruch")));
     Button4->setText(m_st.text(QStringLiteral("Button4")));

@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vt {
 
@@ -307,7 +308,12 @@ void tfrmsenddata::sxPostIt1DataProgress(const TWebResult &WebResult, qint64 Tot
 
 void tfrmsenddata::sxPostIt1PostComplete(const TWebResult &WebResult)
 {
-    const TStatusberichtItem item = statusItem(WebResult);
+    TStatusberichtItem item = statusItem(WebResult);
+    // A run for several websites names the website of each entry.
+    if (!WebResult.Website.isEmpty() && std::any_of(Jobs.cbegin(), Jobs.cend(), [&](const TEineEngine &job) {
+            return job.Website != WebResult.Website;
+        }))
+        item.Suchdienst = Format(m_st.text(QStringLiteral("ServiceOfWebsite")), WebResult.Suchdienst, WebResult.Website);
     if (m_projectStatus)
         m_projectStatus->Add(item);
     if (RunStatusReport)

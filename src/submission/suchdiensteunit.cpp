@@ -77,12 +77,12 @@ struct GridColumn {
 constexpr GridColumn kGridColumns[] = {
     {"Name", 220},
     {"Kategorie", 25},
-    {"Bewertung", 30},
+    {"Bewertung", 40}, // four stars of 28 pixels and the cell margins
     {"Ausgewaehlt", 25},
     {"ZuletztRegistriert", 115},
     {"CodeFuerFlagge", 0},
 };
-constexpr int kFixedColumnsWidth = 435;
+constexpr int kFixedColumnsWidth = 445;
 
 // Labels, check boxes, group box titles and tool buttons on the page's colour;
 // input fields keep their own colours.

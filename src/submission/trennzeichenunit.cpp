@@ -54,7 +54,6 @@ tfrmtrennzeichen::tfrmtrennzeichen(const QString &text, QWidget *parent)
         Key[i] = new QLineEdit(m_grpPreview);
         Key[i]->setObjectName(QStringLiteral("Key%1").arg(i + 1));
         Key[i]->setReadOnly(true);
-        Key[i]->setMaxLength(30);
         preview->addWidget(new QLabel(QStringLiteral("%1.").arg(i + 1), m_grpPreview), i % 5, (i / 5) * 2);
         preview->addWidget(Key[i], i % 5, (i / 5) * 2 + 1);
     }

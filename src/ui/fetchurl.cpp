@@ -1,5 +1,7 @@
 #include "ui/fetchurl.h"
 
+#include "common/net/failuretext.h"
+
 #include "common/globvars.h"
 #include "common/net/proxysettings.h"
 #include "common/textcodec.h"
@@ -148,7 +150,7 @@ bool FetchURL(bool Hidden, const QString &URL, const QString &UserName, const QS
     const net::Response response = net::performInEventLoop(fetchRequest(URL, UserName, Password), hooks);
 
     StatusCode = response.statusCode;
-    ReasonPhrase = response.reasonPhrase;
+    ReasonPhrase = response.statusCode > 0 ? response.reasonPhrase : net::FailureText(response);
     if (Lines)
         *Lines = splitLines(decodeText(response.body));
     const bool replied = response.completed() || response.capped(); // a capped page is still the page

@@ -43,7 +43,9 @@ private:
 // settings, with Basic authentication when UserName is not empty. True when a
 // reply with a status below 400 arrived; false for every status of 400 and
 // above, for network failures, time-outs and Cancel. StatusCode and
-// ReasonPhrase are set in every case (0 and empty when no reply came). When
+// ReasonPhrase are set in every case: when no reply came, StatusCode is 0 and
+// ReasonPhrase says why in the interface language (refused, host not found,
+// timed out, TLS error, cancelled). When
 // Lines is given it receives the body's lines, also for an error status.
 // The window is shown unless Hidden; the call keeps the event loop running.
 bool FetchURL(bool Hidden, const QString &URL, const QString &UserName, const QString &Password,

@@ -17,7 +17,9 @@ namespace vt {
 //   };
 // Showing, activating, moving and resizing the window are followed on their
 // own (an event filter on the window): showing and activating push the
-// description into the info window, every one of them re-docks it.
+// description into the info window, every one of them re-docks it. When the
+// window is hidden, the info window goes back to the window now active (or
+// the nearest visible parent); with none it is hidden.
 class TfrmVT
 {
 public:
@@ -26,7 +28,8 @@ public:
     TfrmVT(const TfrmVT &) = delete;
     TfrmVT &operator=(const TfrmVT &) = delete;
 
-    // The window's objectName until a description is set.
+    // The window's objectName until a description is set (the info window
+    // then shows the window's caption, never the internal name).
     QString WndDescription() const;
     // Stores the text and shows it in the info window when one exists.
     void SetWndDescription(const QString &description);
@@ -34,6 +37,9 @@ public:
     // Places the info window beside this window after InfoWindowPos; only
     // while this window is visible and an info window exists.
     void DockInfoWindow();
+    // Shows the description in the info window again and docks it here;
+    // when a dialog closes, for the window the user is back in.
+    void FollowedAgain();
 
     int HelpContext() const { return m_helpContext; }
     void SetHelpContext(int context) { m_helpContext = context; }

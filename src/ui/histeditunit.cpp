@@ -160,6 +160,12 @@ void THistoryEdit::ConfigureHistory(const QString &section)
     m_persist.SetKey(GlobaleVariablen.ProgrammPfad + QStringLiteral("autoak.ini"));
     m_persist.SetEnable(true);
     SetDropDownCount(RegistryEintraege.IDGlobDropDownAnzAutoV);
+    // Black on light grey (13882325 as the windows store it), the colours of
+    // every auto-fill field.
+    QPalette p = palette();
+    p.setColor(QPalette::Base, QColor(213, 211, 211));
+    p.setColor(QPalette::Text, Qt::black);
+    setPalette(p);
 }
 
 void THistoryEdit::SetPasswordMode(bool on)

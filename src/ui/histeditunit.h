@@ -91,7 +91,7 @@ public:
 
     // The set-up of every history edit of the program's windows: entries in
     // "autoak.ini" in the program folder under section, as many as the
-    // settings say, loaded at once.
+    // settings say, loaded at once; black text on light grey.
     void ConfigureHistory(const QString &section);
     // A password field keeps no history: it never offers, stores or edits
     // entries, and its button is hidden.

@@ -23,6 +23,12 @@ public:
     QString SelectedFolder;
 
     void StShellTreeView1FolderSelected(const QModelIndex &index);
+    // Makes a new folder below the current one (a free name of "New folder",
+    // "New folder (2)", ...), chooses it and opens its name for editing.
+    // The index of the new folder; invalid when none could be made.
+    QModelIndex NewFolder();
+    // Opens the current folder's name for editing.
+    void RenameFolder();
 
     QTreeView *StShellTreeView1;
     QFileSystemModel *FolderModel;
@@ -32,6 +38,7 @@ protected:
 
 private:
     void ApplyLanguage();
+    void ShowContextMenu(const QPoint &pos);
 
     StringTable m_st{QStringLiteral("selectdirectory")};
 };

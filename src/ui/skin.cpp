@@ -179,6 +179,16 @@ QPixmap Glyph(const QString &name, int size)
         f.setBold(true);
         p.setFont(f);
         p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("?"));
+    } else if (name == QLatin1String("key")) {
+        // A bow ring on the left, the shaft to the right with two bits down.
+        pen.setColor(QColor(0x8a, 0x6a, 0x10));
+        pen.setWidthF(s / 9);
+        p.setPen(pen);
+        const qreal r = s * 0.2;
+        p.drawEllipse(QPointF(m + r * 0.6, c.y()), r, r);
+        p.drawLine(QPointF(m + r * 1.6, c.y()), QPointF(s - m * 0.5, c.y()));
+        p.drawLine(QPointF(s - m * 0.5, c.y()), QPointF(s - m * 0.5, c.y() + s * 0.2));
+        p.drawLine(QPointF(s - m * 1.6, c.y()), QPointF(s - m * 1.6, c.y() + s * 0.16));
     } else if (name == QLatin1String("more")) {
         p.setBrush(QColor(0x30, 0x30, 0x30));
         p.setPen(Qt::NoPen);

@@ -28,7 +28,7 @@ std::array<QPixmap, TGrafikButton::PictureCount> ButtonPictures(const QSize &siz
 std::array<QPixmap, TGrafikButton::PictureCount> CloseButtonPictures(const QSize &size, const QColor &base);
 
 // Small tool-button glyphs: "add", "remove", "modify", "up", "down",
-// "select", "clear", "help", "more" (the button of an edit).
+// "select", "clear", "help", "key", "more" (the button of an edit).
 QPixmap Glyph(const QString &name, int size = 16);
 
 } // namespace vt::skin

@@ -1,5 +1,8 @@
 #include "common/urlopener.h"
+#include "common/format.h"
+#include "common/stringtable.h"
 #include "common/utils.h"
+#include "support/messagerecorder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -94,4 +97,18 @@ TEST(UrlOpener, OpensOnlyWebMailAndExistingDocuments)
     EXPECT_FALSE(UrlOpener::instance().openLocalFile(dir.filePath(QStringLiteral("missing.html"))));
     EXPECT_FALSE(UrlOpener::instance().openLocalFile(QStringLiteral("/bin/sh")));
     EXPECT_EQ(opened.size(), 3);
+
+    // A desktop that cannot start the program: the user is told, by name.
+    test::MessageRecorder messages;
+    UrlOpener::instance().setLauncher([](const QUrl &) { return false; });
+    EXPECT_FALSE(OpenURLInBrowser(QStringLiteral("https://www.example.com/")));
+    EXPECT_FALSE(OpenURLInBrowser(QStringLiteral("mailto:someone@example.com")));
+    EXPECT_FALSE(UrlOpener::instance().openLocalFile(page));
+    EXPECT_FALSE(OpenURLInBrowser(QStringLiteral("javascript:alert(1)"))); // refused, nothing started
+    const StringTable st(QStringLiteral("urlopener"));
+    ASSERT_EQ(messages.texts.size(), 3);
+    EXPECT_EQ(messages.texts[0], Format(st.text("BrowserFailed"), QStringLiteral("https://www.example.com/")));
+    EXPECT_EQ(messages.texts[1], Format(st.text("MailFailed"), QStringLiteral("mailto:someone@example.com")));
+    EXPECT_EQ(messages.texts[2], Format(st.text("DocumentFailed"), page));
+    UrlOpener::instance().setLauncher([](const QUrl &) { return true; });
 }

@@ -6,7 +6,10 @@
 #include "support/screenshot.h"
 #include "support/servicedbfixture.h"
 #include "support/tempdataroot.h"
+#include "ui/elidedlabel.h"
 #include "ui/grafikbutton.h"
+
+#include <QApplication>
 
 #include <QAction>
 #include <QFile>
@@ -231,8 +234,40 @@ TEST_F(MainWindowTest, LooksRightInEveryLanguage)
     for (int lang : {1, 2, 3}) {
         window->ChooseLanguage(lang);
         window->ShowSection(5);
+        QApplication::processEvents(); // the layouts follow the new texts
         test::saveScreenshot(window.get(), QStringLiteral("mainwindow-%1").arg(lang));
     }
     window->ChooseLanguage(1);
     window->hide();
+}
+
+// The hint of the control under the mouse reaches status panel 2, and the
+// info window too when it follows the mouse; a long hint is elided there
+// with the whole text as the panel's tool tip.
+TEST_F(MainWindowTest, MouseHintsReachTheStatusBarAndTheInfoWindow)
+{
+    window->resize(800, 600);
+    window->show();
+    TGrafikButton *button = window->SectionButton(3);
+    button->setToolTip(QStringLiteral("Submit automatically"));
+    const QString description = window->WndDescription();
+    const bool followsMouse = RegistryEintraege.IDInfoFensterMausSensitiv;
+
+    RegistryEintraege.IDInfoFensterMausSensitiv = false;
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(window->StatusPanelText(2), button->toolTip());
+    EXPECT_EQ(window->WndDescription(), description);
+
+    RegistryEintraege.IDInfoFensterMausSensitiv = true;
+    button->setToolTip(QStringLiteral("A hint long enough to be cut in the status bar. ").repeated(6));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(window->StatusPanelText(2), button->toolTip());
+    EXPECT_EQ(window->WndDescription(), button->toolTip());
+    auto *panel = window->findChild<TElidedLabel *>(QStringLiteral("StatusPanel2"));
+    ASSERT_TRUE(panel);
+    EXPECT_NE(panel->shownText(), panel->text());
+    EXPECT_EQ(panel->toolTip(), button->toolTip());
+    window->hide();
+    RegistryEintraege.IDInfoFensterMausSensitiv = followsMouse;
 }

@@ -116,6 +116,23 @@ TEST(ScreenCheck, Table)
     }
 }
 
+// A 120-dpi desktop that Qt scales by 1.25 reports 96 dpi and a fifth fewer
+// pixels; the rules still see the desktop's 120 dpi and its resolution.
+TEST(ScreenCheck, ScaledScreensAreJudgedByTheirDesktopPixels)
+{
+    QSize pixels;
+    ScreenCheck s = CheckScaledScreen(QSize(640, 480), 96, 1.25, 24, &pixels);
+    EXPECT_EQ(pixels, QSize(800, 600));
+    EXPECT_FALSE(s.tooSmall);
+    EXPECT_TRUE(s.largeFonts);
+    s = CheckScaledScreen(QSize(819, 614), 96, 1.25, 24, &pixels); // 1024 x 768 desktop
+    EXPECT_EQ(pixels, QSize(1024, 768));
+    EXPECT_TRUE(s.largeFonts);
+    s = CheckScaledScreen(QSize(639, 480), 96, 1.25, 24, &pixels);
+    EXPECT_TRUE(s.tooSmall);
+    EXPECT_FALSE(CheckScaledScreen(QSize(1024, 768), 96, 1.0, 24).largeFonts);
+}
+
 // Two windows that follow the dispatcher both change when the language does.
 TEST(StringTables, LanguageSwitchReachesEveryWindow)
 {

@@ -10,6 +10,8 @@
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "support/tempdataroot.h"
+
+#include <QApplication>
 #include "ui/detailerklaerungunit.h"
 #include "ui/histeditunit.h"
 #include "ui/vtkategorien.h"
@@ -81,7 +83,19 @@ TEST_F(DetailsImportDialog, ImportsAWindows1252FileIntoANewProject)
     // The page shows the new record.
     EXPECT_EQ(page.CityEdit->text(), d.City());
     EXPECT_EQ(page.KategorienCombo->KategorieID(), 12);
-    test::saveScreenshot(&dialog, QStringLiteral("kenndatenimport"));
+    // Its own texts in each interface language (none German in English).
+    const QString expected[] = {QStringLiteral("Import details"), QStringLiteral("Kenndaten importieren"),
+                                QStringLiteral("Importer caractéristiques")};
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        EXPECT_EQ(dialog.windowTitle(), expected[language - 1]);
+        dialog.show();
+        QApplication::processEvents(); // the layout follows the new texts
+        test::saveScreenshot(&dialog, QStringLiteral("kenndatenimport_%1").arg(language));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    EXPECT_EQ(dialog.rbLeer->text(), QStringLiteral("Leave field empty"));
+    dialog.hide();
 }
 
 TEST_F(DetailsImportDialog, AFailedImportLeavesTheProjectAsItWas)

@@ -15,6 +15,7 @@
 #include "ui/vtkategorien.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -181,6 +182,127 @@ TEST_F(KenndatenPage, NewProjectShowsNoChoiceAndLongTextsAreCut)
     EXPECT_EQ(host.project.ProjektDetails.Category(), -1);
 }
 
+// Values longer than the typing limits, as an import or an older project
+// file may hold them.
+TProjektDetails longValues()
+{
+    TProjektDetails d = everyField();
+    const auto longText = [](const char *start, int size) {
+        QString text = QString::fromLatin1(start);
+        while (text.size() < size)
+            text += QStringLiteral(" and more");
+        return text.left(size).trimmed();
+    };
+    d.setTitle(longText("Fresh vegetables", 80));
+    d.setURL("http://www.example.com/" + QString(110, 'p') + ".html");
+    d.setDescriptionShort(longText("Vegetables delivered", 90));
+    d.setDescriptionLong(longText("Long", 255));
+    for (int i = 1; i <= 15; ++i)
+        d.setKey(i, longText("keyword", 40) + QString::number(i));
+    d.setFirstname(longText("Anna", 45));
+    d.setAge(150);
+    d.setWebmasterEmail(QString(70, 't') + "@example.com");
+    d.setCompany(longText("Muster", 70));
+    d.setGeneralEmail(QString(70, 'i') + "@example.com");
+    d.setPostcode("1234567890123456789");
+    d.setproducts(longText("Vegetables", 75));
+    return d;
+}
+
+TEST_F(KenndatenPage, LongValuesSurviveLoadEditAndSave)
+{
+    const QString file = root.filePath("long.sit");
+    {
+        TVTProjectContainer container;
+        container.FileName = file;
+        container.Add().ProjektDetails = longValues();
+        ASSERT_TRUE(container.Save());
+    }
+    TVTProjectContainer loaded;
+    loaded.FileName = file;
+    ASSERT_TRUE(loaded.Load());
+    host.project = loaded.GetItem(0);
+    ASSERT_EQ(host.project.ProjektDetails, longValues());
+
+    page.DetailsToForm();
+    EXPECT_EQ(page.ageEdit->text(), "150");
+    // Every field is entered and left, as a user tabbing through does.
+    for (int tag = tfrmkenndaten::TagTitle; tag <= tfrmkenndaten::TagProducts; ++tag) {
+        if (!page.FieldControl(tag))
+            continue;
+        page.FeldEnter(tag);
+        page.FeldExit(tag);
+    }
+    EXPECT_EQ(messages.texts, QStringList());
+    page.FormToDetails();
+    EXPECT_EQ(host.project.ProjektDetails, longValues());
+    EXPECT_FALSE(host.project.Geaendert);
+
+    loaded.GetItem(0) = host.project;
+    ASSERT_TRUE(loaded.Save());
+    TVTProjectContainer again;
+    again.FileName = file;
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.GetItem(0).ProjektDetails, longValues());
+}
+
+TEST_F(KenndatenPage, TypingLimitsApplyToTheKeyboardOnly)
+{
+    page.show();
+    page.TitleEdit->setFocus();
+    QTest::keyClicks(page.TitleEdit, QString(60, 'a'));
+    EXPECT_EQ(page.TitleEdit->text(), QString(50, 'a'));
+
+    // A longer program-filled text can be shortened but not lengthened.
+    const QString program(80, 'b');
+    page.TitleEdit->setText(program);
+    page.TitleEdit->end(false);
+    QTest::keyClicks(page.TitleEdit, "cc");
+    EXPECT_EQ(page.TitleEdit->text(), program);
+    QTest::keyClick(page.TitleEdit, Qt::Key_Backspace);
+    EXPECT_EQ(page.TitleEdit->text(), QString(79, 'b'));
+    page.TitleEdit->setSelection(0, 5);
+    QTest::keyClicks(page.TitleEdit, "xyz"); // replaces the selection, then cannot grow
+    EXPECT_EQ(page.TitleEdit->text(), "x" + QString(74, 'b'));
+
+    // Pasting over a selection keeps as much as fits, where it was pasted.
+    page.TitleEdit->setText(QString(48, 'd'));
+    page.TitleEdit->setSelection(10, 2);
+    QApplication::clipboard()->setText("12345");
+    page.TitleEdit->paste();
+    EXPECT_EQ(page.TitleEdit->text(), QString(10, 'd') + "1234" + QString(36, 'd'));
+
+    page.ageEdit->setFocus();
+    page.ageEdit->clear();
+    QTest::keyClicks(page.ageEdit, "423");
+    EXPECT_EQ(page.ageEdit->text(), "42");
+    EXPECT_TRUE(messages.texts.isEmpty()); // a third digit is refused quietly
+
+    // The keywords dialog keeps long keywords the program puts in.
+    host.project.ProjektDetails.setKey(1, QString(40, 'k'));
+    page.DetailsToForm(true);
+    EXPECT_EQ(page.frmKeywords->key[0]->text(), QString(40, 'k'));
+}
+
+TEST_F(KenndatenPage, AbortInTheKeywordsDialogDropsTheEdits)
+{
+    host.project.ProjektDetails.setKey(1, "apples");
+    QObject owner;
+    whenShown(&owner, [&] {
+        auto *dialog = topLevel<tfrmkeywords>();
+        if (!dialog)
+            return false;
+        dialog->key[0]->setText("abandoned");
+        dialog->reject();
+        return true;
+    });
+    page.btnKeywoerterClick();
+    EXPECT_EQ(page.frmKeywords->key[0]->text(), "apples");
+    page.FeldExit(tfrmkenndaten::TagTitle);
+    EXPECT_EQ(host.project.ProjektDetails.Key(1), "apples");
+    EXPECT_FALSE(host.project.Geaendert);
+}
+
 TEST_F(KenndatenPage, ExitRules)
 {
     const QString invalidUrl = tx("ST_17") + "\n\n" + tx("ST_18");
@@ -240,12 +362,25 @@ TEST_F(KenndatenPage, TypingFiltersAndTheReadOnlyKeywords)
     page.WebmasterEmailEdit->setText(QString());
     QTest::keyClicks(page.WebmasterEmailEdit, "a+b@c.de/");
     EXPECT_EQ(page.WebmasterEmailEdit->text(), "ab@c.de");
+    // Editing keys are no typed characters: Delete works in all three fields.
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(page.URLEdit), static_cast<QLineEdit *>(page.WebmasterEmailEdit),
+                            static_cast<QLineEdit *>(page.emailEdit)}) {
+        edit->setText("ab@c.de");
+        edit->setFocus();
+        edit->setCursorPosition(0);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        EXPECT_EQ(edit->text(), "b@c.d") << edit->objectName().toStdString();
+    }
 
     messages.clear();
     QTest::keyClick(page.KeywordsMemo, Qt::Key_A);
     EXPECT_EQ(messages.texts, QStringList{tx("ST_5") + "\n\n" + tx("ST_6")});
     QTest::keyClick(page.KeywordsMemo, Qt::Key_F1);
     EXPECT_EQ(messages.texts.size(), 1);
+    QTest::keyClick(page.KeywordsMemo, Qt::Key_Delete);
+    EXPECT_EQ(messages.texts.size(), 2);
     EXPECT_EQ(page.KeywordsMemo->toPlainText(), "");
 }
 
@@ -271,6 +406,20 @@ TEST_F(KenndatenPage, EnteringAFieldShowsItsHelpAndItsHintOnce)
     page.FeldEnter(tfrmkenndaten::TagURL);
     EXPECT_EQ(hints, 1);
     EXPECT_TRUE(HintShownThisRun[13]);
+}
+
+TEST_F(KenndatenPage, ChoosingAGroupShowsItsDescriptionNotTheFirstFieldsHelp)
+{
+    page.show();
+    QApplication::setActiveWindow(&page);
+    for (int group = 1; group <= 4; ++group) {
+        page.ShowGroup(group);
+        QTest::qWait(5); // the queued field-enter
+        EXPECT_EQ(host.description, tx(QStringLiteral("ST_%1").arg(group).toLatin1().constData())) << group;
+    }
+    // Entering a field afterwards shows the field's help as before.
+    page.FeldEnter(tfrmkenndaten::TagCity);
+    EXPECT_EQ(host.description, tx("ST_76"));
 }
 
 TEST_F(KenndatenPage, KeywordsFromTheDialog)
@@ -321,7 +470,7 @@ TEST_F(KenndatenPage, URLCheckRatesTheServedPage)
     });
     page.btnURLPruefenClick();
     EXPECT_EQ(title, "Fresh <b>Vegetables</b> from Bonn");
-    EXPECT_EQ(keywords, "vegetables, fruit, delivery");
+    EXPECT_EQ(keywords, "vegetables, fruit, delivery\r\n"); // as a memo's text, with its line break
     EXPECT_EQ(delay, 30);
     EXPECT_TRUE(details.contains("Fresh <b>Vegetables</b> from Bonn")); // shown as text, not markup
     EXPECT_FALSE(host.project.URLFehler);
@@ -331,6 +480,14 @@ TEST_F(KenndatenPage, URLCheckRatesTheServedPage)
     page.btnURLPruefenClick();
     EXPECT_TRUE(host.project.URLFehler);
     EXPECT_EQ(messages.texts, QStringList{tx("ST_8") + "\n" + Format(tx("ST_9"), 404, "Not Found")});
+
+    // No reply at all: the message names the cause, not "Error code: 0".
+    LoopbackServer closed;
+    page.URLEdit->setText(closed.url("/"));
+    closed.stop();
+    messages.clear();
+    page.btnURLPruefenClick();
+    EXPECT_EQ(messages.texts, QStringList{tx("ST_8") + "\n" + StringTable(QStringLiteral("net")).text("Refused")});
 
     page.URLEdit->clear();
     messages.clear();

@@ -1,7 +1,10 @@
 #include "data/datenmodul.h"
+#include "common/format.h"
+#include "common/stringtable.h"
 #include "data/projectdata.h"
 #include "submission/detailmulti.h"
 #include "submission/expressmulti.h"
+#include "submission/multisubmission.h"
 #include "support/sampledetails.h"
 #include "servicefixture.h"
 #include "support/loopbackserver.h"
@@ -10,6 +13,8 @@
 #include "ui/uitest.h"
 
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
@@ -88,8 +93,13 @@ TEST_F(MultiSubmission, ExpressSendsEachUrlWithTheAddressToEverySearchEngine)
     answerInput(QStringLiteral("me@example.org"));
     window.btnAnmeldungStarten->click();
 
+    // The services left out are named in the question.
     EXPECT_TRUE(messages.texts.contains(QStringLiteral(
-        "You have selected 3 documents for submission to 2 engines. This corresponds to 6 transfers. Continue?")));
+        "You have selected 3 documents for submission to 2 engines. This corresponds to 6 transfers. Continue?\n\n")
+        + SkippedServicesNote({"NoMethod", "Paid"})));
+    EXPECT_EQ(SkippedServicesNote({"NoMethod", "Paid"}),
+              "Left out: 2 search service(s) that charge for a submission, take manual submission only or lack what a "
+              "request needs: NoMethod, Paid.");
     EXPECT_EQ(sentUrls(), (QStringList{
         "http://svc.example.com/get?src=vt&title=&url=http%3A%2F%2Fa.example.com%2F&cat=",
         "http://svc.example.com/get?src=vt&title=&url=http%3A%2F%2Fb.example.com%2F&cat=",
@@ -149,15 +159,67 @@ TEST_F(MultiSubmission, DetailSendsTheCompleteFilesAndNamesTheOthers)
     window.btnStartenClick();
 
     ASSERT_GE(messages.texts.size(), 3);
-    EXPECT_TRUE(messages.texts.at(0).startsWith(QStringLiteral("fehler xx1901")));
+    EXPECT_TRUE(messages.texts.at(0).startsWith(QStringLiteral("Error xx1901")));
     EXPECT_EQ(messages.texts.at(1), QStringLiteral("These files contained errors and were not submitted:\n\n") + folder
                                         + QStringLiteral("c.sit\n\nDo you wish to continue?"));
-    EXPECT_EQ(messages.texts.at(2),
+    EXPECT_TRUE(messages.texts.at(2).startsWith(
               QStringLiteral("You have selected 2 website(s) for submission to 2 search engines (2 invalid details "
-                             "files). This corresponds to 4 transfers. Continue?"));
+                             "files). This corresponds to 4 transfers. Continue?\n\nLeft out: ")));
     ASSERT_EQ(sent.size(), 4);
     EXPECT_EQ(sent.at(0).ReplySubDir, QStringLiteral("My Site"));
     EXPECT_EQ(sent.at(1).ReplySubDir, QStringLiteral("Second"));
     EXPECT_TRUE(sent.at(0).RequestURL.contains(QStringLiteral("title=My+Site&url=http%3A%2F%2Fmy.example.com%2F&cat=shops")));
     EXPECT_EQ(sections, QList<int>{5});
+}
+
+// What a fresh window says before anything is loaded, in each language.
+TEST_F(MultiSubmission, FreshWindowsShowClearStates)
+{
+    const StringTable express(QStringLiteral("expressmulti"));
+    const StringTable detail(QStringLiteral("detailmulti"));
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        tfrmexpressmulti expressWindow(nullptr, context);
+        EXPECT_TRUE(expressWindow.rdGrpAuswahl[0]->isChecked()); // a choice stands preselected
+        EXPECT_FALSE(expressWindow.edtAuswahldatei->isEnabled());
+        EXPECT_EQ(expressWindow.StatusBar[0]->text(), Format(express.text("UrlCount"), 0));
+        expressWindow.show();
+        test::saveScreenshot(&expressWindow, QStringLiteral("expressmulti_fresh_%1").arg(language));
+
+        tfrmdetailmulti detailWindow(nullptr, context);
+        EXPECT_EQ(detailWindow.edQuellVerzeichnis->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(detailWindow.edQuellVerzeichnis->placeholderText(), detail.text("FolderPlaceholder"));
+        detailWindow.show();
+        test::saveScreenshot(&detailWindow, QStringLiteral("detailmulti_fresh_%1").arg(language));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+
+    tfrmexpressmulti expressWindow(nullptr, context);
+    messages.clear();
+    expressWindow.btnAnmeldungStarten->click(); // no URL yet: no address asked
+    EXPECT_EQ(messages.texts, QStringList{express.text("ST_1")});
+
+    tfrmdetailmulti detailWindow(nullptr, context);
+    messages.clear();
+    detailWindow.aRefreshExecute(); // no folder chosen yet
+    detailWindow.btnStartenClick();
+    EXPECT_EQ(messages.texts, (QStringList{detail.text("ST_9"), detail.text("ST_9")}));
+}
+
+TEST_F(MultiSubmission, DetailNamesTheFilesWhenNoneIsUsable)
+{
+    const QString folder = root.filePath(QStringLiteral("broken/"));
+    QDir().mkpath(folder);
+    TProjektDetails noCity = completeDetails();
+    noCity.setCity({});
+    saveProjects(folder + QStringLiteral("c.sit"), {noCity});
+    tfrmdetailmulti window(nullptr, context);
+    ASSERT_TRUE(window.FillProjectList(folder));
+    window.rdGrpAuswahl[0]->click();
+    messages.clear();
+    window.btnStartenClick(); // goes on past the list of failed files
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(messages.texts.at(0).contains(folder + QStringLiteral("c.sit")));
+    EXPECT_EQ(messages.texts.at(1), StringTable(QStringLiteral("detailmulti")).text("NoUsableFile"));
+    EXPECT_TRUE(sent.isEmpty());
 }

@@ -176,3 +176,25 @@ TEST_F(SendData, AThreadSettingOutOfRangeRefusesTheRunAndExitWithoutStartLeavesN
     EXPECT_FALSE(window.Started());
     EXPECT_EQ(server.requestCount(), 0);
 }
+
+// A run for several websites (a multiple submission) names each entry's
+// website; a run for one website keeps the service's name alone.
+TEST_F(SendData, EntriesOfSeveralWebsitesNameTheirWebsite)
+{
+    RegistryEintraege.IDGlobAnzThreads = 10;
+    server.setDefaultReply(ServerReply::text(200, "OK", "<html>thanks</html>"));
+    tfrmsenddata window(nullptr, &projectStatus);
+    window.sxPostIt1->SaveReplyPages = false;
+    TEnginesZuSenden jobs = jobsFor(server, 2);
+    jobs[0].Website = QStringLiteral("http://a.example.com/");
+    jobs[1].Website = QStringLiteral("Bikes");
+    window.Jobs = jobs;
+    window.show();
+    window.StartenButton->click();
+    ASSERT_TRUE(waitForText(QStringLiteral("Transfer completed!")));
+    QStringList names;
+    for (int i = 0; i < projectStatus.Count(); ++i)
+        names << projectStatus.GetItem(i).Suchdienst;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Service 1 (http://a.example.com/)"), QStringLiteral("Service 2 (Bikes)")}));
+}

@@ -14,6 +14,9 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -214,6 +217,46 @@ TEST_F(DialogTest, HelpOpensThePageOfTheTopicOrTheIndex)
     EXPECT_TRUE(opened[1].endsWith(QStringLiteral("/help/de/index.htm")));
     // The other pages are copied beside it, so links between them work.
     EXPECT_TRUE(QFile::exists(root.filePath(QStringLiteral("help/de/96.htm"))));
+}
+
+// The topics the program's windows and menus open: each has its own page in
+// every language, and every link between pages leads to a page.
+TEST_F(DialogTest, EveryHelpTopicHasItsPageInThreeLanguages)
+{
+    const int topics[] = {23, 40, 70, 80, 96, 100, 115, 130, 140, 255, 300, 400, 410, 411, 412, 413, 414, 585, 750, 770, 3050};
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        for (int topic : topics) {
+            const QString page = HelpPagePath(topic, language);
+            EXPECT_TRUE(page.endsWith(QStringLiteral("/%1.htm").arg(topic))) << topic << " " << language;
+        }
+        const QDir folder = QFileInfo(HelpPagePath(0, language)).dir();
+        const QRegularExpression link(QStringLiteral("href=\"([^\"]+)\""));
+        for (const QString &name : folder.entryList({QStringLiteral("*.htm")})) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QString html = QString::fromUtf8(file.readAll());
+            EXPECT_TRUE(html.contains(QStringLiteral("<html lang=\"%1\"").arg(folder.dirName()))) << name.toStdString();
+            for (const auto &m : link.globalMatch(html))
+                EXPECT_TRUE(folder.exists(m.captured(1))) << name.toStdString() << " -> " << m.captured(1).toStdString();
+        }
+    }
+}
+
+TEST_F(DialogTest, FolderChooserMakesAndRenamesFolders)
+{
+    QDir(root.path()).mkpath(QStringLiteral("tree/New folder"));
+    const QString parent = QDir(root.filePath(QStringLiteral("tree"))).absolutePath();
+    tfrmselectdirectory chooser;
+    chooser.StShellTreeView1->setCurrentIndex(chooser.FolderModel->index(parent));
+    const QModelIndex created = chooser.NewFolder();
+    ASSERT_TRUE(created.isValid());
+    EXPECT_TRUE(QFileInfo(parent + QStringLiteral("/New folder (2)")).isDir()); // the first name is taken
+    EXPECT_EQ(chooser.SelectedFolder, parent + QStringLiteral("/New folder (2)"));
+    // Renaming goes through the model the tree edits.
+    EXPECT_TRUE(chooser.FolderModel->setData(created, QStringLiteral("Reports")));
+    EXPECT_TRUE(QFileInfo(parent + QStringLiteral("/Reports")).isDir());
+    EXPECT_EQ(chooser.StShellTreeView1->dragDropMode(), QAbstractItemView::DragDrop);
+    EXPECT_EQ(chooser.StShellTreeView1->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 TEST_F(DialogTest, FolderChooserTakesOnlyExistingFolders)

@@ -1,6 +1,7 @@
 #include "ui/fetchurl.h"
 
 #include "common/globvars.h"
+#include "common/stringtable.h"
 #include "support/loopbackserver.h"
 #include "support/screenshot.h"
 #include "support/tempdataroot.h"
@@ -97,7 +98,7 @@ TEST_F(FetchURLTest, RepliesGiveStatusReasonAndTheBodyAsLines)
     }
 }
 
-TEST_F(FetchURLTest, FailuresWithoutAReplyGiveStatusZeroAndNoReason)
+TEST_F(FetchURLTest, FailuresWithoutAReplyGiveStatusZeroAndTheirCause)
 {
     RegistryEintraege.IDTimeOut = 1;
     ServerReply hang;
@@ -107,13 +108,24 @@ TEST_F(FetchURLTest, FailuresWithoutAReplyGiveStatusZeroAndNoReason)
     const QString refused = closed.url("/x");
     closed.stop();
 
-    for (const QString &url : {m_server.url("/hang"), refused, QStringLiteral("ftp://127.0.0.1/x")}) {
-        const Fetched f = fetch(url);
-        EXPECT_FALSE(f.ok) << url.toStdString();
-        EXPECT_EQ(f.status, 0) << url.toStdString();
-        EXPECT_EQ(f.reason, QString()) << url.toStdString();
-        EXPECT_TRUE(f.lines.isEmpty()) << url.toStdString();
+    const StringTable st(QStringLiteral("net"));
+    const struct {
+        QString url;
+        const char *cause;
+    } cases[] = {{m_server.url("/hang"), "TimedOut"}, {refused, "Refused"}, {QStringLiteral("ftp://127.0.0.1/x"), "BadUrl"}};
+    for (const auto &c : cases) {
+        for (int language : {LangEnglish, LangGerman, LangFrench}) {
+            LanguageDispatcher::instance().setActiveLanguage(language);
+            const Fetched f = fetch(c.url);
+            EXPECT_FALSE(f.ok) << c.url.toStdString();
+            EXPECT_EQ(f.status, 0) << c.url.toStdString();
+            EXPECT_EQ(f.reason, st.text(QString::fromLatin1(c.cause), language)) << c.url.toStdString();
+            EXPECT_TRUE(f.lines.isEmpty()) << c.url.toStdString();
+            if (c.url != refused)
+                break; // one language is enough for the slow cases
+        }
     }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }
 
 TEST_F(FetchURLTest, BasicAuthIsSentOnlyWithAUserName)

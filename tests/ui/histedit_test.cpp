@@ -143,6 +143,8 @@ TEST_F(HistoryEditTest, KeepsItsSectionAcrossRuns)
         THistoryEdit edit;
         edit.ConfigureHistory(QStringLiteral("URLEdit"));
         EXPECT_EQ(edit.History(), QStringList{QStringLiteral("http://a.example/")});
+        EXPECT_EQ(edit.palette().color(QPalette::Base), QColor(213, 211, 211));
+        EXPECT_EQ(edit.palette().color(QPalette::Text), QColor(Qt::black));
         edit.AddToHistory(QStringLiteral("http://b.example/"));
     }
     IniFile ini(iniPath);

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST_F(InfoWindow, FollowsTheActiveWindow)
     SampleWindow window;
     EXPECT_EQ(window.WndDescription(), QStringLiteral("frmSample"));
     window.SetWndDescription(QStringLiteral("before")); // no info window: only stored
-    window.setGeometry(300, 200, 400, 250);
+    window.setGeometry(200, 150, 300, 200);
     window.show();
 
     RegistryEintraege.IDInfoFenster = true;
@@ -143,10 +144,40 @@ TEST_F(InfoWindow, FollowsTheActiveWindow)
     EXPECT_EQ(info->Text(), QStringLiteral("after"));
 
     InfoWindowPos = 2;
-    window.move(500, 400);
+    window.move(400, 300);
     QTest::qWait(1);
     const QRect frame = window.frameGeometry();
     EXPECT_EQ(info->pos(), QPoint(frame.left() - info->width(), frame.top() + frame.height() - info->height()));
+
+    // Beside a window that fills the screen it stays whole on the screen.
+    const QRect screen = window.screen()->availableGeometry();
+    InfoWindowPos = 1;
+    window.setGeometry(screen);
+    QTest::qWait(1);
+    EXPECT_TRUE(screen.contains(info->frameGeometry())) << info->pos().x() << "," << info->pos().y();
+    InfoWindowPos = 2;
+    window.setGeometry(400, 300, 300, 200);
+    QTest::qWait(1);
+
+    // A dialog over the window: the info window follows it, and goes back
+    // to the window when the dialog closes.
+    SampleWindow dialog;
+    dialog.setParent(&window, Qt::Dialog);
+    dialog.SetWndDescription(QStringLiteral("dialog"));
+    dialog.setGeometry(250, 250, 200, 100);
+    dialog.show();
+    EXPECT_EQ(info->Text(), QStringLiteral("dialog"));
+    dialog.hide();
+    QTest::qWait(5);
+    EXPECT_EQ(info->Text(), QStringLiteral("after"));
+    const QRect back = window.frameGeometry();
+    EXPECT_EQ(info->pos(), QPoint(back.left() - info->width(), back.top() + back.height() - info->height()));
+    // No described window left: it steps aside until one is shown again.
+    window.hide();
+    QTest::qWait(5);
+    EXPECT_FALSE(info->isVisible());
+    window.show();
+    EXPECT_TRUE(info->isVisible());
 
     // The close button hides it and switches it off for the next start.
     QTest::mouseClick(info->GB, Qt::LeftButton);

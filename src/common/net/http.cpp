@@ -138,6 +138,34 @@ private:
     bool m_bodyBegun = false;
 };
 
+static NetworkCause networkCauseOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return NetworkCause::HostNotFound;
+    case CURLE_COULDNT_CONNECT:
+        return NetworkCause::Refused;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+        return NetworkCause::Tls;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return NetworkCause::Dropped;
+    default:
+        return NetworkCause::Other;
+    }
+}
+
 void Transfer::fail(Failure failure, const QString &text)
 {
     if (m_response.failure != Failure::None)
@@ -343,6 +371,7 @@ void Transfer::finish(CURL *easy, CURLcode code)
         break;
     default:
         fail(Failure::Network, text);
+        m_response.networkCause = networkCauseOf(code);
     }
 }
 

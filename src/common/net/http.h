@@ -66,6 +66,10 @@ enum class Failure {
     Network,   // name lookup, connection refused or dropped, TLS, protocol errors
 };
 
+// What a Network failure came from, so that messages can name it in the
+// user's language.
+enum class NetworkCause { Other, HostNotFound, Refused, Tls, Dropped };
+
 struct Response {
     int statusCode = 0;      // of the last response; 0 when none arrived
     QString reasonPhrase;    // from the status line, as the server sent it
@@ -78,6 +82,7 @@ struct Response {
     QString effectiveUrl;    // differs from the request's URL after redirects
     Failure failure = Failure::None;
     QString errorText;       // empty when failure is None
+    NetworkCause networkCause = NetworkCause::Other; // for failure Network
 
     bool completed() const { return failure == Failure::None; }
     // Completed with a status below 400.

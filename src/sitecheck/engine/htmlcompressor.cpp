@@ -46,7 +46,10 @@ constexpr ReplaceRule kBlockquoteToUl[] = {
 };
 constexpr std::string_view kCenterOpenings[] = {"<p align=center>", "<p align=\"center\">"};
 
+// Progress goes out every so many bytes, and every so many examined
+// positions, so that a stop acts within a pass on small pages too.
 constexpr size_t kReportEvery = 64 * 1024;
+constexpr size_t kPositionsPerReport = 32;
 constexpr size_t npos = std::string::npos;
 
 bool IsHtmlBlank(char c)
@@ -109,7 +112,8 @@ private:
 
     void Progress()
     {
-        if (r >= NextReport) {
+        if (++Positions >= kPositionsPerReport || r >= NextReport) {
+            Positions = 0;
             NextReport = r + kReportEvery;
             Report();
         }
@@ -171,6 +175,7 @@ private:
     const size_t Total;
     size_t Done = 0;
     size_t NextReport = 0;
+    size_t Positions = 0;
     char *d = nullptr;
     size_t L = 0, r = 0, w = 0;
     std::vector<std::pair<size_t, size_t>> Unquote;

@@ -51,16 +51,23 @@ void addUnavailableEntry(TStatusbericht &status, const ServiceRecord &s)
 
 // The usable services among services (only the ticked ones when
 // onlyTicked); the unusable ones are marked for manual submission only.
-TEnginesArray collect(tdatenmodul &db, const QList<ServiceRecord> &services, bool onlyTicked, TStatusbericht &status)
+TEnginesArray collect(tdatenmodul &db, const QList<ServiceRecord> &services, bool onlyTicked, TStatusbericht &status,
+                      QStringList *skipped = nullptr)
 {
     TEnginesArray engines;
     for (const ServiceRecord &s : services) {
-        if (s.KostetGeld || s.NurManuell)
+        const bool wanted = s.Ausgewaehlt || !onlyTicked;
+        if (s.KostetGeld || s.NurManuell) {
+            if (skipped && wanted)
+                skipped->append(s.Name);
             continue;
+        }
         if (!IsUsableService(s)) {
             db.SetNurManuell(s.Nr, true);
             if (s.Ausgewaehlt)
                 addUnavailableEntry(status, s);
+            if (skipped && wanted)
+                skipped->append(s.Name);
         } else if (s.Ausgewaehlt || !onlyTicked) {
             engines.append(detailEngine(db, s));
         }
@@ -86,7 +93,7 @@ TEnginesArray BuildEngineList(tdatenmodul &Datenmodul, TStatusbericht &Status)
 }
 
 TEnginesArray BuildMultiEngineList(tdatenmodul &Datenmodul, bool OnlyTicked, bool SearchEnginesOnly,
-                                   TStatusbericht &Status)
+                                   TStatusbericht &Status, QStringList *Skipped)
 {
     if (!Datenmodul.IsOpen()) {
         showInternalError("ST_95", "vv677-119");
@@ -101,10 +108,11 @@ TEnginesArray BuildMultiEngineList(tdatenmodul &Datenmodul, bool OnlyTicked, boo
     const QList<ServiceRecord> services = Datenmodul.ListedServices(kinds);
     Datenmodul.SetModeFilter(mode);
     Datenmodul.SetFilterFlags(flags);
-    return collect(Datenmodul, services, false, Status); // the list's flags decide about ticks
+    return collect(Datenmodul, services, false, Status, Skipped); // the list's flags decide about ticks
 }
 
-TEnginesArray BuildMultiEngineListFromFile(tdatenmodul &Datenmodul, const QString &FileName, TStatusbericht &Status)
+TEnginesArray BuildMultiEngineListFromFile(tdatenmodul &Datenmodul, const QString &FileName, TStatusbericht &Status,
+                                           QStringList *Skipped)
 {
     switch (Datenmodul.LoadSelectionFile(FileName)) {
     case tdatenmodul::SelectionFileResult::Applied:
@@ -119,7 +127,7 @@ TEnginesArray BuildMultiEngineListFromFile(tdatenmodul &Datenmodul, const QStrin
         showInternalError("ST_93", "syaa09"); // the ticks that could be applied still count
         break;
     }
-    return BuildMultiEngineList(Datenmodul, true, false, Status);
+    return BuildMultiEngineList(Datenmodul, true, false, Status, Skipped);
 }
 
 } // namespace vt

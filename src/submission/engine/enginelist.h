@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "submission/engine/submissionjobs.h"
 
 namespace vt {
@@ -24,13 +26,16 @@ TEnginesArray BuildEngineList(tdatenmodul &Datenmodul, TStatusbericht &Status);
 // automatic submission: OnlyTicked keeps the ticked services only (the
 // user's filter set aside), otherwise the list's current flags hold;
 // SearchEnginesOnly keeps the search engines, otherwise all three kinds.
-// List mode and flags are restored afterwards.
+// List mode and flags are restored afterwards. Skipped, when given, gets the
+// names of the listed services left out (they charge for a submission, take
+// manual submission only or lack what a request needs).
 TEnginesArray BuildMultiEngineList(tdatenmodul &Datenmodul, bool OnlyTicked, bool SearchEnginesOnly,
-                                   TStatusbericht &Status);
+                                   TStatusbericht &Status, QStringList *Skipped = nullptr);
 
 // Applies the selection file FileName (the ticks of the table change) and
 // builds the ticked services of all kinds. A missing or invalid file is
 // reported and gives an empty list.
-TEnginesArray BuildMultiEngineListFromFile(tdatenmodul &Datenmodul, const QString &FileName, TStatusbericht &Status);
+TEnginesArray BuildMultiEngineListFromFile(tdatenmodul &Datenmodul, const QString &FileName, TStatusbericht &Status,
+                                           QStringList *Skipped = nullptr);
 
 } // namespace vt

@@ -84,6 +84,9 @@ void TsxPostIt::fillSlots()
     const int port = ProxyPort.trimmed().toInt(&portOk);
     settings.proxy = {Proxy.trimmed(), portOk && port > 0 && port < 65536 ? port : 80, ProxyUsername, ProxyPassword};
     settings.storageDirectory = m_storageDirectory;
+    settings.fallbackDirectory = GlobaleVariablen.ProgrammPfad.isEmpty()
+        ? QString()
+        : GlobaleVariablen.ProgrammPfad + QStringLiteral("Reports/");
     settings.dirType = m_dirType;
     settings.saveReplyPages = SaveReplyPages;
     settings.timeOutSecs = qMax(0, TimeOut);

@@ -129,6 +129,7 @@ bool BuildJob(TEineEngine &Job, const TDetailEngine &Engine, const TProjektDetai
     Job.ServiceName = Engine.Name;
     Job.ReplyFileName = Engine.Name + QStringLiteral(".html");
     Job.ReplySubDir = Details.Title();
+    Job.Website = Details.Title().trimmed().isEmpty() ? Details.URL() : Details.Title();
     Job.EngineNr = Engine.Nr;
     Job.SubmissionPageURL = Engine.ManuellURL;
     Job.ReferrerIsURL = Engine.Ref;

@@ -41,6 +41,7 @@ struct TEineEngine {
     QString ReplySubDir;  // the website's title
     bool ReferrerIsURL = false;
     QString SubmissionPageURL;
+    QString Website;      // the website's title, else its address, for the status list
 
     bool isGet() const { return PostData == QLatin1String(kGetMarker); }
 };

@@ -15,6 +15,7 @@ struct TWebResult {
     int EngineNr = 0;
     QString URLAnmeldeseite;  // the service's submission page
     QString PfadAntwortSeite; // the saved reply page; empty when none
+    QString Website;          // the job's Website
 };
 
 } // namespace vt

@@ -4,6 +4,7 @@
 #include "submission/engine/postit.h"
 #include "submission/engine/reportfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -35,35 +36,32 @@ TWebThread::TWebThread(TsxPostIt *owner, const TEineEngine &job, const TPostSett
 {
 }
 
-void TWebThread::fail(const QString &text)
-{
-    m_result.Date = QDateTime::currentDateTime();
-    m_result.Fehlercode = -1;
-    m_result.Fehlermeldung = text;
-    m_result.PfadAntwortSeite.clear();
-    m_hasResult = true;
-}
-
 // Creates the reply file exclusively under the first free name, so that two
-// workers with the same service name never write into one file.
-bool TWebThread::openReplyFile(QFile &file)
+// workers with the same service name never write into one file. When the
+// run's folder cannot be made the reply goes to the fallback folder; when
+// no file can be created at all, note says why and the request is still sent.
+bool TWebThread::openReplyFile(QFile &file, QString &note)
 {
     QString folder;
     QString failedPath;
     if (!GetReportFolder(m_settings.storageDirectory, m_settings.dirType, m_job.ReplySubDir, m_settings.runDate,
                          folder, &failedPath)) {
-        fail(Format(m_settings.folderErrorText, failedPath.isEmpty() ? m_settings.storageDirectory : failedPath));
-        return false;
+        note = Format(m_settings.folderErrorText, failedPath.isEmpty() ? m_settings.storageDirectory : failedPath);
+        folder = m_settings.fallbackDirectory;
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            return false;
     }
     const QString name = SafeFileComponent(m_job.ReplyFileName, QStringLiteral("Unbenannt.html"));
     for (int n = 0; n < kMaxNameAttempts; ++n) {
         file.setFileName(folder + numberedName(name, n));
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            note.clear();
             return true;
+        }
         if (!file.exists())
             break; // not taken, so it cannot be created at all
     }
-    fail(Format(m_settings.fileErrorText, folder + name));
+    note = Format(m_settings.fileErrorText, folder + name);
     return false;
 }
 
@@ -72,15 +70,15 @@ void TWebThread::run()
     m_result.Suchdienst = m_job.ServiceName;
     m_result.EngineNr = m_job.EngineNr;
     m_result.URLAnmeldeseite = m_job.SubmissionPageURL;
+    m_result.Website = m_job.Website;
     QMetaObject::invokeMethod(m_owner, [owner = m_owner, r = m_result] { owner->workerStarted(r); },
                               Qt::QueuedConnection);
     if (m_abort.isAborted())
         return;
 
     QFile replyFile;
-    if (m_settings.saveReplyPages) {
-        if (!openReplyFile(replyFile))
-            return;
+    QString note;
+    if (m_settings.saveReplyPages && openReplyFile(replyFile, note)) {
         m_result.PfadAntwortSeite = replyFile.fileName();
         if (m_abort.isAborted()) { // stopped before anything was sent: no result, no file
             replyFile.remove();
@@ -88,6 +86,9 @@ void TWebThread::run()
         }
     }
     send(replyFile.isOpen() ? &replyFile : nullptr);
+    // A reply that could not be kept loses no request; the entry says so.
+    if (!note.isEmpty())
+        m_result.Fehlermeldung = m_result.Fehlermeldung.isEmpty() ? note : m_result.Fehlermeldung + QLatin1String(" - ") + note;
 }
 
 void TWebThread::send(QFile *replyFile)

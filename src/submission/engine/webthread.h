@@ -17,6 +17,7 @@ class TsxPostIt;
 struct TPostSettings {
     net::Proxy proxy;
     QString storageDirectory;
+    QString fallbackDirectory;  // for replies when the storage folder cannot be made
     int dirType = 0;
     bool saveReplyPages = true;
     int timeOutSecs = 60;       // without any data; 0 = none
@@ -48,8 +49,7 @@ protected:
     void run() override;
 
 private:
-    bool openReplyFile(QFile &file);
-    void fail(const QString &text);
+    bool openReplyFile(QFile &file, QString &note);
     void send(QFile *replyFile);
 
     TsxPostIt *m_owner;

@@ -395,4 +395,21 @@ TEST(HTMLCompressor, StateProgressAndCancel)
     c.Compress();
     EXPECT_TRUE(c.Compressed());
     EXPECT_LT(c.CompressedSize(), c.SourceSize());
+
+    // A small page: a stop asked at the first report acts within the first
+    // pass, before the page is done.
+    std::string small;
+    while (small.size() < 3000)
+        small += "<p>a  <em>b</em>\r\n";
+    c.SetText(small);
+    std::vector<int> percents;
+    c.OnProgress = [&](THTMLCompressor &, uint8_t percent, bool &canContinue) {
+        percents.push_back(percent);
+        canContinue = false;
+    };
+    EXPECT_THROW(c.Compress(), ECompressBreak);
+    ASSERT_EQ(percents.size(), 1u);
+    EXPECT_LT(percents.front(), 10);
+    EXPECT_EQ(c.GetText(), small);
+    c.OnProgress = nullptr;
 }

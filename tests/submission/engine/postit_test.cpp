@@ -1,6 +1,7 @@
 #include "submission/engine/postit.h"
 #include "submission/engine/reportfolder.h"
 #include "support/loopbackserver.h"
+#include "support/tempdataroot.h"
 
 #include <QDir>
 #include <QFile>
@@ -262,22 +263,46 @@ TEST_F(PostItTest, StopAbortsEveryRunningRequestAndANewStartWaitsForTheStoppedRu
     EXPECT_EQ(server.requestCount(), 5);
 }
 
-TEST_F(PostItTest, RefusesThreadCountsOutOfRangeAndStartsNothingForAFailedFolder)
+TEST_F(PostItTest, RefusesThreadCountsOutOfRange)
 {
     EXPECT_THROW(engine.setMaxThreads(0), std::out_of_range);
     EXPECT_THROW(engine.setMaxThreads(25), std::out_of_range);
     EXPECT_EQ(engine.MaxThreads(), 10);
+}
 
+// A reply folder that cannot be made loses no request: the reply goes to the
+// data root's report folder, or, when that fails too, is not kept and the
+// entry says why.
+TEST_F(PostItTest, AFailedReplyFolderStillSendsTheRequest)
+{
+    server.setDefaultReply(ServerReply::text(200, "OK", "<html>thanks</html>"));
     QFile blocker(replies.path() + QStringLiteral("/file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     engine.setStorageDirectory(blocker.fileName()); // a file where the root should be
+
+    test::TempDataRoot root;
     Recorder events(engine);
     engine.Start({getJob(server.url("/x"), QStringLiteral("X"), 1)});
     ASSERT_TRUE(events.waitForCompletion());
     ASSERT_EQ(events.completed.size(), 1);
-    EXPECT_EQ(events.completed.first().Fehlercode, -1);
-    EXPECT_TRUE(events.completed.first().Fehlermeldung.contains(blocker.fileName()));
-    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_EQ(events.completed.first().Fehlercode, 200);
+    EXPECT_EQ(events.completed.first().PfadAntwortSeite, root.filePath("Reports/X.html"));
+    QFile saved(root.filePath("Reports/X.html"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "<html>thanks</html>");
+
+    // The fallback blocked as well.
+    QFile(root.filePath("Reports/X.html")).remove();
+    QDir(root.path()).rmdir(QStringLiteral("Reports"));
+    QFile reportsBlocker(root.filePath("Reports"));
+    ASSERT_TRUE(reportsBlocker.open(QIODevice::WriteOnly));
+    engine.Start({getJob(server.url("/y"), QStringLiteral("Y"), 2)});
+    ASSERT_TRUE(events.waitForCompletion(2));
+    ASSERT_EQ(events.completed.size(), 2);
+    EXPECT_EQ(events.completed.last().Fehlercode, 200);
+    EXPECT_TRUE(events.completed.last().PfadAntwortSeite.isEmpty());
+    EXPECT_TRUE(events.completed.last().Fehlermeldung.contains(blocker.fileName()));
+    EXPECT_EQ(server.requestCount(), 2);
 }
 
 TEST_F(PostItTest, SendsThroughTheProxy)

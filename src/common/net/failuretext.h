@@ -1,0 +1,12 @@
+#pragma once
+
+#include "common/net/http.h"
+
+namespace vt::net {
+
+// Why a request brought no usable reply, in the interface language: the
+// connection refused, the host not found, a time-out, a TLS error, ... For a
+// reply with an error status it is the status and the server's reason.
+QString FailureText(const Response &response);
+
+} // namespace vt::net
