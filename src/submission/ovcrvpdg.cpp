@@ -100,6 +100,7 @@ TOvcfrmRptVwPrintDlg::TOvcfrmRptVwPrintDlg(IReportView &view, int options, QWidg
     progress->addWidget(PageNumber);
     progress->addStretch();
     layout->addLayout(progress);
+    layout->addStretch();
     PageLabel->hide();
     PageNumber->hide();
 

@@ -70,7 +70,11 @@ QIcon picture(int number)
     case 0: p.drawRect(4, 6, 13, 10); p.drawLine(4, 6, 8, 3); p.drawLine(8, 3, 12, 6); break; // open
     case 1: p.drawRect(3, 3, 14, 14); p.drawRect(6, 3, 8, 5); break;                        // save
     case 2: p.drawRect(3, 8, 14, 7); p.drawRect(6, 3, 8, 5); p.drawRect(6, 13, 8, 5); break;  // print
-    case 3: p.drawArc(4, 5, 12, 10, 90 * 16, 250 * 16); p.drawLine(10, 5, 7, 2); break;       // undo
+    case 3: // undo: a turn to the left
+        p.drawArc(4, 5, 12, 10, 0, 250 * 16);
+        p.drawLine(10, 5, 13, 2);
+        p.drawLine(10, 5, 13, 8);
+        break;
     case 4: letter(QStringLiteral("\u2702"), false, false, false); break;                     // cut
     case 5: p.drawRect(3, 3, 9, 11); p.drawRect(8, 7, 9, 11); break;                          // copy
     case 6: p.drawRect(4, 4, 12, 14); p.drawRect(7, 2, 6, 4); break;                          // paste
@@ -203,7 +207,7 @@ tfrmstatusbericht::tfrmstatusbericht(QWidget *parent)
     const int widths[3] = {120, 60, 50};
     for (int i = 0; i < 3; ++i) {
         StatusPanels[i] = new QLabel(status);
-        StatusPanels[i]->setFixedWidth(widths[i]);
+        StatusPanels[i]->setMinimumWidth(widths[i]);
         StatusPanels[i]->setFrameShape(QFrame::StyledPanel);
         status->addWidget(StatusPanels[i]);
     }
@@ -232,6 +236,7 @@ tfrmstatusbericht::tfrmstatusbericht(QWidget *parent)
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &tfrmstatusbericht::updatePaste);
     connect(Ruler, &TRuler::IndentsChanged, this, &tfrmstatusbericht::setIndents);
 
+    RichEdit1->installEventFilter(this);
     RichEdit1->viewport()->installEventFilter(this);
     FollowLanguage(this, [this] { applyLanguage(); });
     SelectionChange();
@@ -736,7 +741,7 @@ bool tfrmstatusbericht::dropFiles(const QList<QUrl> &urls)
 bool tfrmstatusbericht::eventFilter(QObject *watched, QEvent *event)
 {
     // Files dropped on the text open in the editor; other drops are the text's own.
-    if (watched == RichEdit1->viewport()) {
+    if (watched == RichEdit1 || watched == RichEdit1->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto *drag = static_cast<QDropEvent *>(event);
             if (drag->mimeData()->hasUrls()) {

@@ -267,15 +267,21 @@ TEST_F(ReportEditor, ADroppedFileOpensAfterTheSaveQuestion)
     typeInto(QStringLiteral("keep me"));
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(report)});
-    const QPointF at(20, 20);
-    QDropEvent cancelled(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    const auto dropOnText = [&] {
+        const QPoint at(20, 20);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor.RichEdit1->viewport(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor.RichEdit1->viewport(), &drop);
+    };
     messages.answers = {MsgCancel};
-    QApplication::sendEvent(editor.RichEdit1->viewport(), &cancelled);
+    dropOnText();
     EXPECT_EQ(editor.RichEdit1->toPlainText(), QStringLiteral("keep me"));
+    EXPECT_EQ(messages.texts.size(), 1);
 
-    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     messages.answers = {MsgNo};
-    QApplication::sendEvent(editor.RichEdit1->viewport(), &drop);
+    dropOnText();
     EXPECT_EQ(editor.FileName(), report);
     EXPECT_TRUE(editor.RichEdit1->toPlainText().startsWith(QStringLiteral("Submission report")));
 }
@@ -296,9 +302,10 @@ TEST_F(ReportEditor, TheRulerFollowsTheParagraphAndSetsItsIndents)
     EXPECT_EQ(ruler->MarkLeft(TRuler::RightIndMark), ruler->RulerWidth() - (24 + 6) * 4 / 3 - 6);
 
     // The marks give back the values they show.
-    for (int first : {0, 7, 36, 100})
+    // Products are truncated, so the marks keep values in steps of 3 points.
+    for (int first : {0, 9, 36, 99})
         EXPECT_EQ(TRuler::FirstIndentAt(TRuler::MarkLeftFor(TRuler::FirstIndMark, {first, 0, 0}, 600)), first);
-    for (int right : {0, 9, 72})
+    for (int right : {0, 9, 72, 99})
         EXPECT_EQ(TRuler::RightIndentAt(TRuler::MarkLeftFor(TRuler::RightIndMark, {0, 0, right}, 600), 600), right);
 
     ruler->DragMark(TRuler::RightIndMark, ruler->RulerWidth() + 50);
