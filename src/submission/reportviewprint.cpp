@@ -45,7 +45,7 @@ public:
                 if (!room() && !nextPage(onPage))
                     return m_pageNumber;
                 const QString mark = group.collapsed ? QStringLiteral("+ ") : QStringLiteral("- ");
-                line(mark + group.title + QStringLiteral(" (%1)").arg(group.rows.size()), m_bold, true);
+                line(mark + group.title + QStringLiteral(" (%1)").arg(group.rows.size()), m_bold);
             }
             if (group.collapsed)
                 continue;
@@ -94,7 +94,7 @@ private:
         return true;
     }
 
-    void line(const QString &text, const QFont &font, bool)
+    void line(const QString &text, const QFont &font)
     {
         m_painter.setFont(font);
         m_painter.drawText(QRect(0, m_y, m_page.width(), m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter, text);
