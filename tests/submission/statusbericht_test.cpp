@@ -328,6 +328,10 @@ TEST_F(ReportEditor, BulletsAndThePicturesOfEachLanguage)
     EXPECT_EQ(tfrmstatusbericht::StylePictures(LangEnglish), (std::array<int, 3>{7, 14, 9}));
     EXPECT_EQ(tfrmstatusbericht::StylePictures(LangGerman), (std::array<int, 3>{16, 8, 9}));
     EXPECT_EQ(tfrmstatusbericht::StylePictures(LangFrench)[2], 18);
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    EXPECT_EQ(editor.BoldButton->toolTip(), QStringLiteral("Fett"));
+    test::saveScreenshot(&editor, QStringLiteral("statusbericht_de"));
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }
 
 TEST_F(ReportEditor, PrintsTheReportToAPdfFile)
