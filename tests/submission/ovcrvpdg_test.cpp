@@ -2,6 +2,7 @@
 #include "support/messagerecorder.h"
 #include "support/pdfpeers.h"
 #include "support/screenshot.h"
+#include "ui/uitest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,4 +169,22 @@ TEST(PrintDialogSetup, WithoutAReportViewItSaysSo)
     TOvcRvPrintDialog dialog;
     EXPECT_FALSE(dialog.Execute(nullptr));
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Print dialog's Report view property not assigned")});
+}
+
+TEST_F(PrintDialog, PreviewLeavesTheDialogOpen)
+{
+    bool previewed = false;
+    dialog.OnShowForm = [&](TOvcfrmRptVwPrintDlg &form) {
+        form.ViewCombo->setCurrentIndex(1);
+        form.ExpandAll->setChecked(true);
+        test::onNextModal([&](QWidget *preview) {
+            previewed = preview != &form;
+            test::onNextModal([](QWidget *back) { static_cast<QDialog *>(back)->reject(); });
+            static_cast<QDialog *>(preview)->reject();
+        });
+        QMetaObject::invokeMethod(form.PreviewBtn, &QPushButton::click, Qt::QueuedConnection);
+    };
+    EXPECT_FALSE(dialog.Execute(nullptr)); // left with Cancel after the preview
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(view.calls.last(), QStringLiteral("1/1/0"));
 }
