@@ -1,9 +1,13 @@
 #include "shell/statusview.h"
 
 #include "common/format.h"
+#include "common/globvars.h"
 #include "common/messages.h"
 #include "common/urlopener.h"
 #include "data/projectdata.h"
+#include "submission/ovcrvpdg.h"
+#include "submission/statusberichtunit.h"
+#include "ui/detailerklaerungunit.h"
 #include "ui/helptopic.h"
 #include "ui/languagefollow.h"
 
@@ -28,7 +32,88 @@ namespace {
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kSuccessRole = Qt::UserRole + 1;
 constexpr int kStatusToolbarTopic = 70;
+constexpr int kRtfHint = 11;
+
+QStringList rowTexts(const StatusRow &row, const QList<int> &columns)
+{
+    const QString fields[5] = {row.successText, row.service, QLocale().toString(row.date, QLocale::ShortFormat),
+                               QString::number(row.code), row.message};
+    QStringList texts;
+    for (int field : columns)
+        texts << fields[field];
+    return texts;
+}
+
+bool isGrouped(StatusView view)
+{
+    return view == StatusView::Statuscode || view == StatusView::Erfolg;
+}
 } // namespace
+
+// The status list as the print dialog sees it: every view from the same
+// entries, the current one with its collapsed groups and selected rows.
+class TStatusPrintView : public IReportView
+{
+public:
+    explicit TStatusPrintView(TStatusView &view)
+        : m_view(view)
+    {
+    }
+
+    QStringList ViewTitles() const override
+    {
+        QStringList titles;
+        for (int i = 0; i < m_view.OvcViewComboBox1->count(); ++i)
+            titles << m_view.OvcViewComboBox1->itemText(i);
+        return titles;
+    }
+    int CurrentViewIndex() const override { return int(m_view.CurrentView()); }
+    bool ViewHasGroups(int view) const override { return isGrouped(StatusView(view)); }
+    bool MultipleSelection() const override
+    {
+        return m_view.OvcDataReportViewStatus->selectionMode() == QAbstractItemView::ExtendedSelection;
+    }
+    TReportPrintData PrintData(int view, int grouping, bool selectedOnly) const override;
+
+private:
+    TStatusView &m_view;
+};
+
+TReportPrintData TStatusPrintView::PrintData(int viewIndex, int grouping, bool selectedOnly) const
+{
+    const StatusView view = StatusView(qBound(0, viewIndex, kStatusViewCount - 1));
+    const bool current = view == m_view.CurrentView();
+    const QTreeWidget *tree = m_view.OvcDataReportViewStatus;
+    const QList<int> columns = StatusViewColumns(view);
+    TReportPrintData data;
+    data.title = m_view.findChild<QGroupBox *>()->title() + QStringLiteral(": ") + ViewTitles().value(viewIndex);
+    const int widths[5] = {60, 200, 130, 60, 200};
+    for (int field : columns) {
+        data.headers << m_view.ColumnTitle(field);
+        data.widths << widths[field];
+    }
+    const QList<StatusGroup> groups = m_view.StatusGroups(view);
+    for (int g = 0; g < groups.size(); ++g) {
+        // The tree holds the current view in the same order.
+        const QTreeWidgetItem *groupItem = current && isGrouped(view) ? tree->topLevelItem(g) : nullptr;
+        TReportPrintData::Group group;
+        group.title = groups.at(g).title;
+        group.collapsed = !group.title.isEmpty()
+            && (grouping == 2 || (grouping == 0 && groupItem && !groupItem->isExpanded()));
+        for (int r = 0; r < groups.at(g).rows.size(); ++r) {
+            if (selectedOnly && current) {
+                const QTreeWidgetItem *item = groupItem ? groupItem->child(r) : tree->topLevelItem(r);
+                if (!item || !item->isSelected())
+                    continue;
+            }
+            group.rows << rowTexts(groups.at(g).rows.at(r), columns);
+        }
+        if (selectedOnly && group.rows.isEmpty())
+            continue;
+        data.groups << group;
+    }
+    return data;
+}
 
 TStatusView::TStatusView(QWidget *parent)
     : QWidget(parent)
@@ -46,9 +131,8 @@ TStatusView::TStatusView(QWidget *parent)
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         toolbar->addWidget(b);
     }
-    // Printing and the RTF report editor come with the status report editor.
-    btnDrucken->setEnabled(false);
-    btnRTFBericht->setEnabled(false);
+    connect(btnDrucken, &QToolButton::clicked, this, &TStatusView::StatusDruckenCmdExecute);
+    connect(btnRTFBericht, &QToolButton::clicked, this, &TStatusView::StatusRTFBerichtCmdExecute);
     connect(btnHilfe, &QToolButton::clicked, this, [] { ShowHelpTopic(kStatusToolbarTopic); });
     layout->addWidget(toolbar);
 
@@ -73,6 +157,7 @@ TStatusView::TStatusView(QWidget *parent)
     OvcDataReportViewStatus->setRootIsDecorated(true);
     OvcDataReportViewStatus->setUniformRowHeights(true);
     OvcDataReportViewStatus->setAlternatingRowColors(true);
+    OvcDataReportViewStatus->setSelectionMode(QAbstractItemView::ExtendedSelection);
     OvcDataReportViewStatus->setStyleSheet(QStringLiteral("QTreeWidget { background: white; }"));
     layout->addWidget(OvcDataReportViewStatus, 1);
 
@@ -83,7 +168,49 @@ TStatusView::TStatusView(QWidget *parent)
     connect(chkNurAktuelleAnmeldungenImStatusZeigen, &QCheckBox::toggled, this, &TStatusView::RefreshStatusView);
     connect(OvcDataReportViewStatus, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item) { openReplyOf(item); });
+    m_printView = std::make_unique<TStatusPrintView>(*this);
+    OvcRvPrintDialog1 = new TOvcRvPrintDialog(this);
+    OvcRvPrintDialog1->DefaultOrientation = QPageLayout::Portrait;
+    OvcRvPrintDialog1->ReportView = m_printView.get();
+    OvcRvPrintDialog1->Font = QFont(QStringLiteral("Arial"), 9);
     FollowLanguage(this, [this] { ApplyLanguage(); });
+}
+
+TStatusView::~TStatusView() = default;
+
+QString TStatusView::ColumnTitle(int field) const
+{
+    return m_st.text(QStringLiteral("ST_%1").arg(25 + field));
+}
+
+QList<StatusGroup> TStatusView::StatusGroups(StatusView view) const
+{
+    const bool runReport = OnlyCurrentSubmissions();
+    const TStatusbericht *report = runReport ? RunStatusReport : (m_project ? &m_project->Status : nullptr);
+    if (!report)
+        return {};
+    const QString yes = m_st.text(runReport ? QStringLiteral("ST_82") : QStringLiteral("ST_84"));
+    const QString no = m_st.text(runReport ? QStringLiteral("ST_83") : QStringLiteral("ST_85"));
+    return BuildStatusView(*report, view, yes, no);
+}
+
+void TStatusView::StatusDruckenCmdExecute()
+{
+    OvcRvPrintDialog1->Caption = StringTable(QStringLiteral("ovcrvpdg")).text(QStringLiteral("Caption"));
+    OvcRvPrintDialog1->Execute(window());
+}
+
+void TStatusView::StatusRTFBerichtCmdExecute()
+{
+    ShowHintOnce(kRtfHint, window());
+    tfrmstatusbericht editor(window());
+    editor.SetProject(m_project);
+    editor.SetOpenFolder(RegistryEintraege.IDStammRTF);
+    if (QFileInfo(GlobaleVariablen.PfadLetzterRTFBericht).isFile())
+        editor.SetFileToOpen(GlobaleVariablen.PfadLetzterRTFBericht);
+    if (OnEditorCreated)
+        OnEditorCreated(editor);
+    editor.exec();
 }
 
 void TStatusView::ApplyLanguage()
@@ -94,9 +221,6 @@ void TStatusView::ApplyLanguage()
     btnDrucken->setText(m_st.text(QStringLiteral("StatusDruckenCmd")));
     btnRTFBericht->setText(m_st.text(QStringLiteral("StatusRTFBerichtCmd")));
     btnHilfe->setText(m_st.text(QStringLiteral("HelpButton")));
-    const QString notYet = m_st.text(QStringLiteral("NotYet"));
-    btnDrucken->setToolTip(notYet);
-    btnRTFBericht->setToolTip(notYet);
     for (int i = 0; i < kStatusViewCount; ++i)
         OvcViewComboBox1->setItemText(i, m_st.text(QStringLiteral("ST_%1").arg(30 + i)));
     RefreshStatusView();
@@ -131,38 +255,26 @@ void TStatusView::RefreshStatusView()
     const QList<int> columns = StatusViewColumns(view);
     QStringList headers;
     for (int field : columns)
-        headers << m_st.text(QStringLiteral("ST_%1").arg(25 + field));
+        headers << ColumnTitle(field);
     tree->setHeaderLabels(headers);
 
-    const bool runReport = OnlyCurrentSubmissions();
-    const TStatusbericht *report = runReport ? RunStatusReport : (m_project ? &m_project->Status : nullptr);
-    if (report) {
-        const QString yes = m_st.text(runReport ? QStringLiteral("ST_82") : QStringLiteral("ST_84"));
-        const QString no = m_st.text(runReport ? QStringLiteral("ST_83") : QStringLiteral("ST_85"));
-        const QLocale locale;
-        for (const StatusGroup &group : BuildStatusView(*report, view, yes, no)) {
-            QTreeWidgetItem *parent = nullptr;
-            if (!group.title.isEmpty()) {
-                parent = new QTreeWidgetItem(tree, {group.title});
-                parent->setFirstColumnSpanned(true);
-                parent->setExpanded(true);
-            }
-            for (const StatusRow &row : group.rows) {
-                const QString fields[5] = {row.successText, row.service,
-                                           locale.toString(row.date, QLocale::ShortFormat),
-                                           QString::number(row.code), row.message};
-                QStringList texts;
-                for (int field : columns)
-                    texts << fields[field];
-                auto *item = parent ? new QTreeWidgetItem(parent, texts) : new QTreeWidgetItem(tree, texts);
-                for (int i = 0; i < texts.size(); ++i)
-                    item->setToolTip(i, texts.at(i)); // the whole text of an elided cell
-                item->setData(0, kPathRole, row.replyPath);
-                item->setData(0, kSuccessRole, row.success);
-            }
+    for (const StatusGroup &group : StatusGroups(view)) {
+        QTreeWidgetItem *parent = nullptr;
+        if (!group.title.isEmpty()) {
+            parent = new QTreeWidgetItem(tree, {group.title});
+            parent->setFirstColumnSpanned(true);
+            parent->setExpanded(true);
+        }
+        for (const StatusRow &row : group.rows) {
+            const QStringList texts = rowTexts(row, columns);
+            auto *item = parent ? new QTreeWidgetItem(parent, texts) : new QTreeWidgetItem(tree, texts);
+            for (int i = 0; i < texts.size(); ++i)
+                item->setToolTip(i, texts.at(i)); // the whole text of an elided cell
+            item->setData(0, kPathRole, row.replyPath);
+            item->setData(0, kSuccessRole, row.success);
         }
     }
-    tree->setRootIsDecorated(view == StatusView::Statuscode || view == StatusView::Erfolg);
+    tree->setRootIsDecorated(isGrouped(view));
     // Columns fit their contents (the date with its time), from the usual
     // widths up to a bound; longer texts are elided and carry a tool tip.
     const int widths[5] = {60, 200, 130, 60, 200};

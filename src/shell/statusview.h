@@ -4,6 +4,8 @@
 #include "shell/statusviewmodel.h"
 
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -16,6 +18,9 @@ class QTreeWidgetItem;
 namespace vt {
 
 class TVTProjectData;
+class TOvcRvPrintDialog;
+class tfrmstatusbericht;
+class IReportView;
 
 // Section 5 of the main window: the status list of the current project or,
 // with "Only current submissions" ticked, the submissions of this run.
@@ -24,6 +29,7 @@ class TStatusView : public QWidget
     Q_OBJECT
 public:
     explicit TStatusView(QWidget *parent = nullptr);
+    ~TStatusView() override;
 
     void SetProject(TVTProjectData *project) { m_project = project; }
     void RefreshStatusView();
@@ -34,8 +40,21 @@ public:
     bool OnlyCurrentSubmissions() const;
     void SetOnlyCurrentSubmissions(bool only);
 
+    // The caption of a field (0 success .. 4 message) and the rows a view
+    // shows of the list in force.
+    QString ColumnTitle(int field) const;
+    QList<StatusGroup> StatusGroups(StatusView view) const;
+
     // Opens the saved reply page of the selected row.
     void OvcDataReportViewStatusDblClick();
+    // Prints the list through the print dialog.
+    void StatusDruckenCmdExecute();
+    // Opens the report editor on the last RTF report of this run.
+    void StatusRTFBerichtCmdExecute();
+
+    TOvcRvPrintDialog *OvcRvPrintDialog1 = nullptr;
+    // Called with the editor before it runs modally (tests drive it from here).
+    std::function<void(tfrmstatusbericht &editor)> OnEditorCreated;
 
     QTreeWidget *OvcDataReportViewStatus = nullptr;
     QComboBox *OvcViewComboBox1 = nullptr;
@@ -48,6 +67,7 @@ private:
     void openReplyOf(const QTreeWidgetItem *item);
 
     StringTable m_st{QStringLiteral("statusview")};
+    std::unique_ptr<IReportView> m_printView;
     TVTProjectData *m_project = nullptr;
     QGroupBox *m_group = nullptr;
     QLabel *m_label = nullptr;

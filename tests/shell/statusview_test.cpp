@@ -2,9 +2,18 @@
 #include "data/projectdata.h"
 #include "shell/statusview.h"
 #include "shell/statusviewmodel.h"
+#include "submission/ovcrvpdg.h"
+#include "submission/statusberichtunit.h"
 #include "support/messagerecorder.h"
+#include "support/pdfpeers.h"
+#include "ui/detailerklaerungunit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -22,6 +31,11 @@ TStatusbericht report(std::initializer_list<std::pair<const char *, int>> entrie
         item.Details.Fehlercode = code;
     }
     return r;
+}
+
+TStatusbericht report_entries()
+{
+    return report({{"Alpha", 200}, {"Broken", 500}, {"Gamma", 200}});
 }
 
 QStringList names(const QList<StatusGroup> &groups)
@@ -114,4 +128,61 @@ TEST(StatusView, ShowsProjectOrRunAndOpensOnlySavedHtmlPages)
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
     RunStatusReport = saved;
     UrlOpener::instance().setLauncher([](const QUrl &) { return true; });
+}
+
+// The status view's commands: "RTF report" opens the last report of the run
+// in the editor, "Print" prints the list as the view shows it.
+TEST(StatusView, OpensTheLastReportAndPrintsTheListToAPdfFile)
+{
+    test::MessageRecorder messages;
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("Report no. 3.rtf"));
+    QFile f(report);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1\\ansi Submission report\\par Alpha, Code: 200}");
+    f.close();
+    const QString savedLast = GlobaleVariablen.PfadLetzterRTFBericht;
+    GlobaleVariablen.PfadLetzterRTFBericht = report;
+    HintShownThisRun[10] = true; // the RTF hint was seen already
+
+    TVTProjectData project;
+    project.Status = report_entries();
+    TStatusView view;
+    view.SetProject(&project);
+    view.RefreshStatusView();
+    QString opened;
+    view.OnEditorCreated = [&](tfrmstatusbericht &editor) {
+        QMetaObject::invokeMethod(
+            &editor, [&] {
+                opened = editor.RichEdit1->toPlainText();
+                editor.close();
+            },
+            Qt::QueuedConnection);
+    };
+    ASSERT_TRUE(view.btnRTFBericht->isEnabled());
+    view.btnRTFBericht->click();
+    EXPECT_EQ(opened, QStringLiteral("Submission report\nAlpha, Code: 200"));
+    GlobaleVariablen.PfadLetzterRTFBericht = savedLast;
+
+    if (!test::HavePoppler())
+        GTEST_SKIP() << "poppler-utils is not installed; scripts/packages installs it";
+    const QString pdf = dir.filePath(QStringLiteral("status.pdf"));
+    view.SetCurrentView(StatusView::Statuscode);
+    view.OvcDataReportViewStatus->topLevelItem(0)->setExpanded(false); // code 200 collapsed on screen
+    view.OvcRvPrintDialog1->ChoosePdfFile = [&](QWidget *) { return pdf; };
+    view.OvcRvPrintDialog1->OnShowForm = [](TOvcfrmRptVwPrintDlg &form) {
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Print status report"));
+        EXPECT_TRUE(form.Portrait->isChecked());
+        form.PrinterCombo->setCurrentText(TOvcfrmRptVwPrintDlg::PdfPrinterName());
+        QMetaObject::invokeMethod(form.OKBtn, &QPushButton::click, Qt::QueuedConnection);
+    };
+    ASSERT_TRUE(view.btnDrucken->isEnabled());
+    view.btnDrucken->click();
+    const QString text = test::PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Status report: Status code"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("+ 200 (2)")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Alpha")));
+    EXPECT_TRUE(text.contains(QStringLiteral("- 500 (1)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Broken")));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
 }

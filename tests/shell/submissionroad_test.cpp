@@ -7,15 +7,28 @@
 #include "data/servicedatabase.h"
 #include "shell/hauptformularunit.h"
 #include "shell/mainwindowparts.h"
+#include "shell/statusview.h"
+#include "submission/engine/rtfcodec.h"
+#include "submission/ovcrvpdg.h"
+#include "submission/statusberichtunit.h"
 #include "submission/senddata.h"
 #include "submission/suchdiensteunit.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
+#include "support/pdfpeers.h"
+#include "support/rtfpeers.h"
 #include "support/sampledetails.h"
 #include "support/tempdataroot.h"
 #include "ui/uitest.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -23,6 +36,74 @@
 #include <gtest/gtest.h>
 
 using namespace vt;
+
+namespace {
+
+// After the submission: the user opens the last report from the status
+// section, makes a line bold, saves, reopens it unchanged and prints the
+// status list to a PDF file.
+void reportRoad(TfrmHauptFormular &window)
+{
+    TStatusView *status = window.StatusViewPage();
+    ASSERT_TRUE(status);
+    const QString report = GlobaleVariablen.PfadLetzterRTFBericht;
+    QString unrtfError;
+    const QString unrtf = test::UnrtfText(report, &unrtfError);
+    ASSERT_FALSE(unrtf.isEmpty()) << unrtfError.toStdString();
+
+    QString shown;
+    test::onNextModal([&](QWidget *modal) {
+        auto *editor = qobject_cast<tfrmstatusbericht *>(modal);
+        ASSERT_TRUE(editor);
+        shown = editor->RichEdit1->toPlainText();
+        QTextCursor line(editor->RichEdit1->document()->findBlockByNumber(2));
+        line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        editor->RichEdit1->setTextCursor(line);
+        editor->BoldButton->trigger();
+        editor->FileSaveItem->trigger();
+        editor->FileExitItem->trigger();
+    });
+    status->btnRTFBericht->click();
+    EXPECT_EQ(shown.simplified(), unrtf.simplified());
+    const QByteArray saved = [&] {
+        QFile f(report);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    bool bold = false;
+    QByteArray again;
+    test::onNextModal([&](QWidget *modal) {
+        auto *editor = qobject_cast<tfrmstatusbericht *>(modal);
+        ASSERT_TRUE(editor);
+        const QTextBlock line = editor->RichEdit1->document()->findBlockByNumber(2);
+        bold = line.begin().fragment().charFormat().fontWeight() >= QFont::DemiBold;
+        again = WriteRtf(*editor->RichEdit1->document());
+        EXPECT_FALSE(editor->Modified());
+        editor->close();
+    });
+    status->btnRTFBericht->click();
+    EXPECT_TRUE(bold);
+    EXPECT_EQ(again, saved);
+
+    if (!test::HavePoppler())
+        return;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("status.pdf"));
+    status->OvcRvPrintDialog1->ChoosePdfFile = [&](QWidget *) { return pdf; };
+    test::onNextModal([](QWidget *modal) {
+        auto *form = qobject_cast<TOvcfrmRptVwPrintDlg *>(modal);
+        ASSERT_TRUE(form);
+        form->PrinterCombo->setCurrentText(TOvcfrmRptVwPrintDlg::PdfPrinterName());
+        form->OKBtn->click();
+    });
+    status->btnDrucken->click();
+    const QString text = test::PdfText(pdf);
+    const TStatusbericht &entries = window.CurrentProject()->Status;
+    for (int i = 0; i < entries.Count(); ++i)
+        EXPECT_TRUE(text.contains(entries.GetItem(i).Suchdienst.left(20))) << text.toStdString();
+}
+
+} // namespace
 
 TEST(SubmissionRoad, TickedServicesEndInTheStatusListAndTheReport)
 {
@@ -107,6 +188,7 @@ TEST(SubmissionRoad, TickedServicesEndInTheStatusListAndTheReport)
         for (const auto &request : server.requests())
             EXPECT_TRUE(request.target.contains("example.org") || request.body.contains("example.org"))
                 << request.target.toStdString() << " " << request.body.toStdString();
+        reportRoad(window);
         window.hide();
     }
     datenmodul = nullptr;

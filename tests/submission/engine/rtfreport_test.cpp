@@ -2,13 +2,12 @@
 #include "common/stringtable.h"
 #include "submission/engine/rtfreport.h"
 #include "support/messagerecorder.h"
+#include "support/rtfpeers.h"
 #include "support/tempdataroot.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -30,17 +29,11 @@ TReportData sampleData()
     return data;
 }
 
-// The document as plain text, read by a real RTF reader (its HTML output
-// keeps every character, its text output does not).
 QString rtfToText(const QString &path)
 {
-    QProcess unrtf;
-    unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--html"), path});
-    if (!unrtf.waitForFinished(10000) || unrtf.exitCode() != 0)
-        return QStringLiteral("<unrtf failed: %1>").arg(QString::fromLocal8Bit(unrtf.readAllStandardError()));
-    QTextDocument document;
-    document.setHtml(QString::fromUtf8(unrtf.readAllStandardOutput()));
-    return document.toPlainText();
+    QString error;
+    const QString text = test::UnrtfText(path, &error);
+    return error.isEmpty() ? text : QStringLiteral("<%1>").arg(error);
 }
 
 QByteArray readAll(const QString &path)
