@@ -132,7 +132,7 @@ void TfrmFetchURL::reject()
 }
 
 bool FetchURL(bool Hidden, const QString &URL, const QString &UserName, const QString &Password,
-              QStringList *Lines, int &StatusCode, QString &ReasonPhrase)
+              QStringList *Lines, int &StatusCode, QString &ReasonPhrase, QString *ErrorText)
 {
     TfrmFetchURL window;
     if (!Hidden) {
@@ -149,6 +149,8 @@ bool FetchURL(bool Hidden, const QString &URL, const QString &UserName, const QS
 
     StatusCode = response.statusCode;
     ReasonPhrase = response.reasonPhrase;
+    if (ErrorText)
+        *ErrorText = response.errorText;
     if (Lines)
         *Lines = splitLines(decodeText(response.body));
     const bool replied = response.completed() || response.capped(); // a capped page is still the page

@@ -46,7 +46,9 @@ private:
 // ReasonPhrase are set in every case (0 and empty when no reply came). When
 // Lines is given it receives the body's lines, also for an error status.
 // The window is shown unless Hidden; the call keeps the event loop running.
+// ErrorText, when given, receives the network layer's description of a
+// failure (empty when a reply came).
 bool FetchURL(bool Hidden, const QString &URL, const QString &UserName, const QString &Password,
-              QStringList *Lines, int &StatusCode, QString &ReasonPhrase);
+              QStringList *Lines, int &StatusCode, QString &ReasonPhrase, QString *ErrorText = nullptr);
 
 } // namespace vt
