@@ -274,7 +274,7 @@ void tfrmmtexplorer::FileListZielDragDrop(const QString &source, int row)
         return;
     if (source == target || IsSameFile(source, target)) {
         const bool fromProject = SourceKind() == 1 && source == ProjectSource;
-        showError(m_st.text(QStringLiteral(fromProject ? "ST_2" : "ST_1")));
+        showError(m_st.text(QLatin1String(fromProject ? "ST_2" : "ST_1")));
         return;
     }
     ConfirmInsert(source, target);

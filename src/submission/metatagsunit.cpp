@@ -396,7 +396,8 @@ void tfrmmetatags::ImportFrom(int source)
         container.FileName = name;
         QString error;
         if (!container.Load(&error)) {
-            if (!error.isEmpty())
+            // A file of no known format was already reported by the reader.
+            if (!QFileInfo(name).isReadable())
                 showError(Format(tx("ST_8"), name, error));
             return;
         }

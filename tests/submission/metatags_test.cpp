@@ -16,6 +16,7 @@
 #include "ui/histeditunit.h"
 #include "ui/vtkategorien.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
