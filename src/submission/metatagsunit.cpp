@@ -20,6 +20,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLayout>
+#include <QRadioButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -142,6 +145,7 @@ void tfrmmetatags::CreateControls()
     ComboBoxZielgruppe = freeCombo(grpGenerator, "ComboBoxZielgruppe");
     DateBox1 = new TDateBox(grpGenerator);
     DateBox1->setObjectName(QStringLiteral("DateBox1"));
+    DateBox1->DatePicker()->setDisplayFormat(QStringLiteral("yyyy-MM-dd")); // short in every language
 
     const std::pair<QWidget *, const char *> labelled[] = {
         {EditAutor, "lblAutor"}, {EditHerausgeber, "lblHerausgeber"}, {EditCopyright, "lblCopyright"},
@@ -233,11 +237,21 @@ void tfrmmetatags::FormResize()
     const int W = width();
     const int full = W - 135;
     const int half = full / 2 - 40;
-    const int right = half + 195;
     const int h = 23;
     auto row = [](int r) { return 20 + r * kRow; };
+    // The right column starts where it always did, or further right when a
+    // label of the interface language needs the room.
+    int rightLabel = 0;
+    for (const auto &[label, id] : m_labels)
+        if (label->buddy() == EditCopyright || label->buddy() == ComboBoxIndizierung)
+            rightLabel = std::max(rightLabel, label->fontMetrics().horizontalAdvance(label->text()) + 4);
+    const int right = std::max(half + 195, kLeft + half + 8 + rightLabel + 5);
     const int toolBarHeight = ToolBarMetaTags->sizeHint().height();
     ToolBarMetaTags->setGeometry(0, height() - toolBarHeight, W, toolBarHeight);
+    if (ToolBarMetaTags->layout()) {
+        ToolBarMetaTags->layout()->invalidate();
+        ToolBarMetaTags->layout()->activate();
+    }
 
     EditAutor->setGeometry(kLeft, row(0), full, h);
     EditHerausgeber->setGeometry(kLeft, row(1), half, h);
@@ -248,8 +262,14 @@ void tfrmmetatags::FormResize()
     ComboBoxSeitentyp->setGeometry(kLeft, row(7), half, h);
     ComboBoxIndizierung->setGeometry(right, row(7), W - 10 - right, h);
     ComboBoxZielgruppe->setGeometry(kLeft, row(8), half, h);
+    // The choices take the room their captions need in every language; the
+    // date gets the rest.
     const int dateLeft = kLeft + half + 10;
     DateBox1->setGeometry(dateLeft, row(8) - 4, W - 10 - dateLeft, 2 * kRow + 4);
+    DateBox1->SetButton1Width(DateBox1->Button(0)->sizeHint().width());
+    DateBox1->SetButton2Width(DateBox1->Button(1)->sizeHint().width());
+    DateBox1->SetButton3Width(DateBox1->Button(2)->sizeHint().width());
+    DateBox1->SetDatePickerWidth(std::max(60, DateBox1->width() - DateBox1->DatePicker()->x() - 8));
     const int generatorHeight = row(10) + 4;
     grpGenerator->setGeometry(0, 0, W, generatorHeight);
     const int outputTop = generatorHeight + 4;
@@ -257,10 +277,8 @@ void tfrmmetatags::FormResize()
     MemoAusgabe->setGeometry(10, 20, grpAusgabe->width() - 20, grpAusgabe->height() - 28);
 
     for (const auto &[label, id] : m_labels) {
-        QWidget *buddy = label->buddy();
-        const QRect r = buddy->geometry();
-        const bool rightColumn = r.x() > kLeft;
-        const int labelLeft = rightColumn ? kLeft + half + 4 : 4;
+        const QRect r = label->buddy()->geometry();
+        const int labelLeft = r.x() > kLeft ? kLeft + half + 4 : 4;
         label->setGeometry(labelLeft, r.y(), r.x() - 5 - labelLeft, h);
     }
 }
