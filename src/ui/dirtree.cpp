@@ -274,6 +274,14 @@ void TDirTree::MergeChildren(QTreeWidgetItem *item, const QVector<Entry> &entrie
     }
     int index = 0;
     const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
+    // A network mount inside a local folder is not looked into either.
+    const QVector<TVolume> volumes = m_source->Volumes();
+    auto remote = [&](const QString &child) {
+        if (IsRemote(item))
+            return true;
+        const int v = VolumeOfPath(volumes, child);
+        return v >= 0 && volumes.at(v).Kind == TVolumeKind::Remote;
+    };
     for (const QString &name : names) {
         if (index < item->childCount() && item->child(index)->text(0) == name) {
             ++index;
@@ -281,7 +289,7 @@ void TDirTree::MergeChildren(QTreeWidgetItem *item, const QVector<Entry> &entrie
         }
         auto *child = new QTreeWidgetItem(QStringList(name));
         child->setData(0, PathRole, childPath(path, name));
-        child->setData(0, RemoteRole, IsRemote(item));
+        child->setData(0, RemoteRole, remote(childPath(path, name)));
         child->setIcon(0, folder);
         item->insertChild(index++, child);
         CheckForSubDirs(child);

@@ -148,4 +148,13 @@ TEST(DirTree, NetworkFoldersAreReadOffTheWindowThread)
     EXPECT_FALSE(tree.SetSelectedDir(vol.net + "/share/one")); // under way
     EXPECT_TRUE(tree.IsReading(net));
     EXPECT_TRUE(QTest::qWaitFor([&] { return tree.GetSelectedDir() == vol.net + "/share/one"; }));
+
+    // A network mount inside a local folder is read the same way.
+    vol.source.SetVolumes({{vol.disk, "Disk", TVolumeKind::Fixed}, {vol.disk + "/beta", "NAS", TVolumeKind::Remote}});
+    tree.expandItem(tree.topLevelItem(0));
+    QTreeWidgetItem *mount = tree.FindDirNode(vol.disk + "/beta");
+    ASSERT_TRUE(mount);
+    tree.expandItem(mount);
+    EXPECT_TRUE(tree.IsReading(mount));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tree.IsReading(mount); }));
 }
