@@ -245,17 +245,16 @@ bool tfrmmtexplorer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != tvTextItems->viewport())
         return TfrmVTDialogfeld::eventFilter(watched, event);
-    static QPoint pressPos;
     if (event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton) {
-            pressPos = mouse->position().toPoint();
-            tvTextItemsMouseDown(tvTextItems->itemAt(pressPos));
+            m_pressPos = mouse->position().toPoint();
+            tvTextItemsMouseDown(tvTextItems->itemAt(m_pressPos));
         }
     } else if (event->type() == QEvent::MouseMove) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if ((mouse->buttons() & Qt::LeftButton) && !ProjectSource.isEmpty()
-            && (mouse->position().toPoint() - pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+            && (mouse->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
             auto *drag = new QDrag(tvTextItems);
             drag->setMimeData(TMTFileListBox::SourceMimeData(ProjectSource));
             drag->exec(Qt::CopyAction);

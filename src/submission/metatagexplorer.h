@@ -3,6 +3,8 @@
 #include "common/stringtable.h"
 #include "ui/stddialogfeldunit.h"
 
+#include <QPoint>
+
 class QGroupBox;
 class QLabel;
 class QRadioButton;
@@ -73,6 +75,7 @@ private:
     void SavePlacement();
 
     StringTable m_st{QStringLiteral("mtexplorer")};
+    QPoint m_pressPos; // where a drag from the project tree may start
 };
 
 } // namespace vt

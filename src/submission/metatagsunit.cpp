@@ -265,12 +265,17 @@ void tfrmmetatags::FormResize()
     // The choices take the room their captions need in every language; the
     // date gets the rest.
     const int dateLeft = kLeft + half + 10;
-    DateBox1->setGeometry(dateLeft, row(8) - 4, W - 10 - dateLeft, 2 * kRow + 4);
+    DateBox1->setGeometry(dateLeft, row(8) - 4, W - 10 - dateLeft, 2 * kRow + 12);
     DateBox1->SetButton1Width(DateBox1->Button(0)->sizeHint().width());
     DateBox1->SetButton2Width(DateBox1->Button(1)->sizeHint().width());
     DateBox1->SetButton3Width(DateBox1->Button(2)->sizeHint().width());
-    DateBox1->SetDatePickerWidth(std::max(60, DateBox1->width() - DateBox1->DatePicker()->x() - 8));
-    const int generatorHeight = row(10) + 4;
+    constexpr int pickerWidth = 110;
+    QDateEdit *picker = DateBox1->DatePicker();
+    DateBox1->SetDatePickerWidth(pickerWidth);
+    if (picker->x() + pickerWidth + 8 > DateBox1->width()) // a narrow page: the date goes under its choice
+        picker->move(std::min(DateBox1->Button(2)->x(), DateBox1->width() - pickerWidth - 8),
+                     DateBox1->Button(2)->y() + DateBox1->Button(2)->height() + 2);
+    const int generatorHeight = row(10) + 14;
     grpGenerator->setGeometry(0, 0, W, generatorHeight);
     const int outputTop = generatorHeight + 4;
     grpAusgabe->setGeometry(0, outputTop, W, std::max(60, height() - toolBarHeight - outputTop - 4));
