@@ -81,6 +81,7 @@ public:
     void BringToFront();
 
     void SetFileChooser(std::unique_ptr<IFileChooser> chooser) { m_fileChooser = std::move(chooser); }
+    IFileChooser &FileChooser() { return *m_fileChooser; }
 
     // The close question and save offers; true when the window may close.
     bool FormCloseQuery();

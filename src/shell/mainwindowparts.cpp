@@ -8,6 +8,7 @@
 #include "submission/kenndatenhost.h"
 #include "submission/kenndatenimportunit.h"
 #include "submission/kenndatenunit.h"
+#include "submission/metatagsunit.h"
 #include "submission/multisubmission.h"
 #include "submission/engine/requestbuilder.h"
 #include "submission/startcommand.h"
@@ -118,6 +119,37 @@ void ServicePage::ShowDetailField(int group, const QString &controlName)
         control->setFocus(Qt::OtherFocusReason);
 }
 
+// The META-tag page in section 2, over the main window's current project.
+class MetaTagsHost : public IMetaTagsHost
+{
+public:
+    explicit MetaTagsHost(TfrmHauptFormular &window)
+        : m_window(window)
+    {
+    }
+    TVTProjectData *CurrentProject() override { return m_window.CurrentProject(); }
+    void ShowSection(int section) override { m_window.ShowSection(section); }
+    void SetStatusText(const QString &text) override { m_window.SetStatusText(text); }
+    IFileChooser &FileChooser() override { return m_window.FileChooser(); }
+
+private:
+    TfrmHauptFormular &m_window;
+};
+
+// The page owns its host, so both live as long as the main window's panel.
+class MetaTagsPage : public tfrmmetatags
+{
+public:
+    explicit MetaTagsPage(std::unique_ptr<MetaTagsHost> host)
+        : tfrmmetatags(host.get())
+        , m_host(std::move(host))
+    {
+    }
+
+private:
+    std::unique_ptr<MetaTagsHost> m_host;
+};
+
 TMultiSubmissionContext multiContext(TfrmHauptFormular &window)
 {
     TMultiSubmissionContext context;
@@ -134,6 +166,9 @@ TMainWindowParts MainWindowParts()
     TMainWindowParts parts;
     parts.createDetailsPage = [](TfrmHauptFormular &window) -> std::unique_ptr<IDetailsPage> {
         return std::make_unique<DetailsPage>(window);
+    };
+    parts.createMetaTagPage = [](TfrmHauptFormular &window) -> QWidget * {
+        return new MetaTagsPage(std::make_unique<MetaTagsHost>(window));
     };
     parts.createServicePage = [](TfrmHauptFormular &window) -> std::unique_ptr<IServicePage> {
         if (!datenmodul)

@@ -48,7 +48,9 @@ private:
 // timed out, TLS error, cancelled). When
 // Lines is given it receives the body's lines, also for an error status.
 // The window is shown unless Hidden; the call keeps the event loop running.
+// ErrorText, when given, receives the network layer's description of a
+// failure (empty when a reply came).
 bool FetchURL(bool Hidden, const QString &URL, const QString &UserName, const QString &Password,
-              QStringList *Lines, int &StatusCode, QString &ReasonPhrase);
+              QStringList *Lines, int &StatusCode, QString &ReasonPhrase, QString *ErrorText = nullptr);
 
 } // namespace vt

@@ -1,0 +1,460 @@
+#include "ui/dirtree.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QStyle>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace vt {
+
+namespace {
+
+constexpr int PathRole = Qt::UserRole;
+constexpr int ScannedRole = Qt::UserRole + 1;
+constexpr int RemoteRole = Qt::UserRole + 2;
+
+QString childPath(const QString &parent, const QString &name)
+{
+    return parent.endsWith(QLatin1Char('/')) ? parent + name : parent + QLatin1Char('/') + name;
+}
+
+bool isTrashName(const QString &component)
+{
+    return component.startsWith(QLatin1String(".Trash"));
+}
+
+// Inside a trash folder (the trash folder itself is not inside).
+bool isBelowTrash(const QString &path)
+{
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        if (isTrashName(parts.at(i)))
+            return true;
+        if (parts.at(i) == QLatin1String("Trash") && i >= 2 && parts.at(i - 1) == QLatin1String("share")
+            && parts.at(i - 2) == QLatin1String(".local"))
+            return true;
+    }
+    return false;
+}
+
+bool nameLess(const QString &a, const QString &b)
+{
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+}
+
+QIcon volumeIcon(TVolumeKind kind)
+{
+    QStyle *style = QApplication::style();
+    switch (kind) {
+    case TVolumeKind::Remote: return style->standardIcon(QStyle::SP_DriveNetIcon);
+    case TVolumeKind::CdRom: return style->standardIcon(QStyle::SP_DriveCDIcon);
+    case TVolumeKind::Removable: return style->standardIcon(QStyle::SP_DriveFDIcon);
+    default: return style->standardIcon(QStyle::SP_DriveHDIcon);
+    }
+}
+
+} // namespace
+
+TDirTree::TDirTree(QWidget *parent, IVolumeSource *source)
+    : QTreeWidget(parent)
+    , m_source(source ? source : new TSystemVolumeSource(this))
+    , m_driveTypes({TVolumeKind::Unknown, TVolumeKind::Removable, TVolumeKind::Fixed, TVolumeKind::Remote,
+                    TVolumeKind::CdRom, TVolumeKind::RamDisk})
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setSortingEnabled(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QTreeWidget::itemExpanded, this, &TDirTree::ItemExpanded);
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) { CurrentChanged(current); });
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &TDirTree::DirectoryChanged);
+    connect(m_source, &IVolumeSource::VolumesChanged, this, &TDirTree::UpdateDrives);
+    ReadDrives();
+}
+
+QString TDirTree::PathOf(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, PathRole).toString() : QString();
+}
+
+bool TDirTree::IsRemote(const QTreeWidgetItem *item) const
+{
+    return item && item->data(0, RemoteRole).toBool();
+}
+
+bool TDirTree::IsReading(const QTreeWidgetItem *item) const
+{
+    return item && m_reading.contains(PathOf(item));
+}
+
+QString TDirTree::GetSelectedDir() const
+{
+    const QString path = PathOf(currentItem());
+    return path.isEmpty() ? QStringLiteral("?") : path;
+}
+
+bool TDirTree::AcceptDir(const QString &path) const
+{
+    if (!m_goBelowRecycleBin && isBelowTrash(path))
+        return false;
+    return !OnAddDir || OnAddDir(path);
+}
+
+bool TDirTree::PassesAttributes(const Entry &entry) const
+{
+    if (m_dirTypes.testFlag(dtAll))
+        return true;
+    if (entry.hidden && !m_dirTypes.testFlag(dtHidden))
+        return false;
+    return m_dirTypes.testFlag(dtNormal) || entry.hidden;
+}
+
+void TDirTree::AddPlaceholder(QTreeWidgetItem *item)
+{
+    if (item->childCount() == 0)
+        item->addChild(new QTreeWidgetItem(QStringList(QStringLiteral("…"))));
+}
+
+QTreeWidgetItem *TDirTree::AddRoot(const TVolume &volume, int index)
+{
+    auto *item = new QTreeWidgetItem(QStringList(volume.Label));
+    item->setData(0, PathRole, volume.RootPath);
+    item->setData(0, RemoteRole, volume.Kind == TVolumeKind::Remote);
+    item->setIcon(0, volumeIcon(volume.Kind));
+    item->setToolTip(0, volume.RootPath);
+    insertTopLevelItem(index, item);
+    // Only local disks are looked into in advance.
+    const bool probe = !m_fastLoad && (volume.Kind == TVolumeKind::Fixed || volume.Kind == TVolumeKind::RamDisk);
+    if (probe)
+        CheckForSubDirs(item);
+    else
+        AddPlaceholder(item);
+    return item;
+}
+
+void TDirTree::ReadDrives()
+{
+    const QString selected = PathOf(currentItem());
+    const QSignalBlocker block(this);
+    if (!m_watcher.directories().isEmpty())
+        m_watcher.removePaths(m_watcher.directories());
+    clear();
+    m_reading.clear();
+    ++m_generation;
+    for (const TVolume &volume : m_source->Volumes())
+        if (m_driveTypes.contains(volume.Kind) && AcceptDir(volume.RootPath))
+            AddRoot(volume, topLevelItemCount());
+    if (!selected.isEmpty())
+        Walk(selected);
+}
+
+bool TDirTree::UpdateDrives()
+{
+    QVector<TVolume> wanted;
+    for (const TVolume &volume : m_source->Volumes())
+        if (m_driveTypes.contains(volume.Kind) && AcceptDir(volume.RootPath))
+            wanted.append(volume);
+    bool changed = false;
+    for (int i = topLevelItemCount() - 1; i >= 0; --i) {
+        const QString path = PathOf(topLevelItem(i));
+        if (std::none_of(wanted.begin(), wanted.end(), [&](const TVolume &v) { return v.RootPath == path; })) {
+            RemoveNode(topLevelItem(i));
+            changed = true;
+        }
+    }
+    for (const TVolume &volume : wanted) {
+        int index = 0;
+        bool present = false;
+        for (; index < topLevelItemCount(); ++index) {
+            const QString path = PathOf(topLevelItem(index));
+            if (path == volume.RootPath)
+                present = true;
+            if (path >= volume.RootPath)
+                break;
+        }
+        if (!present) {
+            AddRoot(volume, index);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+QVector<TDirTree::Entry> TDirTree::ListFolders(const QString &path)
+{
+    QVector<Entry> entries;
+    const QFileInfoList infos = QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden
+                                                         | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo &info : infos)
+        if (info.isDir() && !info.isSymLink())
+            entries.append({info.fileName(), info.fileName().startsWith(QLatin1Char('.'))});
+    return entries;
+}
+
+void TDirTree::CheckForSubDirs(QTreeWidgetItem *item)
+{
+    if (IsRemote(item)) {
+        AddPlaceholder(item);
+        return;
+    }
+    const QString path = PathOf(item);
+    QDirIterator it(path, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        if (it.fileInfo().isSymLink() || !it.fileInfo().isDir())
+            continue;
+        if (AcceptDir(childPath(path, name)) && PassesAttributes({name, name.startsWith(QLatin1Char('.'))})) {
+            AddPlaceholder(item);
+            return;
+        }
+    }
+}
+
+void TDirTree::ReadSubDirs(QTreeWidgetItem *item)
+{
+    const QString path = PathOf(item);
+    if (path.isEmpty() || item->data(0, ScannedRole).toBool() || m_reading.contains(path))
+        return;
+    if (!IsRemote(item)) {
+        MergeChildren(item, ListFolders(path));
+        return;
+    }
+    const int generation = m_generation;
+    m_reading.insert(path, generation);
+    auto promise = std::make_shared<QPromise<QVector<Entry>>>();
+    auto *watcher = new QFutureWatcher<QVector<Entry>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, generation] {
+        watcher->deleteLater();
+        if (m_reading.value(path, -1) != generation)
+            return;
+        m_reading.remove(path);
+        const QVector<Entry> entries = watcher->future().resultCount() ? watcher->future().result() : QVector<Entry>();
+        if (QTreeWidgetItem *node = FindDirNode(path))
+            MergeChildren(node, entries);
+        if (!m_pendingSelection.isEmpty() && m_reading.isEmpty()) {
+            const QString pending = std::exchange(m_pendingSelection, QString());
+            SetSelectedDir(pending);
+        }
+    });
+    watcher->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, path] {
+        promise->addResult(ListFolders(path));
+        promise->finish();
+    });
+}
+
+void TDirTree::MergeChildren(QTreeWidgetItem *item, const QVector<Entry> &entries)
+{
+    const QString path = PathOf(item);
+    item->setData(0, ScannedRole, true);
+    // A folder once read is followed, so its nodes never go stale.
+    if (!IsRemote(item) && !m_watcher.directories().contains(path))
+        m_watcher.addPath(path);
+    QStringList names;
+    for (const Entry &entry : entries)
+        if (AcceptDir(childPath(path, entry.name)) && PassesAttributes(entry))
+            names << entry.name;
+    std::sort(names.begin(), names.end(), nameLess);
+
+    for (int i = item->childCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem *child = item->child(i);
+        if (PathOf(child).isEmpty() || !names.contains(child->text(0)))
+            RemoveNode(child);
+    }
+    int index = 0;
+    const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
+    // A network mount inside a local folder is not looked into either.
+    const QVector<TVolume> volumes = m_source->Volumes();
+    auto remote = [&](const QString &child) {
+        if (IsRemote(item))
+            return true;
+        const int v = VolumeOfPath(volumes, child);
+        return v >= 0 && volumes.at(v).Kind == TVolumeKind::Remote;
+    };
+    for (const QString &name : names) {
+        if (index < item->childCount() && item->child(index)->text(0) == name) {
+            ++index;
+            continue;
+        }
+        auto *child = new QTreeWidgetItem(QStringList(name));
+        child->setData(0, PathRole, childPath(path, name));
+        child->setData(0, RemoteRole, remote(childPath(path, name)));
+        child->setIcon(0, folder);
+        item->insertChild(index++, child);
+        CheckForSubDirs(child);
+    }
+}
+
+void TDirTree::RemoveNode(QTreeWidgetItem *item)
+{
+    QList<QTreeWidgetItem *> pending{item};
+    while (!pending.isEmpty()) {
+        QTreeWidgetItem *node = pending.takeLast();
+        const QString path = PathOf(node);
+        if (!path.isEmpty()) {
+            m_watcher.removePath(path);
+            m_reading.remove(path);
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            pending << node->child(i);
+    }
+    for (QTreeWidgetItem *up = currentItem(); up; up = up->parent()) {
+        if (up == item) {
+            setCurrentItem(item->parent());
+            break;
+        }
+    }
+    delete item;
+}
+
+void TDirTree::ItemExpanded(QTreeWidgetItem *item)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ReadSubDirs(item);
+    QApplication::restoreOverrideCursor();
+}
+
+void TDirTree::DirectoryChanged(const QString &path)
+{
+    QTreeWidgetItem *node = FindDirNode(path);
+    if (!node) {
+        m_watcher.removePath(path);
+        return;
+    }
+    if (!QFileInfo(path).isDir()) {
+        if (node->parent())
+            RemoveNode(node);
+        return;
+    }
+    MergeChildren(node, ListFolders(path));
+}
+
+void TDirTree::CurrentChanged(QTreeWidgetItem *current)
+{
+    const QString path = PathOf(current);
+    if (path.isEmpty())
+        return;
+    if (!IsRemote(current) && !QFileInfo(path).isDir() && current->parent()) {
+        RemoveNode(current); // the folder has gone; its parent becomes current
+        return;
+    }
+    emit FolderSelected(path);
+}
+
+QTreeWidgetItem *TDirTree::FindDirNode(const QString &path) const
+{
+    QVector<TVolume> roots;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        roots.append({PathOf(topLevelItem(i)), QString(), TVolumeKind::Unknown});
+    const int v = VolumeOfPath(roots, path);
+    if (v < 0)
+        return nullptr;
+    QTreeWidgetItem *node = topLevelItem(v);
+    const QStringList parts = path.mid(roots.at(v).RootPath.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        QTreeWidgetItem *next = nullptr;
+        for (int i = 0; i < node->childCount() && !next; ++i)
+            if (PathOf(node->child(i)) == childPath(PathOf(node), part))
+                next = node->child(i);
+        if (!next)
+            return nullptr;
+        node = next;
+    }
+    return node;
+}
+
+bool TDirTree::SetSelectedDir(const QString &path)
+{
+    if (path.isEmpty() || path == QLatin1String("?"))
+        return false;
+    QString target = QDir::cleanPath(path);
+    const QFileInfo info(target);
+    if (info.isDir()) {
+        if (!info.canonicalFilePath().isEmpty())
+            target = info.canonicalFilePath();
+    } else {
+        QVector<TVolume> volumes;
+        for (int i = 0; i < topLevelItemCount(); ++i)
+            volumes.append({PathOf(topLevelItem(i)), QString(), TVolumeKind::Unknown});
+        const int v = VolumeOfPath(volumes, QDir::currentPath());
+        if (v < 0)
+            return false;
+        target = volumes.at(v).RootPath;
+    }
+    return Walk(target);
+}
+
+bool TDirTree::Walk(const QString &path)
+{
+    QVector<TVolume> roots;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        roots.append({PathOf(topLevelItem(i)), QString(), TVolumeKind::Unknown});
+    const int v = VolumeOfPath(roots, path);
+    if (v < 0)
+        return false;
+    QTreeWidgetItem *node = topLevelItem(v);
+    const QStringList parts = path.mid(roots.at(v).RootPath.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        ReadSubDirs(node);
+        if (IsReading(node)) {
+            m_pendingSelection = path;
+            return false;
+        }
+        QTreeWidgetItem *next = nullptr;
+        const QString wanted = childPath(PathOf(node), part);
+        for (int i = 0; i < node->childCount() && !next; ++i)
+            if (PathOf(node->child(i)) == wanted)
+                next = node->child(i);
+        if (!next)
+            return false;
+        node = next;
+    }
+    for (QTreeWidgetItem *up = node->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    setCurrentItem(node);
+    scrollToItem(node);
+    return true;
+}
+
+void TDirTree::Reload()
+{
+    const QString selected = PathOf(currentItem());
+    ReadDrives();
+    if (!selected.isEmpty() && PathOf(currentItem()) != selected)
+        Walk(selected);
+}
+
+void TDirTree::SetDirTypes(TDirTypes types)
+{
+    if (types == m_dirTypes)
+        return;
+    m_dirTypes = types;
+    Reload();
+}
+
+void TDirTree::SetGoBelowRecycleBin(bool value)
+{
+    if (value == m_goBelowRecycleBin)
+        return;
+    m_goBelowRecycleBin = value;
+    Reload();
+}
+
+void TDirTree::SetDriveTypes(const QList<TVolumeKind> &kinds)
+{
+    m_driveTypes = kinds;
+    UpdateDrives();
+}
+
+} // namespace vt

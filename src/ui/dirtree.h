@@ -1,0 +1,100 @@
+#pragma once
+
+#include "common/volumesource.h"
+
+#include <QFileSystemWatcher>
+#include <QPointer>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace vt {
+
+// A tree of the computer's mounted volumes and their folders: one root node
+// per volume, folders read when a node is expanded or a path selected, and
+// volumes that are mounted or unmounted added and removed as they come and
+// go. Folder names are shown and compared exactly as the file system spells
+// them; symbolic links are not followed. Folders of network volumes are read
+// on a worker thread, so a slow server never stalls the window.
+class TDirTree : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    enum TDirType { dtReadOnly = 1, dtHidden = 2, dtSystem = 4, dtArchive = 8, dtNormal = 16, dtAll = 32 };
+    Q_DECLARE_FLAGS(TDirTypes, TDirType)
+
+    // source: the volumes to show; the system's mount table when null. Not
+    // owned unless made here.
+    explicit TDirTree(QWidget *parent = nullptr, IVolumeSource *source = nullptr);
+
+    // Selects the node of a folder, reading folders on the way. A folder that
+    // does not exist selects the root of the current folder's volume; a path
+    // that cannot be walked leaves the selection. False for an empty path
+    // (it is not a path name) and for "?".
+    bool SetSelectedDir(const QString &path);
+    // The selected node's path, "?" when none is selected.
+    QString GetSelectedDir() const;
+    // The node of a folder already read, or null.
+    QTreeWidgetItem *FindDirNode(const QString &path) const;
+
+    void ReadDrives();
+    // Adds and removes root nodes after the volumes changed; true when any did.
+    bool UpdateDrives();
+
+    TDirTypes DirTypes() const { return m_dirTypes; }
+    void SetDirTypes(TDirTypes types);
+    bool GoBelowRecycleBin() const { return m_goBelowRecycleBin; }
+    void SetGoBelowRecycleBin(bool value);
+    bool FastLoad() const { return m_fastLoad; }
+    void SetFastLoad(bool value) { m_fastLoad = value; }
+    // Volume kinds shown; all by default.
+    QList<TVolumeKind> DriveTypes() const { return m_driveTypes; }
+    void SetDriveTypes(const QList<TVolumeKind> &kinds);
+    // May veto a volume root or folder (full path) before it is shown.
+    std::function<bool(const QString &path)> OnAddDir;
+
+    static QString PathOf(const QTreeWidgetItem *item);
+    // Whether a folder's reading is still under way (network volumes).
+    bool IsReading(const QTreeWidgetItem *item) const;
+
+signals:
+    // The selected folder changed; path is the folder's path.
+    void FolderSelected(const QString &path);
+
+private:
+    struct Entry {
+        QString name;
+        bool hidden;
+    };
+    QTreeWidgetItem *AddRoot(const TVolume &volume, int index);
+    bool AcceptDir(const QString &path) const;
+    bool PassesAttributes(const Entry &entry) const;
+    void ReadSubDirs(QTreeWidgetItem *item);
+    void MergeChildren(QTreeWidgetItem *item, const QVector<Entry> &entries);
+    void AddPlaceholder(QTreeWidgetItem *item);
+    void CheckForSubDirs(QTreeWidgetItem *item);
+    bool IsRemote(const QTreeWidgetItem *item) const;
+    void Reload();
+    void ItemExpanded(QTreeWidgetItem *item);
+    void CurrentChanged(QTreeWidgetItem *current);
+    void DirectoryChanged(const QString &path);
+    void RemoveNode(QTreeWidgetItem *item);
+    // The walk of SetSelectedDir; false while a folder on the way is read.
+    bool Walk(const QString &path);
+
+    static QVector<Entry> ListFolders(const QString &path);
+
+    IVolumeSource *m_source;
+    TDirTypes m_dirTypes = TDirTypes(dtNormal) | dtAll;
+    bool m_goBelowRecycleBin = false;
+    bool m_fastLoad = false;
+    QList<TVolumeKind> m_driveTypes;
+    QFileSystemWatcher m_watcher;
+    QString m_pendingSelection;
+    QHash<QString, int> m_reading; // paths being read on a worker, with a generation
+    int m_generation = 0;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TDirTree::TDirTypes)
+
+} // namespace vt

@@ -1,0 +1,368 @@
+#include "submission/metatagsunit.h"
+
+#include "common/stringtable.h"
+#include "data/projectdata.h"
+#include "shell/filechooser.h"
+#include "submission/metatagdata.h"
+#include "submission/metatagexplorer.h"
+#include "submission/mtfilelistbox.h"
+#include "support/fakevolumes.h"
+#include "support/loopbackserver.h"
+#include "support/messagerecorder.h"
+#include "support/screenshot.h"
+#include "support/tempdataroot.h"
+#include "ui/datebox.h"
+#include "ui/dirtree.h"
+#include "ui/histeditunit.h"
+#include "ui/vtkategorien.h"
+
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace vt;
+using vt::test::FakeVolumeSource;
+using vt::test::LoopbackServer;
+using vt::test::MessageRecorder;
+using vt::test::ServerReply;
+
+namespace {
+
+class ScriptedChooser : public IFileChooser
+{
+public:
+    QStringList answers;
+    QStringList titles;
+    QString OpenFile(QWidget *, const QString &title, const QString &, const QString &) override { return next(title); }
+    QString SaveFile(QWidget *, const QString &title, const QString &, const QString &) override { return next(title); }
+
+private:
+    QString next(const QString &title)
+    {
+        titles << title;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+};
+
+class Host : public IMetaTagsHost
+{
+public:
+    TVTProjectData project;
+    ScriptedChooser chooser;
+    QList<int> sections;
+    TVTProjectData *CurrentProject() override { return &project; }
+    void ShowSection(int section) override { sections << section; }
+    void SetStatusText(const QString &) override {}
+    IFileChooser &FileChooser() override { return chooser; }
+};
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct PageFixture {
+    test::TempDataRoot root;
+    MessageRecorder messages;
+    Host host;
+    tfrmmetatags page{&host};
+    PageFixture() { page.resize(640, 470); }
+};
+
+// Drops a dragged source on a row of a file list, as the mouse would.
+bool dropOn(TMTFileListBox *list, int row, const QString &source)
+{
+    std::unique_ptr<QMimeData> data(TMTFileListBox::SourceMimeData(source));
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &drop);
+    return drop.isAccepted();
+}
+
+} // namespace
+
+TEST(MetaTagsPage, FillsFromTheWebsiteDetails)
+{
+    PageFixture f;
+    f.page.EditAutor->setText("Kept");
+    f.host.project.ProjektDetails.setCompany("ACME");
+    f.host.project.ProjektDetails.setCategory(-1);
+    f.host.project.ProjektDetails.setwebtype(2); // government
+    f.messages.answers = {MsgYes};
+    f.page.FillFromProject(&f.host.project);
+    EXPECT_TRUE(f.messages.texts.value(0).startsWith("Overwrite current meta tags?"));
+    EXPECT_EQ(f.page.EditAutor->text(), "Kept");
+    EXPECT_EQ(f.page.EditHerausgeber->text(), "ACME");
+    EXPECT_EQ(f.page.EditCopyright->text(), "ACME");
+    EXPECT_EQ(f.page.ComboBoxSeitentyp->currentText(), "Government/authorities");
+
+    // Nothing to take: the user is offered the details page.
+    TVTProjectData empty;
+    empty.ProjektDetails.setCategory(-1);
+    empty.ProjektDetails.setwebtype(-1);
+    f.messages.clear();
+    f.messages.answers = {MsgYes, MsgYes};
+    f.page.FillFromProject(&empty);
+    EXPECT_TRUE(f.messages.texts.value(1).startsWith("No data could be imported"));
+    EXPECT_EQ(f.host.sections, QList<int>{1});
+}
+
+TEST(MetaTagsPage, GeneratesSavesAndLoads)
+{
+    PageFixture f;
+    f.page.GenerierenExecute();
+    EXPECT_EQ(f.messages.texts.value(0), "To complete the desired process, enter at least one meta tag!");
+    EXPECT_TRUE(f.page.MemoAusgabe->toPlainText().isEmpty());
+
+    f.page.EditAutor->setText("Ann");
+    f.page.MemoKeys->setPlainText("one, two");
+    f.page.ComboBoxIndizierung->setCurrentIndex(1);
+    f.page.GenerierenExecute();
+    EXPECT_EQ(f.page.MemoAusgabe->toPlainText(),
+              "<META NAME=\"author\" CONTENT=\"Ann\">\n<META NAME=\"keywords\" CONTENT=\"one, two \">\n"
+              "<META NAME=\"robots\" CONTENT=\"INDEX,NOFOLLOW\">");
+
+    // A save that fails adds nothing to the project.
+    f.host.chooser.answers = {f.root.filePath("missing/dir/a.mtg")};
+    f.messages.clear();
+    f.page.SpeichernExecute();
+    EXPECT_EQ(f.host.project.TextFiles.Count(), 0);
+    EXPECT_FALSE(f.host.project.Geaendert);
+    EXPECT_EQ(f.messages.texts.size(), 1);
+
+    const QString file = f.root.filePath("tags.mtg");
+    f.host.chooser.answers = {file, file};
+    f.page.SpeichernExecute();
+    f.page.SpeichernExecute(); // the same file again: one entry
+    ASSERT_EQ(f.host.project.TextFiles.Count(), 1);
+    EXPECT_EQ(f.host.project.TextFiles.GetItem(0).Title, "tags.mtg");
+    EXPECT_EQ(f.host.project.TextFiles.GetItem(0).FilePath, file);
+    EXPECT_TRUE(f.host.project.Geaendert);
+
+    f.page.EditAutor->clear();
+    f.page.MemoKeys->clear();
+    f.page.ComboBoxIndizierung->setCurrentIndex(-1);
+    f.host.chooser.answers = {file};
+    f.page.LadenExecute();
+    EXPECT_EQ(f.page.EditAutor->text(), "Ann");
+    EXPECT_EQ(f.page.MemoKeys->toPlainText(), "one, two");
+    EXPECT_EQ(f.page.ComboBoxIndizierung->currentIndex(), 1);
+}
+
+TEST(MetaTagsPage, ImportsFilesAndMarksOverLongValues)
+{
+    PageFixture f;
+    const QString html = f.root.filePath("page.html");
+    write(html, "<html><head><meta name=\"description\" content=\"" + QByteArray(300, 'd')
+                    + "\"><meta name=\"author\" content=\"&lt;b&gt;Bo\"></head></html>");
+    f.host.chooser.answers = {html};
+    f.page.ImportFrom(2);
+    EXPECT_EQ(f.page.EditAutor->text(), "<b>Bo"); // plain text, never markup
+    EXPECT_TRUE(f.page.Timer1.isActive());
+    f.page.Timer1Timer();
+    EXPECT_TRUE(f.page.IsMarked(f.page.MemoBeschreibung));
+    EXPECT_FALSE(f.page.IsMarked(f.page.EditAutor));
+    f.page.MemoBeschreibung->setPlainText(QString(255, 'd'));
+    f.page.Timer1Timer();
+    EXPECT_FALSE(f.page.IsMarked(f.page.MemoBeschreibung));
+    EXPECT_FALSE(f.page.Timer1.isActive());
+
+    // A details file without a project: a message, no crash, nothing changed.
+    const QString sit = f.root.filePath("empty.sit");
+    write(sit, "");
+    f.host.chooser.answers = {sit};
+    f.messages.clear();
+    f.page.ImportFrom(1);
+    EXPECT_EQ(f.messages.texts.size(), 1);
+    EXPECT_EQ(f.page.EditAutor->text(), "<b>Bo");
+}
+
+TEST(MetaTagsPage, ImportsFromAServedPage)
+{
+    PageFixture f;
+    LoopbackServer server;
+    server.setReply("/home.html",
+                    ServerReply::text(200, "OK", "<html><head><meta name=\"keywords\" content=\"web, loop\"></head></html>"));
+    f.page.ChooseURL = [&] { return server.url("/home.html"); };
+    f.page.ImportFrom(3);
+    EXPECT_EQ(f.page.MemoKeys->toPlainText(), "web, loop");
+
+    f.page.ChooseURL = [&] { return server.url("/gone.html"); };
+    f.page.ImportFrom(3);
+    EXPECT_EQ(f.messages.texts.last(), "Please ensure that you are connected to the Internet.\rError code: 404 (Not Found).");
+
+    // No reply at all: the network's own words take the place of a reason.
+    const QString closed = server.url("/");
+    server.stop();
+    f.page.ChooseURL = [&] { return closed; };
+    f.page.ImportFrom(3);
+    EXPECT_TRUE(f.messages.texts.last().contains("Error code: 0 ("));
+    EXPECT_FALSE(f.messages.texts.last().endsWith("Error code: 0 ()."));
+
+    // Cancel in the URL dialog fetches nothing.
+    const int before = f.messages.texts.size();
+    f.page.ChooseURL = [] { return QString(); };
+    f.page.ImportFrom(3);
+    EXPECT_EQ(f.messages.texts.size(), before);
+}
+
+TEST(MetaTagsPage, FollowsTheLanguageAndLooksRight)
+{
+    PageFixture f;
+    f.page.EditAutor->setText("Ann Example");
+    f.page.MemoKeys->setPlainText("one, two");
+    f.page.ComboBoxSeitentyp->setCurrentIndex(1);
+    f.page.GenerierenExecute();
+    f.page.show();
+    test::saveScreenshot(&f.page, "metatags_en");
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    EXPECT_EQ(f.page.grpGenerator->title(), "META-Tag-Generator");
+    EXPECT_EQ(f.page.ComboBoxSeitentyp->currentText(), "Kommerziell");
+    EXPECT_EQ(f.page.Speichern->text(), "&Speichern");
+    test::saveScreenshot(&f.page, "metatags_de");
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    EXPECT_EQ(f.page.ComboBoxSeitentyp->currentText(), "Commercial");
+}
+
+// The explorer over two fake "volumes" holding a site and its META tags.
+struct ExplorerFixture {
+    test::TempDataRoot root;
+    MessageRecorder messages;
+    QString site = QDir::cleanPath(root.filePath("site"));
+    QString tags = QDir::cleanPath(root.filePath("tags"));
+    FakeVolumeSource volumes;
+
+    ExplorerFixture()
+    {
+        QDir().mkpath(site + "/sub");
+        QDir().mkpath(tags);
+        write(site + "/index.html", "<html><head><title>t</title></head><body></body></html>\n");
+        write(site + "/about.HTM", "<html><head></head></html>\n");
+        write(site + "/notes.txt", "x");
+        write(tags + "/a.mtg", "<META NAME=\"author\" CONTENT=\"Ann\">\r\n");
+        write(tags + "/old.htm", "<html><head><meta name=\"keywords\" content=\"k\"></head></html>");
+        volumes.SetVolumes({{QFileInfo(root.path()).canonicalFilePath(), "Data", TVolumeKind::Fixed}});
+    }
+};
+
+TEST(MetaTagExplorer, InsertsByDragAndDrop)
+{
+    ExplorerFixture f;
+    tfrmmtexplorer explorer(nullptr, &f.volumes);
+    explorer.resize(820, 560);
+    explorer.show();
+    ASSERT_TRUE(explorer.StShellTreeViewZiel->SetSelectedDir(f.site));
+    ASSERT_TRUE(explorer.StShellTreeViewQuelle->SetSelectedDir(f.tags));
+    // Files only, "*.htm" taking ".html" too, in any case.
+    QStringList targets;
+    for (int i = 0; i < explorer.FileListZiel->count(); ++i)
+        targets << explorer.FileListZiel->item(i)->text();
+    EXPECT_EQ(targets, (QStringList{"about.HTM", "index.html"}));
+    EXPECT_EQ(explorer.FileListQuelle->count(), 2);
+    test::saveScreenshot(&explorer, "mtexplorer_en");
+
+    const int index = explorer.FileListZiel->findItems("index.html", Qt::MatchExactly).first()->listWidget()->row(
+        explorer.FileListZiel->findItems("index.html", Qt::MatchExactly).first());
+    const QString page = f.site + "/index.html";
+    const QByteArray before = readAll(page);
+
+    f.messages.answers = {MsgNo};
+    ASSERT_TRUE(dropOn(explorer.FileListZiel, index, f.tags + "/a.mtg"));
+    EXPECT_TRUE(f.messages.texts.value(0).startsWith("Insert meta tags from file " + f.tags + "/a.mtg into " + page));
+    EXPECT_EQ(readAll(page), before);
+
+    f.messages.answers = {MsgYes};
+    ASSERT_TRUE(dropOn(explorer.FileListZiel, index, f.tags + "/a.mtg"));
+    EXPECT_EQ(readAll(page), "<html><head>\n<META NAME=\"author\" CONTENT=\"Ann\">\n<title>t</title></head><body></body></html>\n");
+
+    // A file dropped onto itself.
+    f.messages.clear();
+    ASSERT_TRUE(dropOn(explorer.FileListZiel, index, page));
+    EXPECT_EQ(f.messages.texts, QStringList{"Source and target file must not be identical!"});
+
+    // A dragged file that is gone is not accepted.
+    EXPECT_TRUE(dropOn(explorer.FileListZiel, index, f.tags + "/none.mtg")); // the list accepts, the insertion refuses
+    EXPECT_TRUE(f.messages.texts.last().startsWith("The file " + f.tags + "/none.mtg cannot be read"));
+
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    EXPECT_EQ(explorer.windowTitle(), "META-Tags einfügen");
+    test::saveScreenshot(&explorer, "mtexplorer_de");
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
+TEST(MetaTagExplorer, PasteOpensItWithTheProjectFiles)
+{
+    ExplorerFixture f;
+    Host host;
+    tfrmmetatags page(&host);
+    page.ExplorerVolumes = &f.volumes;
+    host.project.TextFiles.Add({"a.mtg", f.tags + "/a.mtg"});
+    bool ran = false;
+    page.RunExplorer = [&](tfrmmtexplorer &explorer) {
+        ran = true;
+        EXPECT_EQ(explorer.SourceKind(), 1);
+        ASSERT_EQ(explorer.tvTextItems->topLevelItemCount(), 1);
+        EXPECT_EQ(explorer.tvTextItems->topLevelItem(0)->text(0), "a.mtg");
+        explorer.tvTextItemsMouseDown(explorer.tvTextItems->topLevelItem(0));
+        EXPECT_EQ(explorer.ProjectSource, f.tags + "/a.mtg");
+        ASSERT_TRUE(explorer.StShellTreeViewZiel->SetSelectedDir(f.site));
+        auto items = explorer.FileListZiel->findItems("about.HTM", Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        f.messages.answers = {MsgYes};
+        ASSERT_TRUE(dropOn(explorer.FileListZiel, explorer.FileListZiel->row(items.first()), explorer.ProjectSource));
+    };
+    page.EinfuegenExecute();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(readAll(f.site + "/about.HTM"), "<html><head>\n<META NAME=\"author\" CONTENT=\"Ann\">\n</head></html>\n");
+    // The placement is kept for the next time.
+    EXPECT_TRUE(QFile::exists(f.root.filePath("mtex.ini")));
+}
+
+TEST(MTFileListBox, MasksAndFileName)
+{
+    const std::tuple<const char *, const char *, bool> cases[] = {
+        {"a.htm", "*.htm", true},   {"a.HTML", "*.htm", true}, {"a.htmx", "*.htm", false},
+        {"a.mtg", "*.mtg", true},   {"a.txt", "*.*", true},    {"a.txt", "*.htm", false},
+    };
+    for (const auto &[name, mask, match] : cases)
+        EXPECT_EQ(MatchesFileMask(name, mask), match) << name << " " << mask;
+
+    test::TempDataRoot root;
+    write(root.filePath("x.mtg"), "");
+    QDir(root.path()).mkdir("folder");
+    TMTFileListBox list;
+    list.SetDirectory(root.path());
+    list.SetMask("*.mtg");
+    EXPECT_EQ(list.count(), 1);
+    EXPECT_TRUE(list.FileName().isEmpty());
+    EXPECT_TRUE(list.SetFileName("x.mtg"));
+    EXPECT_EQ(list.FileName(), QDir::cleanPath(root.path()) + "/x.mtg");
+    EXPECT_FALSE(list.SetFileName("y.mtg"));
+    list.SetMask("*.*");
+    list.SetFileType(TMTFileListBox::ftNormal | TMTFileListBox::ftDirectory);
+    EXPECT_EQ(list.findItems("[folder]", Qt::MatchExactly).size(), 1);
+}
