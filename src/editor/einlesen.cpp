@@ -162,6 +162,7 @@ void TfrmEinlesen::buildUi()
     bottom->addWidget(buildFormPanel());
     bottom->addWidget(buildFieldPanel());
     bottom->setStretchFactor(1, 2);
+    bottom->setSizes({420, 680});
     vertical->addWidget(bottom);
     vertical->setStretchFactor(2, 3);
     layout->addWidget(vertical, 1);
@@ -286,6 +287,7 @@ QWidget *TfrmEinlesen::buildDatabaseGrids()
     DbFieldGrid->setHorizontalHeaderLabels(
         {QStringLiteral("Feld-Nr. in VT"), QStringLiteral("Feldname in Suchdienst/max. Länge")});
     DbFieldGrid->horizontalHeader()->setStretchLastSection(true);
+    DbFieldGrid->setColumnWidth(0, 110);
     DbFieldGrid->verticalHeader()->hide();
     fieldLayout->addWidget(DbFieldGrid);
     auto *deleteFields = new QPushButton(QStringLiteral("Aktuelle Felder der Datenbank löschen"));
@@ -297,6 +299,7 @@ QWidget *TfrmEinlesen::buildDatabaseGrids()
     DbCategoryGrid = new QTableWidget(0, 2);
     DbCategoryGrid->setHorizontalHeaderLabels({QStringLiteral("Kategorie-Nr. in VT"), QStringLiteral("Kategorie in Suchdienst")});
     DbCategoryGrid->horizontalHeader()->setStretchLastSection(true);
+    DbCategoryGrid->setColumnWidth(0, 140);
     DbCategoryGrid->verticalHeader()->hide();
     categoryLayout->addWidget(DbCategoryGrid);
     auto *row = new QHBoxLayout;
@@ -336,8 +339,6 @@ QWidget *TfrmEinlesen::buildFormPanel()
         QStringLiteral("Zuvor eingelesenes Anmeldeformular des Suchdienst analysieren"), &TfrmEinlesen::HTMLEinlesenExecute);
     add(tools, "HtmlDatei", QStringLiteral("Lokale Datei"), QStringLiteral("Lokale HTML-Datei analysieren"),
         [this] { HtmlDateiExecute(); });
-    add(tools, "TestUebertragung", QStringLiteral("Testübertragung"),
-        QStringLiteral("Testübertragung mit aktuellen Parametern durchführen"), &TfrmEinlesen::TestUebertragungExecute);
     add(tools2, "HtmlImBrowser", QStringLiteral("Im Browser"),
         QStringLiteral("Übertragenes Anmeldeformular des Suchdienst anzeigen"), &TfrmEinlesen::HtmlImBrowserExecute);
     add(tools2, "HTMLAnzeigen", QStringLiteral("HTML"), QStringLiteral("HTML-Code des Anmeldeformulars anzeigen"), [this] {
@@ -371,7 +372,12 @@ QWidget *TfrmEinlesen::buildFormPanel()
     auto *take = new QPushButton(QStringLiteral("Parameter in die Datenbank übernehmen"));
     take->setObjectName(QStringLiteral("ParameterUebernehmen"));
     connect(take, &QPushButton::clicked, this, &TfrmEinlesen::ParameterUebernehmenExecute);
+    auto *test = new QPushButton(QStringLiteral("Testübertragung starten"));
+    test->setObjectName(QStringLiteral("TestUebertragung"));
+    test->setToolTip(QStringLiteral("Testübertragung mit aktuellen Parametern durchführen"));
+    connect(test, &QPushButton::clicked, this, &TfrmEinlesen::TestUebertragungExecute);
     layout->addWidget(take);
+    layout->addWidget(test);
     layout->addStretch();
     return box;
 }
@@ -636,6 +642,7 @@ void TfrmEinlesen::ChooseForm(int index)
     if (index < 0 || index >= m_forms.Forms.size())
         return;
     const TFormEntry &form = m_forms.Forms.at(index);
+    FormBox->setCurrentIndex(index);
     m_chosenFormText = form.Text;
     m_formNameEdit->setText(form.Name);
     m_formNumberEdit->setText(QString::number(form.Number));

@@ -47,6 +47,7 @@ TfrmHauptformular::~TfrmHauptformular() = default;
 void TfrmHauptformular::buildUi()
 {
     auto *menu = menuBar()->addMenu(QStringLiteral("&Datenbank"));
+    menu->addAction(QStringLiteral("&Neuer Suchdienst..."), this, &TfrmHauptformular::InsertService);
     QAction *details = menu->addAction(QStringLiteral("Details"), this, &TfrmHauptformular::aDetailsExecute);
     details->setObjectName(QStringLiteral("aDetails"));
     QAction *deleteAll =

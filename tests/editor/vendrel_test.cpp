@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -254,4 +256,36 @@ TEST_F(Vendrel, TheTextEditorKeepsEncodingBackupAndUnsavedText)
     editor.show();
     test::saveScreenshot(&editor, QStringLiteral("vendrel-text-editor"));
     TEditForm::setMailLauncher([](const QString &, const QStringList &) { return false; });
+}
+
+TEST_F(Vendrel, PrintingWrapsLongLinesAndBlanksBeforeASelection)
+{
+    TEditForm editor;
+    const QString tail = QStringLiteral("ENDOFTHELONGLINE");
+    editor.Editor->setPlainText(QStringLiteral("first line\n") + QString(60, QLatin1Char('w')).replace(QLatin1String("w"), QLatin1String("word ")) + tail
+                                + QStringLiteral("\nthird SELECTED words"));
+    auto printed = [&](bool selection) {
+        const QString pdf = root.filePath(selection ? QStringLiteral("sel.pdf") : QStringLiteral("all.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        editor.PrintTo(printer, selection);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(text.waitForFinished(20000));
+        return QString::fromUtf8(text.readAllStandardOutput());
+    };
+    const QString all = printed(false);
+    EXPECT_TRUE(all.contains(tail)) << all.toStdString(); // nothing is cut at the margin
+    EXPECT_TRUE(all.contains(QStringLiteral("first line")));
+
+    QTextCursor cursor = editor.Editor->textCursor();
+    const int start = int(editor.Editor->toPlainText().indexOf(QStringLiteral("SELECTED")));
+    cursor.setPosition(start);
+    cursor.setPosition(start + 8, QTextCursor::KeepAnchor);
+    editor.Editor->setTextCursor(cursor);
+    const QString selection = printed(true);
+    EXPECT_TRUE(selection.contains(QStringLiteral("SELECTED")));
+    EXPECT_FALSE(selection.contains(QStringLiteral("third")));
+    EXPECT_FALSE(selection.contains(QStringLiteral("first line")));
 }
