@@ -289,3 +289,42 @@ TEST_F(Vendrel, PrintingWrapsLongLinesAndBlanksBeforeASelection)
     EXPECT_FALSE(selection.contains(QStringLiteral("third")));
     EXPECT_FALSE(selection.contains(QStringLiteral("first line")));
 }
+
+TEST_F(Vendrel, TheCategoryEstimateUsesTheShippedKeywordFiles)
+{
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int nr = db.AddService(QStringLiteral("Cached"));
+    {
+        QFile cache(TfrmEinlesen::CacheFilePath(nr));
+        ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+        cache.write(test::kSubmissionPage);
+    }
+    TfrmEinlesen *editor = window.Einlesen();
+    editor->FormShow(nr);
+    editor->HTMLEinlesenExecute();
+    editor->ChooseForm(1);
+
+    // No category field chosen: the user may stop there.
+    editor->CategoryFieldBox->setCurrentIndex(-1);
+    messages.answers = {MsgNo};
+    editor->KategorienZuweisenExecute();
+    EXPECT_TRUE(messages.texts.last().startsWith(QStringLiteral("Es wurde kein Feld ausgewählt")));
+
+    editor->CategoryFieldBox->setCurrentIndex(0);
+    QStringList estimated;
+    test::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<TKategorienDialog *>(modal);
+        ASSERT_TRUE(dialog);
+        messages.answers = {MsgYes};
+        dialog->SchaetzenExecute();
+        for (int row : {18, 100, 12})
+            estimated << qobject_cast<QComboBox *>(dialog->Table->cellWidget(row, 2))->currentText();
+        dialog->reject();
+    });
+    editor->KategorienZuweisenExecute();
+    EXPECT_EQ(estimated, (QStringList{QStringLiteral("10"), QStringLiteral("12"), QString()}));
+    EXPECT_TRUE(db.Categories(nr).isEmpty()); // Cancel writes nothing
+    editor->hide();
+}
