@@ -49,20 +49,6 @@ QString supportAddress()
     return address.startsWith(QLatin1String("mailto:")) ? address.mid(7) : address;
 }
 
-// Orders of the list: index name and the columns it sorts by.
-struct IndexOrder {
-    const char *name;
-    const char *orderBy;
-};
-constexpr IndexOrder kIndexOrders[] = {
-    {"", "Nr"},
-    {"FF$PRIMARY", "Nr"},
-    {"IdxName", "Name COLLATE NOCASE, Nr"},
-    {"IdxBewertung", "Bewertung, Nr"},
-    {"IdxKategorie", "Kategorie, Nr"},
-    {"IdxLand", "Land, Nr"},
-};
-
 struct Refusal {
     tdatenmodul::Table table;
     const char *name;
@@ -218,30 +204,25 @@ void tdatenmodul::UpdateFilter()
 QStringList tdatenmodul::IndexNames()
 {
     QStringList names;
-    for (const IndexOrder &order : kIndexOrders)
+    for (const ServiceIndexOrder &order : ServiceIndexOrders())
         names << QString::fromLatin1(order.name);
     return names;
 }
 
 bool tdatenmodul::SetIndexName(const QString &name)
 {
-    for (const IndexOrder &order : kIndexOrders) {
-        if (name.compare(QLatin1String(order.name), Qt::CaseInsensitive) == 0) {
-            m_indexName = QString::fromLatin1(order.name);
-            emit viewChanged();
-            return true;
-        }
-    }
-    return false;
+    const ServiceIndexOrder *order = FindServiceIndexOrder(name);
+    if (!order)
+        return false;
+    m_indexName = QString::fromLatin1(order->name);
+    emit viewChanged();
+    return true;
 }
 
 QString tdatenmodul::orderClause() const
 {
-    for (const IndexOrder &order : kIndexOrders) {
-        if (m_indexName == QLatin1String(order.name))
-            return QStringLiteral(" ORDER BY ") + QLatin1String(order.orderBy);
-    }
-    return QStringLiteral(" ORDER BY Nr");
+    const ServiceIndexOrder *order = FindServiceIndexOrder(m_indexName);
+    return QStringLiteral(" ORDER BY ") + QLatin1String(order ? order->orderBy : "Nr");
 }
 
 QString tdatenmodul::whereClause(const SqlCondition &condition) const

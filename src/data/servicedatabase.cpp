@@ -154,6 +154,28 @@ ServiceRecord ServiceRecord::fromRecord(const QSqlRecord &r)
     return s;
 }
 
+const QList<ServiceIndexOrder> &ServiceIndexOrders()
+{
+    static const QList<ServiceIndexOrder> orders = {
+        {"", "Nr", "Nr"},
+        {"FF$PRIMARY", "Nr", "Nr"},
+        {"IdxName", "Name", "Name COLLATE NOCASE, Nr"},
+        {"IdxBewertung", "Bewertung", "Bewertung, Nr"},
+        {"IdxKategorie", "Kategorie", "Kategorie, Nr"},
+        {"IdxLand", "Land", "Land, Nr"},
+    };
+    return orders;
+}
+
+const ServiceIndexOrder *FindServiceIndexOrder(const QString &name)
+{
+    for (const ServiceIndexOrder &order : ServiceIndexOrders()) {
+        if (name.compare(QLatin1String(order.name), Qt::CaseInsensitive) == 0)
+            return &order;
+    }
+    return nullptr;
+}
+
 bool OpenServiceDatabase(const QString &connectionName, const QString &folder, DatabaseAccess access,
                          QString *error)
 {

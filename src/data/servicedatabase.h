@@ -97,6 +97,18 @@ enum class DatabaseAccess {
 // why.
 bool OpenServiceDatabase(const QString &connectionName, const QString &folder, DatabaseAccess access,
                          QString *error = nullptr);
+// The orders of the service list: the index name, how the list chooser shows
+// it and the columns it sorts by. "" is the order of the file. Both programs
+// take their sort orders from here only, so no outside text becomes SQL.
+struct ServiceIndexOrder {
+    const char *name;
+    const char *label;
+    const char *orderBy;
+};
+const QList<ServiceIndexOrder> &ServiceIndexOrders();
+// The order of that name (compared without regard to case); nullptr when unknown.
+const ServiceIndexOrder *FindServiceIndexOrder(const QString &name);
+
 // Closes and removes the connection; every query on it must be gone.
 void CloseServiceDatabase(const QString &connectionName);
 

@@ -45,6 +45,8 @@ MsgButton TMessageBoxService::ask(MsgType type, const QString &text, int buttons
     QMessageBox box(parent);
     box.setIcon(iconOf(type));
     box.setWindowTitle(messageTitle(type));
+    // Texts may quote pages, servers and files: never read them as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     constexpr int kAnyButton = (MsgHelp << 1) - 1;
     if (!(buttons & kAnyButton))

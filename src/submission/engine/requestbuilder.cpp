@@ -84,22 +84,30 @@ QString CategoryValueFor(const TDetailEngine &Engine, const TProjektDetails &Det
     return index >= 0 && index < Engine.KategorieInEngine.size() ? Engine.KategorieInEngine.at(index) : QString();
 }
 
-bool BuildQueryString(bool UseDetails, const TDetailEngine &Engine, const TProjektDetails &Details, QString &Query)
+bool BuildQueryStringWith(const TDetailEngine &Engine, const FieldValueFunction &Value, QString &Query)
 {
     Query.clear();
     if (Engine.FeldNameInEngine.isEmpty())
         return false;
-    const QString category = CategoryValueFor(Engine, Details);
     QStringList pairs;
     for (qsizetype i = 0; i < Engine.FeldNameInEngine.size(); ++i) {
-        const int number = Engine.FeldNrInZembrat.value(i);
-        const QString value = UseDetails ? GetFieldValue(number, Details, category)
-                                         : GetFieldValueUrlOnly(number, Details);
+        const QString value = Value(Engine.FeldNrInZembrat.value(i));
         pairs.append(FormEncode(fieldName(Engine.FeldNameInEngine.at(i))) + QLatin1Char('=') + FormEncode(value));
     }
     const QString prefix = Engine.Parameter1.isEmpty() ? QString() : Engine.Parameter1 + QLatin1Char('&');
     Query = prefix + pairs.join(QLatin1Char('&'));
     return true;
+}
+
+bool BuildQueryString(bool UseDetails, const TDetailEngine &Engine, const TProjektDetails &Details, QString &Query)
+{
+    const QString category = CategoryValueFor(Engine, Details);
+    return BuildQueryStringWith(
+        Engine,
+        [&](int number) {
+            return UseDetails ? GetFieldValue(number, Details, category) : GetFieldValueUrlOnly(number, Details);
+        },
+        Query);
 }
 
 bool IsJobComplete(const TEineEngine &Job)
@@ -108,14 +116,13 @@ bool IsJobComplete(const TEineEngine &Job)
         && !Job.PostData.isEmpty() && !Job.ReplyFileName.isEmpty();
 }
 
-bool BuildJob(TEineEngine &Job, const TDetailEngine &Engine, const TProjektDetails &Details, bool UseDetails)
+bool BuildJobWith(TEineEngine &Job, const TDetailEngine &Engine, const FieldValueFunction &Value)
 {
     Job = TEineEngine();
     Job.RequestURL = QString::fromLatin1(kFehler);
     const QString method = Engine.Methode.trimmed().toUpper();
     QString query;
-    if ((method != QLatin1String("G") && method != QLatin1String("P"))
-        || !BuildQueryString(UseDetails, Engine, Details, query))
+    if ((method != QLatin1String("G") && method != QLatin1String("P")) || !BuildQueryStringWith(Engine, Value, query))
         return false;
     if (method == QLatin1String("G")) {
         // An address that already carries a query gets the form's fields added to it.
@@ -128,12 +135,21 @@ bool BuildJob(TEineEngine &Job, const TDetailEngine &Engine, const TProjektDetai
     }
     Job.ServiceName = Engine.Name;
     Job.ReplyFileName = Engine.Name + QStringLiteral(".html");
-    Job.ReplySubDir = Details.Title();
-    Job.Website = Details.Title().trimmed().isEmpty() ? Details.URL() : Details.Title();
     Job.EngineNr = Engine.Nr;
     Job.SubmissionPageURL = Engine.ManuellURL;
     Job.ReferrerIsURL = Engine.Ref;
     return IsJobComplete(Job);
+}
+
+bool BuildJob(TEineEngine &Job, const TDetailEngine &Engine, const TProjektDetails &Details, bool UseDetails)
+{
+    const QString category = CategoryValueFor(Engine, Details);
+    const bool built = BuildJobWith(Job, Engine, [&](int number) {
+        return UseDetails ? GetFieldValue(number, Details, category) : GetFieldValueUrlOnly(number, Details);
+    });
+    Job.ReplySubDir = Details.Title();
+    Job.Website = Details.Title().trimmed().isEmpty() ? Details.URL() : Details.Title();
+    return built;
 }
 
 TEnginesZuSenden BuildJobs(const TKenndatenDetails &DetailsList, bool UseDetails, const TEnginesArray &Engines,

@@ -29,6 +29,14 @@ QString CategoryValueFor(const TDetailEngine &Engine, const TProjektDetails &Det
 // service without form fields.
 bool BuildQueryString(bool UseDetails, const TDetailEngine &Engine, const TProjektDetails &Details, QString &Query);
 
+// The value a form field sends, by its website-detail number.
+using FieldValueFunction = std::function<QString(int FieldNo)>;
+// The same query and job with the values Value gives (the database editor's
+// test submission fills the fields with test values this way, so that it
+// sends exactly what a real submission would). The job has no reply folder.
+bool BuildQueryStringWith(const TDetailEngine &Engine, const FieldValueFunction &Value, QString &Query);
+bool BuildJobWith(TEineEngine &Job, const TDetailEngine &Engine, const FieldValueFunction &Value);
+
 // One job for a service and a website. False when the method is neither GET
 // nor POST, the query is empty or the job is incomplete.
 bool BuildJob(TEineEngine &Job, const TDetailEngine &Engine, const TProjektDetails &Details, bool UseDetails);

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPrinter;
+class QRadioButton;
+
+namespace vt::editor {
+
+// The find dialog: search text, direction, match case, global.
+class TFindDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFindDlg(QWidget *parent = nullptr);
+    QLineEdit *SearchText;
+    QRadioButton *Forward;
+    QRadioButton *Backward;
+    QCheckBox *MatchCase;
+    QCheckBox *Global;
+};
+
+// The replace dialog, created for each use.
+class TReplDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Result { Cancelled, One, All };
+    explicit TReplDlg(QWidget *parent = nullptr);
+    QLineEdit *FindText;
+    QLineEdit *ReplaceText;
+    QCheckBox *MatchCase;
+    QCheckBox *WholeWord;
+    QCheckBox *Global;
+    QRadioButton *Forward;
+    QRadioButton *Backward;
+};
+
+// A plain-text editor window: open, save with a backup, find and replace, go
+// to a line, print and send by mail. It keeps the encoding a file was read in
+// and asks before unsaved text is discarded.
+class TEditForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TEditForm(QWidget *parent = nullptr);
+
+    // Makes the file the editor's file and opens it (a missing file is a new,
+    // empty text of that name).
+    bool LoadFile(const QString &fileName);
+    bool SaveFile(const QString &fileName);
+    QString FileName() const { return m_fileName; }
+    bool Modified() const;
+    // False when the user cancelled or the save failed.
+    bool ConfirmDiscard();
+
+    void NewExecute();
+    void OpenExecute();
+    bool SaveExecute();
+    bool SaveAsExecute();
+    void PrintExecute();
+    // Prints all lines, or the selected ones, onto the printer.
+    void PrintTo(QPrinter &printer, bool selectionOnly);
+    void SendExecute();
+    void FindExecute();
+    void FindNextExecute();
+    void ReplaceExecute();
+    void GotoLineExecute();
+    // Searches from the caret; false when nothing was found (after the message).
+    bool Find(const QString &text, bool backward, bool matchCase, bool global, bool wholeWord = false);
+    // Replaces every occurrence; the number replaced.
+    int ReplaceAll(const QString &text, const QString &replacement, bool matchCase, bool wholeWord);
+
+    QPlainTextEdit *Editor = nullptr;
+    TFindDlg *FindDlg = nullptr;
+    QAction *BackupAction = nullptr;
+    QAction *FindNextAction = nullptr;
+
+    // Starts the mail program; tests replace it.
+    using MailLauncher = std::function<bool(const QString &program, const QStringList &arguments)>;
+    static void setMailLauncher(MailLauncher launcher);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void updateCaption();
+    void updateStatus();
+    void updateMenus();
+
+    QString m_fileName;
+    bool m_utf8 = true;
+    QLabel *m_status[6] = {};
+};
+
+} // namespace vt::editor

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace vt::editor {
+
+// vendrel's settings in "opts.ini" in the program folder.
+struct EditorOptions {
+    // Open each newly loaded submission page in the web browser.
+    bool IDBrowser = false;
+    // The values the test submission fills in for the website address and
+    // the e-mail fields.
+    QString TestWebsite = QStringLiteral("http://www.example.com/");
+    QString TestEmail = QStringLiteral("test@example.com");
+};
+
+// The program's options, one process-wide record.
+extern EditorOptions EditorOpts;
+
+QString OptionsFilePath();   // ProgrammPfad + "opts.ini"
+QString PlaceFilePath();     // ProgrammPfad + "einstellungen.txt"
+
+// Reads the options; a missing file gives the defaults. A file that cannot
+// be read resets them to the defaults and returns false.
+bool LoadOptions(EditorOptions &options, const QString &path = OptionsFilePath());
+// Writes them atomically; on failure the file stays as it was and the result
+// is false.
+bool SaveOptions(const EditorOptions &options, const QString &path = OptionsFilePath());
+
+// Where the main window stands: line 1 of "einstellungen.txt" is the index
+// name, line 2 the 1-based record number in that order.
+struct EditorPlace {
+    QString indexName;
+    int recordNumber = 0; // 0: none
+};
+
+// Lines after the second are ignored; an index name that is not one of the
+// known orders, or a record number that is no positive number, is taken as
+// none, so a damaged file never stops the program.
+EditorPlace ParsePlace(const QByteArray &text);
+EditorPlace ReadPlace(const QString &path = PlaceFilePath());
+bool WritePlace(const EditorPlace &place, const QString &path = PlaceFilePath());
+
+} // namespace vt::editor

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "common/net/http.h"
+#include "editor/engine/editorsettings.h"
+#include "submission/engine/submissionjobs.h"
+
+namespace vt::editor {
+
+class TDatenmodul;
+
+// The test value a field gets by its website-detail number.
+QString TestValueForField(int FieldNo, const QString &CategoryValue, const EditorOptions &Options);
+
+// The service as orvanta's request builder takes it, from the user database.
+TDetailEngine EditorDetailEngine(const TDatenmodul &Database, int Nr);
+
+// The test request of a service: built by orvanta's request builder (the
+// same encoding, order and joining as a real submission) with the test
+// values. False when the service has no usable method or no mapped field.
+bool BuildTestRequest(const TDatenmodul &Database, int Nr, const EditorOptions &Options, TEineEngine &Job);
+// "Testuebertragung" in the program folder.
+QString TestReplyFolder();
+// The reply file of a service: one safe name in TestReplyFolder(),
+// "HttpTst.htm" when the name gives none.
+QString TestReplyFilePath(const QString &ServiceName);
+
+// What the user sends: the request as shown in the window, possibly edited.
+struct TestSend {
+    bool Post = true;
+    QString Url;
+    QString Data; // the POST body
+    QString Referrer;
+    QString Agent;
+    QString Proxy;
+    QString ProxyPort;
+    QString ReplyFile;
+};
+
+struct TestOutcome {
+    net::Response Response;
+    QStringList Log;      // the lines the window's log shows
+    bool ReplySaved = false;
+    QString Redirect;     // Location of a redirecting reply
+};
+
+// Sends the request (the UI keeps running while it waits) and writes a
+// complete reply to the reply file atomically.
+TestOutcome SendTestRequest(const TestSend &Send, const net::Hooks &Hooks = {});
+
+} // namespace vt::editor

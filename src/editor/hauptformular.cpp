@@ -1,0 +1,267 @@
+#include "editor/hauptformular.h"
+
+#include "common/globvars.h"
+#include "common/messages.h"
+#include "editor/editform.h"
+#include "editor/einlesen.h"
+#include "editor/engine/editordatabase.h"
+#include "editor/engine/editorsettings.h"
+#include "editor/httptestform.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace vt::editor {
+
+TfrmHauptformular::TfrmHauptformular(TDatenmodul &database, QWidget *parent)
+    : QMainWindow(parent)
+    , m_db(database)
+{
+    setWindowTitle(QStringLiteral("Suchdienste-Editor"));
+    setMinimumSize(400, 400);
+    resize(720, 520);
+    buildUi();
+    m_editor = new TEditForm(this);
+    m_testForm = new THttpTestForm(m_db, this);
+    m_einlesen = new TfrmEinlesen(m_db, m_testForm, m_editor, this);
+    m_searchTimer.setSingleShot(true);
+    m_searchTimer.setInterval(500);
+    connect(&m_searchTimer, &QTimer::timeout, this, &TfrmHauptformular::quickSearch);
+}
+
+TfrmHauptformular::~TfrmHauptformular() = default;
+
+void TfrmHauptformular::buildUi()
+{
+    auto *menu = menuBar()->addMenu(QStringLiteral("&Datenbank"));
+    menu->addAction(QStringLiteral("&Neuer Suchdienst..."), this, &TfrmHauptformular::InsertService);
+    QAction *details = menu->addAction(QStringLiteral("Details"), this, &TfrmHauptformular::aDetailsExecute);
+    details->setObjectName(QStringLiteral("aDetails"));
+    QAction *deleteAll =
+        menu->addAction(QStringLiteral("Alle Einträge löschen"), this, &TfrmHauptformular::aAllesLoeschenExecute);
+    deleteAll->setObjectName(QStringLiteral("aAllesLoeschen"));
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("&Beenden"), this, &QWidget::close);
+
+    auto *navigator = addToolBar(QStringLiteral("Navigator"));
+    navigator->setMovable(false);
+    auto step = [this](int to) {
+        if (m_nrs.isEmpty())
+            return;
+        const int row = to == -2 ? 0 : to == 2 ? int(m_nrs.size()) - 1 : RecordNumber() - 1 + to;
+        GotoRecord(qBound(0, row, int(m_nrs.size()) - 1) + 1);
+    };
+    navigator->addAction(QStringLiteral("|◀"), this, [step] { step(-2); })->setToolTip(QStringLiteral("Erster Datensatz"));
+    navigator->addAction(QStringLiteral("◀"), this, [step] { step(-1); })->setToolTip(QStringLiteral("Vorheriger Datensatz"));
+    navigator->addAction(QStringLiteral("▶"), this, [step] { step(1); })->setToolTip(QStringLiteral("Nächster Datensatz"));
+    navigator->addAction(QStringLiteral("▶|"), this, [step] { step(2); })->setToolTip(QStringLiteral("Letzter Datensatz"));
+    navigator->addSeparator();
+    navigator->addAction(QStringLiteral("+"), this, &TfrmHauptformular::InsertService)
+        ->setToolTip(QStringLiteral("Neuen Suchdienst anlegen"));
+    navigator->addAction(QStringLiteral("−"), this, &TfrmHauptformular::DeleteService)
+        ->setToolTip(QStringLiteral("Suchdienst löschen"));
+    navigator->addAction(QStringLiteral("↻"), this, &TfrmHauptformular::Refresh)
+        ->setToolTip(QStringLiteral("Daten aktualisieren"));
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Sortierung:")));
+    m_sort = new QComboBox;
+    for (const ServiceIndexOrder &order : ServiceIndexOrders()) {
+        if (*order.name)
+            m_sort->addItem(QString::fromLatin1(order.label), QString::fromLatin1(order.name));
+    }
+    row->addWidget(m_sort);
+    row->addSpacing(16);
+    row->addWidget(new QLabel(QStringLiteral("Schnellsuche:")));
+    m_search = new QLineEdit;
+    row->addWidget(m_search, 1);
+    layout->addLayout(row);
+    m_model = new QStandardItemModel(0, 2, this);
+    m_model->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("URL")});
+    m_grid = new QTableView;
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setColumnWidth(0, 300);
+    layout->addWidget(m_grid, 1);
+    setCentralWidget(central);
+    m_status = new QLabel;
+    statusBar()->addWidget(m_status, 1);
+
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { aDetailsExecute(); });
+    connect(m_sort, &QComboBox::activated, this, [this] { SetIndexName(m_sort->currentData().toString()); });
+    connect(m_search, &QLineEdit::textEdited, this, [this] { m_searchTimer.start(); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateStatus(); });
+}
+
+bool TfrmHauptformular::FormShow()
+{
+    LoadOptions(EditorOpts);
+    QString error;
+    if (!m_db.IsOpen() && !m_db.Open(UserDatabaseFolder(), &error)) {
+        showError(error + QStringLiteral("\n\nDie Datenbank konnte nicht geöffnet werden. Die Anwendung wird deshalb beendet."));
+        return false;
+    }
+    const EditorPlace place = ReadPlace();
+    m_db.SetIndexName(place.indexName);
+    m_sort->setCurrentIndex(qMax(0, m_sort->findData(m_db.IndexName().isEmpty() ? QStringLiteral("FF$PRIMARY")
+                                                                                   : m_db.IndexName())));
+    fillGrid(0);
+    GotoRecord(qMax(1, place.recordNumber));
+    // The cache of fetched submission pages.
+    QDir().mkpath(UserDatabaseFolder() + QStringLiteral("ManuellURLDateien"));
+    return true;
+}
+
+void TfrmHauptformular::fillGrid(int selectNr)
+{
+    const QList<ServiceRecord> services = m_db.Services();
+    m_model->removeRows(0, m_model->rowCount());
+    m_nrs.clear();
+    int selectRow = 0;
+    for (const ServiceRecord &s : services) {
+        if (s.Nr == selectNr)
+            selectRow = int(m_nrs.size());
+        m_nrs.append(s.Nr);
+        m_model->appendRow({new QStandardItem(s.Name), new QStandardItem(s.URL)});
+    }
+    if (!m_nrs.isEmpty())
+        GotoRecord(selectRow + 1);
+    updateStatus();
+}
+
+int TfrmHauptformular::CurrentNr() const
+{
+    const int row = m_grid->currentIndex().row();
+    return row >= 0 && row < m_nrs.size() ? m_nrs.at(row) : 0;
+}
+
+int TfrmHauptformular::RecordNumber() const
+{
+    return m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() + 1 : 0;
+}
+
+bool TfrmHauptformular::GotoRecord(int recordNumber)
+{
+    if (recordNumber < 1 || recordNumber > m_nrs.size())
+        return false;
+    const QModelIndex index = m_model->index(recordNumber - 1, 0);
+    m_grid->setCurrentIndex(index);
+    m_grid->scrollTo(index);
+    updateStatus();
+    return true;
+}
+
+bool TfrmHauptformular::SetIndexName(const QString &name)
+{
+    const int nr = CurrentNr();
+    if (!m_db.SetIndexName(name))
+        return false;
+    fillGrid(nr);
+    return true;
+}
+
+void TfrmHauptformular::quickSearch()
+{
+    const int position = m_db.FindIncremental(m_search->text());
+    if (position >= 0)
+        GotoRecord(position + 1);
+}
+
+void TfrmHauptformular::updateStatus()
+{
+    m_status->setText(m_nrs.isEmpty() ? QStringLiteral("Keine Einträge")
+                                      : QStringLiteral("Datensatz %1 von %2").arg(RecordNumber()).arg(m_nrs.size()));
+}
+
+void TfrmHauptformular::Refresh()
+{
+    fillGrid(CurrentNr());
+}
+
+void TfrmHauptformular::aDetailsExecute()
+{
+    const int nr = CurrentNr();
+    if (nr == 0)
+        return;
+    m_einlesen->ShowService(nr);
+    fillGrid(nr);
+}
+
+void TfrmHauptformular::InsertService()
+{
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, QStringLiteral("Neuer Suchdienst"),
+                                               QStringLiteral("Name des Suchdiensts:"), QLineEdit::Normal, {}, &ok)
+                             .trimmed();
+    if (!ok || name.isEmpty())
+        return;
+    const int nr = m_db.AddService(name);
+    if (nr == 0) {
+        showError(QStringLiteral("Der Suchdienst konnte nicht angelegt werden:\n") + m_db.LastError());
+        return;
+    }
+    fillGrid(nr);
+}
+
+void TfrmHauptformular::DeleteService()
+{
+    const int nr = CurrentNr();
+    if (nr == 0
+        || askUser(MsgType::Confirmation, QStringLiteral("Datensatz löschen?"), MsgYes | MsgNo, MsgNo) != MsgYes)
+        return;
+    const int record = RecordNumber();
+    if (!m_db.DeleteService(nr))
+        showError(m_db.LastError());
+    fillGrid(0);
+    GotoRecord(qMin(record, int(m_nrs.size())));
+}
+
+void TfrmHauptformular::aAllesLoeschenExecute()
+{
+    if (askUser(MsgType::Confirmation,
+                QStringLiteral("Sind Sie sicher, dass Sie alle Einträge der benutzerdefinierten Datenbank löschen "
+                               "möchten? (Dieser Befehl kann nicht rückgängig gemacht werden)"),
+                MsgYes | MsgNo, MsgNo)
+        != MsgYes)
+        return;
+    if (!m_db.DeleteAll())
+        showError(m_db.LastError());
+    fillGrid(0);
+}
+
+void TfrmHauptformular::savePlace()
+{
+    if (!m_db.IsOpen())
+        return;
+    if (!WritePlace({m_db.IndexName(), RecordNumber()}))
+        showError(QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(PlaceFilePath()));
+}
+
+void TfrmHauptformular::closeEvent(QCloseEvent *event)
+{
+    if (!SaveOptions(EditorOpts))
+        EditorOpts.IDBrowser = false;
+    savePlace();
+    event->accept();
+}
+
+} // namespace vt::editor

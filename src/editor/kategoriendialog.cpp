@@ -1,0 +1,196 @@
+#include "editor/kategoriendialog.h"
+
+#include "common/messages.h"
+#include "editor/editform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace vt::editor {
+
+namespace {
+
+bool confirmIrreversible()
+{
+    return askUser(MsgType::Information, QStringLiteral("Dieser Vorgang kann nicht widerrufen werden, trotzdem weiter?"),
+                   MsgYes | MsgNo, MsgNo)
+        == MsgYes;
+}
+
+} // namespace
+
+TKategorienDialog::TKategorienDialog(CategoryMapping &mapping, KeywordStore &keywords, TEditForm *editor, QWidget *parent)
+    : QDialog(parent)
+    , m_mapping(mapping)
+    , m_keywords(keywords)
+    , m_editor(editor)
+{
+    setWindowTitle(QStringLiteral("Kategorien zuweisen"));
+    resize(939, 747);
+    auto *layout = new QVBoxLayout(this);
+    auto *tools = new QToolBar;
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->addAction(QStringLiteral("Schätzen"), this, &TKategorienDialog::SchaetzenExecute)
+        ->setToolTip(QStringLiteral("Versucht anhand der Bezeichnungen die Kategorien zu schätzen"));
+    tools->addAction(QStringLiteral("Allg. Kategorien"), this, &TKategorienDialog::KategorienSetzenExecute)
+        ->setToolTip(QStringLiteral("Öffnet ein Dialogfeld, aus dem Sie allg. Kategorien angeben und setzen können"));
+    tools->addAction(QStringLiteral("In Schätzung übernehmen"), this, &TKategorienDialog::DatenInSchaetzungExecute)
+        ->setToolTip(QStringLiteral("Übernimmt die aktuellen Daten in die Schätzung-Datei"));
+    tools->addAction(QStringLiteral("Schätzung bearbeiten"), this, &TKategorienDialog::SchaetzungBearbeitenExecute)
+        ->setToolTip(QStringLiteral("Erlaubt es die Datei mit Schätzungen zu bearbeiten"));
+    tools->addSeparator();
+    tools->addWidget(new QLabel(QStringLiteral(" Nr. ")));
+    NrEdit = new QLineEdit;
+    NrEdit->setMaximumWidth(60);
+    NrEdit->setReadOnly(true);
+    tools->addWidget(NrEdit);
+    layout->addWidget(tools);
+    Table = new QTableWidget(int(m_mapping.Entries().size()), 4);
+    Table->setHorizontalHeaderLabels({QStringLiteral("Nr."), QStringLiteral("Kategorie in Veltrane!"),
+                                      QStringLiteral("Wert im Formular"), QStringLiteral("Anzeige im Formular")});
+    Table->verticalHeader()->hide();
+    Table->setColumnWidth(0, 40);
+    Table->setColumnWidth(1, 282);
+    Table->setColumnWidth(2, 295);
+    Table->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(Table, 1);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    connect(Table, &QTableWidget::currentCellChanged, this, [this](int row) {
+        const TCategoryEntry entry = m_mapping.Entries().value(row);
+        NrEdit->setText(entry.Number ? QString::number(entry.Number) : QString());
+        if (!entry.Name.isEmpty() && QApplication::clipboard())
+            QApplication::clipboard()->setText(entry.Name);
+    });
+    fillTable();
+}
+
+void TKategorienDialog::fillTable()
+{
+    for (int row = 0; row < m_mapping.Entries().size(); ++row)
+        fillRow(row);
+}
+
+void TKategorienDialog::fillRow(int row)
+{
+    const TCategoryEntry &entry = m_mapping.Entries().at(row);
+    auto item = [](const QString &text) {
+        auto *i = new QTableWidgetItem(text);
+        i->setFlags(i->flags() & ~Qt::ItemIsEditable);
+        return i;
+    };
+    Table->setItem(row, 0, item(QString::number(entry.Number)));
+    Table->setItem(row, 1, item(entry.Name));
+    for (int column : {2, 3}) {
+        auto *box = qobject_cast<QComboBox *>(Table->cellWidget(row, column));
+        if (!box) {
+            box = new QComboBox;
+            box->addItems(column == 2 ? m_mapping.OptionValues() : m_mapping.OptionTexts());
+            connect(box, &QComboBox::activated, this, [this, row](int index) { ChooseOption(row, index); });
+            Table->setCellWidget(row, column, box);
+        }
+        const bool known = entry.OptionIndex >= 0 && entry.OptionIndex < box->count()
+                           && m_mapping.OptionValues().value(entry.OptionIndex) == entry.OptionValue;
+        if (known) {
+            box->setEditable(false);
+            box->setCurrentIndex(entry.OptionIndex);
+        } else if (column == 2 && !entry.OptionValue.isEmpty()) {
+            // A stored value the field does not offer (marked "#") stays visible.
+            box->setEditable(true);
+            box->setCurrentIndex(-1);
+            box->setEditText(entry.OptionValue);
+        } else {
+            box->setEditable(false);
+            box->setCurrentIndex(-1);
+        }
+    }
+}
+
+void TKategorienDialog::ChooseOption(int row, int index)
+{
+    m_mapping.ChooseOption(row + 1, index);
+    fillRow(row);
+}
+
+void TKategorienDialog::SchaetzenExecute()
+{
+    if (!confirmIrreversible())
+        return;
+    m_mapping.Estimate(m_keywords.Keywords());
+    fillTable();
+}
+
+void TKategorienDialog::KategorienSetzenExecute()
+{
+    TfrmKatSetzen dialog(m_mapping.OptionTexts(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_mapping.ApplyGroups(dialog.Choices());
+    fillTable();
+}
+
+void TKategorienDialog::DatenInSchaetzungExecute()
+{
+    if (!confirmIrreversible())
+        return;
+    m_mapping.Learn(m_keywords.Keywords());
+}
+
+void TKategorienDialog::SchaetzungBearbeitenExecute()
+{
+    bool ok = false;
+    const int number = NrEdit->text().toInt(&ok);
+    if (!ok || !m_editor)
+        return;
+    // Unsaved learning goes to the file first, so the editor shows it.
+    m_keywords.Save();
+    m_editor->LoadFile(m_keywords.FilePath(number));
+    m_editor->exec();
+    m_keywords.Reload(number);
+}
+
+TfrmKatSetzen::TfrmKatSetzen(const QStringList &optionTexts, QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Allgemeine Kategorien setzen"));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    for (const TCategoryGroup &group : GeneralCategoryGroups()) {
+        auto *box = new QComboBox;
+        box->setObjectName(QLatin1String(group.BoxName));
+        box->addItems(optionTexts);
+        box->setCurrentIndex(-1);
+        box->setMinimumWidth(240);
+        form->addRow(QLatin1String(group.Label), box);
+        Boxes.append(box);
+    }
+    layout->addLayout(form);
+    auto *buttons = new QDialogButtonBox;
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+QList<int> TfrmKatSetzen::Choices() const
+{
+    QList<int> choices;
+    for (QComboBox *box : Boxes)
+        choices.append(box->currentIndex());
+    return choices;
+}
+
+} // namespace vt::editor

@@ -1,0 +1,50 @@
+#include "editor/vendrelstartup.h"
+
+#include "common/dataroot.h"
+#include "common/dmstorage.h"
+#include "common/globvars.h"
+#include "common/messages.h"
+#include "common/settingsstore.h"
+#include "common/stringtable.h"
+#include "editor/engine/editordatabase.h"
+#include "editor/hauptformular.h"
+#include "ui/messageboxservice.h"
+
+#include <QApplication>
+
+namespace vt::editor {
+
+int RunVendrel(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Veltrane"));
+    QApplication::setApplicationName(QStringLiteral("vendrel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Suchdienste-Datenbankeditor für Veltrane!"));
+    TMessageBoxService boxes;
+    setMessageService(&boxes);
+    QString error;
+    const QString root = ResolveDataRoot(QApplication::arguments(), &error);
+    if (root.isEmpty()) {
+        showError(QStringLiteral("Der Programmordner konnte nicht angelegt werden:\n") + error);
+        return 1;
+    }
+    GlobaleVariablen.ProgrammPfad = root;
+    if (!SeedDataRoot(root, &error))
+        showWarning(error);
+    // The shared storage module and wait dialog speak the language orvanta
+    // was set to; vendrel's own windows are German.
+    LoadSettings();
+    TdmStorage::instance();
+    LanguageDispatcher::instance().setActiveLanguage(RegistryEintraege.IDUISprache);
+
+    TDatenmodul database;
+    TfrmHauptformular window(database);
+    if (!window.FormShow())
+        return 1;
+    window.show();
+    const int result = app.exec();
+    setMessageService(nullptr);
+    return result;
+}
+
+} // namespace vt::editor

@@ -1,0 +1,197 @@
+// The form analysis against a real HTML parser (gumbo): the forms a browser
+// sees and the fields in each, then what the analysis makes of them.
+#include "editor/engine/formanalysis.h"
+#include "editor/engine/submissionpages.h"
+
+#include <gumbo.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace vt;
+using namespace vt::editor;
+
+namespace {
+
+// Forms of a page as gumbo sees them, each with the names of its fields.
+QList<QStringList> gumboForms(const QByteArray &html)
+{
+    QList<QStringList> forms;
+    GumboOutput *output = gumbo_parse_with_options(&kGumboDefaultOptions, html.constData(), size_t(html.size()));
+    std::function<void(GumboNode *, QStringList *)> walk = [&](GumboNode *node, QStringList *form) {
+        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
+            return;
+        const GumboElement &e = node->v.element;
+        if (e.tag == GUMBO_TAG_FORM) {
+            forms.append(QStringList());
+            form = &forms.last();
+        } else if (form && (e.tag == GUMBO_TAG_INPUT || e.tag == GUMBO_TAG_SELECT || e.tag == GUMBO_TAG_TEXTAREA)) {
+            const GumboAttribute *name = gumbo_get_attribute(&e.attributes, "name");
+            form->append(name ? QString::fromUtf8(name->value) : QString());
+        }
+        for (unsigned i = 0; i < e.children.length; ++i) {
+            const qsizetype index = form ? forms.size() - 1 : -1;
+            walk(static_cast<GumboNode *>(e.children.data[i]), index >= 0 ? &forms[index] : nullptr);
+        }
+    };
+    walk(output->root, nullptr);
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    return forms;
+}
+
+QList<QStringList> ourForms(const QString &page)
+{
+    QList<QStringList> forms;
+    for (const TFormEntry &form : ParseFormList(page).Forms) {
+        QStringList names;
+        for (const TFieldEntry &field : AnalyseForm(form.Text, QString()).Fields)
+            names << field.Name;
+        forms << names;
+    }
+    return forms;
+}
+
+} // namespace
+
+TEST(FormAnalysis, FindsTheFormsAndFieldsABrowserSees)
+{
+    const char *pages[] = {
+        test::kSubmissionPage,
+        "<html><body><p>No form here, just a platform.</p></body></html>",
+        "<form action=a><input name=x><form action=b><input name=y></form><input name=z>",
+        "<FORM action=\"/a\"><INPUT NAME=\"one\"><Select name=two><option>a</select></FORM>"
+        "<form action=/b method=post><textarea name=three></textarea></form>",
+        "<form><input name=\"quoted > bracket\"><input name='single'></form><form><!-- <input name=hidden> --></form>",
+        "<script>var s = '<form><input name=no>';</script><form id=f><input name=yes></form>",
+        "</form><form action=x><input name=after></form>",
+    };
+    for (const char *page : pages) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(ourForms(QString::fromUtf8(page)), gumboForms(page));
+    }
+}
+
+TEST(FormAnalysis, ReadsTheSubmissionFormWhole)
+{
+    const TFormList list = ParseFormList(QString::fromUtf8(test::kSubmissionPage));
+    ASSERT_TRUE(list.HasTitle);
+    EXPECT_EQ(list.Title, QStringLiteral("Add your site & more"));
+    ASSERT_EQ(list.Forms.size(), 2);
+    EXPECT_EQ(list.Forms.at(0).Name, QStringLiteral("search"));
+    const TFormEntry &form = list.Forms.at(1);
+    EXPECT_EQ(form.Number, 2);
+    EXPECT_EQ(form.Name, QStringLiteral("addurl"));
+
+    const TFormAnalysis a = AnalyseForm(form.Text, QStringLiteral("http://127.0.0.1:8080/dir/submit.html"));
+    EXPECT_EQ(a.Method, QStringLiteral("P"));
+    EXPECT_EQ(a.Action, QStringLiteral("add.cgi?mode=1"));
+    EXPECT_EQ(a.ResolvedAction, QStringLiteral("http://127.0.0.1:8080/dir/add.cgi?mode=1"));
+    // Decoded from the page, then encoded for the request.
+    EXPECT_EQ(a.HiddenParameters, QStringLiteral("sid=a%26b+c&lang=de"));
+    EXPECT_TRUE(a.HasRadio);
+    ASSERT_EQ(a.Fields.size(), 11);
+    const TFieldEntry &title = a.Fields.at(2);
+    EXPECT_EQ(title.Name, QStringLiteral("site_title"));
+    EXPECT_EQ(title.MaxLength, QStringLiteral("60"));
+    EXPECT_EQ(title.Size, QStringLiteral("40"));
+    // An attribute's name inside another attribute's value is not the attribute.
+    const TFieldEntry &faction = a.Fields.at(4);
+    EXPECT_EQ(faction.Value, QStringLiteral("x action=y"));
+    EXPECT_EQ(faction.Type, QStringLiteral("text"));
+    EXPECT_EQ(a.Fields.at(5).Name, QStringLiteral("a_very_long_field_name_beyond_thirty_chars"));
+    EXPECT_EQ(FieldNameInEngine(a.Fields.at(5)), QStringLiteral("a_very_long_field_name_beyond_thirty_chars;1000"));
+    const TFieldEntry &cat = a.Fields.at(8);
+    EXPECT_TRUE(cat.IsSelect);
+    EXPECT_EQ(cat.OptionTexts, (QStringList{QStringLiteral("-- choose --"), QStringLiteral("Computers & Internet"),
+                                            QStringLiteral("Business"), QStringLiteral("Arts and Crafts"),
+                                            QStringLiteral("Travel")}));
+    EXPECT_EQ(cat.OptionValues,
+              (QStringList{QString(), QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("Travel")}));
+    // Fields keep the order of their tags.
+    for (int i = 1; i < a.Fields.size(); ++i)
+        EXPECT_LT(a.Fields.at(i - 1).Position, a.Fields.at(i).Position);
+}
+
+TEST(FormAnalysis, HeaderCases)
+{
+    struct Case {
+        const char *form;
+        const char *method;
+        const char *action;
+    };
+    const Case cases[] = {
+        {"<form action=\"/x\"><input name=action></form>", "", "http://h/x"},
+        {"<form method=GET action='q.php'>", "G", "http://h/d/q.php"},
+        {"<form><input name=a></form>", "", "http://h/d/p.html"}, // the form goes to its own page
+        {"<form method=\"dialog\" action=\"https://other.example/add\">", "", "https://other.example/add"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.form);
+        const TFormAnalysis a = AnalyseForm(QString::fromUtf8(c.form), QStringLiteral("http://h/d/p.html"));
+        ASSERT_TRUE(a.FormFound);
+        EXPECT_EQ(a.Method, QLatin1String(c.method));
+        EXPECT_EQ(a.ResolvedAction, QLatin1String(c.action));
+    }
+    EXPECT_FALSE(AnalyseForm(QStringLiteral("<p>no form</p>"), QString()).FormFound);
+    // Without a page address the action stays as written.
+    EXPECT_EQ(AnalyseForm(QStringLiteral("<form action=add.cgi>"), QString()).ResolvedAction, QStringLiteral("add.cgi"));
+}
+
+TEST(FormAnalysis, StopsAtTheLimits)
+{
+    QString page;
+    for (int i = 0; i < kMaxForms + 2; ++i)
+        page += QStringLiteral("<form action=/%1></form>").arg(i);
+    const TFormList list = ParseFormList(page);
+    EXPECT_TRUE(list.TooMany);
+    EXPECT_EQ(list.Forms.size(), kMaxForms);
+
+    QString form = QStringLiteral("<form>");
+    for (int i = 0; i < kMaxFields + 5; ++i)
+        form += QStringLiteral("<input name=f%1>").arg(i);
+    const TFormAnalysis a = AnalyseForm(form, QString());
+    EXPECT_TRUE(a.TooManyFields);
+    EXPECT_EQ(a.Fields.size(), kMaxFields);
+}
+
+TEST(FormAnalysis, GuessesFieldsByName)
+{
+    const QList<QPair<const char *, int>> cases = {
+        {"user_email", 13}, {"zipcode", 19}, {"key_3", 33},  {"Anrede", 10}, {"shortdesc", 20}, {"KEY10", 40},
+        {"EMAIL", 13},      {"name", 28},    {"lname", 9},   {"fname", 8},   {"site_title", 1}, {"url", 2},
+        {"tel", 21},        {"hotel", 0},    {"category", 7}, {"", 0},       {"xyz", 0},        {"keywords", 3},
+    };
+    for (const auto &[name, number] : cases)
+        EXPECT_EQ(GuessFieldNumber(QString::fromLatin1(name)), number) << name;
+
+    QList<TFieldEntry> fields(3);
+    fields[0].Name = QStringLiteral("email");
+    fields[1].Name = QStringLiteral("url");
+    fields[1].FieldNo = 4; // set by the user: stays
+    fields[2].Name = QStringLiteral("   ");
+    GuessFields(fields);
+    EXPECT_EQ(fields[0].FieldNo, 13);
+    EXPECT_EQ(fields[1].FieldNo, 4);
+    EXPECT_EQ(fields[2].FieldNo, 0);
+    fields[2].FieldNo = 5; // a blank name is never stored
+    fields[0].MaxLength = QStringLiteral("80");
+    const QList<FieldRow> rows = MappedFieldRows(fields);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].FeldNameInEngine, QStringLiteral("email;80"));
+    EXPECT_EQ(rows[1].FeldNameInEngine, QStringLiteral("url;"));
+    EXPECT_EQ(FieldNumberLabels().size(), 49);
+}
+
+TEST(FormAnalysis, DecodesCharacterReferences)
+{
+    const QList<QPair<const char *, QString>> cases = {
+        {"a&amp;b", QStringLiteral("a&b")},
+        {"&lt;&gt;&quot;", QStringLiteral("<>\"")},
+        {"caf&eacute;", QStringLiteral("café")},
+        {"&#228;&#xFC;", QStringLiteral("äü")},
+        {"&unknown; & &#0; &#x110000;", QStringLiteral("&unknown; & &#0; &#x110000;")},
+        {"&amp", QStringLiteral("&")},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(DecodeHtmlText(QString::fromUtf8(in)), out) << in;
+}

@@ -1,0 +1,117 @@
+// The test submission: built by orvanta's request builder with test values,
+// sent to a server of the test, its reply saved under one safe name.
+#include "editor/engine/editordatabase.h"
+#include "editor/engine/testsubmission.h"
+#include "support/loopbackserver.h"
+#include "support/servicedbfixture.h"
+#include "support/tempdataroot.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace vt;
+using namespace vt::editor;
+
+namespace {
+
+class TestSubmission : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        test::makeServiceDatabase(UserDatabaseFolder(), QString());
+        ASSERT_TRUE(db.Open(UserDatabaseFolder()));
+        nr = db.AddService(QStringLiteral("Dir/Name: \"x\""));
+        ServiceRecord s = *db.Service(nr);
+        s.Action = server.url(QStringLiteral("/add"));
+        s.ManuellURL = server.url(QStringLiteral("/submit.html"));
+        s.Methode = QStringLiteral("G");
+        s.Parameter1 = QStringLiteral("sid=7");
+        ASSERT_TRUE(db.UpdateService(s));
+        ASSERT_TRUE(db.ReplaceFields(nr, {{0, 0, 1, QStringLiteral("title;60")}, {0, 0, 13, QStringLiteral("mail;")},
+                                          {0, 0, 47, QStringLiteral("blank;")}, {0, 0, 7, QStringLiteral("cat;")}}));
+        QStringList categories(kEditorCategoryCount);
+        categories[0] = QStringLiteral("general");
+        ASSERT_TRUE(db.WriteCategories(nr, categories));
+    }
+    test::TempDataRoot root;
+    test::LoopbackServer server;
+    TDatenmodul db;
+    int nr = 0;
+    EditorOptions options;
+};
+
+} // namespace
+
+TEST_F(TestSubmission, BuildsTheRequestOrvantaWouldSendWithTestValues)
+{
+    TEineEngine job;
+    ASSERT_TRUE(BuildTestRequest(db, nr, options, job));
+    EXPECT_TRUE(job.isGet());
+    EXPECT_EQ(job.RequestURL, server.url(QStringLiteral("/add"))
+                                  + QStringLiteral("?sid=7&title=TEST+pls+ignore%21+Thank+you&mail=test%40example.com"
+                                                   "&blank=&cat=general"));
+    EXPECT_EQ(job.SubmissionPageURL, server.url(QStringLiteral("/submit.html")));
+    // The reply goes to one safe name in the program's folder.
+    EXPECT_EQ(job.ReplyFileName, TestReplyFolder() + QStringLiteral("DirName x.html"));
+    EXPECT_EQ(TestReplyFilePath(QStringLiteral("..")), TestReplyFolder() + QStringLiteral("HttpTst.htm"));
+    EXPECT_EQ(TestValueForField(2, {}, options), options.TestWebsite);
+    EXPECT_EQ(TestValueForField(10, {}, options), QStringLiteral("Mr."));
+    EXPECT_EQ(TestValueForField(48, {}, options), QString());
+
+    ServiceRecord s = *db.Service(nr);
+    s.Methode = QStringLiteral("P");
+    s.Parameter1.clear();
+    ASSERT_TRUE(db.UpdateService(s));
+    ASSERT_TRUE(BuildTestRequest(db, nr, options, job));
+    EXPECT_EQ(job.RequestURL, server.url(QStringLiteral("/add")));
+    EXPECT_EQ(job.PostData,
+              QStringLiteral("title=TEST+pls+ignore%21+Thank+you&mail=test%40example.com&blank=&cat=general"));
+
+    ASSERT_TRUE(db.DeleteFields(nr));
+    EXPECT_FALSE(BuildTestRequest(db, nr, options, job)); // nothing mapped
+    EXPECT_FALSE(db.Service(nr)->Ausgewaehlt);            // the tick is orvanta's
+}
+
+TEST_F(TestSubmission, SendsAndKeepsTheReply)
+{
+    server.setReply("/add", test::ServerReply::text(200, "OK", "<html>Thanks</html>"));
+    server.setReply("/moved", test::ServerReply::redirect(302, "http://127.0.0.1:1/elsewhere"));
+    server.setReply("/broken", test::ServerReply::text(500, "Internal Server Error", "oops"));
+    TestSend send;
+    send.Url = server.url(QStringLiteral("/add"));
+    send.Data = QStringLiteral("  a=1&b=%C3%A4  ");
+    send.Referrer = QStringLiteral("http://127.0.0.1/page");
+    send.Agent = QStringLiteral("Mozilla/4.0 (compatible)");
+    send.ReplyFile = TestReplyFilePath(QStringLiteral("Svc"));
+    TestOutcome outcome = SendTestRequest(send);
+    ASSERT_TRUE(outcome.Response.completed());
+    ASSERT_EQ(server.requests().size(), 1);
+    const test::RecordedRequest request = server.requests().at(0);
+    EXPECT_EQ(request.method, QByteArray("POST"));
+    EXPECT_EQ(request.body, QByteArray("a=1&b=%C3%A4"));
+    EXPECT_EQ(request.header("Referer"), QByteArray("http://127.0.0.1/page"));
+    EXPECT_EQ(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    EXPECT_TRUE(outcome.ReplySaved);
+    QFile reply(send.ReplyFile);
+    ASSERT_TRUE(reply.open(QIODevice::ReadOnly));
+    EXPECT_EQ(reply.readAll(), QByteArray("<html>Thanks</html>"));
+    EXPECT_TRUE(outcome.Log.contains(QStringLiteral("StatusCode = 200")));
+    EXPECT_TRUE(outcome.Log.contains(QStringLiteral("Not using proxy")));
+
+    send.Post = false;
+    send.Url = server.url(QStringLiteral("/moved"));
+    outcome = SendTestRequest(send);
+    EXPECT_EQ(outcome.Redirect, QStringLiteral("http://127.0.0.1:1/elsewhere"));
+    EXPECT_EQ(server.requests().last().method, QByteArray("GET"));
+
+    send.Url = server.url(QStringLiteral("/broken"));
+    outcome = SendTestRequest(send);
+    EXPECT_TRUE(outcome.Log.contains(QStringLiteral("StatusCode = 500")));
+
+    send.Url = QStringLiteral("file:///etc/passwd");
+    outcome = SendTestRequest(send);
+    EXPECT_FALSE(outcome.ReplySaved);
+    EXPECT_TRUE(outcome.Log.contains(QStringLiteral("GET Failed !")));
+}
