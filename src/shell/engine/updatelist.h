@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/versions.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -52,12 +54,6 @@ struct InstalledVersions {
     QString languageWord;         // "ENGLISCH", "DEUTSCH" or "FRANZ"
     QString installed(int slot) const;
 };
-
-// Versions are four numbers "a.b.c.d"; missing trailing parts count as 0.
-// False for anything else (empty, letters, a part over 2^31).
-bool ParseVersion(const QString &text, std::array<quint32, 4> &out);
-// <0, 0, >0 as a is lower, equal or higher than b; unreadable versions sort lowest.
-int CompareVersions(const QString &a, const QString &b);
 
 // Cuts and checks the eleven fields of a plain line; false at the first field
 // that fails. *badDate is set when field 11 reads as a number that is not
