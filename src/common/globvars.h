@@ -78,6 +78,10 @@ struct TAktuelleVersionInfo {
 // otherwise keep these defaults; they are never written back.
 struct TInstallationSettings {
     QString UpdateListeURL = QStringLiteral("http://updates.example.com/veltrane/INFOVEL.DAT");
+    // Base address of the update files; empty: the folder of the list's address.
+    QString UpdateBaseURL;
+    // The page that offers the current query-engine definitions "engines.cfg".
+    QString EnginesDownloadPage = QStringLiteral("https://www.example.com/engines.html");
     QString UpdateUser = QStringLiteral("upmanager");
     QString UpdatePassword = QStringLiteral("Vq7Lm2Xa");
     QString VertriebsKennung = QStringLiteral("VELTRANE");

@@ -21,6 +21,8 @@ void ReadInstallationSettings(const IniFile &ini)
     TInstallationSettings &s = InstallationSettings;
     const TInstallationSettings defaults;
     s.UpdateListeURL = ini.readString(kSetupSection, QStringLiteral("UpdateListURL"), defaults.UpdateListeURL);
+    s.UpdateBaseURL = ini.readString(kSetupSection, QStringLiteral("UpdateBaseURL"), defaults.UpdateBaseURL);
+    s.EnginesDownloadPage = ini.readString(kSetupSection, QStringLiteral("EnginesPage"), defaults.EnginesDownloadPage);
     s.UpdateUser = ini.readString(kSetupSection, QStringLiteral("UpdateUser"), defaults.UpdateUser);
     s.UpdatePassword = ini.readString(kSetupSection, QStringLiteral("UpdatePassword"), defaults.UpdatePassword);
     s.VertriebsKennung = ini.readString(kSetupSection, QStringLiteral("Distributor"), defaults.VertriebsKennung);

@@ -1,7 +1,9 @@
 #include "shell/mainwindowparts.h"
 
+#include "common/globvars.h"
 #include "data/datenmodul.h"
 #include "shell/hauptformularunit.h"
+#include "shell/upmanagerunit.h"
 #include "submission/detailmulti.h"
 #include "submission/enginesexportunit.h"
 #include "submission/expressmulti.h"
@@ -193,6 +195,17 @@ TMainWindowParts MainWindowParts()
         tfrmdetailmulti dialog(&window, multiContext(window));
         dialog.exec();
     });
+    parts.tools.insert(tools::UpdateManager, [](TfrmHauptFormular &window) {
+        tfrmupmanager dialog(datenmodul, &window);
+        dialog.exec();
+        // A program update ends the program so that the upgrader can replace it.
+        if (UpdateRequiresExit)
+            QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
+    });
+    parts.updatesAvailable = [](TfrmHauptFormular &window) {
+        tfrmupmanager dialog(datenmodul, &window);
+        return dialog.CheckForUpdates();
+    };
     return parts;
 }
 

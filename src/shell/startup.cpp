@@ -7,7 +7,7 @@
 #include "common/messages.h"
 #include "shell/hauptformularunit.h"
 #include "shell/mainwindowparts.h"
-#include "shell/singleinstance.h"
+#include "shell/engine/singleinstance.h"
 #include "shell/splashunit.h"
 #include "data/datenmodul.h"
 #include "ui/messageboxservice.h"

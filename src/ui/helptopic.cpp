@@ -3,6 +3,7 @@
 #include "common/globvars.h"
 #include "common/stringtable.h"
 #include "common/urlopener.h"
+#include "common/versions.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -41,14 +42,19 @@ bool writeIfChanged(const QString &path, const QByteArray &bytes)
 }
 
 // Copies every page of one language, so that links between pages work.
+// Pages of an installed help update (a help version above the built-in one)
+// are kept; the shipped pages only fill in what the update lacks.
 bool copyPages(const QString &lang, const QString &target)
 {
     if (!QDir().mkpath(target))
         return false;
+    const bool updated = CompareVersions(RegistryEintraege.IDVerOH, QString::fromLatin1(kBuiltInVersionOH)) > 0;
     QDirIterator it(QStringLiteral(":/help/") + lang);
     bool ok = true;
     while (it.hasNext()) {
         QFile page(it.next());
+        if (updated && QFile::exists(target + it.fileName()))
+            continue;
         if (!page.open(QIODevice::ReadOnly) || !writeIfChanged(target + it.fileName(), page.readAll()))
             ok = false;
     }

@@ -1,6 +1,6 @@
 // A process that takes the single-instance guard in the folder given as its
 // argument and says what it found; a primary then waits to be activated.
-#include "shell/singleinstance.h"
+#include "shell/engine/singleinstance.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -31,6 +31,10 @@ public:
     ~SingleInstance() override;
 
     Result acquire();
+
+    // The lock file of a program in a folder (the user's runtime folder when
+    // empty); the upgrader waits on it until the program has ended.
+    static QString lockFilePath(const QString &name, const QString &folder = {});
     QString lockFolder() const { return m_folder; }
     QString socketPath() const { return m_serverName; }
 

@@ -1,4 +1,4 @@
-#include "shell/singleinstance.h"
+#include "shell/engine/singleinstance.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -27,6 +27,12 @@ SingleInstance::SingleInstance(const QString &name, const QString &runtimeFolder
     m_serverName = m_folder + QStringLiteral("/veltrane-%1-%2.socket").arg(m_name).arg(getuid());
 }
 
+QString SingleInstance::lockFilePath(const QString &name, const QString &folder)
+{
+    const QString base = folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) : folder;
+    return base + QStringLiteral("/veltrane-%1.lock").arg(name);
+}
+
 SingleInstance::~SingleInstance()
 {
     if (m_server)
@@ -40,7 +46,7 @@ SingleInstance::Result SingleInstance::acquire()
     if (m_folder.isEmpty() || !folder.isDir() || !folder.isWritable())
         return Result::Unguarded;
 
-    m_lock = std::make_unique<QLockFile>(m_folder + QStringLiteral("/veltrane-%1.lock").arg(m_name));
+    m_lock = std::make_unique<QLockFile>(lockFilePath(m_name, m_folder));
     // Only a lock whose process is gone counts as stale, however old it is.
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0)) {

@@ -1,0 +1,357 @@
+#include "shell/engine/updateinstall.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <nettle/sha2.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace vt {
+
+namespace {
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// A name inside an archive that may become a path below the target.
+bool safeEntryName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.size() > 1024)
+        return false;
+    for (const QChar c : name)
+        if (c.unicode() < 0x20 || c == QLatin1Char('\\') || c.unicode() == 0x7f)
+            return false;
+    QString trimmed = name;
+    while (trimmed.endsWith(QLatin1Char('/')))
+        trimmed.chop(1);
+    for (const QString &segment : trimmed.split(QLatin1Char('/')))
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return false;
+    return true;
+}
+
+struct ArchiveReader {
+    archive *a = archive_read_new();
+    ~ArchiveReader() { archive_read_free(a); }
+};
+struct ArchiveWriter {
+    archive *a = archive_write_disk_new();
+    ~ArchiveWriter() { archive_write_free(a); }
+};
+
+// A fresh staging folder below "Updates/", removed again unless released.
+class Staging
+{
+public:
+    Staging(const UpdateFolders &folders, const QString &kind)
+        : m_path(folders.updatesFolder() + QStringLiteral("staging-%1-%2/").arg(kind, QUuid::createUuid().toString(QUuid::Id128)))
+    {
+        m_ok = QDir().mkpath(m_path);
+    }
+    ~Staging()
+    {
+        if (!m_path.isEmpty())
+            QDir(m_path).removeRecursively();
+    }
+    bool ok() const { return m_ok; }
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+    bool m_ok = false;
+};
+
+// Opens the archive, checks it and unpacks it into the staging folder.
+bool unpackVerified(const UpdateArchive &archive, const QString &target, QString *error)
+{
+    QFile file(archive.path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("Cannot open %1: %2").arg(QDir::toNativeSeparators(archive.path), file.errorString()));
+    const int fd = file.handle();
+    return VerifyOpenFile(fd, archive.size, archive.sha256, error) && ExtractArchiveSecurely(fd, target, error);
+}
+
+QStringList filesBelow(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+bool isServicesDatabase(const QString &path)
+{
+    const QString name = QStringLiteral("vt-update-check-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery check(db);
+            ok = check.exec(QStringLiteral("PRAGMA quick_check")) && check.next()
+                 && check.value(0).toString() == QLatin1String("ok");
+            QSqlQuery tables(db);
+            ok = ok && tables.exec(QStringLiteral("SELECT COUNT(*) FROM dba")) && tables.next();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// Moves each staged file to its place, keeping the replaced ones until all
+// moves succeeded; on a failure every replaced file is put back.
+bool swapIn(const QList<QPair<QString, QString>> &moves, QString *error)
+{
+    QList<QPair<QString, QString>> done; // target, its backup ("" when new)
+    auto rollback = [&done] {
+        for (auto it = done.crbegin(); it != done.crend(); ++it) {
+            QFile::remove(it->first);
+            if (!it->second.isEmpty())
+                QFile::rename(it->second, it->first);
+        }
+    };
+    for (const auto &[source, target] : moves) {
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QString backup;
+        if (QFileInfo::exists(target)) {
+            backup = target + QStringLiteral(".old");
+            QFile::remove(backup);
+            if (!QFile::rename(target, backup)) {
+                rollback();
+                return fail(error, QStringLiteral("Cannot replace %1").arg(QDir::toNativeSeparators(target)));
+            }
+        }
+        done.append({target, backup});
+        if (!QFile::rename(source, target)) {
+            rollback();
+            return fail(error, QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(target)));
+        }
+    }
+    for (const auto &entry : done)
+        if (!entry.second.isEmpty())
+            QFile::remove(entry.second);
+    return true;
+}
+
+} // namespace
+
+bool VerifyOpenFile(int fd, qint64 size, const QByteArray &sha256, QString *error)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
+        return fail(error, QStringLiteral("The downloaded file cannot be read."));
+    if (qint64(st.st_size) != size)
+        return fail(error, QStringLiteral("The downloaded file has %1 bytes instead of %2.").arg(qint64(st.st_size)).arg(size));
+    sha256_ctx ctx;
+    sha256_init(&ctx);
+    char buffer[65536];
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0)
+            return fail(error, QStringLiteral("The downloaded file cannot be read."));
+        if (n == 0)
+            break;
+        sha256_update(&ctx, size_t(n), reinterpret_cast<const uint8_t *>(buffer));
+        total += n;
+    }
+    QByteArray digest(SHA256_DIGEST_SIZE, '\0');
+    sha256_digest(&ctx, SHA256_DIGEST_SIZE, reinterpret_cast<uint8_t *>(digest.data()));
+    if (::lseek(fd, 0, SEEK_SET) != 0 || total != size)
+        return fail(error, QStringLiteral("The downloaded file cannot be read."));
+    if (digest != sha256)
+        return fail(error, QStringLiteral("The downloaded file does not match its checksum."));
+    return true;
+}
+
+bool ExtractArchiveSecurely(int fd, const QString &target, QString *error, const ExtractLimits &limits)
+{
+    QString root = QDir(target).absolutePath();
+    if (!QDir().mkpath(root))
+        return fail(error, QStringLiteral("Cannot create %1").arg(QDir::toNativeSeparators(root)));
+    ArchiveReader reader;
+    ArchiveWriter writer;
+    archive_read_support_format_zip(reader.a);
+    // Entry names are checked above and then placed below the target by an
+    // absolute path of our own, so absolute paths are allowed to the writer.
+    archive_write_disk_set_options(writer.a, ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS
+                                                 | ARCHIVE_EXTRACT_NO_OVERWRITE);
+    if (archive_read_open_fd(reader.a, fd, 65536) != ARCHIVE_OK)
+        return fail(error, QStringLiteral("The archive cannot be read: %1").arg(QString::fromUtf8(archive_error_string(reader.a))));
+    qint64 entries = 0, bytes = 0;
+    archive_entry *entry = nullptr;
+    for (;;) {
+        const int r = archive_read_next_header(reader.a, &entry);
+        if (r == ARCHIVE_EOF)
+            break;
+        if (r != ARCHIVE_OK)
+            return fail(error, QStringLiteral("The archive is damaged: %1").arg(QString::fromUtf8(archive_error_string(reader.a))));
+        if (++entries > limits.maxEntries)
+            return fail(error, QStringLiteral("The archive holds too many files."));
+        const char *utf8 = archive_entry_pathname_utf8(entry);
+        const QString name = QString::fromUtf8(utf8 ? utf8 : archive_entry_pathname(entry));
+        const auto type = archive_entry_filetype(entry);
+        if (!safeEntryName(name) || archive_entry_hardlink(entry) || archive_entry_symlink(entry)
+            || (type != AE_IFREG && type != AE_IFDIR))
+            return fail(error, QStringLiteral("The archive holds an entry that may not be unpacked: %1").arg(name.left(200)));
+        const QByteArray full = QFile::encodeName(root + QLatin1Char('/') + name);
+        archive_entry_copy_pathname(entry, full.constData());
+        archive_entry_set_perm(entry, type == AE_IFDIR ? 0755 : 0644);
+        if (archive_write_header(writer.a, entry) != ARCHIVE_OK)
+            return fail(error, QStringLiteral("Cannot unpack %1: %2").arg(name.left(200), QString::fromUtf8(archive_error_string(writer.a))));
+        const void *block = nullptr;
+        size_t length = 0;
+        la_int64_t offset = 0;
+        for (;;) {
+            const int d = archive_read_data_block(reader.a, &block, &length, &offset);
+            if (d == ARCHIVE_EOF)
+                break;
+            if (d != ARCHIVE_OK)
+                return fail(error, QStringLiteral("The archive is damaged: %1").arg(QString::fromUtf8(archive_error_string(reader.a))));
+            bytes += qint64(length);
+            if (bytes > limits.maxBytes)
+                return fail(error, QStringLiteral("The archive unpacks to more than the allowed size."));
+            if (archive_write_data_block(writer.a, block, length, offset) != ARCHIVE_OK)
+                return fail(error, QStringLiteral("Cannot unpack %1: %2").arg(name.left(200), QString::fromUtf8(archive_error_string(writer.a))));
+        }
+        if (archive_write_finish_entry(writer.a) != ARCHIVE_OK)
+            return fail(error, QStringLiteral("Cannot unpack %1").arg(name.left(200)));
+    }
+    return true;
+}
+
+bool InstallDatabaseArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *error)
+{
+    Staging staging(folders, QStringLiteral("db"));
+    if (!staging.ok())
+        return fail(error, QStringLiteral("Cannot create a folder below %1").arg(QDir::toNativeSeparators(folders.updatesFolder())));
+    if (!unpackVerified(archive, staging.path(), error))
+        return false;
+    QList<QPair<QString, QString>> moves;
+    for (const QString &relative : filesBelow(staging.path())) {
+        QString name = relative;
+        if (name.startsWith(QLatin1String("DATEN/"), Qt::CaseInsensitive))
+            name = name.mid(6);
+        // Only the standard database's own files; the user's database is never replaced.
+        if (name.contains(QLatin1Char('/')) || !name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+            continue;
+        if (!isServicesDatabase(staging.path() + relative))
+            return fail(error, QStringLiteral("%1 of the update is no usable search-service database.").arg(name));
+        moves.append({staging.path() + relative, folders.dataFolder() + name});
+    }
+    if (moves.isEmpty())
+        return fail(error, QStringLiteral("The update holds no database."));
+    if (!swapIn(moves, error))
+        return false;
+    QFile::remove(archive.path);
+    return true;
+}
+
+bool InstallHelpArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *error)
+{
+    static const QStringList languages = {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("fr")};
+    static const QStringList kinds = {QStringLiteral("htm"), QStringLiteral("html"), QStringLiteral("css"), QStringLiteral("png"),
+                                      QStringLiteral("jpg"), QStringLiteral("gif"), QStringLiteral("svg")};
+    Staging staging(folders, QStringLiteral("help"));
+    if (!staging.ok())
+        return fail(error, QStringLiteral("Cannot create a folder below %1").arg(QDir::toNativeSeparators(folders.updatesFolder())));
+    if (!unpackVerified(archive, staging.path(), error))
+        return false;
+    QList<QPair<QString, QString>> moves;
+    for (const QString &relative : filesBelow(staging.path())) {
+        QString name = relative;
+        if (name.startsWith(QLatin1String("help/"), Qt::CaseInsensitive))
+            name = name.mid(5);
+        const QStringList parts = name.split(QLatin1Char('/'));
+        if (parts.size() != 2 || !languages.contains(parts.at(0).toLower())
+            || !kinds.contains(QFileInfo(parts.at(1)).suffix().toLower()))
+            continue;
+        moves.append({staging.path() + relative, folders.helpFolder() + parts.at(0).toLower() + QLatin1Char('/') + parts.at(1)});
+    }
+    if (moves.isEmpty())
+        return fail(error, QStringLiteral("The update holds no help pages."));
+    if (!swapIn(moves, error))
+        return false;
+    QFile::remove(archive.path);
+    return true;
+}
+
+bool InstallDocumentationArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *error)
+{
+    Staging staging(folders, QStringLiteral("doc"));
+    if (!staging.ok())
+        return fail(error, QStringLiteral("Cannot create a folder below %1").arg(QDir::toNativeSeparators(folders.updatesFolder())));
+    if (!unpackVerified(archive, staging.path(), error))
+        return false;
+    QList<QPair<QString, QString>> moves;
+    for (const QString &relative : filesBelow(staging.path()))
+        moves.append({staging.path() + relative, folders.documentationFolder() + relative});
+    if (moves.isEmpty())
+        return fail(error, QStringLiteral("The update holds no documentation."));
+    if (!swapIn(moves, error))
+        return false;
+    QFile::remove(archive.path);
+    return true;
+}
+
+bool StageProgramArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *newProgram, QString *error)
+{
+    const QString target = folders.updatesFolder() + QStringLiteral("program/");
+    QDir(target).removeRecursively();
+    if (!QDir().mkpath(target))
+        return fail(error, QStringLiteral("Cannot create %1").arg(QDir::toNativeSeparators(target)));
+    if (!unpackVerified(archive, target, error)) {
+        QDir(target).removeRecursively();
+        return false;
+    }
+    const QStringList files = filesBelow(target);
+    if (files.size() != 1 || files.first().compare(QLatin1String("orvanta"), Qt::CaseInsensitive) != 0) {
+        QDir(target).removeRecursively();
+        return fail(error, QStringLiteral("The program update must hold the program file alone."));
+    }
+    const QString program = target + files.first();
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                       | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QFile::remove(archive.path);
+    if (newProgram)
+        *newProgram = program;
+    return true;
+}
+
+bool ReplaceProgramFile(const QString &program, const QString &newProgram, QString *error)
+{
+    const QFileInfo old(program);
+    if (!old.isFile())
+        return fail(error, QStringLiteral("%1 is not the program file.").arg(QDir::toNativeSeparators(program)));
+    const QString temp = program + QStringLiteral(".new");
+    QFile::remove(temp);
+    if (!QFile::copy(newProgram, temp))
+        return fail(error, QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(temp)));
+    QFile::setPermissions(temp, old.permissions() | QFile::ExeOwner);
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(program).constData()) != 0) {
+        QFile::remove(temp);
+        return fail(error, QStringLiteral("Cannot replace %1").arg(QDir::toNativeSeparators(program)));
+    }
+    return true;
+}
+
+} // namespace vt
