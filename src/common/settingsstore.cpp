@@ -213,6 +213,7 @@ bool SaveSettings()
     IniFile ini(SettingsFilePath());
     if (!ini.load())
         return false;
+    ini.setOwnerOnly(true);
     WriteSettings(ini);
     return ini.save();
 }

@@ -1,7 +1,11 @@
 #include "shell/mainwindowparts.h"
 
 #include "data/datenmodul.h"
+#include "shell/aboutboxunit.h"
+#include "shell/assistentunit.h"
 #include "shell/hauptformularunit.h"
+#include "shell/optionenunit.h"
+#include "shell/tippdestagesunit.h"
 #include "submission/detailmulti.h"
 #include "submission/enginesexportunit.h"
 #include "submission/expressmulti.h"
@@ -156,6 +160,38 @@ TMainWindowParts MainWindowParts()
     });
     parts.tools.insert(tools::MultiDetail, [](TfrmHauptFormular &window) {
         tfrmdetailmulti dialog(&window, multiContext(window));
+        dialog.exec();
+    });
+    parts.tools.insert(tools::Options, [](TfrmHauptFormular &window) {
+        {
+            tfrmoptionendlg dialog(&window);
+            dialog.exec();
+        }
+        ApplyInfoWindowSettings(window);
+    });
+    parts.tools.insert(tools::Assistant, [](TfrmHauptFormular &window) {
+        TAssistantRun run;
+        run.MainWindow = &window;
+        run.Project = window.CurrentProject();
+        run.Datenmodul = datenmodul;
+        run.ShowDetails = [&window] {
+            if (window.DetailsPage())
+                window.DetailsPage()->DetailsToForm();
+        };
+        run.StartAutomaticSubmission = [&window] {
+            if (!window.ServicePage())
+                return;
+            if (auto *page = qobject_cast<TfrmSuchdiensteAuswahl *>(window.ServicePage()->Widget()))
+                page->SuchdiensteAutoAnmeldungStartenCmdExecute();
+        };
+        RunAssistant(run);
+    });
+    parts.tools.insert(tools::About, [](TfrmHauptFormular &window) {
+        TfrmAboutBox dialog(&window);
+        dialog.exec();
+    });
+    parts.tools.insert(tools::TipOfTheDay, [](TfrmHauptFormular &window) {
+        TfrmTippDesTages dialog(&window);
         dialog.exec();
     });
     return parts;
