@@ -9,8 +9,18 @@
 namespace vt {
 
 namespace {
+
 const QByteArray kBom("\xEF\xBB\xBF");
+
+// Blank lines hold no tip; byte order marks count as blank, as they show nothing.
+bool isBlank(QByteArray line)
+{
+    for (line = line.trimmed(); line.startsWith(kBom); line = line.mid(kBom.size()).trimmed()) {
+    }
+    return line.isEmpty();
 }
+
+} // namespace
 
 QString TipFileName(int language)
 {
@@ -46,10 +56,11 @@ void TTipFile::Parse(const QByteArray &bytes)
     m_lines.clear();
     const QList<QByteArray> lines = body.split('\n');
     for (QByteArray line : lines) {
-        if (line.endsWith('\r'))
+        // Stray carriage returns at a line's end show nothing; dropping them
+        // all keeps the file's line ends one kind.
+        while (line.endsWith('\r'))
             line.chop(1);
-        // Blank lines hold no tip.
-        if (!line.trimmed().isEmpty())
+        if (!isBlank(line))
             m_lines << line;
     }
 }

@@ -47,6 +47,7 @@ TEST(TipFile, RotationTable)
         {"Next all around", 3, "A\nB\nC\n", "A", "B\nC\nA\n"},
         {"one tip", 2, "A\n", "A", "A\n"},
         {"CRLF kept, blank lines dropped", 0, "A\r\n\r\nB\r\n", "A", "B\r\nA\r\n"},
+        {"stray CRs and a lone BOM hold no tip", 0, "A\r\r\n\xEF\xBB\xBF\r\nB\r\n", "A", "B\r\nA\r\n"},
         {"no line end at the end", 0, "A\nB", "A", "B\nA\n"},
         {"BOM kept", 0, "\xEF\xBB\xBFM\xC3\xBC\nN\n", "M\xC3\xBC", "\xEF\xBB\xBFN\nM\xC3\xBC\n"},
         {"Windows-1252 kept", 0, "Caf\xE9 \x80\nZ\x81\n", "Caf\xC3\xA9 \xE2\x82\xAC", "Z\x81\nCaf\xE9 \x80\n"},
