@@ -78,10 +78,6 @@ bool IniFile::save() const
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (m_ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return false;
-    }
     const QByteArray bytes = toText().toUtf8();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();

@@ -25,9 +25,6 @@ public:
     // Parses text as if it had been read from a file.
     void loadFromText(const QString &text);
     bool save() const;
-    // Saved files are readable and writable by their owner only (for stores
-    // that hold secrets, even enciphered ones).
-    void setOwnerOnly(bool ownerOnly) { m_ownerOnly = ownerOnly; }
     QString toText() const;
 
     bool sectionExists(const QString &section) const;
@@ -69,7 +66,6 @@ private:
 
     QString m_path;
     std::vector<Section> m_sections;
-    bool m_ownerOnly = false;
 };
 
 } // namespace vt
