@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -275,6 +276,16 @@ void TfrmAssistent::showEvent(QShowEvent *event)
         m_activated = true;
         QMetaObject::invokeMethod(this, &TfrmAssistent::FormActivate, Qt::QueuedConnection);
     }
+}
+
+void TfrmAssistent::keyPressEvent(QKeyEvent *event)
+{
+    // Escape stands for "&Abort", which the last page does not offer.
+    if (event->key() == Qt::Key_Escape && !BtnCancel->isEnabled()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmAssistent::FormShow()

@@ -116,6 +116,8 @@ TEST(Assistant, PagesAndButtons)
         if (page < 4)
             assistant.BtnWeiter->click();
     }
+    QTest::keyClick(&assistant, Qt::Key_Escape); // no "&Abort" on the last page
+    EXPECT_TRUE(assistant.isVisible());
     assistant.BtnZurueck->click();
     EXPECT_EQ(assistant.CurrentPage(), 3);
     assistant.BtnWeiter->click();
