@@ -5,6 +5,7 @@
 #include "common/settingsstore.h"
 #include "shell/optionenunit.h"
 #include "support/messagerecorder.h"
+#include "support/screenshot.h"
 #include "support/tempdataroot.h"
 #include "ui/detailerklaerungunit.h"
 
@@ -97,6 +98,10 @@ TEST_F(OptionsDialog, OkWritesEverySettingAndSavesIt)
 {
     tfrmoptionendlg dialog;
     dialog.show();
+    for (int page = 0; page < dialog.PageControl->count(); ++page) {
+        dialog.PageControl->setCurrentIndex(page);
+        test::saveScreenshot(&dialog, QStringLiteral("options_page%1").arg(page));
+    }
     for (const ControlCase &c : controlCases())
         c.change(dialog);
     dialog.btnOK->click();
