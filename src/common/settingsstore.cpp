@@ -5,6 +5,7 @@
 #include "common/inifile.h"
 #include "common/versions.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -214,6 +215,15 @@ bool SaveSettings()
     // Other sections of the file (the assistant's, the setup values) stay.
     IniFile ini(SettingsFilePath());
     if (!ini.load())
+        return false;
+    // The file holds the proxy password: only its owner may read it. The
+    // atomic save takes over the permissions of the file it replaces, so they
+    // are set on that file (created empty when missing) before saving.
+    QFile file(ini.path());
+    if (!file.exists() && !file.open(QIODevice::WriteOnly))
+        return false;
+    file.close();
+    if (!file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
         return false;
     WriteSettings(ini);
     return ini.save();

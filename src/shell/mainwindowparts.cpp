@@ -2,8 +2,12 @@
 
 #include "common/globvars.h"
 #include "data/datenmodul.h"
+#include "shell/aboutboxunit.h"
+#include "shell/assistentunit.h"
 #include "shell/hauptformularunit.h"
 #include "shell/upmanagerunit.h"
+#include "shell/optionenunit.h"
+#include "shell/tippdestagesunit.h"
 #include "submission/detailmulti.h"
 #include "submission/enginesexportunit.h"
 #include "submission/expressmulti.h"
@@ -206,6 +210,38 @@ TMainWindowParts MainWindowParts()
         tfrmupmanager dialog(datenmodul, &window);
         return dialog.CheckForUpdates();
     };
+    parts.tools.insert(tools::Options, [](TfrmHauptFormular &window) {
+        {
+            tfrmoptionendlg dialog(&window);
+            dialog.exec();
+        }
+        ApplyInfoWindowSettings(window);
+    });
+    parts.tools.insert(tools::Assistant, [](TfrmHauptFormular &window) {
+        TAssistantRun run;
+        run.MainWindow = &window;
+        run.Project = window.CurrentProject();
+        run.Datenmodul = datenmodul;
+        run.ShowDetails = [&window] {
+            if (window.DetailsPage())
+                window.DetailsPage()->DetailsToForm();
+        };
+        run.StartAutomaticSubmission = [&window] {
+            if (!window.ServicePage())
+                return;
+            if (auto *page = qobject_cast<TfrmSuchdiensteAuswahl *>(window.ServicePage()->Widget()))
+                page->SuchdiensteAutoAnmeldungStartenCmdExecute();
+        };
+        RunAssistant(run);
+    });
+    parts.tools.insert(tools::About, [](TfrmHauptFormular &window) {
+        TfrmAboutBox dialog(&window);
+        dialog.exec();
+    });
+    parts.tools.insert(tools::TipOfTheDay, [](TfrmHauptFormular &window) {
+        TfrmTippDesTages dialog(&window);
+        dialog.exec();
+    });
     return parts;
 }
 

@@ -60,6 +60,11 @@ TEST(Settings, RoundTripKeepsEveryValueInTheFileOrder)
 
     const QString text = QString::fromUtf8(readFile(SettingsFilePath()));
     EXPECT_FALSE(text.contains(QStringLiteral("Geheim"))); // the password is stored enciphered
+    // ... in a file only its owner may read, also when it existed before.
+    EXPECT_EQ(QFile::permissions(SettingsFilePath()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    QFile::setPermissions(SettingsFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_FALSE(QFile::permissions(SettingsFilePath()) & QFile::ReadOther);
     // C0..C55 stand right after IDInfoFensterPos, IDUISprache last.
     const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1 + 40 + 56);

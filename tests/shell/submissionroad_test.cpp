@@ -111,6 +111,7 @@ TEST(SubmissionRoad, TickedServicesEndInTheStatusListAndTheReport)
     RegistryEintraege.IDMsgH_Codes = RegistryEintraege.IDMsgH_SDAuswahl = RegistryEintraege.IDMsgT_Threads = false;
     RegistryEintraege.IDMsgH_ChkAuswahl = RegistryEintraege.IDMsgH_ChkFilter = RegistryEintraege.IDMsgT_Kontextmenu = false;
     RegistryEintraege.IDMsgT_RTF = RegistryEintraege.IDMsgH_EdtSuchen = false;
+    RegistryEintraege.IDTDT = false; // no tip of the day at the start
     ASSERT_TRUE(SeedDataRoot(root.path()));
 
     test::LoopbackServer server;
