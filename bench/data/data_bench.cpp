@@ -57,7 +57,7 @@ void LoadTextBlocks(benchmark::State &state)
     state.SetComplexityN(state.range(0));
     state.counters["MB"] = double(data.size()) / (1 << 20);
 }
-BENCHMARK(LoadTextBlocks)->RangeMultiplier(2)->Range(1000, 32000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(LoadTextBlocks)->RangeMultiplier(2)->Range(1000, 16000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 void LoadComponents(benchmark::State &state)
 {
@@ -78,7 +78,7 @@ void LoadComponents(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(LoadComponents)->RangeMultiplier(2)->Range(1000, 32000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(LoadComponents)->RangeMultiplier(2)->Range(1000, 16000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace
 

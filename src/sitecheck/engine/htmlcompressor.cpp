@@ -336,6 +336,7 @@ void THTMLCompressor::Run::Replace(const ReplaceRule &rule)
                 if (end == npos)
                     break;
                 r = end + 1;
+                continue; // what follows is looked at afresh: it may be another marker
             }
             const size_t end = FindChar(r, '>');
             if (end == npos)

@@ -150,6 +150,7 @@ void RefReplace(std::string &s, const std::string &P, const std::string &R, bool
                 if (end == std::string::npos)
                     return;
                 s.erase(i, end - i + 1);
+                continue;
             }
             i = s.find('>', i);
             if (i == std::string::npos)
@@ -349,6 +350,7 @@ TEST(HTMLCompressor, EachPass)
         {kAllReturns, "<pre>\r\n\r\n</pre>", "<pre>\r\n\r\n</pre>"},
         {kAllReturns, "<a\r\nhref=x>", "<a\rhref=x>"}, // the \r pass keeps out of tags, the \n pass not
         {kAllReturns | kWebbots, "<!--webbot bot=\"Inc\" -->\r\n<p>", "<p>"},
+        {kAllReturns | kWebbots, "<!--webbot a --><!--webbot b -->\n<script>", "<script>"},
         {kSpaces | kWebbots, "<!--webbot bot=\"Inc\" -->", "<!--webbot bot=\"Inc\" -->"},
         // Spaces
         {kSpaces, "a     b <td> <td> </td> x <br> y <a href=x >", "a b <td><td></td> x<br>y <a href=x>"},
