@@ -250,6 +250,7 @@ private:
     }
 
     bool Tag();
+    void MarkTagStarts();
 
     THTMLCompressor &Owner;
     std::string &Text;
@@ -259,6 +260,7 @@ private:
     char *d = nullptr;
     size_t L = 0, r = 0, w = 0;
     std::vector<std::pair<size_t, size_t>> Unquote;
+    std::vector<bool> TagStart; // see MarkTagStarts
 };
 
 void THTMLCompressor::Run::Replace(const ReplaceRule &rule)
@@ -448,6 +450,66 @@ bool THTMLCompressor::Run::Tag()
     return true;
 }
 
+// Marks the "<" of every tag, comment and end tag that starts in the text
+// between tags, walking the page as the quotes pass does: a "<" inside a
+// quoted attribute value, a comment or a script is no tag. A center
+// replacement elsewhere would drop quotes that pair with others and change
+// how the rest of the page reads.
+void THTMLCompressor::Run::MarkTagStarts()
+{
+    static constexpr std::string_view kRawElements[][2] = {
+        {"<script", "</script"}, {"<style", "</style"}, {"<textarea", "</textarea"}};
+    TagStart.assign(L, false);
+    size_t p = 0;
+    while ((p = FindChar(p, '<')) != npos) {
+        TagStart[p] = true;
+        size_t end = npos;
+        bool raw = false;
+        for (const auto &element : kRawElements)
+            if (At(p, element[0])) {
+                end = Find(p + 1, element[1]);
+                raw = true;
+                break;
+            }
+        if (raw) {
+        } else if (Owner.Webbots && At(p, "<!--webbot")) {
+            end = FindChar(p, '>');
+            if (end != npos)
+                ++end;
+        } else if (At(p, "<!--")) {
+            end = Find(p + 2, "-->");
+            if (end != npos)
+                end += 3;
+        } else if (p + 1 < L && IsAsciiLetter(d[p + 1])) {
+            size_t k = p + 1;
+            for (;;) {
+                while (k < L && d[k] != '>' && d[k] != '"' && d[k] != '\'')
+                    ++k;
+                if (k >= L || d[k] == '>') {
+                    end = k < L ? k + 1 : npos;
+                    break;
+                }
+                size_t before = k;
+                while (IsHtmlBlank(d[before - 1]))
+                    --before;
+                if (d[before - 1] != '=') {
+                    ++k;
+                    continue;
+                }
+                const size_t close = FindChar(k + 1, d[k]);
+                if (close == npos)
+                    break;
+                k = close + 1;
+            }
+        } else {
+            end = p + 1;
+        }
+        if (end == npos)
+            return; // the rest is inside something that never ends
+        p = end;
+    }
+}
+
 // A centred paragraph holds only inline content, so it ends at its "</p>" or,
 // with the end tag left out, at the next block-level tag. Only a paragraph
 // closed by its own "</p>" becomes a center element; one whose end tag is
@@ -459,6 +521,7 @@ void THTMLCompressor::Run::CenterPass(std::string_view opening)
     static constexpr std::string_view kOpeningReplacement = "<center>";
     static constexpr std::string_view kClosingReplacement = "</center>";
     Begin();
+    MarkTagStarts();
     for (;;) {
         const size_t at = Find(r, opening);
         if (at == npos)
@@ -472,7 +535,7 @@ void THTMLCompressor::Run::CenterPass(std::string_view opening)
             if (BlockTagAt(std::string_view(d, L), k))
                 break;
         }
-        if (close == npos) {
+        if (close == npos || !TagStart[at] || !TagStart[close]) {
             CopyTo(at + opening.size());
             continue;
         }
@@ -537,10 +600,19 @@ void THTMLCompressor::Compress()
     const size_t passes = (Quotes ? 1 : 0) + replaces.size() + (Center ? std::size(kCenterOpenings) : 0);
     std::string work = FBuffer; // a stop keeps the loaded text
     Run run(*this, work, passes);
+    // The "\r\r" pass goes first: it also deletes the webbot markers, and a
+    // marker deleted after the quotes pass could end a comment elsewhere than
+    // that pass saw it end, so a second shrinking would differ. Collapsing
+    // "\r\r" changes nothing the quotes pass looks at.
+    size_t first = 0;
+    if (!replaces.empty() && replaces.front()->pattern == "\r\r") {
+        run.Replace(*replaces.front());
+        first = 1;
+    }
     if (Quotes)
         run.QuotesPass();
-    for (const ReplaceRule *rule : replaces)
-        run.Replace(*rule);
+    for (size_t i = first; i < replaces.size(); ++i)
+        run.Replace(*replaces[i]);
     if (Center)
         for (std::string_view opening : kCenterOpenings)
             run.CenterPass(opening);

@@ -22,14 +22,16 @@ public:
 // call Compress, read the result.
 //
 // The passes run in this order, each when its option is set:
+//   Returns or AllReturns: "\r\r" -> "\r" (this pass also deletes the
+//                webbot markers, so it comes before the quotes pass);
 //   Quotes       quotes around attribute values that SGML allows unquoted are
 //                removed (see below);
-//   AllReturns   "\r\r" -> "\r", "\n\n" -> "\n", then each "\r\n", "\r" and
+//   AllReturns   "\n\n" -> "\n", then each "\r\n", "\r" and
 //                "\n" is deleted where a browser ignores it: next to other
 //                white space, at either end of the page, or between a tag and
 //                a block-level tag (IsBlockLevelElement); anywhere else it
 //                becomes one space, as it separates words;
-//   Returns      (only when AllReturns is off) "\r\r" -> "\r", "\n\n" -> "\n";
+//   Returns      (only when AllReturns is off) "\n\n" -> "\n";
 //   Spaces       runs of spaces become one; a space before the ">" that ends
 //                a tag is dropped, and so is a space between a tag and a
 //                block-level tag whose name starts with t, l, ul, blo, p or h

@@ -245,7 +245,74 @@ void RefQuotes(std::string &s, bool webbots)
     }
 }
 
-void RefCenter(std::string &s, const std::string &opening)
+// Whether a tag starting at pos begins in the text between tags, read as
+// the quotes pass reads the page from its start.
+bool RefTagStartsInText(const std::string &s, size_t pos, bool webbots)
+{
+    size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] != '<') {
+            ++i;
+            continue;
+        }
+        if (i == pos)
+            return true;
+        if (i > pos)
+            return false;
+        size_t next = std::string::npos;
+        bool rawElement = false;
+        for (const char *name : {"script", "style", "textarea"}) {
+            if (At(s, i, std::string("<") + name)) {
+                next = Find(s, std::string("</") + name, i + 1);
+                rawElement = true;
+                break;
+            }
+        }
+        if (rawElement) {
+        } else if (webbots && At(s, i, "<!--webbot")) {
+            next = s.find('>', i);
+            if (next != std::string::npos)
+                ++next;
+        } else if (At(s, i, "<!--")) {
+            next = s.find("-->", i + 2);
+            if (next != std::string::npos)
+                next += 3;
+        } else if (i + 1 < s.size() && std::isalpha(static_cast<unsigned char>(s[i + 1]))) {
+            size_t k = i + 1;
+            while (true) {
+                if (k >= s.size())
+                    break;
+                if (s[k] == '>') {
+                    next = k + 1;
+                    break;
+                }
+                if (s[k] == '"' || s[k] == '\'') {
+                    size_t b = k;
+                    while (Blank(s[b - 1]))
+                        --b;
+                    if (s[b - 1] != '=') {
+                        ++k;
+                        continue;
+                    }
+                    const size_t close = s.find(s[k], k + 1);
+                    if (close == std::string::npos)
+                        break;
+                    k = close + 1;
+                    continue;
+                }
+                ++k;
+            }
+        } else {
+            next = i + 1;
+        }
+        if (next == std::string::npos)
+            return false;
+        i = next;
+    }
+    return false;
+}
+
+void RefCenter(std::string &s, const std::string &opening, bool webbots)
 {
     size_t i = 0;
     while (true) {
@@ -263,7 +330,7 @@ void RefCenter(std::string &s, const std::string &opening)
             if (RefBlockTagAt(s, k))
                 break;
         }
-        if (close == std::string::npos) {
+        if (close == std::string::npos || !RefTagStartsInText(s, at, webbots) || !RefTagStartsInText(s, close, webbots)) {
             i = at + opening.size();
             continue;
         }
@@ -276,16 +343,16 @@ void RefCenter(std::string &s, const std::string &opening)
 std::string Reference(std::string s, unsigned o)
 {
     const bool wb = o & kWebbots;
+    if (o & (kAllReturns | kReturns))
+        RefReplace(s, "\r\r", "\r", true, false, wb);
     if (o & kQuotes)
         RefQuotes(s, wb);
     if (o & kAllReturns) {
-        RefReplace(s, "\r\r", "\r", true, false, wb);
         RefReplace(s, "\n\n", "\n", true, false, wb);
         RefReplace(s, "\r\n", "", true, true, wb, Kind::LineBreak);
         RefReplace(s, "\r", "", true, true, wb, Kind::LineBreak);
         RefReplace(s, "\n", "", true, true, wb, Kind::LineBreak);
     } else if (o & kReturns) {
-        RefReplace(s, "\r\r", "\r", true, false, wb);
         RefReplace(s, "\n\n", "\n", true, false, wb);
     }
     if (o & kSpaces) {
@@ -309,8 +376,8 @@ std::string Reference(std::string s, unsigned o)
         RefReplace(s, "</blockquote>", "</ul>", false, true, wb);
     }
     if (o & kCenter) {
-        RefCenter(s, "<p align=center>");
-        RefCenter(s, "<p align=\"center\">");
+        RefCenter(s, "<p align=center>", wb);
+        RefCenter(s, "<p align=\"center\">", wb);
     }
     return s;
 }
@@ -366,6 +433,8 @@ TEST(HTMLCompressor, EachPass)
         {kCenter, "<P ALIGN=CENTER>x</p><p>y</p>", "<center>x</center><p>y</p>"},
         {kCenter, "<p align=\"center\">x</P><p align=center>y", "<center>x</center><p align=center>y"},
         {kCenter, "<td><p align=center>x</td><td><p>y</p>", "<td><p align=center>x</td><td><p>y</p>"},
+        {kCenter, "<a title=\"<p align=center>x</p>\"><p align=\"center\">y</p>",
+         "<a title=\"<p align=center>x</p>\"><center>y</center>"}, // not inside a value
         {kQuotes | kCenter, "<p align=\"center\">x</p>", "<center>x</center>"},
         // everything together
         {all, "<HTML>\r\n<body>\r\n  <p align=\"center\"><strong>Hi</strong>  there</p>\r\n</body>\r\n",
