@@ -324,7 +324,8 @@ void THTMLCompressor::Run::Replace(const ReplaceRule &rule)
             }
             const bool applies = rule.kind == RuleKind::Plain
                 || (rule.kind == RuleKind::BeforeBlockTag && BlockTagAt(std::string_view(d, L), r + 2))
-                || (rule.kind == RuleKind::InTag && ClosesTag(std::string_view(d, w), w));
+                || (rule.kind == RuleKind::InTag && ClosesTag(std::string_view(d, w), w)
+                    && !(w >= 2 && d[w - 1] == '-' && d[w - 2] == '-')); // "-- >" must not end a comment
             if (applies) {
                 // The replacement ends where the pattern ended and is read again.
                 r += P.size() - R.size();

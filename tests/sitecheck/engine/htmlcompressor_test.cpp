@@ -139,7 +139,7 @@ void RefReplace(std::string &s, const std::string &P, const std::string &R, bool
                 continue;
             }
             if (kind == Kind::Plain || (kind == Kind::BeforeBlock && RefBlockTagAt(s, i + 2))
-                || (kind == Kind::InTag && RefClosesTag(s, i))) {
+                || (kind == Kind::InTag && RefClosesTag(s, i) && !(i >= 2 && s[i - 1] == '-' && s[i - 2] == '-'))) {
                 s.replace(i, P.size(), R);
                 continue;
             }
@@ -422,6 +422,7 @@ TEST(HTMLCompressor, EachPass)
         // Spaces
         {kSpaces, "a     b <td> <td> </td> x <br> y <a href=x >", "a b <td><td></td> x<br>y <a href=x>"},
         {kSpaces, "<b>x</b> <tt>y</tt> <label>z</label> <li>a > b <hr >", "<b>x</b> <tt>y</tt> <label>z</label><li>a > b <hr>"},
+        {kSpaces, "<!-- <a -- > <b id=x >", "<!-- <a -- > <b id=x>"}, // "-- >" stays: no comment ends early
         {kSpaces, "x  y<pre>a   b</pre>c  d", "x y<pre>a   b</pre>c d"},
         {kSpaces, "x  y<PRE>a   b", "x y<PRE>a   b"},
         {kSpaces, "<script>a  b</script>  <textarea>c  d</textarea>", "<script>a  b</script> <textarea>c  d</textarea>"},
