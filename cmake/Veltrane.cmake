@@ -64,10 +64,15 @@ function(vt_add_fuzzer name)
   target_link_libraries(${name}_fuzz PRIVATE ${ARG_LIBS})
   target_include_directories(${name}_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name}_fuzz PROPERTIES AUTOMOC OFF)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/corpus/${name})
-  file(MAKE_DIRECTORY ${work})
+  set(artifacts ${CMAKE_BINARY_DIR}/fuzz-findings)
+  file(MAKE_DIRECTORY ${work} ${artifacts})
+  # New inputs go to the work folder, never into the seed corpus in the tree;
+  # a crashing input is kept as fuzz-findings/<name>-crash-<hash>.
   add_test(NAME fuzz_${name}
            COMMAND ${name}_fuzz -max_total_time=${VT_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10
+                   -artifact_prefix=${artifacts}/${name}-
                    ${work} ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
   set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()

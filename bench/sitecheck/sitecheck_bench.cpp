@@ -3,6 +3,8 @@
 //   Shrink/<bytes>: all shrinker passes on; the fitted complexity shows how
 //   the time grows from 1 MB to 16 MB.
 //   ReadDtd/<name>: one built-in DTD read into its model.
+//   ListNames/<bytes>: the names of an expanded content model of that size,
+//   half of its groups exclusions; the fitted complexity shows the growth.
 #include "sitecheck/engine/dtdresources.h"
 #include "sitecheck/engine/htmlcompressor.h"
 #include "sitecheck/engine/htmlparser.h"
@@ -108,6 +110,25 @@ void ReadDtd(benchmark::State &state, const char *name)
 BENCHMARK_CAPTURE(ReadDtd, HTML_1, "HTML_1")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadDtd, HTML_3_2, "HTML_3_2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadDtd, HTML_4, "HTML_4")->Unit(benchmark::kMillisecond);
+
+void ListNames(benchmark::State &state)
+{
+    std::string definition = "(";
+    for (int n = 0; definition.size() < static_cast<size_t>(state.range(0)); ++n)
+        definition += "(H" + std::to_string(n) + "|P|UL|OL|PRE|H" + std::to_string(n / 2) + ")*-(H"
+                      + std::to_string(n) + "|P)+(A|IMG)";
+    definition += ")";
+    size_t count = 0;
+    for (auto _ : state) {
+        std::vector<std::string> names;
+        vt::DefinitionNames(definition, names);
+        count = names.size();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * definition.size()));
+    state.SetComplexityN(state.range(0));
+    state.counters["names"] = static_cast<double>(count);
+}
+BENCHMARK(ListNames)->RangeMultiplier(4)->Range(1 << 16, 4 << 20)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace
 

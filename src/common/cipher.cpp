@@ -1,6 +1,7 @@
 #include "common/cipher.h"
 
 #include "common/globvars.h"
+#include "common/textcodec.h"
 
 #include <nettle/cast128.h>
 #include <nettle/cfb.h>
@@ -89,16 +90,36 @@ QByteArray decodeBase64Strict(const QByteArray &text)
     return result.decoded;
 }
 
+QByteArray plainTextBytes(const QString &text)
+{
+    const QByteArray windows = toWindows1252(text);
+    const bool fits = fromWindows1252(windows) == text;
+    // Non-ASCII Windows-1252 bytes that also form valid UTF-8 ("Ã¤") would be
+    // read back as UTF-8 and change; such texts go as UTF-8, which reads back
+    // as itself.
+    bool ascii = true;
+    for (const char c : windows)
+        ascii = ascii && uchar(c) < 0x80;
+    if (fits && (ascii || !isValidUtf8(windows)))
+        return windows;
+    return text.toUtf8();
+}
+
+QString plainTextFromBytes(const QByteArray &bytes)
+{
+    return isValidUtf8(bytes) ? QString::fromUtf8(bytes) : fromWindows1252(bytes);
+}
+
 void EncryptString(const QString &plain, QString &cipher)
 {
-    const QByteArray bytes = encryptBytes(plain.toUtf8(), InstallationSettings.CipherKey);
+    const QByteArray bytes = encryptBytes(plainTextBytes(plain), InstallationSettings.CipherKey);
     cipher = QString::fromLatin1(bytes.toBase64());
 }
 
 void DecryptString(const QString &cipher, QString &plain)
 {
     const QByteArray bytes = decodeBase64Strict(cipher.toLatin1());
-    plain = QString::fromUtf8(decryptBytes(bytes, InstallationSettings.CipherKey));
+    plain = plainTextFromBytes(decryptBytes(bytes, InstallationSettings.CipherKey));
 }
 
 } // namespace vt

@@ -13,16 +13,18 @@ IniFile::IniFile(QString path)
 {
 }
 
-bool IniFile::load()
+bool IniFile::load(qint64 maxBytes)
 {
     m_sections.clear();
     if (!QFileInfo::exists(m_path))
         return true;
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // One byte more than allowed tells a file that grew meanwhile, or a
+    // device without a size, from one within the limit.
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > maxBytes)
         return false;
     loadFromText(decodeText(bytes));
     return true;

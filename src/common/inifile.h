@@ -20,8 +20,10 @@ public:
     void setPath(const QString &path) { m_path = path; }
 
     // Reads the file. A missing file is an empty store and no failure;
-    // false means the file exists but could not be read.
-    bool load();
+    // false means the file exists but could not be read, or is longer than
+    // maxBytes (then it is not read at all and the store stays empty).
+    static constexpr qint64 kDefaultMaxBytes = 16 * 1024 * 1024;
+    bool load(qint64 maxBytes = kDefaultMaxBytes);
     // Parses text as if it had been read from a file.
     void loadFromText(const QString &text);
     bool save() const;

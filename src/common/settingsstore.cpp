@@ -15,6 +15,9 @@ namespace {
 
 const QString kSection = QStringLiteral("Sdt");
 const QString kSetupSection = QStringLiteral("Setup");
+// "vt.ini" holds a few dozen short values; a file far bigger is damaged or
+// not ours, and is refused rather than read whole.
+constexpr qint64 kMaxSettingsFileBytes = 1024 * 1024;
 
 // Reads the setup values an administrator may place in section "Setup".
 void ReadInstallationSettings(const IniFile &ini)
@@ -201,7 +204,7 @@ bool LoadSettings()
     SetDefaultSettings();
     IniFile ini(SettingsFilePath());
     const bool exists = QFileInfo::exists(ini.path());
-    if (!ini.load() || (exists && !ini.sectionExists(kSection))) {
+    if (!ini.load(kMaxSettingsFileBytes) || (exists && !ini.sectionExists(kSection))) {
         SetDefaultSettings();
         return false;
     }
@@ -214,7 +217,7 @@ bool SaveSettings()
 {
     // Other sections of the file (the assistant's, the setup values) stay.
     IniFile ini(SettingsFilePath());
-    if (!ini.load())
+    if (!ini.load(kMaxSettingsFileBytes))
         return false;
     // The file holds the proxy password: only its owner may read it. The
     // atomic save takes over the permissions of the file it replaces, so they

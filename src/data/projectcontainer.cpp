@@ -277,20 +277,25 @@ BlockResult readTextBlocks(const QByteArray &data, Projects &projects)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     }
+    // One pass: each block is handed over as its own lines only, so the work
+    // grows with the file and not with the file times its blocks. A last
+    // block without its end line runs to the end of the file.
     qsizetype i = 0;
     for (;;) {
         while (i < lines.size() && !lines.at(i).startsWith(QLatin1String("/*** Start")))
             ++i;
         if (i == lines.size())
             break;
+        qsizetype end = i + 1;
+        while (end < lines.size() && !lines.at(end).contains(QLatin1String("/*** End")))
+            ++end;
         auto project = std::make_unique<TVTProjectData>();
-        if (!project->LoadFromTextStream(lines.mid(i)))
+        if (!project->LoadFromTextStream(lines.mid(i, end - i + 1)))
             return BlockResult::Broken;
         projects.push_back(std::move(project));
-        ++i;
-        while (i < lines.size() && !lines.at(i).contains(QLatin1String("/*** End")))
-            ++i;
-        ++i;
+        i = end + 1;
+        if (i >= lines.size())
+            break;
     }
     return projects.empty() ? BlockResult::NoBlock : BlockResult::Read;
 }
@@ -449,13 +454,24 @@ bool TVTProjectContainer::Load(QString *error)
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         return failed(file.errorString());
+    if (file.size() > kMaxFileSize)
+        return LoadFromData(QByteArray(), error);
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return LoadFromData(QByteArray(), error);
+    return LoadFromData(data, error);
+}
+
+bool TVTProjectContainer::LoadFromData(const QByteArray &data, QString *error)
+{
     Projects projects;
     bool legacy = false;
-    const bool read = file.size() <= kMaxFileSize && readProjects(file.readAll(), projects, &legacy);
-    if (!read || file.error() != QFileDevice::NoError) {
+    if (data.size() > kMaxFileSize || !readProjects(data, projects, &legacy)) {
         const QString message = text("InvalidFormat");
         showError(message);
-        return failed(message);
+        if (error)
+            *error = message;
+        return false;
     }
     m_projects = std::move(projects);
     if (!legacy)

@@ -34,9 +34,45 @@ QString dateText(const QDateTime &date)
     return date.isValid() ? date.toString(kDateFormat) : QDateTime(kNoDate, QTime(0, 0)).toString(kDateFormat);
 }
 
+// The form this program writes, read without the general date parser,
+// which costs several time-zone look-ups per date: a file of thousands of
+// projects holds tens of thousands of dates.
+std::optional<QDateTime> parseWrittenDate(const QString &t)
+{
+    if (t.size() != 19 || t.at(4) != QLatin1Char('-') || t.at(7) != QLatin1Char('-') || t.at(10) != QLatin1Char(' ')
+        || t.at(13) != QLatin1Char(':') || t.at(16) != QLatin1Char(':'))
+        return std::nullopt;
+    auto field = [&t](qsizetype at, qsizetype length, int &value) {
+        value = 0;
+        for (qsizetype i = at; i < at + length; ++i) {
+            const char16_t c = t.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int year, month, day, hour, minute, second;
+    if (!field(0, 4, year) || !field(5, 2, month) || !field(8, 2, day) || !field(11, 2, hour) || !field(14, 2, minute)
+        || !field(17, 2, second))
+        return std::nullopt;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    if (date == kNoDate && time == QTime(0, 0))
+        return QDateTime();
+    const QDateTime parsed(date, time);
+    if (!parsed.isValid())
+        return std::nullopt; // a local time that does not exist: left to the general parser
+    return parsed;
+}
+
 std::optional<QDateTime> parseDate(const QString &text)
 {
     const QString t = text.trimmed();
+    if (const auto written = parseWrittenDate(t))
+        return written;
     QStringList formats{kDateFormat, QStringLiteral("yyyy-MM-ddTHH:mm:ss")};
     const QLocale system = QLocale::system();
     for (auto date : {QLocale::ShortFormat, QLocale::LongFormat}) {
@@ -83,17 +119,23 @@ private:
     QTextStream &m_stream;
 };
 
-// The values of one block by key; the first line of a key counts.
+// The values of one block by key; the first line of a key counts. Only
+// lines of the block's prefix ("My_Site.") can hold its values, so keys are
+// kept and looked up without it.
 class TextReader
 {
 public:
-    explicit TextReader(const QStringList &block)
-        : m_lines(block.size())
+    TextReader(const QStringList &block, const QString &prefix)
+        : m_lines(block.size()), m_prefix(prefix)
     {
+        m_values.reserve(block.size());
         for (const QString &line : block) {
             const qsizetype eq = line.indexOf(QLatin1Char('='));
-            if (eq > 0 && !m_values.contains(line.left(eq)))
-                m_values.insert(line.left(eq), line.mid(eq + 1));
+            if (eq <= prefix.size() || !line.startsWith(prefix))
+                continue;
+            const QString key = line.mid(prefix.size(), eq - prefix.size());
+            if (!m_values.contains(key))
+                m_values.insert(key, line.mid(eq + 1));
         }
     }
 
@@ -135,12 +177,13 @@ private:
     bool fail(const QString &key)
     {
         if (m_error.isEmpty())
-            m_error = QStringLiteral("Invalid value of %1").arg(key);
+            m_error = QStringLiteral("Invalid value of %1").arg(m_prefix + key);
         return false;
     }
 
     QHash<QString, QString> m_values;
     qsizetype m_lines;
+    QString m_prefix;
     QString m_error;
 };
 
@@ -224,13 +267,20 @@ bool TVTProjectData::LoadFromTextStream(const QStringList &lines, QString *error
     name = name.mid(name.indexOf(QLatin1Char(':')) + 1);
     name = name.left(name.indexOf(QLatin1String("***"))).trimmed();
     const QString prefix = SpacesToUnderscores(name) + QLatin1Char('.');
-    TextReader in(lines.mid(start, end - start));
+    TextReader in(lines.mid(start, end - start), prefix);
 
     TVTProjectData read;
     read.ProjectName = name;
-    read.ProjectDescription = in.text(prefix + QStringLiteral("ProjectDescription"));
-    for (const DetailProperty &p : DetailProperties()) {
-        const QString key = prefix + QStringLiteral("ProjektDetails.") + p.name;
+    read.ProjectDescription = in.text(QStringLiteral("ProjectDescription"));
+    static const std::vector<QString> detailKeys = [] {
+        std::vector<QString> keys;
+        for (const DetailProperty &p : DetailProperties())
+            keys.push_back(QStringLiteral("ProjektDetails.") + p.name);
+        return keys;
+    }();
+    for (size_t k = 0; k < DetailProperties().size(); ++k) {
+        const DetailProperty &p = DetailProperties()[k];
+        const QString &key = detailKeys[k];
         if (!p.isNumber()) {
             p.setText(read.ProjektDetails, in.text(key));
             continue;
@@ -242,7 +292,7 @@ bool TVTProjectData::LoadFromTextStream(const QStringList &lines, QString *error
     }
 
     int count = 0;
-    const QString status = prefix + QStringLiteral("AnmeldeStatus");
+    const QString status = QStringLiteral("AnmeldeStatus");
     if (!in.count(status, count))
         return failed(in.error());
     for (int i = 0; i < count; ++i) {
@@ -255,7 +305,7 @@ bool TVTProjectData::LoadFromTextStream(const QStringList &lines, QString *error
             return failed(in.error());
     }
 
-    const QString report = prefix + QStringLiteral("Status");
+    const QString report = QStringLiteral("Status");
     if (!in.count(report, count))
         return failed(in.error());
     for (int i = 0; i < count; ++i) {
@@ -271,7 +321,7 @@ bool TVTProjectData::LoadFromTextStream(const QStringList &lines, QString *error
             return failed(in.error());
     }
 
-    const QString files = prefix + QStringLiteral("TextFiles");
+    const QString files = QStringLiteral("TextFiles");
     if (!in.count(files, count))
         return failed(in.error());
     for (int i = 0; i < count; ++i) {

@@ -2,6 +2,7 @@
 
 #include "data/projektdetails.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -146,6 +147,8 @@ public:
     // message; for a file of no known format after showing the "invalid
     // format" message.
     bool Load(QString *error = nullptr);
+    // The same on the bytes of a file already read (FileName is not used).
+    bool LoadFromData(const QByteArray &data, QString *error = nullptr);
     // Writes every project to FileName as a component stream (atomically),
     // then clears the changed flags. False with *error set when FileName is
     // empty or the file cannot be written; the old file and the flags stay.

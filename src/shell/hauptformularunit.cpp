@@ -695,7 +695,9 @@ bool TfrmHauptFormular::OpenProject(const QString &FileName, QString &OpenedName
         ok = loaded.Load() && loaded.Count() == 1;
     }
     if (!ok) {
+        // The empty project in its place is the one File > New gives.
         NewDefaultProject();
+        applyLanguageToDefaultProject();
         if (m_detailsPage)
             m_detailsPage->DetailsToForm();
         showError(Format(m_st.text(QStringLiteral("ST_602")), file));

@@ -64,6 +64,34 @@ TEST(Cipher, StringsRoundTripUnderTheKeySetting)
     EXPECT_EQ(a, b);
 }
 
+TEST(Cipher, TextsGoAsWindows1252WhenTheyFitAndReadBackEitherWay)
+{
+    const struct {
+        const char *plain;   // UTF-8
+        QByteArray bytes;    // enciphered as
+    } cases[] = {
+        {"secret", "secret"},
+        {"Passwört €", QByteArray("Passw\xf6rt \x80")},
+        {"Ã¤", "\xc3\x83\xc2\xa4"},               // its Windows-1252 bytes would read as "ä"
+        {"Ключ", "\xd0\x9a\xd0\xbb\xd1\x8e\xd1\x87"}, // does not fit
+    };
+    for (const auto &c : cases) {
+        const QString plain = QString::fromUtf8(c.plain);
+        EXPECT_EQ(plainTextBytes(plain), c.bytes) << c.plain;
+        EXPECT_EQ(plainTextFromBytes(c.bytes), plain) << c.plain;
+        QString cipher, back;
+        EncryptString(plain, cipher);
+        DecryptString(cipher, back);
+        EXPECT_EQ(back, plain) << c.plain;
+    }
+    // A password an old store enciphered as Windows-1252 bytes.
+    const QString old = QString::fromLatin1(
+        encryptBytes(QByteArray("Kennwort-\xe4\xf6\xfc"), InstallationSettings.CipherKey).toBase64());
+    QString plain;
+    DecryptString(old, plain);
+    EXPECT_EQ(plain, QStringLiteral("Kennwort-äöü"));
+}
+
 TEST(Cipher, MalformedBase64IsRejected)
 {
     QString plain;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -27,6 +28,33 @@ Request get(const QString &url)
 QByteArray basic(const QByteArray &user, const QByteArray &password)
 {
     return "Basic " + (user + ':' + password).toBase64();
+}
+
+quint32 crc32(const QByteArray &data)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char c : data) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray littleEndian(quint32 v)
+{
+    const char bytes[] = {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char(v >> 24)};
+    return QByteArray(bytes, 4);
+}
+
+// The gzip form of data: qCompress gives a zlib stream behind a length; its
+// deflate part goes between a gzip header and trailer.
+QByteArray gzip(const QByteArray &data)
+{
+    const QByteArray zlib = qCompress(data, 9);
+    const QByteArray deflate = zlib.mid(4 + 2, zlib.size() - 4 - 2 - 4);
+    return QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10) + deflate + littleEndian(crc32(data))
+        + littleEndian(quint32(data.size()));
 }
 
 } // namespace
@@ -457,4 +485,84 @@ TEST(NetProxyFromSettings, FollowsTheProxyChoice)
         EXPECT_EQ(proxy.password, c.expected.password) << c.host;
     }
     vt::RegistryEintraege = saved;
+}
+
+TEST(Http, HostileServersEndWithTheRightFailureWithinTheLimits)
+{
+    ServerReply garbage;
+    garbage.raw = "SSH-2.0-OpenSSH_9.2\r\n\r\n";
+    ServerReply binary;
+    binary.raw = QByteArray("\x00\x01\x02\xff\xfe garbage\r\n\r\n", 18);
+    ServerReply longStatus;
+    longStatus.raw = "HTTP/1.1 2000 OK\r\nContent-Length: 0\r\n\r\n";
+    ServerReply wordStatus;
+    wordStatus.raw = "HTTP/1.1 abc OK\r\nContent-Length: 0\r\n\r\n";
+    ServerReply zeroStatus;
+    zeroStatus.raw = "HTTP/1.1 042 Odd\r\nContent-Length: 0\r\n\r\n";
+    ServerReply endless;
+    endless.endlessHeaders = true;
+    ServerReply longLine;
+    longLine.raw = "HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(300000, 'a') + "\r\n\r\nbody";
+    ServerReply badGzip = ServerReply::text(200, "OK", "this is not gzip at all");
+    badGzip.headers.emplaceBack("Content-Encoding", "gzip");
+    ServerReply slowDrip = ServerReply::text(200, "OK", QByteArray(100, 'd'));
+    slowDrip.dripBytes = 1;
+    slowDrip.dripIntervalMs = 100;
+    const struct {
+        const char *name;
+        ServerReply reply;
+        Failure failure;
+    } cases[] = {
+        {"not HTTP", garbage, Failure::Protocol},
+        {"binary", binary, Failure::Protocol},
+        {"four-digit status", longStatus, Failure::Protocol},
+        {"status no number", wordStatus, Failure::Protocol},
+        {"status below 100", zeroStatus, Failure::Protocol},
+        {"endless headers", endless, Failure::Protocol},
+        {"header line over the limit", longLine, Failure::Protocol},
+        {"broken gzip", badGzip, Failure::Protocol},
+        {"drip past the total limit", slowDrip, Failure::TimedOut},
+    };
+    LoopbackServer server;
+    for (const auto &c : cases) {
+        server.setReply("/h", c.reply);
+        Request request = get(server.url("/h"));
+        request.idleTimeoutMs = 2000;
+        request.totalTimeoutMs = 1500;
+        const auto started = std::chrono::steady_clock::now();
+        const Response response = perform(request);
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_EQ(response.failure, c.failure) << c.name << ": " << response.errorText.toStdString();
+        EXPECT_FALSE(response.errorText.contains(QLatin1String("memory"), Qt::CaseInsensitive)) << c.name;
+        EXPECT_LT(took, std::chrono::seconds(10)) << c.name;
+    }
+}
+
+TEST(Http, CompressedRepliesAreDecodedWithinTheCap)
+{
+    const QByteArray page = "<html><body>" + QByteArray(5000, 'p') + "</body></html>";
+    ServerReply gz = ServerReply::text(200, "OK", gzip(page));
+    gz.headers.emplaceBack("Content-Encoding", "gzip");
+    ServerReply deflate = ServerReply::text(200, "OK", qCompress(page).mid(4));
+    deflate.headers.emplaceBack("Content-Encoding", "deflate");
+    ServerReply bomb = ServerReply::text(200, "OK", gzip(QByteArray(20 * 1024 * 1024, '\0')));
+    bomb.headers.emplaceBack("Content-Encoding", "gzip");
+    LoopbackServer server;
+    server.setReply("/gz", gz);
+    server.setReply("/deflate", deflate);
+    server.setReply("/bomb", bomb);
+
+    for (const char *path : {"/gz", "/deflate"}) {
+        const Response response = perform(get(server.url(QString::fromLatin1(path))));
+        EXPECT_TRUE(response.completed()) << path << response.errorText.toStdString();
+        EXPECT_EQ(response.body, page) << path;
+    }
+    Request request = get(server.url("/bomb"));
+    request.maxBodyBytes = 100000;
+    const Response bombed = perform(request);
+    EXPECT_TRUE(bombed.capped());
+    EXPECT_EQ(bombed.body.size(), 100000);
+    // Nothing asks for compression unless the caller does.
+    for (const auto &r : server.requests())
+        EXPECT_FALSE(r.hasHeader("Accept-Encoding"));
 }

@@ -115,6 +115,28 @@ TEST(Settings, DamagedFilesGiveDefaultsAndFalse)
     }
 }
 
+TEST(Settings, OversizedFileIsRefusedAndNeverOverwritten)
+{
+    test::TempDataRoot root;
+    // A valid store padded past the limit with a section nobody reads.
+    QByteArray big = "[Sdt]\r\nIDGlobAnzThreads=9\r\n[Padding]\r\n";
+    while (big.size() <= 1024 * 1024)
+        big += "Key" + QByteArray::number(big.size()) + "=" + QByteArray(100, 'x') + "\r\n";
+    writeFile(SettingsFilePath(), big);
+    RegistryEintraege.IDGlobAnzThreads = 17;
+    EXPECT_FALSE(LoadSettings());
+    EXPECT_EQ(RegistryEintraege.IDGlobAnzThreads, 5);
+    EXPECT_FALSE(SaveSettings());
+    EXPECT_EQ(readFile(SettingsFilePath()), big);
+
+    // Just under the limit it is read as always.
+    big.truncate(1024 * 1024 - 200);
+    big.truncate(big.lastIndexOf('\n') + 1);
+    writeFile(SettingsFilePath(), big);
+    EXPECT_TRUE(LoadSettings());
+    EXPECT_EQ(RegistryEintraege.IDGlobAnzThreads, 9);
+}
+
 TEST(Settings, UnreadableValuesKeepDefaultsAndRangesAreClamped)
 {
     test::TempDataRoot root;

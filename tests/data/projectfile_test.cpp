@@ -249,6 +249,25 @@ TEST_F(ProjectFiles, TextBlocks)
     EXPECT_FALSE(container.AnyChanged());
 }
 
+TEST_F(ProjectFiles, LastTextBlockWithoutItsEndLineLoads)
+{
+    const QByteArray cut = "/*** Start project info for: A ***/\n"
+                           "A.ProjectDescription=first\n"
+                           "/*** End project info for: A ***/\n"
+                           "/*** Start project info for: B ***/\n"
+                           "B.ProjectDescription=second\n"
+                           "B.ProjektDetails.City=Bonn";
+    TVTProjectContainer container;
+    container.FileName = write(QStringLiteral("cut.sit"), cut);
+    ASSERT_TRUE(container.Load());
+    ASSERT_EQ(container.Count(), 2);
+    EXPECT_EQ(container.GetItem(0).ProjectDescription, QStringLiteral("first"));
+    EXPECT_EQ(container.GetItem(1).ProjectName, QStringLiteral("B"));
+    EXPECT_EQ(container.GetItem(1).ProjektDetails.City(), QStringLiteral("Bonn"));
+    // A block never reads the keys of the next one.
+    EXPECT_TRUE(container.GetItem(0).ProjektDetails.City().isEmpty());
+}
+
 namespace {
 
 QByteArray legacyRecord(const char *age)

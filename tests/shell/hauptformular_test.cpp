@@ -191,12 +191,17 @@ TEST_F(MainWindowTest, BadFilesGiveTheMessageAndAFreshProject)
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("TPF0\x10TVTProjectContai");
     bad.close();
+    const int language = window->CurrentProject()->ProjektDetails.Language();
+    const int country = window->CurrentProject()->ProjektDetails.country();
+    ASSERT_NE(language, 0); // a new project takes the interface language's defaults
     window->CurrentProject()->ProjektDetails.setTitle(QStringLiteral("before"));
     QString opened = QStringLiteral("x");
     EXPECT_FALSE(window->OpenProject(file(QStringLiteral("bad.sit")), opened));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(messages.texts.last().contains(QStringLiteral("Error while loading file")));
     EXPECT_TRUE(window->CurrentProject()->ProjektDetails.Title().isEmpty());
+    EXPECT_EQ(window->CurrentProject()->ProjektDetails.Language(), language); // as File > New gives it
+    EXPECT_EQ(window->CurrentProject()->ProjektDetails.country(), country);
     EXPECT_TRUE(window->FileMenuList().Items().isEmpty()); // only loaded projects are remembered
 }
 

@@ -403,6 +403,32 @@ void LoopbackServer::serve(int socket)
             return;
     }
 
+    qint64 budget = reply.dropAfter;
+    auto drip = [&](const QByteArray &data) {
+        if (reply.dripBytes <= 0) {
+            sendAll(socket, data, budget);
+            return;
+        }
+        for (qsizetype at = 0; at < data.size(); at += reply.dripBytes) {
+            if (!pause(socket, reply.dripIntervalMs) || !sendAll(socket, data.mid(at, reply.dripBytes), budget))
+                return;
+        }
+    };
+    if (!reply.raw.isEmpty()) {
+        drip(reply.raw);
+        return;
+    }
+    if (reply.endlessHeaders) {
+        if (!sendAll(socket, "HTTP/1.1 200 OK\r\n", budget))
+            return;
+        const QByteArray line = "X-Filler: " + QByteArray(70, 'f') + "\r\n";
+        for (int n = 0; sendAll(socket, line, budget); ++n) {
+            if (n % 64 == 63 && clientGone(socket))
+                return;
+        }
+        return;
+    }
+
     // Answer.
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
     bool lengthGiven = false;
@@ -415,17 +441,9 @@ void LoopbackServer::serve(int socket)
     head += "Connection: close\r\n\r\n";
     const bool withBody = request.method != "HEAD" && reply.status != 204 && reply.status != 304;
 
-    qint64 budget = reply.dropAfter;
     if (!sendAll(socket, head, budget) || !withBody)
         return;
-    if (reply.dripBytes <= 0) {
-        sendAll(socket, reply.body, budget);
-        return;
-    }
-    for (qsizetype at = 0; at < reply.body.size(); at += reply.dripBytes) {
-        if (!pause(socket, reply.dripIntervalMs) || !sendAll(socket, reply.body.mid(at, reply.dripBytes), budget))
-            return;
-    }
+    drip(reply.body);
 }
 
 } // namespace vt::test

@@ -37,6 +37,8 @@ struct ServerReply {
     int dripIntervalMs = 0;    // ... with this pause before each piece
     qint64 dropAfter = -1;     // >= 0: close the connection after this many bytes of the reply
     int gate = 0;              // > 0: answer once this many requests are open at once (or after gateTimeoutMs)
+    QByteArray raw;            // non-empty: sent as the whole answer instead of a composed one (dripped as the body is)
+    bool endlessHeaders = false; // after the status line, header lines without end until the client leaves
     QByteArray authUser;       // non-empty: Basic authentication required, else 401
     QByteArray authPassword;
 

@@ -61,24 +61,31 @@ void initCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+enum class StatusLine { None, Valid, Invalid };
+
 // "HTTP/1.1 404 Not Found" gives 404 and "Not Found". libcurl keeps the
-// reason phrase to itself, so it is read from the raw status line.
-bool parseStatusLine(const QByteArray &line, int &code, QString &reason)
+// reason phrase to itself, so it is read from the raw status line. A line
+// that begins like a status line but has no three-digit status from 100 on
+// is Invalid: no server means it, and taking a part of it for the status
+// would report an answer that never came.
+StatusLine parseStatusLine(const QByteArray &line, int &code, QString &reason)
 {
     if (!line.startsWith("HTTP/"))
-        return false;
+        return StatusLine::None;
     const QByteArray text = line.trimmed();
     const qsizetype codeStart = text.indexOf(' ');
     if (codeStart < 0)
-        return false;
-    const qsizetype codeEnd = text.indexOf(' ', codeStart + 1);
-    bool isNumber = false;
-    const int value = text.mid(codeStart + 1, codeEnd < 0 ? -1 : codeEnd - codeStart - 1).toInt(&isNumber);
-    if (!isNumber)
-        return false;
-    code = value;
-    reason = codeEnd < 0 ? QString() : decodeText(text.mid(codeEnd + 1).trimmed());
-    return true;
+        return StatusLine::Invalid;
+    qsizetype codeEnd = text.indexOf(' ', codeStart + 1);
+    if (codeEnd < 0)
+        codeEnd = text.size();
+    const QByteArray digits = text.mid(codeStart + 1, codeEnd - codeStart - 1);
+    if (digits.size() != 3 || !std::all_of(digits.cbegin(), digits.cend(), [](char c) { return c >= '0' && c <= '9'; })
+        || digits.at(0) == '0')
+        return StatusLine::Invalid;
+    code = digits.toInt();
+    reason = codeEnd >= text.size() ? QString() : decodeText(text.mid(codeEnd + 1).trimmed());
+    return StatusLine::Valid;
 }
 
 bool isHttpUrl(const QUrl &url)
@@ -268,6 +275,12 @@ curl_slist *Transfer::configure(CURL *easy, const QByteArray &url)
         headers = curl_slist_append(headers, ("Content-Type: " + r.contentType).constData());
     if (!hasHeader(r.headers, "Expect")) // no "100-continue" round trip before a body
         headers = curl_slist_append(headers, "Expect:");
+    // Decode whatever content encoding a server uses, asked for or not, so
+    // that a compressed answer is never taken for the page; the request still
+    // carries only the Accept-Encoding the caller gives.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    if (!hasHeader(r.headers, "Accept-Encoding"))
+        headers = curl_slist_append(headers, "Accept-Encoding:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
 
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeaderLine);
@@ -358,6 +371,9 @@ void Transfer::finish(CURL *easy, CURLcode code)
     }
     const QString text = m_errorBuffer[0] ? QString::fromUtf8(m_errorBuffer)
                                           : QString::fromUtf8(curl_easy_strerror(code));
+    // Once the request has gone out, what goes wrong is the server's answer,
+    // whatever libcurl calls it.
+    const bool sent = !m_response.requestHeaders.isEmpty();
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
         fail(Failure::TimedOut, text);
@@ -366,9 +382,25 @@ void Transfer::finish(CURL *easy, CURLcode code)
         fail(Failure::Aborted, QStringLiteral("Request aborted"));
         break;
     case CURLE_UNSUPPORTED_PROTOCOL:
+        if (sent)
+            fail(Failure::Protocol, QStringLiteral("The server's answer is not HTTP (%1)").arg(text));
+        else
+            fail(Failure::BadUrl, text);
+        break;
     case CURLE_URL_MALFORMAT:
         fail(Failure::BadUrl, text);
         break;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+        fail(Failure::Protocol, QStringLiteral("The server's answer is not valid HTTP (%1)").arg(text));
+        break;
+    case CURLE_OUT_OF_MEMORY:
+        // libcurl refuses a header line over its limit this way.
+        if (sent && m_response.bytesReceived == 0) {
+            fail(Failure::Protocol, QStringLiteral("A header line of the server's answer is too long"));
+            break;
+        }
+        [[fallthrough]];
     default:
         fail(Failure::Network, text);
         m_response.networkCause = networkCauseOf(code);
@@ -410,7 +442,13 @@ size_t Transfer::onHeaderLine(char *data, size_t size, size_t count, void *self)
     Response &r = t->m_response;
     int code = 0;
     QString reason;
-    if (parseStatusLine(line, code, reason)) { // a new response: forget the previous one's headers
+    const StatusLine status = parseStatusLine(line, code, reason);
+    if (status == StatusLine::Invalid) {
+        t->fail(Failure::Protocol, QStringLiteral("The server's answer has no valid status line: %1")
+                                       .arg(QString::fromLatin1(line.left(80).trimmed())));
+        return 0;
+    }
+    if (status == StatusLine::Valid) { // a new response: forget the previous one's headers
         r.statusCode = code;
         r.reasonPhrase = reason;
         r.headers.clear();
@@ -418,6 +456,11 @@ size_t Transfer::onHeaderLine(char *data, size_t size, size_t count, void *self)
         r.contentLength = -1;
         t->stage(Stage::HeaderBegin);
         return length;
+    }
+    if (r.rawHeaders.size() + line.size() > t->m_request.maxHeaderBytes) {
+        t->fail(Failure::Protocol,
+                QStringLiteral("The headers of the server's answer are longer than %1 bytes").arg(t->m_request.maxHeaderBytes));
+        return 0;
     }
     r.rawHeaders += line;
     const QByteArray text = line.trimmed();

@@ -5,7 +5,8 @@
 // performInEventLoop() (from the UI thread, which keeps processing events).
 //
 // Only http and https addresses are accepted; anything else is refused before
-// a connection is made. TLS certificates are verified. No environment proxy is
+// a connection is made. A body sent with a content encoding (gzip, deflate, ...)
+// is decoded, also when not asked for, and maxBodyBytes counts decoded bytes. TLS certificates are verified. No environment proxy is
 // ever used: the proxy is exactly what the request names ("" = direct).
 
 #include <QByteArray>
@@ -51,6 +52,7 @@ struct Request {
     int idleTimeoutMs = 60000;    // longest time without data in either direction; 0 = none
     int totalTimeoutMs = 0;       // longest time for the whole request; 0 = none
     qint64 maxBodyBytes = 16 * 1024 * 1024; // more is not read; the result is marked capped
+    qint64 maxHeaderBytes = 64 * 1024;      // status line and headers of one response; more is a protocol error
 };
 
 // Why a request did not complete. A reply with any status code, 404 and 500
@@ -63,7 +65,9 @@ enum class Failure {
     Capped,    // the body was longer than maxBodyBytes; the first maxBodyBytes are kept
     Declined,  // Hooks::onHeaders returned false
     Sink,      // the body could not be written to Hooks::sink
-    Network,   // name lookup, connection refused or dropped, TLS, protocol errors
+    Network,   // name lookup, connection refused or dropped, TLS
+    Protocol,  // the server's answer is no valid HTTP: not a status line, an impossible
+               // status, headers over maxHeaderBytes, an undecodable content encoding
 };
 
 // What a Network failure came from, so that messages can name it in the

@@ -2,21 +2,45 @@
 
 #include "sitecheck/engine/asciitext.h"
 
+#include <unordered_map>
+
 namespace vt {
 
 void DefinitionNames(std::string_view Text, std::vector<std::string> &List)
 {
+    // A removal takes away the first entry of that name still listed. Each
+    // name's positions, in list order, are indexed at the first removal and
+    // kept up to date after it, and removed entries are only marked and left
+    // out at the end, so the work grows with the text and the list, never
+    // with their product.
+    struct Positions {
+        std::vector<size_t> At;
+        size_t Next = 0; // At[Next] is the first position not yet removed
+    };
+    std::unordered_map<std::string, Positions> index;
+    std::vector<bool> removed;
+    bool indexed = false;
     bool adding = true;
     std::string name;
     auto endName = [&] {
         if (name.empty())
             return;
         if (adding) {
+            if (indexed) {
+                index[name].At.push_back(List.size());
+                removed.push_back(false);
+            }
             List.push_back(name);
         } else {
-            auto it = std::find(List.begin(), List.end(), name);
-            if (it != List.end())
-                List.erase(it);
+            if (!indexed) {
+                indexed = true;
+                removed.assign(List.size(), false);
+                for (size_t i = 0; i < List.size(); ++i)
+                    index[List[i]].At.push_back(i);
+            }
+            auto it = index.find(name);
+            if (it != index.end() && it->second.Next < it->second.At.size())
+                removed[it->second.At[it->second.Next++]] = true;
         }
         name.clear();
     };
@@ -31,6 +55,17 @@ void DefinitionNames(std::string_view Text, std::vector<std::string> &List)
             endName();
     }
     endName();
+    if (indexed) {
+        size_t kept = 0;
+        for (size_t i = 0; i < List.size(); ++i) {
+            if (!removed[i]) {
+                if (kept != i)
+                    List[kept] = std::move(List[i]);
+                ++kept;
+            }
+        }
+        List.resize(kept);
+    }
 }
 
 void TAttrDef::ValueNames(std::vector<std::string> &List) const

@@ -15,25 +15,48 @@ namespace vt {
 
 namespace {
 
+enum class RuleKind : uint8_t {
+    Plain,          // the pattern becomes the replacement wherever it stands
+    LineBreak,      // deleted where a browser ignores it, else one space
+    BeforeBlockTag, // "> <x" -> "><x" only where the tag is a block-level one
+    InTag,          // " >" -> ">" only where the ">" ends a tag
+};
+
 struct ReplaceRule {
     std::string_view pattern;     // lower case
-    std::string_view replacement; // empty: delete where it stands next to a tag or a space
+    std::string_view replacement; // LineBreak: none
     bool protectPre;              // pass over pre and textarea elements
     bool protectScripts;          // pass over script elements
+    RuleKind kind = RuleKind::Plain;
 };
 
 constexpr ReplaceRule kAllReturns[] = {
-    {"\r\r", "\r", true, false}, {"\n\n", "\n", true, false}, {"\r\n", "", true, true},
-    {"\r", "", true, true},      {"\n", "", true, true},
+    {"\r\r", "\r", true, false},
+    {"\n\n", "\n", true, false},
+    {"\r\n", "", true, true, RuleKind::LineBreak},
+    {"\r", "", true, true, RuleKind::LineBreak},
+    {"\n", "", true, true, RuleKind::LineBreak},
 };
 constexpr ReplaceRule kReturns[] = {{"\r\r", "\r", true, false}, {"\n\n", "\n", true, false}};
 constexpr ReplaceRule kSpaces[] = {
-    {"    ", " ", true, true},      {"   ", " ", true, true},        {"  ", " ", true, true},
-    {"  ", " ", true, true},        {" >", ">", true, true},         {"> <t", "><t", true, true},
-    {"> </t", "></t", true, true},  {"> <l", "><l", true, true},     {"> </l", "></l", true, true},
-    {"> <ul", "><ul", true, true},  {"> </ul", "></ul", true, true}, {"> <blo", "><blo", true, true},
-    {"> </blo", "></blo", true, true}, {"> <p", "><p", true, true},  {"> </p", "></p", true, true},
-    {"> <h", "><h", true, true},    {"> </h", "></h", true, true},   {" <br>", "<br>", true, true},
+    {"    ", " ", true, true},
+    {"   ", " ", true, true},
+    {"  ", " ", true, true},
+    {"  ", " ", true, true},
+    {" >", ">", true, true, RuleKind::InTag},
+    {"> <t", "><t", true, true, RuleKind::BeforeBlockTag},
+    {"> </t", "></t", true, true, RuleKind::BeforeBlockTag},
+    {"> <l", "><l", true, true, RuleKind::BeforeBlockTag},
+    {"> </l", "></l", true, true, RuleKind::BeforeBlockTag},
+    {"> <ul", "><ul", true, true, RuleKind::BeforeBlockTag},
+    {"> </ul", "></ul", true, true, RuleKind::BeforeBlockTag},
+    {"> <blo", "><blo", true, true, RuleKind::BeforeBlockTag},
+    {"> </blo", "></blo", true, true, RuleKind::BeforeBlockTag},
+    {"> <p", "><p", true, true, RuleKind::BeforeBlockTag},
+    {"> </p", "></p", true, true, RuleKind::BeforeBlockTag},
+    {"> <h", "><h", true, true, RuleKind::BeforeBlockTag},
+    {"> </h", "></h", true, true, RuleKind::BeforeBlockTag},
+    {" <br>", "<br>", true, true},
     {"<br> ", "<br>", true, true},
 };
 constexpr ReplaceRule kSimpleTags[] = {
@@ -62,18 +85,80 @@ bool IsAsciiLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// A quoted value that means the same without its quotes.
+// A quoted value that SGML, and so HTML 4, allows unquoted: letters,
+// digits, ".", "-", "_" and ":". Anything else ("#FFFFFF", "100%", "/a/b")
+// keeps its quotes, so a valid page stays valid.
 bool StaysOneToken(std::string_view v)
 {
-    if (v.empty() || v.back() == '/')
+    if (v.empty())
         return false;
     for (char c : v)
-        if (IsHtmlBlank(c) || c == '"' || c == '\'' || c == '=' || c == '<' || c == '>' || c == '`')
+        if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '-' && c != '_' && c != ':')
             return false;
     return true;
 }
 
+// The element name of the start or end tag at pos ("<p ", "</TD>"), lower
+// case; empty when no tag starts there.
+std::string TagNameAt(std::string_view text, size_t pos)
+{
+    std::string name;
+    if (pos >= text.size() || text[pos] != '<')
+        return name;
+    size_t k = pos + 1;
+    if (k < text.size() && text[k] == '/')
+        ++k;
+    while (k < text.size() && (IsAsciiLetter(text[k]) || (text[k] >= '0' && text[k] <= '9')) && name.size() < 16)
+        name += ascii::Lower(text[k++]);
+    if (k < text.size() && (IsAsciiLetter(text[k]) || (text[k] >= '0' && text[k] <= '9')))
+        return {}; // longer than any block-level name
+    return name;
+}
+
+bool BlockTagAt(std::string_view text, size_t pos)
+{
+    const std::string name = TagNameAt(text, pos);
+    return !name.empty() && IsBlockLevelElement(name);
+}
+
+// Whether the ">" at pos (of the text written so far) closes a tag: the
+// nearest "<" or ">" before it is a "<" that opens a tag. The look back stops
+// at the previous ">", so over a whole pass it reads each byte at most once
+// more.
+bool ClosesTag(std::string_view text, size_t pos)
+{
+    size_t k = pos;
+    while (k > 0) {
+        --k;
+        if (text[k] == '>')
+            return false;
+        if (text[k] == '<') {
+            // Comments and declarations ("<!") are left as they are: "-- >"
+            // must not become the end of a comment.
+            const char next = k + 1 < text.size() ? text[k + 1] : '\0';
+            return IsAsciiLetter(next) || next == '/' || next == '?';
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+bool IsBlockLevelElement(std::string_view name)
+{
+    static constexpr std::string_view kBlocks[] = {
+        "address", "base",  "blockquote", "body",  "br",       "caption", "center", "col",   "colgroup",
+        "dd",      "dir",   "div",        "dl",    "dt",       "fieldset", "form",  "frame", "frameset",
+        "h1",      "h2",    "h3",         "h4",    "h5",       "h6",      "head",   "hr",    "html",
+        "isindex", "li",    "link",       "menu",  "meta",     "noframes", "noscript", "ol", "p",
+        "pre",     "table", "tbody",      "td",    "tfoot",    "th",      "thead",  "title", "tr",
+        "ul",
+    };
+    for (std::string_view block : kBlocks)
+        if (ascii::IEquals(block, name))
+            return true;
+    return false;
+}
 
 // One compression of one working copy. Every pass compacts the text in
 // place: the part before the read position r has been written to [0, w),
@@ -169,6 +254,7 @@ private:
     }
 
     bool Tag();
+    void MarkTagStarts();
 
     THTMLCompressor &Owner;
     std::string &Text;
@@ -179,6 +265,7 @@ private:
     char *d = nullptr;
     size_t L = 0, r = 0, w = 0;
     std::vector<std::pair<size_t, size_t>> Unquote;
+    std::vector<bool> TagStart; // see MarkTagStarts
 };
 
 void THTMLCompressor::Run::Replace(const ReplaceRule &rule)
@@ -223,18 +310,31 @@ void THTMLCompressor::Run::Replace(const ReplaceRule &rule)
             CopyTo(end);
         }
         if (At(r, P)) {
-            if (!R.empty()) {
+            const size_t after = r + P.size();
+            if (rule.kind == RuleKind::LineBreak) {
+                // A browser ignores a line break next to other white space
+                // (a line break beside it is decided on its own turn), at
+                // either end of the page, and between a tag and a
+                // block-level tag; anywhere else it separates words.
+                const bool blankBefore = w == 0 || IsHtmlBlank(d[w - 1]);
+                const bool blankAfter = after >= L || IsHtmlBlank(d[after]);
+                if (blankBefore || blankAfter || (d[w - 1] == '>' && BlockTagAt(std::string_view(d, L), after))) {
+                    r = after;
+                } else {
+                    r = after - 1;
+                    d[r] = ' ';
+                    CopyOne();
+                }
+                continue;
+            }
+            const bool applies = rule.kind == RuleKind::Plain
+                || (rule.kind == RuleKind::BeforeBlockTag && BlockTagAt(std::string_view(d, L), r + 2))
+                || (rule.kind == RuleKind::InTag && ClosesTag(std::string_view(d, w), w)
+                    && !(w >= 2 && d[w - 1] == '-' && d[w - 2] == '-')); // "-- >" must not end a comment
+            if (applies) {
                 // The replacement ends where the pattern ended and is read again.
                 r += P.size() - R.size();
                 std::memcpy(d + r, R.data(), R.size());
-                continue;
-            }
-            const size_t after = r + P.size();
-            const bool besideBefore = w > 0 && (d[w - 1] == '>' || d[w - 1] == ' ');
-            const bool besideAfter =
-                after < L && (d[after] == '<' || d[after] == ' ' || d[after] == '\r' || d[after] == '\n');
-            if (besideBefore || besideAfter) {
-                r = after;
                 continue;
             }
         }
@@ -244,6 +344,7 @@ void THTMLCompressor::Run::Replace(const ReplaceRule &rule)
                 if (end == npos)
                     break;
                 r = end + 1;
+                continue; // what follows is looked at afresh: it may be another marker
             }
             const size_t end = FindChar(r, '>');
             if (end == npos)
@@ -281,6 +382,15 @@ void THTMLCompressor::Run::QuotesPass()
             break;
         if (raw)
             continue;
+        if (Owner.Webbots && At(r, "<!--webbot")) {
+            // The line-break passes delete such a marker up to its first ">",
+            // so it ends there here too, or a page shrunk twice would differ.
+            const size_t end = FindChar(r, '>');
+            if (end == npos)
+                break;
+            CopyTo(end + 1);
+            continue;
+        }
         if (At(r, "<!--")) {
             const size_t end = Find(r + 2, "-->");
             if (end == npos)
@@ -346,24 +456,103 @@ bool THTMLCompressor::Run::Tag()
     return true;
 }
 
+// Marks the "<" of every tag, comment and end tag that starts in the text
+// between tags, walking the page as the quotes pass does: a "<" inside a
+// quoted attribute value, a comment or a script is no tag. A center
+// replacement elsewhere would drop quotes that pair with others and change
+// how the rest of the page reads.
+void THTMLCompressor::Run::MarkTagStarts()
+{
+    static constexpr std::string_view kRawElements[][2] = {
+        {"<script", "</script"}, {"<style", "</style"}, {"<textarea", "</textarea"}};
+    TagStart.assign(L, false);
+    size_t p = 0;
+    while ((p = FindChar(p, '<')) != npos) {
+        TagStart[p] = true;
+        size_t end = npos;
+        bool raw = false;
+        for (const auto &element : kRawElements)
+            if (At(p, element[0])) {
+                end = Find(p + 1, element[1]);
+                raw = true;
+                break;
+            }
+        if (raw) {
+        } else if (Owner.Webbots && At(p, "<!--webbot")) {
+            end = FindChar(p, '>');
+            if (end != npos)
+                ++end;
+        } else if (At(p, "<!--")) {
+            end = Find(p + 2, "-->");
+            if (end != npos)
+                end += 3;
+        } else if (p + 1 < L && IsAsciiLetter(d[p + 1])) {
+            size_t k = p + 1;
+            for (;;) {
+                while (k < L && d[k] != '>' && d[k] != '"' && d[k] != '\'')
+                    ++k;
+                if (k >= L || d[k] == '>') {
+                    end = k < L ? k + 1 : npos;
+                    break;
+                }
+                size_t before = k;
+                while (IsHtmlBlank(d[before - 1]))
+                    --before;
+                if (d[before - 1] != '=') {
+                    ++k;
+                    continue;
+                }
+                const size_t close = FindChar(k + 1, d[k]);
+                if (close == npos)
+                    break;
+                k = close + 1;
+            }
+        } else {
+            end = p + 1;
+        }
+        if (end == npos)
+            return; // the rest is inside something that never ends
+        p = end;
+    }
+}
+
+// A centred paragraph holds only inline content, so it ends at its "</p>" or,
+// with the end tag left out, at the next block-level tag. Only a paragraph
+// closed by its own "</p>" becomes a center element; one whose end tag is
+// left out stays as it is, as a "</center>" put elsewhere would cross
+// other elements.
 void THTMLCompressor::Run::CenterPass(std::string_view opening)
 {
     static constexpr std::string_view kClosing = "</p>";
     static constexpr std::string_view kOpeningReplacement = "<center>";
     static constexpr std::string_view kClosingReplacement = "</center>";
     Begin();
-    bool open = true;
+    MarkTagStarts();
     for (;;) {
-        const std::string_view pattern = open ? opening : kClosing;
-        const size_t at = Find(r, pattern);
+        const size_t at = Find(r, opening);
         if (at == npos)
             break;
+        size_t close = npos;
+        for (size_t k = at + opening.size(); (k = FindChar(k, '<')) != npos; ++k) {
+            if (At(k, kClosing)) {
+                close = k;
+                break;
+            }
+            if (BlockTagAt(std::string_view(d, L), k))
+                break;
+        }
+        if (close == npos || !TagStart[at] || !TagStart[close]) {
+            CopyTo(at + opening.size());
+            continue;
+        }
         CopyTo(at);
-        r += pattern.size();
-        const std::string_view replacement = open ? kOpeningReplacement : kClosingReplacement;
-        std::memcpy(d + w, replacement.data(), replacement.size());
-        w += replacement.size();
-        open = !open;
+        r += opening.size();
+        std::memcpy(d + w, kOpeningReplacement.data(), kOpeningReplacement.size());
+        w += kOpeningReplacement.size();
+        CopyTo(close);
+        r += kClosing.size();
+        std::memcpy(d + w, kClosingReplacement.data(), kClosingReplacement.size());
+        w += kClosingReplacement.size();
         Progress();
     }
     Finish();
@@ -417,10 +606,19 @@ void THTMLCompressor::Compress()
     const size_t passes = (Quotes ? 1 : 0) + replaces.size() + (Center ? std::size(kCenterOpenings) : 0);
     std::string work = FBuffer; // a stop keeps the loaded text
     Run run(*this, work, passes);
+    // The "\r\r" pass goes first: it also deletes the webbot markers, and a
+    // marker deleted after the quotes pass could end a comment elsewhere than
+    // that pass saw it end, so a second shrinking would differ. Collapsing
+    // "\r\r" changes nothing the quotes pass looks at.
+    size_t first = 0;
+    if (!replaces.empty() && replaces.front()->pattern == "\r\r") {
+        run.Replace(*replaces.front());
+        first = 1;
+    }
     if (Quotes)
         run.QuotesPass();
-    for (const ReplaceRule *rule : replaces)
-        run.Replace(*rule);
+    for (size_t i = first; i < replaces.size(); ++i)
+        run.Replace(*replaces[i]);
     if (Center)
         for (std::string_view opening : kCenterOpenings)
             run.CenterPass(opening);

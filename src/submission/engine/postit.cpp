@@ -90,12 +90,15 @@ void TsxPostIt::fillSlots()
     settings.dirType = m_dirType;
     settings.saveReplyPages = SaveReplyPages;
     settings.timeOutSecs = qMax(0, TimeOut);
+    settings.totalTimeOutSecs = settings.timeOutSecs * kTotalTimeOutFactor;
     settings.defaultReferrer = DefaultReferrer;
     settings.runDate = QDate::currentDate();
     const StringTable st(QStringLiteral("postit"));
     settings.timeOutText = st.text(QStringLiteral("TimeOut"));
     settings.folderErrorText = st.text(QStringLiteral("FolderError"));
     settings.fileErrorText = st.text(QStringLiteral("FileError"));
+    settings.tooLargeText = st.text(QStringLiteral("ReplyTooLarge"));
+    settings.protocolErrorText = st.text(QStringLiteral("ProtocolError"));
 
     while (m_next < m_jobs.size() && m_workers.size() < m_maxThreads) {
         auto *worker = new TWebThread(this, m_jobs.at(m_next++), settings, m_abort);

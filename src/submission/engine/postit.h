@@ -35,6 +35,9 @@ public:
     QString ProxyPassword; // in memory only
     bool SaveReplyPages = true;
     int TimeOut = 60; // seconds without data after which a request ends; 0 = never
+    // A request also ends after this many times TimeOut in all, so servers
+    // that send a byte now and then cannot hold every worker for ever.
+    static constexpr int kTotalTimeOutFactor = 4;
     // Sent as referrer by jobs that do not send their own address.
     QString DefaultReferrer;
 

@@ -104,6 +104,7 @@ void TWebThread::send(QFile *replyFile)
     }
     request.connectTimeoutMs = m_settings.timeOutSecs * 1000;
     request.idleTimeoutMs = m_settings.timeOutSecs * 1000;
+    request.totalTimeoutMs = m_settings.totalTimeOutSecs * 1000;
     request.maxBodyBytes = replyFile ? kMaxSavedReply : kMaxUnsavedReply;
 
     net::Hooks hooks;
@@ -118,7 +119,7 @@ void TWebThread::send(QFile *replyFile)
 
     m_result.Date = QDateTime::currentDateTime();
     m_hasResult = true;
-    if (response.completed() || response.capped()) {
+    if (response.completed()) {
         // The HTTP client of old reported a status of 400 and above as an
         // error carrying the reason phrase; the entry keeps that form.
         const bool refused = response.statusCode >= 400;
@@ -126,12 +127,27 @@ void TWebThread::send(QFile *replyFile)
         m_result.Fehlermeldung = response.reasonPhrase.isEmpty() && refused
             ? QStringLiteral("HTTP %1").arg(response.statusCode)
             : response.reasonPhrase;
-    } else {
-        m_result.Fehlercode = -1;
-        m_result.Fehlermeldung = response.timedOut() ? m_settings.timeOutText : response.errorText;
+        return;
     }
-    if (replyFile && response.statusCode == 0 && response.bytesReceived == 0) {
-        replyFile->remove(); // no reply: nothing worth keeping
+    m_result.Fehlercode = -1;
+    switch (response.failure) {
+    case net::Failure::TimedOut:
+        m_result.Fehlermeldung = m_settings.timeOutText;
+        break;
+    case net::Failure::Capped:
+        m_result.Fehlermeldung = Format(m_settings.tooLargeText, QString::number(request.maxBodyBytes));
+        break;
+    case net::Failure::Protocol:
+        m_result.Fehlermeldung = Format(m_settings.protocolErrorText, response.errorText);
+        break;
+    default:
+        m_result.Fehlermeldung = response.errorText;
+    }
+    // A cut or unreadable answer is not the page: no file stands for it.
+    // What arrived before a time-out or a dropped connection is kept.
+    const bool unusable = response.failure == net::Failure::Capped || response.failure == net::Failure::Protocol;
+    if (replyFile && (unusable || (response.statusCode == 0 && response.bytesReceived == 0))) {
+        replyFile->remove();
         m_result.PfadAntwortSeite.clear();
     }
 }

@@ -21,11 +21,14 @@ struct TPostSettings {
     int dirType = 0;
     bool saveReplyPages = true;
     int timeOutSecs = 60;       // without any data; 0 = none
+    int totalTimeOutSecs = 240; // for the whole request, so a server that drips keeps no worker for ever; 0 = none
     QString defaultReferrer;    // when a job does not send its own address
     QDate runDate;              // the day of the reply folders of this run
     QString timeOutText;        // the texts of failures, in the interface language
     QString folderErrorText;    // "%s": the folder
     QString fileErrorText;      // "%s": the file
+    QString tooLargeText;       // "%s": the limit in bytes
+    QString protocolErrorText;  // "%s": what was wrong
 };
 
 // Carries out one job: saves the reply page and sends the request through the

@@ -71,7 +71,41 @@ size_t Find(const std::string &s, const std::string &pattern, size_t from)
     return std::string::npos;
 }
 
-void RefReplace(std::string &s, const std::string &P, const std::string &R, bool pre, bool scripts, bool webbots)
+bool Blank(char c)
+{
+    return c && std::strchr(" \t\r\n\f", c);
+}
+
+bool RefBlockTagAt(const std::string &s, size_t pos)
+{
+    if (pos >= s.size() || s[pos] != '<')
+        return false;
+    size_t k = pos + 1;
+    if (k < s.size() && s[k] == '/')
+        ++k;
+    std::string name;
+    while (k < s.size() && std::isalnum(static_cast<unsigned char>(s[k])))
+        name += Fold(s[k++]);
+    return !name.empty() && IsBlockLevelElement(name);
+}
+
+// The ">" at pos closes a tag when the nearest "<" or ">" before it is a "<"
+// that opens one.
+bool RefClosesTag(const std::string &s, size_t pos)
+{
+    for (size_t k = pos; k-- > 0;) {
+        if (s[k] == '>')
+            return false;
+        if (s[k] == '<')
+            return k + 1 < pos && (std::isalpha(static_cast<unsigned char>(s[k + 1])) || std::strchr("/?", s[k + 1]));
+    }
+    return false;
+}
+
+enum class Kind { Plain, LineBreak, BeforeBlock, InTag };
+
+void RefReplace(std::string &s, const std::string &P, const std::string &R, bool pre, bool scripts, bool webbots,
+                Kind kind = Kind::Plain)
 {
     size_t i = 0;
     while (i < s.size()) {
@@ -93,14 +127,20 @@ void RefReplace(std::string &s, const std::string &P, const std::string &R, bool
                 return;
         }
         if (At(s, i, P)) {
-            if (!R.empty()) {
-                s.replace(i, P.size(), R);
+            const size_t after = i + P.size();
+            if (kind == Kind::LineBreak) {
+                if (i == 0 || Blank(s[i - 1]) || after >= s.size() || Blank(s[after])
+                    || (s[i - 1] == '>' && RefBlockTagAt(s, after))) {
+                    s.erase(i, P.size());
+                } else {
+                    s.replace(i, P.size(), " ");
+                    ++i;
+                }
                 continue;
             }
-            const size_t after = i + P.size();
-            if ((i > 0 && (s[i - 1] == '>' || s[i - 1] == ' '))
-                || (after < s.size() && std::strchr("< \r\n", s[after]) && s[after] != '\0')) {
-                s.erase(i, P.size());
+            if (kind == Kind::Plain || (kind == Kind::BeforeBlock && RefBlockTagAt(s, i + 2))
+                || (kind == Kind::InTag && RefClosesTag(s, i) && !(i >= 2 && s[i - 1] == '-' && s[i - 2] == '-'))) {
+                s.replace(i, P.size(), R);
                 continue;
             }
         }
@@ -110,6 +150,7 @@ void RefReplace(std::string &s, const std::string &P, const std::string &R, bool
                 if (end == std::string::npos)
                     return;
                 s.erase(i, end - i + 1);
+                continue;
             }
             i = s.find('>', i);
             if (i == std::string::npos)
@@ -119,12 +160,7 @@ void RefReplace(std::string &s, const std::string &P, const std::string &R, bool
     }
 }
 
-bool Blank(char c)
-{
-    return c && std::strchr(" \t\r\n\f", c);
-}
-
-void RefQuotes(std::string &s)
+void RefQuotes(std::string &s, bool webbots)
 {
     size_t i = 0;
     while (i < s.size()) {
@@ -144,6 +180,13 @@ void RefQuotes(std::string &s)
         }
         if (rawElement)
             continue;
+        if (webbots && At(s, i, "<!--webbot")) {
+            const size_t end = s.find('>', i);
+            if (end == std::string::npos)
+                return;
+            i = end + 1;
+            continue;
+        }
         if (At(s, i, "<!--")) {
             const size_t end = s.find("-->", i + 2);
             if (end == std::string::npos)
@@ -177,8 +220,10 @@ void RefQuotes(std::string &s)
                         single = true;
                     } else {
                         const bool ok = close + 1 < s.size() && (s[close + 1] == '>' || Blank(s[close + 1]))
-                            && !value.empty() && value.back() != '/'
-                            && value.find_first_of(" \t\r\n\f\"'=<>`") == std::string::npos;
+                            && !value.empty()
+                            && value.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                       "0123456789.-_:")
+                                == std::string::npos;
                         if (ok)
                             pairs.emplace_back(k, close);
                     }
@@ -200,44 +245,123 @@ void RefQuotes(std::string &s)
     }
 }
 
-void RefCenter(std::string &s, const std::string &opening)
+// Whether a tag starting at pos begins in the text between tags, read as
+// the quotes pass reads the page from its start.
+bool RefTagStartsInText(const std::string &s, size_t pos, bool webbots)
 {
-    bool open = true;
+    size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] != '<') {
+            ++i;
+            continue;
+        }
+        if (i == pos)
+            return true;
+        if (i > pos)
+            return false;
+        size_t next = std::string::npos;
+        bool rawElement = false;
+        for (const char *name : {"script", "style", "textarea"}) {
+            if (At(s, i, std::string("<") + name)) {
+                next = Find(s, std::string("</") + name, i + 1);
+                rawElement = true;
+                break;
+            }
+        }
+        if (rawElement) {
+        } else if (webbots && At(s, i, "<!--webbot")) {
+            next = s.find('>', i);
+            if (next != std::string::npos)
+                ++next;
+        } else if (At(s, i, "<!--")) {
+            next = s.find("-->", i + 2);
+            if (next != std::string::npos)
+                next += 3;
+        } else if (i + 1 < s.size() && std::isalpha(static_cast<unsigned char>(s[i + 1]))) {
+            size_t k = i + 1;
+            while (true) {
+                if (k >= s.size())
+                    break;
+                if (s[k] == '>') {
+                    next = k + 1;
+                    break;
+                }
+                if (s[k] == '"' || s[k] == '\'') {
+                    size_t b = k;
+                    while (Blank(s[b - 1]))
+                        --b;
+                    if (s[b - 1] != '=') {
+                        ++k;
+                        continue;
+                    }
+                    const size_t close = s.find(s[k], k + 1);
+                    if (close == std::string::npos)
+                        break;
+                    k = close + 1;
+                    continue;
+                }
+                ++k;
+            }
+        } else {
+            next = i + 1;
+        }
+        if (next == std::string::npos)
+            return false;
+        i = next;
+    }
+    return false;
+}
+
+void RefCenter(std::string &s, const std::string &opening, bool webbots)
+{
     size_t i = 0;
     while (true) {
-        const std::string pattern = open ? opening : "</p>";
-        const std::string replacement = open ? "<center>" : "</center>";
-        const size_t at = Find(s, pattern, i);
+        const size_t at = Find(s, opening, i);
         if (at == std::string::npos)
             return;
-        s.replace(at, pattern.size(), replacement);
-        i = at + replacement.size();
-        open = !open;
+        size_t close = std::string::npos;
+        for (size_t k = at + opening.size(); k < s.size(); ++k) {
+            if (s[k] != '<')
+                continue;
+            if (At(s, k, "</p>")) {
+                close = k;
+                break;
+            }
+            if (RefBlockTagAt(s, k))
+                break;
+        }
+        if (close == std::string::npos || !RefTagStartsInText(s, at, webbots) || !RefTagStartsInText(s, close, webbots)) {
+            i = at + opening.size();
+            continue;
+        }
+        s.replace(close, 4, "</center>");
+        s.replace(at, opening.size(), "<center>");
+        i = close + 9 - (opening.size() - 8);
     }
 }
 
 std::string Reference(std::string s, unsigned o)
 {
     const bool wb = o & kWebbots;
+    if (o & (kAllReturns | kReturns))
+        RefReplace(s, "\r\r", "\r", true, false, wb);
     if (o & kQuotes)
-        RefQuotes(s);
+        RefQuotes(s, wb);
     if (o & kAllReturns) {
-        RefReplace(s, "\r\r", "\r", true, false, wb);
         RefReplace(s, "\n\n", "\n", true, false, wb);
-        RefReplace(s, "\r\n", "", true, true, wb);
-        RefReplace(s, "\r", "", true, true, wb);
-        RefReplace(s, "\n", "", true, true, wb);
+        RefReplace(s, "\r\n", "", true, true, wb, Kind::LineBreak);
+        RefReplace(s, "\r", "", true, true, wb, Kind::LineBreak);
+        RefReplace(s, "\n", "", true, true, wb, Kind::LineBreak);
     } else if (o & kReturns) {
-        RefReplace(s, "\r\r", "\r", true, false, wb);
         RefReplace(s, "\n\n", "\n", true, false, wb);
     }
     if (o & kSpaces) {
         for (const char *p : {"    ", "   ", "  ", "  "})
             RefReplace(s, p, " ", true, true, wb);
-        RefReplace(s, " >", ">", true, true, wb);
+        RefReplace(s, " >", ">", true, true, wb, Kind::InTag);
         for (const char *t : {"t", "l", "ul", "blo", "p", "h"}) {
-            RefReplace(s, std::string("> <") + t, std::string("><") + t, true, true, wb);
-            RefReplace(s, std::string("> </") + t, std::string("></") + t, true, true, wb);
+            RefReplace(s, std::string("> <") + t, std::string("><") + t, true, true, wb, Kind::BeforeBlock);
+            RefReplace(s, std::string("> </") + t, std::string("></") + t, true, true, wb, Kind::BeforeBlock);
         }
         RefReplace(s, " <br>", "<br>", true, true, wb);
         RefReplace(s, "<br> ", "<br>", true, true, wb);
@@ -252,8 +376,8 @@ std::string Reference(std::string s, unsigned o)
         RefReplace(s, "</blockquote>", "</ul>", false, true, wb);
     }
     if (o & kCenter) {
-        RefCenter(s, "<p align=center>");
-        RefCenter(s, "<p align=\"center\">");
+        RefCenter(s, "<p align=center>", wb);
+        RefCenter(s, "<p align=\"center\">", wb);
     }
     return s;
 }
@@ -269,6 +393,8 @@ TEST(HTMLCompressor, EachPass)
     } cases[] = {
         // Quotes: only values that stay one token lose their quotes
         {kQuotes, "<a href=\"x.htm\" title=\"a b\">", "<a href=x.htm title=\"a b\">"},
+        {kQuotes, "<body bgcolor=\"#FFFFFF\"><td width=\"100%\"><a href=\"/a/b.htm\" id=\"x-1_a:b.c\">",
+         "<body bgcolor=\"#FFFFFF\"><td width=\"100%\"><a href=\"/a/b.htm\" id=x-1_a:b.c>"},
         {kQuotes, "<p class = \"x\"><img src=\"a.gif\">", "<p class = x><img src=a.gif>"},
         {kQuotes, "<img alt='x' src=\"y\">", "<img alt='x' src=\"y\">"},
         {kQuotes, "<a title=\"it's\" href=\"y\">", "<a title=\"it's\" href=\"y\">"},
@@ -284,24 +410,32 @@ TEST(HTMLCompressor, EachPass)
         {kQuotes, "<a title=x\"y>t<b id=\"k\">", "<a title=x\"y>t<b id=k>"},
         // Returns and AllReturns
         {kReturns, "a\r\r\r\rb\n\n\nc\r\n\r\nd", "a\rb\nc\r\n\r\nd"},
-        {kAllReturns, "a\r\nb", "a\nb"}, // the break between two words stays
-        {kAllReturns, "<p>\r\n\r\n<b>x \r\ny</b>\n", "<p><b>x y</b>"},
+        {kAllReturns, "a\r\nb", "a b"}, // the break between two words separates them
+        {kAllReturns, "See the\r\n<a href=x>catalog</a>\nnow", "See the <a href=x>catalog</a> now"},
+        {kAllReturns, "<p>\r\n\r\n<b>x \r\ny</b>\n", "<p> <b>x y</b>"},
+        {kAllReturns, "</td>\r\n<td>x</td>\n</tr>\r\n<tt>y</tt>\r\n", "</td><td>x</td></tr> <tt>y</tt>"},
         {kAllReturns, "<pre>\r\n\r\n</pre>", "<pre>\r\n\r\n</pre>"},
-        {kAllReturns, "<a\r\nhref=x>", "<a\r\nhref=x>"},
+        {kAllReturns, "<a\r\nhref=x>", "<a\rhref=x>"}, // the \r pass keeps out of tags, the \n pass not
         {kAllReturns | kWebbots, "<!--webbot bot=\"Inc\" -->\r\n<p>", "<p>"},
+        {kAllReturns | kWebbots, "<!--webbot a --><!--webbot b -->\n<script>", "<script>"},
         {kSpaces | kWebbots, "<!--webbot bot=\"Inc\" -->", "<!--webbot bot=\"Inc\" -->"},
         // Spaces
         {kSpaces, "a     b <td> <td> </td> x <br> y <a href=x >", "a b <td><td></td> x<br>y <a href=x>"},
+        {kSpaces, "<b>x</b> <tt>y</tt> <label>z</label> <li>a > b <hr >", "<b>x</b> <tt>y</tt> <label>z</label><li>a > b <hr>"},
+        {kSpaces, "<!-- <a -- > <b id=x >", "<!-- <a -- > <b id=x>"}, // "-- >" stays: no comment ends early
         {kSpaces, "x  y<pre>a   b</pre>c  d", "x y<pre>a   b</pre>c d"},
         {kSpaces, "x  y<PRE>a   b", "x y<PRE>a   b"},
-        {kSpaces, "<script>a  b</script>  <textarea>c  d</textarea>", "<script>a  b</script><textarea>c  d</textarea>"},
+        {kSpaces, "<script>a  b</script>  <textarea>c  d</textarea>", "<script>a  b</script> <textarea>c  d</textarea>"},
         // SimpleTags and BlockquoteToUl
         {kSimpleTags, "<STRONG>x</strong><em>y</em><strike>z</strike>", "<b>x</b><i>y</i><s>z</s>"},
         {kSimpleTags, "<script>'<em>'</script><pre><em>x</em></pre>", "<script>'<em>'</script><pre><i>x</i></pre>"},
         {kBlockquote, "<blockquote>x</BLOCKQUOTE>", "<ul>x</ul>"},
         // Center
         {kCenter, "<P ALIGN=CENTER>x</p><p>y</p>", "<center>x</center><p>y</p>"},
-        {kCenter, "<p align=\"center\">x</P><p align=center>y", "<center>x</center><center>y"},
+        {kCenter, "<p align=\"center\">x</P><p align=center>y", "<center>x</center><p align=center>y"},
+        {kCenter, "<td><p align=center>x</td><td><p>y</p>", "<td><p align=center>x</td><td><p>y</p>"},
+        {kCenter, "<a title=\"<p align=center>x</p>\"><p align=\"center\">y</p>",
+         "<a title=\"<p align=center>x</p>\"><center>y</center>"}, // not inside a value
         {kQuotes | kCenter, "<p align=\"center\">x</p>", "<center>x</center>"},
         // everything together
         {all, "<HTML>\r\n<body>\r\n  <p align=\"center\"><strong>Hi</strong>  there</p>\r\n</body>\r\n",
@@ -322,6 +456,7 @@ TEST(HTMLCompressor, MatchesReferenceOnGeneratedPages)
         "<br>", " ", "  ", "   ", "\r", "\n", "\r\n", "<", ">", "\"", "'", "=", "a", "b c", "<a href=\"x\">",
         "<img src=\"a b\" alt=\"c\">", "<td", "<ul>", "<li>", "<h1>", "</t", "<input value=\"v\"/>", "`", "/",
         "<b class=\"x\"title=\"y\">", "<i id = \"q\" >", "\t", "<l",
+        "<tt>", "</tt>", "<label>", "<td width=\"100%\">", "<a href=\"/a/b\" id=\"x-1:y\">", " > ", "<div>", "</P>",
     };
     std::mt19937 rng(20240601);
     for (int round = 0; round < 20000; ++round) {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,6 +188,85 @@ TEST_F(PostItTest, EntriesForRefusedRedirectedHangingAndUnreachableServices)
         EXPECT_TRUE(r->PfadAntwortSeite.isEmpty()) << e.name;
     }
     EXPECT_EQ(events.completions, 1);
+}
+
+TEST_F(PostItTest, HostileServersEndAsFailuresAndNoPageIsSavedForThem)
+{
+    ServerReply huge = ServerReply::text(200, "OK", QByteArray(17 * 1024 * 1024, 'h'));
+    ServerReply garbage;
+    garbage.raw = "garbage, not HTTP\r\n\r\n";
+    ServerReply status;
+    status.raw = "HTTP/1.1 20 OK\r\nContent-Length: 2\r\n\r\nok";
+    ServerReply endless;
+    endless.endlessHeaders = true;
+    ServerReply deflated = ServerReply::text(200, "OK", qCompress(QByteArray("<html>page</html>")).mid(4));
+    deflated.headers.emplaceBack("Content-Encoding", "deflate");
+    server.setReply("/huge", huge);
+    server.setReply("/garbage", garbage);
+    server.setReply("/status", status);
+    server.setReply("/endless", endless);
+    server.setReply("/deflated", deflated);
+    Recorder events(engine);
+
+    engine.Start({getJob(server.url("/huge"), QStringLiteral("Huge"), 1),
+                  getJob(server.url("/garbage"), QStringLiteral("Garbage"), 2),
+                  getJob(server.url("/status"), QStringLiteral("Status"), 3),
+                  getJob(server.url("/endless"), QStringLiteral("Endless"), 4),
+                  getJob(server.url("/deflated"), QStringLiteral("Deflated"), 5)});
+    ASSERT_TRUE(events.waitForCompletion(1, 30000));
+
+    const TWebResult *tooLarge = events.result(QStringLiteral("Huge"));
+    ASSERT_NE(tooLarge, nullptr);
+    EXPECT_EQ(tooLarge->Fehlercode, -1);
+    EXPECT_TRUE(tooLarge->Fehlermeldung.startsWith(QLatin1String("Reply too large"))) << tooLarge->Fehlermeldung.toStdString();
+    for (const char *name : {"Garbage", "Status", "Endless"}) {
+        const TWebResult *r = events.result(QString::fromLatin1(name));
+        ASSERT_NE(r, nullptr) << name;
+        EXPECT_EQ(r->Fehlercode, -1) << name;
+        EXPECT_TRUE(r->Fehlermeldung.startsWith(QLatin1String("Invalid answer from the server"))) << name << ": "
+                                                                                                   << r->Fehlermeldung.toStdString();
+    }
+    for (const char *name : {"Huge", "Garbage", "Status", "Endless"})
+        EXPECT_TRUE(events.result(QString::fromLatin1(name))->PfadAntwortSeite.isEmpty()) << name;
+    const TWebResult *page = events.result(QStringLiteral("Deflated"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Fehlercode, 200);
+    QFile saved(page->PfadAntwortSeite);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "<html>page</html>");
+    // Only the one page is left in the reply folder.
+    EXPECT_EQ(QDir(QFileInfo(page->PfadAntwortSeite).path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(PostItTest, DrippingServersCannotHoldEveryWorker)
+{
+    ServerReply drip = ServerReply::text(200, "OK", QByteArray(200, 'd'));
+    drip.dripBytes = 1;
+    drip.dripIntervalMs = 250; // never idle for the 1 s time-out, 50 s in all
+    server.setDefaultReply(drip);
+    server.setReply("/last", ServerReply::text(200, "OK", "x"));
+    engine.TimeOut = 1;
+    engine.SaveReplyPages = false;
+    engine.setMaxThreads(TsxPostIt::kMaxThreadLimit);
+    Recorder events(engine);
+    TEnginesZuSenden jobs;
+    for (int i = 0; i < TsxPostIt::kMaxThreadLimit; ++i)
+        jobs.append(getJob(server.url(QStringLiteral("/drip%1").arg(i)), QStringLiteral("D%1").arg(i), i));
+    jobs.append(getJob(server.url("/last"), QStringLiteral("Last"), 99));
+
+    engine.Start(jobs);
+    // Each dripping request ends after four times the time-out; then the
+    // last job gets a worker.
+    ASSERT_TRUE(events.waitForCompletion(1, 20000));
+    ASSERT_EQ(events.completed.size(), jobs.size());
+    for (const TWebResult &r : events.completed) {
+        if (r.Suchdienst == QLatin1String("Last")) {
+            EXPECT_EQ(r.Fehlercode, 200);
+        } else {
+            EXPECT_EQ(r.Fehlercode, -1) << r.Suchdienst.toStdString();
+            EXPECT_EQ(r.Fehlermeldung, QStringLiteral("Time out expired"));
+        }
+    }
 }
 
 TEST_F(PostItTest, NeverRunsMoreThanMaxThreadsAndRefillsEachSlot)
