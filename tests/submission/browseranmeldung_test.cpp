@@ -15,6 +15,8 @@
 #include "support/tempdataroot.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
@@ -485,4 +487,31 @@ TEST_F(AssistantDateFailureTest, AFailedDateWriteShowsAnErrorAndAddsNoEntry)
     EXPECT_EQ(project.Status.Count(), 0);
     EXPECT_EQ(run.Count(), 0);
     EXPECT_FALSE(project.Geaendert);
+}
+
+TEST_F(AssistantTest, DragButtonsCarryTheirDetailAndNeverThePassword)
+{
+    const TProjektDetails &d = project.ProjektDetails;
+    const QStringList expected = {d.Title(),     d.URL(),      d.DescriptionShort(), d.DescriptionLong(),
+                                  d.AKeywords(), d.Firstname(), d.Lastname(),        d.WebmasterEmail(),
+                                  d.Company(),   d.Postcode(),  d.City(),            d.Address()};
+    for (int i = 0; i < TfrmBrowserAnmeldung::kDragButtons; ++i) {
+        EXPECT_EQ(assistant->DragButtons[i]->Value(), expected[i]) << i;
+        EXPECT_NE(assistant->DragButtons[i]->Value(), d.password());
+    }
+    assistant->DragButtons[0]->click(); // from the keyboard
+    EXPECT_EQ(QApplication::clipboard()->text(), kTitle);
+    EXPECT_TRUE(messages.texts.isEmpty());
+
+    // A press alone does not press the button; an empty detail warns on click.
+    QTest::mousePress(assistant->DragButtons[1], Qt::LeftButton);
+    QTest::mouseRelease(assistant->DragButtons[1], Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), kTitle);
+    project.ProjektDetails.setCompany(QString());
+    TfrmBrowserAnmeldung other(&module, &project);
+    other.show();
+    QTest::qWait(20);
+    other.DragButtons[8]->click();
+    EXPECT_EQ(messages.texts,
+              QStringList({"This field has not been completed in the 'Details' section. Clipboard is empty!"}));
 }
