@@ -273,7 +273,7 @@ TEST_F(AssistantTest, AHangingReplyTimesOutWhileTheWindowStaysResponsive)
     select("Iota");
     assistant->aFillSelectedExecute();
     bool busy = false, fillEnabled = true, stopEnabled = false, exitEnabled = false;
-    QTimer::singleShot(500, [&] {
+    QTimer::singleShot(500, assistant.get(), [&] {
         busy = assistant->Busy();
         fillEnabled = assistant->aFillSelected->isEnabled() || assistant->aSubmitAll->isEnabled();
         stopEnabled = assistant->StopAction->isEnabled();
@@ -297,7 +297,7 @@ TEST_F(AssistantTest, DeletingTheNodeOrClosingMidSubmissionIsSafe)
 {
     select("Iota");
     assistant->aFillSelectedExecute();
-    QTimer::singleShot(300, [&] {
+    QTimer::singleShot(300, assistant.get(), [&] {
         delete assistant->tvURLs->topLevelItem(rowOf("Iota"));
         assistant->StopExecute();
     });
@@ -308,7 +308,7 @@ TEST_F(AssistantTest, DeletingTheNodeOrClosingMidSubmissionIsSafe)
     select("Kappa");
     assistant->aFillSelectedExecute();
     server.setReply("/post-500", ServerReply{.hang = true});
-    QTimer::singleShot(300, [&] { assistant->close(); });
+    QTimer::singleShot(300, assistant.get(), [&] { assistant->close(); });
     assistant->aSubmitExecute();
     EXPECT_TRUE(assistant->isVisible()); // closes once the action has unwound
     QTest::qWait(50);

@@ -157,7 +157,7 @@ TEST_F(EmbeddedBrowserTest, AHangingServerEndsAtTheTimeOutOrStopAndTheLoopRuns)
     EXPECT_EQ(r.end, End::Stopped);
 
     // The browser going away ends the wait too.
-    QTimer::singleShot(200, [this] { browser.reset(); });
+    QTimer::singleShot(200, browser.get(), [this] { browser.reset(); });
     TEmbeddedBrowser *raw = browser.get();
     r = raw->Load(QUrl(server.url("/hang")), kWait);
     EXPECT_EQ(r.end, End::Aborted);
