@@ -73,7 +73,7 @@ protected:
         server.setReply("/eps", html("<form action='/post-eps' method='post'><input name='title'></form>"));
         server.setReply("/zeta-old", ServerReply::redirect(302, server.url("/zeta-new").toUtf8()));
         server.setReply("/zeta-new", html("<form action='/post-zeta' method='post'><input name='title'></form>"));
-        server.setReply("/eta", html("<form name='f' action='/post-eta' method='post'><input name='title'>"
+        server.setReply("/eta", html("<form name='f' action='/post-eta' method='post' target='_blank'><input name='title'>"
                                      "<input name='submit' value='s'><input name='name' value='n'>"
                                      "<input name='length' value='l'><input name='item' value='i'>"
                                      "<input name='elements' value='e'></form>"

@@ -1,9 +1,11 @@
 // The embedded browser against a loopback server, with the real web engine.
 #include "ui/embeddedbrowser.h"
 
+#include "common/globvars.h"
 #include "support/loopbackserver.h"
 
 #include <QJsonObject>
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -162,4 +164,24 @@ TEST_F(EmbeddedBrowserTest, AHangingServerEndsAtTheTimeOutOrStopAndTheLoopRuns)
     r = raw->Load(QUrl(server.url("/hang")), kWait);
     EXPECT_EQ(r.end, End::Aborted);
     EXPECT_FALSE(browser);
+}
+
+TEST(EmbeddedBrowserProxy, TheSettingsProxyIsTheApplicationProxy)
+{
+    const TRegistryEintraege saved = RegistryEintraege;
+    RegistryEintraege.IDProxyVorauswahl = 1;
+    RegistryEintraege.IDGlobProxy = QStringLiteral("http://127.0.0.1/");
+    RegistryEintraege.IDGlobProxyPort = QStringLiteral("3128");
+    RegistryEintraege.IDGlobProxyUsername = QStringLiteral("user");
+    {
+        TEmbeddedBrowser browser;
+        const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
+        EXPECT_EQ(proxy.type(), QNetworkProxy::HttpProxy);
+        EXPECT_EQ(proxy.hostName(), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(proxy.port(), 3128);
+        EXPECT_EQ(proxy.user(), QStringLiteral("user"));
+    }
+    RegistryEintraege = saved;
+    TEmbeddedBrowser direct;
+    EXPECT_EQ(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
 }

@@ -96,6 +96,8 @@ QString AssistantPageScript()
   if (args.action === 'submit') {
     if (taken.length === 0)
       return {forms: forms.length, submitted: false};
+    // The reply belongs in this browser, which opens no other windows.
+    Element.prototype.removeAttribute.call(taken[0], 'target');
     HTMLFormElement.prototype.submit.call(taken[0]);
     return {forms: forms.length, submitted: true};
   }
