@@ -35,6 +35,16 @@ MsgButton askUser(MsgType type, const QString &text, int buttons, MsgButton defa
     return g_service->ask(type, text, buttons, defaultButton);
 }
 
+MsgButton askUserWithCheck(MsgType type, const QString &text, int buttons, MsgButton defaultButton,
+                           const QString &checkCaption, bool *checked)
+{
+    if (defaultButton == MsgNone)
+        defaultButton = firstButton(buttons);
+    if (!g_service)
+        return defaultButton;
+    return g_service->askWithCheck(type, text, buttons, defaultButton, checkCaption, checked);
+}
+
 QString buttonCaption(MsgButton button)
 {
     static const StringTable table(QStringLiteral("global"));

@@ -32,6 +32,14 @@ public:
     virtual ~IMessageService() = default;
     // Returns the button chosen (MsgCancel when the box is closed otherwise).
     virtual MsgButton ask(MsgType type, const QString &text, int buttons, MsgButton defaultButton) = 0;
+    // The same question with a check box of that caption ("do not show this
+    // again"); *checked comes in as the box's state and goes back out as the
+    // user left it. Services without a box answer through ask().
+    virtual MsgButton askWithCheck(MsgType type, const QString &text, int buttons, MsgButton defaultButton,
+                                   const QString &checkCaption, bool *checked)
+    {
+        return ask(type, text, buttons, defaultButton);
+    }
 };
 
 IMessageService *messageService();
@@ -40,6 +48,8 @@ IMessageService *messageService();
 void setMessageService(IMessageService *service);
 
 MsgButton askUser(MsgType type, const QString &text, int buttons = MsgOk, MsgButton defaultButton = MsgNone);
+MsgButton askUserWithCheck(MsgType type, const QString &text, int buttons, MsgButton defaultButton,
+                           const QString &checkCaption, bool *checked);
 inline void showError(const QString &text) { askUser(MsgType::Error, text); }
 inline void showWarning(const QString &text) { askUser(MsgType::Warning, text); }
 inline void showInformation(const QString &text) { askUser(MsgType::Information, text); }

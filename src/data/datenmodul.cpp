@@ -311,6 +311,16 @@ std::optional<ServiceRecord> tdatenmodul::Service(int nr) const
     return std::nullopt;
 }
 
+std::optional<ServiceRecord> tdatenmodul::ServiceByName(const QString &name) const
+{
+    QSqlQuery query = prepare(QStringLiteral("SELECT ") + DbaColumnList()
+                                  + QStringLiteral(" FROM dba WHERE Name = ? ORDER BY Nr LIMIT 1"),
+                              {name});
+    if (query.exec() && query.next())
+        return ServiceRecord::fromRecord(query.record());
+    return std::nullopt;
+}
+
 int tdatenmodul::CountListed() const
 {
     QSqlQuery query = prepare(QStringLiteral("SELECT COUNT(*) FROM dba") + whereClause(m_filter), m_filter.values);

@@ -86,6 +86,9 @@ public:
     // Every service in Nr order, whatever the list shows.
     QList<ServiceRecord> AllServices() const;
     std::optional<ServiceRecord> Service(int nr) const;
+    // The service of that name (the first by Nr when several share it); the
+    // name is compared as a bound value, exactly.
+    std::optional<ServiceRecord> ServiceByName(const QString &name) const;
     int CountListed() const;
     // Listed services whose NurManuell is false.
     int CountAutomaticServices() const;

@@ -5,9 +5,10 @@
 #include "shell/aboutboxunit.h"
 #include "shell/assistentunit.h"
 #include "shell/hauptformularunit.h"
-#include "shell/upmanagerunit.h"
 #include "shell/optionenunit.h"
 #include "shell/tippdestagesunit.h"
+#include "shell/upmanagerunit.h"
+#include "submission/browseranmeldung.h"
 #include "submission/detailmulti.h"
 #include "submission/enginesexportunit.h"
 #include "submission/expressmulti.h"
@@ -17,6 +18,7 @@
 #include "submission/metatagsunit.h"
 #include "submission/multisubmission.h"
 #include "submission/engine/requestbuilder.h"
+#include "submission/engine/rtfreport.h"
 #include "submission/startcommand.h"
 #include "submission/suchdiensteunit.h"
 
@@ -75,6 +77,10 @@ public:
         SubmissionHandOver road;
         road.StartAutomatic = [this](TfrmSuchdiensteAuswahl &page) { SuchdiensteAutoAnmeldungStarten(context(page)); };
         road.CheckDetails = &CheckDetails;
+        road.RunAssistant = [this](TVTProjectData &project, const QList<ServiceRecord> &services) {
+            return RunAssistant(project, services);
+        };
+        road.WriteReport = [](TVTProjectData &project) { WriteReport(project); };
         m_page->SetHandOver(road);
     }
 
@@ -97,6 +103,17 @@ public:
     void SetWndDescription(const QString &text) override { m_window.SetWndDescription(text); }
 
 private:
+    // The Submission Assistant over the chosen services; the page's context
+    // menu follows the assistant's selected service.
+    bool RunAssistant(TVTProjectData &project, const QList<ServiceRecord> &services)
+    {
+        TfrmBrowserAnmeldung assistant(datenmodul, &project, &m_window);
+        assistant.SetServices(services);
+        assistant.SetServiceMenu(m_page->PopupMenuDetails, [this](int nr) { m_page->MakeServiceCurrent(nr); });
+        assistant.exec();
+        return true;
+    }
+
     TAutoSubmissionContext context(TfrmSuchdiensteAuswahl &page)
     {
         TAutoSubmissionContext c;

@@ -565,6 +565,17 @@ int TfrmSuchdiensteAuswahl::CurrentServiceNr() const
     return Model->NrAt(DBTabelle->currentIndex().row());
 }
 
+bool TfrmSuchdiensteAuswahl::MakeServiceCurrent(int nr)
+{
+    const int row = Model->RowOfNr(nr);
+    if (row < 0)
+        return false;
+    DBTabelle->setCurrentIndex(Model->index(row, Model->FieldColumn(QStringLiteral("Name"))));
+    UpdateNavigation();
+    UpdateLinks();
+    return true;
+}
+
 // --- Links -------------------------------------------------------------------
 
 void TfrmSuchdiensteAuswahl::UpdateLinks()

@@ -67,6 +67,9 @@ public:
     void RefreshSelectionControls();
     // The service of the grid's current row, 0 when none.
     int CurrentServiceNr() const;
+    // Makes the listed service the grid's current row (the context menu then
+    // acts on it); false when it is not listed.
+    bool MakeServiceCurrent(int nr);
 
     // Commands.
     void SuchdiensteFilterSetzenCmdExecute();

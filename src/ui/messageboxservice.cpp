@@ -1,6 +1,7 @@
 #include "ui/messageboxservice.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHash>
 #include <QMessageBox>
 #include <QPushButton>
@@ -39,6 +40,18 @@ QMessageBox::ButtonRole roleOf(MsgButton button)
 
 MsgButton TMessageBoxService::ask(MsgType type, const QString &text, int buttons, MsgButton defaultButton)
 {
+    return show(type, text, buttons, defaultButton, nullptr, nullptr);
+}
+
+MsgButton TMessageBoxService::askWithCheck(MsgType type, const QString &text, int buttons, MsgButton defaultButton,
+                                           const QString &checkCaption, bool *checked)
+{
+    return show(type, text, buttons, defaultButton, &checkCaption, checked);
+}
+
+MsgButton TMessageBoxService::show(MsgType type, const QString &text, int buttons, MsgButton defaultButton,
+                                   const QString *checkCaption, bool *checked)
+{
     QWidget *parent = QApplication::activeModalWidget();
     if (!parent)
         parent = QApplication::activeWindow();
@@ -69,7 +82,15 @@ MsgButton TMessageBoxService::ask(MsgType type, const QString &text, int buttons
             break;
         }
     }
+    QCheckBox *check = nullptr;
+    if (checkCaption && checked) {
+        check = new QCheckBox(*checkCaption, &box);
+        check->setChecked(*checked);
+        box.setCheckBox(check);
+    }
     box.exec();
+    if (check)
+        *checked = check->isChecked();
     return chosen.value(box.clickedButton(), MsgCancel);
 }
 

@@ -12,6 +12,12 @@ class TMessageBoxService : public IMessageService
 {
 public:
     MsgButton ask(MsgType type, const QString &text, int buttons, MsgButton defaultButton) override;
+    MsgButton askWithCheck(MsgType type, const QString &text, int buttons, MsgButton defaultButton,
+                           const QString &checkCaption, bool *checked) override;
+
+private:
+    MsgButton show(MsgType type, const QString &text, int buttons, MsgButton defaultButton,
+                   const QString *checkCaption, bool *checked);
 };
 
 } // namespace vt

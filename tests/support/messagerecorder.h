@@ -29,6 +29,17 @@ public:
         return defaultButton == MsgNone ? MsgOk : defaultButton;
     }
 
+    // A question with a check box takes the next queued check state too
+    // (when one is queued) and records the state it was shown with.
+    MsgButton askWithCheck(MsgType type, const QString &text, int buttons, MsgButton defaultButton,
+                           const QString &checkCaption, bool *checked) override
+    {
+        shownChecks << *checked;
+        if (!checks.isEmpty())
+            *checked = checks.takeFirst();
+        return ask(type, text, buttons, defaultButton);
+    }
+
     void clear()
     {
         types.clear();
@@ -36,6 +47,8 @@ public:
     }
 
     QList<MsgButton> answers;
+    QList<bool> checks;      // states the user leaves the check box in
+    QList<bool> shownChecks; // states the check box was shown with
     QStringList texts;
     QList<MsgType> types;
 

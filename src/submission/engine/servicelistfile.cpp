@@ -1,0 +1,50 @@
+#include "submission/engine/servicelistfile.h"
+
+#include "common/textcodec.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace vt {
+
+QStringList ParseServiceList(const QByteArray &bytes)
+{
+    QStringList names;
+    const QString text = decodeText(bytes);
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        // A name never holds a NUL or a byte-order mark; a stray one (files
+        // joined together) is noise.
+        QString name = line.trimmed().toString();
+        name.remove(QChar(0));
+        name.remove(QChar(0xFEFF));
+        name = name.trimmed();
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+bool ReadServiceListFile(const QString &path, QStringList *names)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxServiceListBytes)
+        return false;
+    const QByteArray bytes = file.read(kMaxServiceListBytes + 1);
+    if (bytes.size() > kMaxServiceListBytes || file.error() != QFileDevice::NoError)
+        return false;
+    *names = ParseServiceList(bytes);
+    return true;
+}
+
+bool WriteServiceListFile(const QString &path, const QStringList &names)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bytes;
+    for (const QString &name : names)
+        bytes += name.toUtf8() + '\n';
+    return file.write(bytes) == bytes.size() && file.commit();
+}
+
+} // namespace vt

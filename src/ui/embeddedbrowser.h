@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QList>
+#include <QUrl>
+#include <QVariant>
+#include <QWidget>
+
+class QWebEngineProfile;
+class QWebEngineView;
+class QWebEnginePage;
+
+namespace vt {
+
+// The program's one embedded web browser (the Submission Assistant, the
+// validator preview). Outside pages are untrusted, so it is locked down:
+// an off-the-record profile of its own, the proxy of the settings, top-level
+// navigation to http and https only, downloads, permission requests, file
+// choosers, full-screen, protocol handlers and new windows refused, page
+// dialogs (alert, confirm, prompt) answered without showing anything, and
+// certificate errors rejected. Its owner drives the page with one fixed
+// script run in the application world, whose argument goes in as JSON; every
+// wait ends at its time-out, at Stop, or when the browser goes away, and the
+// event loop keeps running meanwhile.
+class TEmbeddedBrowser : public QWidget
+{
+    Q_OBJECT
+public:
+    // What a wait for a page ended with.
+    enum class WaitEnd { Loaded, Failed, TimedOut, Stopped, Aborted };
+    struct LoadResult {
+        WaitEnd end = WaitEnd::Failed;
+        int httpStatus = 0; // 0 when no reply came
+        QString error;
+        bool loaded() const { return end == WaitEnd::Loaded; }
+    };
+
+    explicit TEmbeddedBrowser(QWidget *parent = nullptr);
+    ~TEmbeddedBrowser() override;
+
+    // http and https only.
+    static bool IsAllowedAddress(const QUrl &url);
+    // The text run for a call of function with argument: the function's
+    // source applied to the argument written as JSON, with every character
+    // outside printable ASCII escaped, so no value can end the literal.
+    static QString ScriptCallText(const QString &function, const QJsonValue &argument);
+
+    // Starts loading the address; false (and navigationRefused) for an
+    // address that is not allowed.
+    bool Navigate(const QUrl &url);
+    QUrl Url() const;
+    bool IsLoading() const { return m_loading; }
+    // The number of top-level loads started so far; a wait names the serial
+    // before the load it waits for.
+    int LoadSerial() const { return m_loadSerial; }
+    // Waits until a load started after afterSerial has ended. Loaded only
+    // when the page came with a status below 400.
+    LoadResult WaitForLoad(int afterSerial, int timeoutMs);
+    // Navigate and wait.
+    LoadResult Load(const QUrl &url, int timeoutMs);
+    // Calls function (see ScriptCallText) in the page, in the application
+    // world; false when no result came before the time-out or the wait was
+    // stopped. *result holds what the function returned.
+    bool CallScript(const QString &function, const QJsonValue &argument, QVariant *result, int timeoutMs);
+    // Stops loading and ends every wait as Stopped.
+    void Stop();
+    bool IsWaiting() const { return !m_waits.isEmpty(); }
+    // The result of the last top-level load that ended.
+    LoadResult LastLoad() const { return m_lastLoad; }
+
+    QWebEngineView *View() const { return m_view; }
+    QWebEnginePage *Page() const;
+    // Where a point of this widget lies in the page's CSS pixels.
+    QPoint PagePoint(const QPoint &widgetPoint) const;
+
+    // For tests: whatever the browser refused, as "window", "download",
+    // "permission", "certificate", "navigation" and so on.
+    const QStringList &Refusals() const { return m_refusals; }
+
+signals:
+    // A top-level navigation to url goes ahead (for a history of addresses).
+    void navigationStarting(const QUrl &url);
+    void navigationRefused(const QUrl &url);
+    void urlChanged(const QUrl &url);
+    void loadProgress(int percent);
+    void loadStarted();
+    void loadEnded(const LoadResult &result);
+    // Something the page asked for was refused; what names it.
+    void refused(const QString &what, const QString &detail);
+    // A text the page wanted to show in a dialog.
+    void pageMessage(const QString &text);
+
+private:
+    class LockedPage;
+    struct Wait;
+    void refuse(const QString &what, const QString &detail);
+    void loadingChanged(int status, int httpStatus, bool errorPage, const QString &error);
+    void endWaits(WaitEnd end);
+
+    QWebEngineProfile *m_profile;
+    LockedPage *m_page;
+    QWebEngineView *m_view;
+    bool m_loading = false;
+    int m_loadSerial = 0;
+    int m_endedSerial = 0;
+    LoadResult m_lastLoad;
+    QList<Wait *> m_waits;
+    QStringList m_refusals;
+};
+
+} // namespace vt

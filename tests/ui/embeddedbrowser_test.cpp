@@ -1,0 +1,187 @@
+// The embedded browser against a loopback server, with the real web engine.
+#include "ui/embeddedbrowser.h"
+
+#include "common/globvars.h"
+#include "support/loopbackserver.h"
+
+#include <QJsonObject>
+#include <QNetworkProxy>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace vt;
+using test::ServerReply;
+using End = TEmbeddedBrowser::WaitEnd;
+
+namespace {
+
+constexpr int kWait = 15000;
+
+ServerReply html(const QByteArray &body, int status = 200, const QByteArray &reason = "OK")
+{
+    ServerReply reply = ServerReply::text(status, reason, body);
+    reply.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    return reply;
+}
+
+class EmbeddedBrowserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        browser = std::make_unique<TEmbeddedBrowser>();
+        browser->resize(800, 600);
+        browser->show();
+    }
+
+    QVariant eval(const QString &function, const QJsonValue &argument = QJsonValue())
+    {
+        QVariant result;
+        EXPECT_TRUE(browser->CallScript(function, argument, &result, kWait));
+        return result;
+    }
+
+    test::LoopbackServer server;
+    std::unique_ptr<TEmbeddedBrowser> browser;
+};
+
+} // namespace
+
+TEST_F(EmbeddedBrowserTest, LoadsReportTheirHttpStatus)
+{
+    server.setReply("/ok", html("<p>fine</p>"));
+    server.setReply("/missing", html("<p>gone</p>", 404, "Not Found"));
+    server.setReply("/broken", html("<p>oops</p>", 500, "Internal Server Error"));
+    server.setReply("/moved", ServerReply::redirect(302, server.url("/ok").toUtf8()));
+
+    TEmbeddedBrowser::LoadResult r = browser->Load(QUrl(server.url("/ok")), kWait);
+    EXPECT_EQ(r.end, End::Loaded);
+    EXPECT_EQ(r.httpStatus, 200);
+    r = browser->Load(QUrl(server.url("/missing")), kWait);
+    EXPECT_EQ(r.end, End::Failed);
+    EXPECT_EQ(r.httpStatus, 404);
+    r = browser->Load(QUrl(server.url("/broken")), kWait);
+    EXPECT_EQ(r.end, End::Failed);
+    EXPECT_EQ(r.httpStatus, 500);
+    r = browser->Load(QUrl(server.url("/moved")), kWait);
+    EXPECT_EQ(r.end, End::Loaded);
+    EXPECT_EQ(browser->Url(), QUrl(server.url("/ok")));
+    // Nobody listens on the server's port once it has stopped.
+    const QString gone = server.url("/ok");
+    server.stop();
+    r = browser->Load(QUrl(gone), kWait);
+    EXPECT_EQ(r.end, End::Failed);
+}
+
+TEST_F(EmbeddedBrowserTest, OnlyWebAddressesAreOpened)
+{
+    server.setReply("/start", html("<a id=l href='file:///etc/passwd'>x</a>"));
+    ASSERT_TRUE(browser->Load(QUrl(server.url("/start")), kWait).loaded());
+    for (const char *address : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,<b>x</b>",
+                                "mailto:a@b.example", "ftp://127.0.0.1/", "about:blank", "http://"}) {
+        EXPECT_FALSE(browser->Navigate(QUrl(QString::fromLatin1(address)))) << address;
+    }
+    // The page itself cannot leave the web either.
+    const int serial = browser->LoadSerial();
+    eval(QStringLiteral("function () { location.href = 'data:text/html,<p>evil</p>'; return 1; }"));
+    eval(QStringLiteral("function () { document.getElementById('l').click(); return 1; }"));
+    const TEmbeddedBrowser::LoadResult r = browser->WaitForLoad(serial, 1500);
+    EXPECT_NE(r.end, End::Loaded);
+    EXPECT_EQ(browser->Url(), QUrl(server.url("/start")));
+    EXPECT_GE(browser->Refusals().count(QStringLiteral("navigation")), 2);
+}
+
+TEST_F(EmbeddedBrowserTest, WindowsDownloadsAndPermissionsAreRefused)
+{
+    ServerReply file = ServerReply::text(200, "OK", "MZ binary");
+    file.headers = {{"Content-Type", "application/octet-stream"},
+                    {"Content-Disposition", "attachment; filename=setup.exe"}};
+    server.setReply("/setup.exe", file);
+    server.setReply("/page", html("<script>window.open('/popup');"
+                                  "navigator.geolocation.getCurrentPosition(function(){}, function(){});"
+                                  "</script><a id=d href='/setup.exe'>get</a>"));
+    ASSERT_TRUE(browser->Load(QUrl(server.url("/page")), kWait).loaded());
+    // Pop-ups never open: the engine blocks them, and any window it would
+    // still create is refused.
+    EXPECT_TRUE(
+        eval(QStringLiteral("function () { document.getElementById('d').click(); return window.open('/x') === null; }"))
+            .toBool());
+    for (int i = 0; i < 100 && !browser->Refusals().contains(QStringLiteral("download")); ++i)
+        QTest::qWait(50);
+    EXPECT_TRUE(browser->Refusals().contains(QStringLiteral("download")));
+    EXPECT_TRUE(browser->Refusals().contains(QStringLiteral("permission")));
+    for (const test::RecordedRequest &request : server.requests())
+        EXPECT_TRUE(request.path != "/popup" && request.path != "/x") << request.path.toStdString();
+}
+
+TEST_F(EmbeddedBrowserTest, ArgumentsArriveAsTheyWereWhateverTheyHold)
+{
+    server.setReply("/p", html("<p>x</p>"));
+    ASSERT_TRUE(browser->Load(QUrl(server.url("/p")), kWait).loaded());
+    const QString hostile = QString::fromUtf8("a\"b'c\\d</script><!-- \u2028\u2029 é€😀 ${x} `t` \n\t\r") + QChar(0x7f);
+    const QVariant back = eval(QStringLiteral("function (a) { return a.v + '|' + a.v.length; }"),
+                               QJsonObject{{QStringLiteral("v"), hostile}});
+    EXPECT_EQ(back.toString(), hostile + QStringLiteral("|%1").arg(hostile.size()));
+    const QString text = TEmbeddedBrowser::ScriptCallText(QStringLiteral("f"), hostile);
+    for (QChar c : text)
+        EXPECT_TRUE(c.unicode() >= 0x20 && c.unicode() < 0x7f && c != QLatin1Char('<')) << text.toStdString();
+}
+
+TEST_F(EmbeddedBrowserTest, ScriptsRunApartFromThePagesScripts)
+{
+    server.setReply("/p", html("<script>window.secret = 42; JSON.parse = function () { return 'forged'; };"
+                               "</script>"));
+    ASSERT_TRUE(browser->Load(QUrl(server.url("/p")), kWait).loaded());
+    EXPECT_EQ(eval(QStringLiteral("function () { return typeof window.secret; }")).toString(),
+              QStringLiteral("undefined"));
+    EXPECT_EQ(eval(QStringLiteral("function (a) { return JSON.parse('\"' + a + '\"'); }"), QStringLiteral("ok"))
+                  .toString(),
+              QStringLiteral("ok"));
+}
+
+TEST_F(EmbeddedBrowserTest, AHangingServerEndsAtTheTimeOutOrStopAndTheLoopRuns)
+{
+    ServerReply hang;
+    hang.hang = true;
+    server.setReply("/hang", hang);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    TEmbeddedBrowser::LoadResult r = browser->Load(QUrl(server.url("/hang")), 700);
+    EXPECT_EQ(r.end, End::TimedOut);
+    EXPECT_GT(ticks, 5);
+
+    QTimer::singleShot(200, browser.get(), [this] { browser->Stop(); });
+    r = browser->Load(QUrl(server.url("/hang")), kWait);
+    EXPECT_EQ(r.end, End::Stopped);
+
+    // The browser going away ends the wait too.
+    QTimer::singleShot(200, browser.get(), [this] { browser.reset(); });
+    TEmbeddedBrowser *raw = browser.get();
+    r = raw->Load(QUrl(server.url("/hang")), kWait);
+    EXPECT_EQ(r.end, End::Aborted);
+    EXPECT_FALSE(browser);
+}
+
+TEST(EmbeddedBrowserProxy, TheSettingsProxyIsTheApplicationProxy)
+{
+    const TRegistryEintraege saved = RegistryEintraege;
+    RegistryEintraege.IDProxyVorauswahl = 1;
+    RegistryEintraege.IDGlobProxy = QStringLiteral("http://127.0.0.1/");
+    RegistryEintraege.IDGlobProxyPort = QStringLiteral("3128");
+    RegistryEintraege.IDGlobProxyUsername = QStringLiteral("user");
+    {
+        TEmbeddedBrowser browser;
+        const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
+        EXPECT_EQ(proxy.type(), QNetworkProxy::HttpProxy);
+        EXPECT_EQ(proxy.hostName(), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(proxy.port(), 3128);
+        EXPECT_EQ(proxy.user(), QStringLiteral("user"));
+    }
+    RegistryEintraege = saved;
+    TEmbeddedBrowser direct;
+    EXPECT_EQ(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
+}
