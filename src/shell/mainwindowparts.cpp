@@ -2,6 +2,8 @@
 
 #include "data/datenmodul.h"
 #include "shell/hauptformularunit.h"
+#include "sitecheck/sitescanner.h"
+#include "sitecheck/strelv.h"
 #include "submission/detailmulti.h"
 #include "submission/enginesexportunit.h"
 #include "submission/expressmulti.h"
@@ -157,6 +159,15 @@ TMainWindowParts MainWindowParts()
     parts.tools.insert(tools::MultiDetail, [](TfrmHauptFormular &window) {
         tfrmdetailmulti dialog(&window, multiContext(window));
         dialog.exec();
+    });
+    parts.tools.insert(tools::SiteChecker, [](TfrmHauptFormular &window) {
+        TfrmWebsiteKorvexMain hub(&window);
+        hub.exec();
+    });
+    parts.tools.insert(tools::WebsiteScanner, [](TfrmHauptFormular &window) {
+        TfrmSiteScanner scanner(&window);
+        scanner.SetWndDescription(scanner.windowTitle());
+        scanner.exec();
     });
     return parts;
 }

@@ -119,6 +119,8 @@ public:
     bool IsSkipType(const QString &Url) const;
 
     int RunningCount() const { return m_running; }
+    // URLs queued or being checked.
+    int OpenCount() const { return m_running + int(m_pending.size()); }
     bool Running() const { return m_waiting; }
     QString RootURL() const { return m_rootKey; }
     bool LocalMode() const { return m_localMode; }
