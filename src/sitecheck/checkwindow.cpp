@@ -50,6 +50,7 @@ TCheckWindow::TCheckWindow(TsxLinkChecker *Engine, const QString &Strings, QWidg
     sgReport->verticalHeader()->setDefaultSectionSize(sgReport->fontMetrics().height() + 4);
     sgReport->setTextElideMode(Qt::ElideRight);
     sgReport->horizontalHeader()->setDefaultSectionSize(110);
+    sgReport->horizontalHeader()->setStretchLastSection(true);
     sgReport->setContextMenuPolicy(Qt::ActionsContextMenu);
     layout->addWidget(sgReport, 1);
     auto *status = new QStatusBar(this);
@@ -114,6 +115,10 @@ TCheckWindow::TCheckWindow(TsxLinkChecker *Engine, const QString &Strings, QWidg
         m_grid->Sort(column, TCheckGrid::SortKind::Text);
         QApplication::restoreOverrideCursor();
     });
+    connect(m_grid, &QAbstractItemModel::modelReset, this, [this] {
+        sgReport->setColumnWidth(0, 280);
+    });
+    sgReport->setColumnWidth(0, 280);
     FollowLanguage(this, [this] { ApplyLanguage(); });
 }
 
@@ -143,7 +148,7 @@ void TCheckWindow::BeginCheck(const QString &Url)
 
 void TCheckWindow::ShowCount()
 {
-    m_panels[2]->setText(m_st.text(QStringLiteral("IDS_1")).arg(m_grid->RowCount()));
+    m_panels[2]->setText(m_st.text(QStringLiteral("URLS")).arg(m_grid->RowCount()));
 }
 
 int TCheckWindow::CurrentRow() const

@@ -45,6 +45,7 @@ TfrmLoadTime::TfrmLoadTime(QWidget *parent)
     m_totals = new QStandardItemModel(this);
     hcBottom->setModel(m_totals);
     hcBottom->setSectionsClickable(false);
+    hcBottom->setFixedHeight(hcBottom->fontMetrics().height() + 8);
     layout->insertWidget(3, hcBottom);
 
     LoadTimeEngine()->SetReportGrid(Grid());

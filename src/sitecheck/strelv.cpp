@@ -245,7 +245,7 @@ void TfrmWebsiteKorvexMain::buildPanels()
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_splitter = new QSplitter(Qt::Horizontal, m_body);
     bodyLayout->addWidget(m_splitter);
-    layout()->addWidget(m_body);
+    static_cast<QVBoxLayout *>(layout())->addWidget(m_body, 1);
 
     m_left = new QSplitter(Qt::Horizontal, m_splitter);
     // The explorer: folders above the HTML files of the chosen folder.
