@@ -38,7 +38,7 @@ namespace {
 ServerReply html(const QByteArray &body)
 {
     ServerReply reply = ServerReply::text(200, "OK", body);
-    reply.headers.emplaceBack("Content-Type", "text/html; charset=utf-8");
+    reply.headers = {{"Content-Type", "text/html; charset=utf-8"}};
     return reply;
 }
 

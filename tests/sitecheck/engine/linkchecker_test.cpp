@@ -24,7 +24,7 @@ namespace {
 ServerReply html(const QByteArray &body, const QByteArray &type = "text/html")
 {
     ServerReply reply = ServerReply::text(200, "OK", body);
-    reply.headers.append({"Content-Type", type});
+    reply.headers = {{"Content-Type", type}};
     return reply;
 }
 
@@ -389,4 +389,22 @@ TEST(LoadTimeReport, TheTableLeavesOutBrokenRowsAndTheStatusColumn)
     EXPECT_TRUE(table.contains("<b>2.8 s</b>"));
     EXPECT_EQ(table.count("<tr>"), 4);
     EXPECT_DOUBLE_EQ(LoadTimeColumnTotal(grid, 5), 2.8);
+}
+
+TEST(LinkChecker, SizesComeFromTheBytesWithoutALengthAndQueriesKeepTheirPath)
+{
+    LoopbackServer server;
+    server.setReply("/", html("<a href=\"data.bin\">d</a><a href=\"find?dir=x\">q</a><a href=\"big.html\">b</a>"));
+    ServerReply unannounced = ServerReply::text(200, "OK", QByteArray(70000, 'x'));
+    unannounced.contentLength = false;
+    server.setReply("/data.bin", unannounced);
+    server.setReply("/find", html("found"));
+    server.setReply("/big.html", html(QByteArray(17 * 1024 * 1024, 'b')));
+    Checked c;
+    c.engine.Start(server.url("/"));
+    EXPECT_EQ(c.info(server.url("/data.bin"))->Size, 70000);
+    EXPECT_EQ(c.status(server.url("/find?dir=x")), "ok");
+    // A page longer than the cap is checked but its text is not read.
+    EXPECT_EQ(c.status(server.url("/big.html")), "Error");
+    EXPECT_TRUE(c.info(server.url("/big.html"))->PageText.isEmpty());
 }
