@@ -112,7 +112,7 @@ TCheckWindow::TCheckWindow(TsxLinkChecker *Engine, const QString &Strings, QWidg
     connect(sgReport, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { doubleClicked(i.row()); });
     connect(sgReport->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_grid->Sort(column, TCheckGrid::SortKind::Text);
+        m_grid->Sort(column, SortKindOf(column));
         QApplication::restoreOverrideCursor();
     });
     connect(m_grid, &QAbstractItemModel::modelReset, this, [this] {

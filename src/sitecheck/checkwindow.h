@@ -52,6 +52,8 @@ protected:
     // The report's text for one placeholder of this tool's template.
     virtual QString ReportTag(const QString &Tag);
     virtual void ApplyLanguage();
+    // How a click on a heading sorts that column.
+    virtual TCheckGrid::SortKind SortKindOf(int Column) const { return TCheckGrid::SortKind::Text; }
     // A row read from a result file.
     virtual void ShowLoadedRow(int Row, const TWebFileInfo &Info);
     void ShowCount();

@@ -39,6 +39,13 @@ protected:
     void ApplyLanguage() override;
     QString ReportTag(const QString &Tag) override;
     void ShowLoadedRow(int Row, const TWebFileInfo &Info) override;
+    // Sizes as whole numbers, times by their number, the rest as text.
+    TCheckGrid::SortKind SortKindOf(int Column) const override
+    {
+        return Column == 3 ? TCheckGrid::SortKind::Integer
+            : Column >= 5  ? TCheckGrid::SortKind::LeadingNumber
+                           : TCheckGrid::SortKind::Text;
+    }
 
 private:
     void updateTotals();

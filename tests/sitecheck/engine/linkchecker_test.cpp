@@ -408,3 +408,25 @@ TEST(LinkChecker, SizesComeFromTheBytesWithoutALengthAndQueriesKeepTheirPath)
     EXPECT_EQ(c.status(server.url("/big.html")), "Error");
     EXPECT_TRUE(c.info(server.url("/big.html"))->PageText.isEmpty());
 }
+
+TEST(CheckGrid, SortsAsTextOrByNumber)
+{
+    TCheckGrid grid;
+    TWebFileInfo infos[3];
+    const char *sizes[3] = {"20", "100", "3"};
+    const char *times[3] = {"10.5 s", "2.0 s", "wrong speed"};
+    for (int i = 0; i < 3; ++i) {
+        grid.AddRow(QStringLiteral("u%1").arg(i), &infos[i]);
+        grid.SetCell(i, 3, sizes[i]);
+        grid.SetCell(i, 5, times[i]);
+    }
+    grid.Sort(3, TCheckGrid::SortKind::Text); // "100" before "20"
+    EXPECT_EQ(grid.Cell(0, 3), "100");
+    grid.Sort(3, TCheckGrid::SortKind::Integer);
+    EXPECT_EQ(grid.Cell(0, 3), "3");
+    EXPECT_EQ(grid.Cell(2, 3), "100");
+    EXPECT_EQ(grid.RowOf("u1"), 2); // the key index follows the rows
+    EXPECT_EQ(grid.Info(2), &infos[1]);
+    grid.Sort(5, TCheckGrid::SortKind::LeadingNumber);
+    EXPECT_EQ(grid.Cell(2, 5), "10.5 s");
+}
