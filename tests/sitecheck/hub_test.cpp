@@ -1,10 +1,14 @@
+#include "common/inifile.h"
 #include "sitecheck/actionselect.h"
+#include "sitecheck/checkeroptionspage.h"
+#include "sitecheck/listeditor.h"
 #include "sitecheck/chkmain.h"
 #include "sitecheck/engine/filelist.h"
 #include "sitecheck/engine/linkchecker.h"
 #include "sitecheck/ltmain.h"
 #include "sitecheck/sitescanner.h"
 #include "sitecheck/strelv.h"
+#include "sitecheck/strelvoptions.h"
 #include "sitecheck/urldlg.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
@@ -17,6 +21,7 @@
 #include <QSpinBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -371,4 +376,42 @@ TEST(WebsiteScanner, ScansUpToTheLimitAndSavesTheList)
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll().count('\n'), 5);
+}
+
+TEST(CheckerOptionsPage, ListsAreEditedAndStoredAndAbortDiscardsChanges)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    TfrmWebsiteKorvexMain hub;
+    TCheckerOptionsPage *page = LoadTimeOptionsPage();
+    ASSERT_NE(page, nullptr);
+
+    // Speeds take whole numbers only.
+    page->lbSpeeds->Edit->setText(QStringLiteral("fast"));
+    QTest::mouseClick(page->lbSpeeds->btAdd, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts, QStringList{"Value must be integer!"});
+    page->lbSpeeds->Edit->setText(QStringLiteral("9600"));
+    QTest::mouseClick(page->lbSpeeds->btAdd, Qt::LeftButton);
+    EXPECT_EQ(page->lbSpeeds->Items().last(), "9600");
+    page->lbSpeeds->List->setCurrentRow(5);
+    QTest::mouseClick(page->lbSpeeds->btUp, Qt::LeftButton);
+    EXPECT_EQ(page->lbSpeeds->Items()[4], "9600");
+    EXPECT_EQ(page->lbSpeeds->List->currentRow(), 4);
+
+    // Delete asks first; "No" keeps the entry.
+    boxes.clear();
+    boxes.answers = {MsgNo};
+    QTest::mouseClick(page->lbSpeeds->btDelete, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts, QStringList{"Delete selected transfer rate?"});
+    EXPECT_EQ(page->lbSpeeds->Items().size(), 6);
+
+    page->seThreads->setValue(42);
+    static_cast<QDialog *>(hub.Options())->accept(); // OK stores the pages
+    page->seThreads->setValue(7);
+    static_cast<QDialog *>(hub.Options())->reject(); // Abort reads them back
+    EXPECT_EQ(page->seThreads->value(), 42);
+    EXPECT_EQ(page->Options().Speeds.size(), 6);
+    IniFile ini(root.filePath("check.ini"));
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ReadCheckerOptions(ini, kLoadTimeOptionsSection).Threads, 42);
 }
