@@ -8,6 +8,8 @@
 #include "shell/optionenunit.h"
 #include "shell/tippdestagesunit.h"
 #include "shell/upmanagerunit.h"
+#include "sitecheck/sitescanner.h"
+#include "sitecheck/strelv.h"
 #include "submission/browseranmeldung.h"
 #include "submission/detailmulti.h"
 #include "submission/enginesexportunit.h"
@@ -258,6 +260,15 @@ TMainWindowParts MainWindowParts()
     parts.tools.insert(tools::TipOfTheDay, [](TfrmHauptFormular &window) {
         TfrmTippDesTages dialog(&window);
         dialog.exec();
+    });
+    parts.tools.insert(tools::SiteChecker, [](TfrmHauptFormular &window) {
+        TfrmWebsiteKorvexMain hub(&window);
+        hub.exec();
+    });
+    parts.tools.insert(tools::WebsiteScanner, [](TfrmHauptFormular &window) {
+        TfrmSiteScanner scanner(&window);
+        scanner.SetWndDescription(scanner.windowTitle());
+        scanner.exec();
     });
     return parts;
 }

@@ -1,0 +1,745 @@
+#include "sitecheck/engine/linkchecker.h"
+
+#include "sitecheck/engine/htmlparser.h"
+#include "sitecheck/engine/htmltext.h"
+#include "sitecheck/engine/wigeturl.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <vector>
+
+namespace vt {
+
+std::atomic<bool> LinkCheckAborted{false};
+
+namespace {
+
+// Every engine alive, so that one abort reaches all of them (UI thread only).
+QSet<TsxLinkChecker *> &engines()
+{
+    static QSet<TsxLinkChecker *> all;
+    return all;
+}
+
+struct TTagAttrib {
+    const char *Tag;
+    const char *Attrib;
+    TLinkTag Kind;
+};
+
+const TTagAttrib kLinkTable[] = {
+    {"A", "HREF", ltA},         {"APPLET", "CODE", ltAPPLET}, {"AREA", "HREF", ltAREA},
+    {"BODY", "BACKGROUND", ltBODY}, {"FRAME", "SRC", ltFRAME}, {"IFRAME", "SRC", ltIFRAME},
+    {"INPUT", "SRC", ltINPUT},  {"LINK", "HREF", ltLINK},     {"TABLE", "BACKGROUND", ltTABLE},
+    {"TD", "BACKGROUND", ltTD}, {"TH", "BACKGROUND", ltTH},   {"IMG", "SRC", ltIMG},
+    {"IMG", "LowSrc", ltIMG},
+};
+
+QString fromBytes(const std::string &s)
+{
+    const QByteArray bytes = QByteArray::fromStdString(s);
+    const QString utf8 = QString::fromUtf8(bytes);
+    return utf8.contains(QChar::ReplacementCharacter) ? QString::fromLatin1(bytes) : utf8;
+}
+
+bool isRedirect(int code)
+{
+    return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
+}
+
+// The scheme of a link as written ("mailto" of "mailto:x"); empty when it has none.
+QString schemeOf(const QString &link)
+{
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    const auto m = scheme.match(link);
+    return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    if (a.scheme().compare(b.scheme(), Qt::CaseInsensitive) != 0)
+        return false;
+    if (a.scheme().compare(u"file", Qt::CaseInsensitive) == 0)
+        return true;
+    const int defaultPort = a.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80;
+    return a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(defaultPort) == b.port(defaultPort);
+}
+
+QString mediaType(const QString &contentType)
+{
+    return contentType.section(u';', 0, 0).trimmed().toLower();
+}
+
+QString statusOfCode(int code, const QString &errorText)
+{
+    switch (code) {
+    case 12002: return QStringLiteral("time-out expired");
+    case 12005: return QStringLiteral("invalid URL");
+    case 12006: return QStringLiteral("unrecognized scheme");
+    case 12007: return QStringLiteral("could not resolve server");
+    case 12029: return QStringLiteral("no connection");
+    case 12044: return QStringLiteral("authorization required");
+    case 12152: return QStringLiteral("invalid server response");
+    default: return errorText.left(255);
+    }
+}
+
+QString localPath(const QString &fileUrl)
+{
+    // Percent-decoding only: a "+" in a file name stays a "+".
+    return QUrl::fromPercentEncoding(fileUrl.mid(7).toUtf8());
+}
+
+void readLocalFile(const QString &url, bool external, const TCheckSettings &s, TCheckResult &result)
+{
+    TWebFileInfo &info = result.Info;
+    const QFileInfo file(localPath(url));
+    info.Available = file.isFile();
+    if (!info.Available) {
+        info.Status = QStringLiteral("File not found");
+        return;
+    }
+    info.Status = QStringLiteral("ok");
+    info.Size = file.size();
+    const QString suffix = file.suffix().toLower();
+    if (suffix == u"html" || suffix == u"htm")
+        info.FileType = QStringLiteral("text/html");
+    info.FileDate = file.lastModified();
+    if (external || info.FileType != u"text/html" || (s.StartPageOnly && url != s.RootURL))
+        return;
+    QFile f(file.filePath());
+    if (f.size() > s.MaxBodyBytes || !f.open(QIODevice::ReadOnly)) {
+        result.ReadFailed = true;
+        return;
+    }
+    info.PageText = f.readAll();
+}
+
+void fetch(const QString &url, bool external, const TCheckSettings &s, TCheckResult &result)
+{
+    TWebFileInfo &info = result.Info;
+    bool readPage = false;
+    net::Request request;
+    request.url = QUrl(url).toString(QUrl::FullyEncoded);
+    request.userAgent = s.UserAgent;
+    request.proxy = s.Proxy;
+    request.connectTimeoutMs = s.ConnectTimeoutMs;
+    request.idleTimeoutMs = s.IdleTimeoutMs;
+    request.totalTimeoutMs = s.TotalTimeoutMs;
+    request.maxBodyBytes = s.MaxBodyBytes;
+    request.headers = {{"Cache-Control", "no-cache"}};
+    net::Hooks hooks;
+    hooks.abort = s.Abort;
+    hooks.onHeaders = [&](const net::Response &r) {
+        const bool available = (r.statusCode >= 200 && r.statusCode < 300);
+        readPage = available && !external && mediaType(QString::fromLatin1(r.header("Content-Type"))) == u"text/html"
+            && (!s.StartPageOnly || url == s.RootURL)
+            && (!s.CrawlMode || LinkDepth(s.RootURL, url) <= s.MaxDepth);
+        // Without a length, the size is what arrives.
+        return readPage || (available && r.contentLength < 0);
+    };
+    const net::Response r = net::perform(request, hooks);
+    if (r.aborted()) {
+        result.Aborted = true;
+        return;
+    }
+    if (r.statusCode == 0) {
+        info.ErrorCode = NetFailureCode(r);
+        info.Status = statusOfCode(info.ErrorCode, r.errorText);
+        if (info.Status.isEmpty())
+            info.Status = QStringLiteral("no connection");
+        info.ErrorText = r.errorText.left(255);
+        return;
+    }
+    info.ErrorCode = r.statusCode;
+    info.Redirected = isRedirect(r.statusCode);
+    info.Available = (r.statusCode >= 200 && r.statusCode < 300) || info.Redirected;
+    QString reason = r.reasonPhrase.trimmed();
+    if (reason.isEmpty())
+        reason = StandardReasonPhrase(r.statusCode);
+    info.Status = info.Available ? QStringLiteral("ok") : reason.isEmpty() ? QStringLiteral("not found") : reason.toLower();
+    info.ErrorText = QString::fromLatin1(r.header("Warning")).toLower();
+    if (info.Redirected) {
+        const QByteArray location = r.header("Location");
+        if (!location.isEmpty())
+            result.RedirectTarget = QUrl(url).resolved(QUrl(QString::fromUtf8(location))).toString();
+    }
+    if (!info.Available)
+        return;
+    info.Server = QString::fromLatin1(r.header("Server"));
+    info.FileType = QString::fromLatin1(r.header("Content-Type"));
+    info.Size = r.contentLength >= 0 ? r.contentLength : r.bytesReceived;
+    const QByteArray modified = r.header("Last-Modified");
+    if (!modified.isEmpty())
+        info.FileDate = QDateTime::fromString(QString::fromLatin1(modified), Qt::RFC2822Date);
+    if (!readPage)
+        return;
+    if (!r.completed()) {
+        result.ReadFailed = true;
+        info.ErrorText = QStringLiteral("Retrieval Interrupted");
+        return;
+    }
+    info.PageText = r.body;
+}
+
+} // namespace
+
+QString LinkTagName(int Tag)
+{
+    static const char *names[kLinkTagCount] = {"A", "APPLET", "AREA", "BODY", "FRAME", "IFRAME",
+                                               "INPUT", "LINK", "TABLE", "TD", "TH", "IMG"};
+    return Tag >= 0 && Tag < kLinkTagCount ? QString::fromLatin1(names[Tag]) : QString();
+}
+
+void AbortLinkChecks()
+{
+    LinkCheckAborted = true;
+    for (TsxLinkChecker *engine : std::as_const(engines())) {
+        engine->m_abort.abort();
+        engine->wake();
+    }
+}
+
+int LinkDepth(const QString &Root, const QString &Url)
+{
+    QString rest = Url.startsWith(Root) ? Url.mid(Root.size()) : Url;
+    int count = 1;
+    qsizetype slash;
+    while ((slash = rest.indexOf(u'/')) >= 0) {
+        rest = rest.mid(slash + 1);
+        ++count;
+    }
+    return rest.isEmpty() ? count - 1 : count;
+}
+
+void CollectLinks(const QByteArray &Html, TLinkTags Tags, const QStringList *EmbeddedOnly, QStringList &Links,
+                  QString &Title)
+{
+    THTMLParser parser;
+    parser.Parse(std::string_view(Html.constData(), size_t(Html.size())));
+    std::vector<const THierarchyNode *> stack{parser.Root()};
+    bool titleFound = false;
+    // Depth first in document order over the finished tree.
+    while (!stack.empty()) {
+        const THierarchyNode *node = stack.back();
+        stack.pop_back();
+        for (int i = node->ChildCount() - 1; i >= 0; --i)
+            stack.push_back(node->Children(i));
+        if (node->Kind != nkElement)
+            continue;
+        const QString name = QString::fromStdString(node->Name).toUpper();
+        if (name == u"TITLE") {
+            if (!titleFound)
+                Title = fromBytes(DecodeEntities(node->InnerText())).simplified();
+            titleFound = true;
+            continue;
+        }
+        if (EmbeddedOnly && !EmbeddedOnly->contains(name, Qt::CaseInsensitive))
+            continue;
+        for (const TTagAttrib &row : kLinkTable) {
+            if (!(Tags & LinkTagBit(row.Kind)) || name != QLatin1String(row.Tag))
+                continue;
+            const QString value = fromBytes(DecodeEntities(node->AttributeValue(row.Attrib))).trimmed();
+            if (!value.isEmpty() && !value.contains(u'#'))
+                Links.append(value);
+        }
+    }
+}
+
+TCheckResult CheckURL(const QString &Url, bool External, const TCheckSettings &Settings)
+{
+    TCheckResult result;
+    result.Info.URL = Url;
+    if (Settings.Abort.isAborted()) {
+        result.Aborted = true;
+        return result;
+    }
+    if (Url.startsWith(u"file://", Qt::CaseInsensitive))
+        readLocalFile(Url, External, Settings, result);
+    else
+        fetch(Url, External, Settings, result);
+    if (result.Aborted || result.Info.PageText.isEmpty())
+        return result;
+    CollectLinks(result.Info.PageText, Settings.Tags, Settings.EmbeddedOnly ? &Settings.EmbeddedLinks : nullptr,
+                 result.Links, result.Info.Title);
+    result.Info.LinksOut = result.Links.size();
+    result.Info.LinksOn = result.Links;
+    return result;
+}
+
+TsxLinkChecker::TsxLinkChecker(QObject *parent)
+    : QObject(parent)
+    , SkipTypes{QStringLiteral("javascript"), QStringLiteral("mailto")}
+    , ApplicationName(QCoreApplication::applicationName())
+{
+    engines().insert(this);
+    m_pool.setExpiryTimeout(2000);
+}
+
+TsxLinkChecker::~TsxLinkChecker()
+{
+    engines().remove(this);
+    m_stopped = true;
+    m_abort.abort();
+    wake();
+    m_pool.waitForDone();
+}
+
+TCheckSettings TsxLinkChecker::Settings() const
+{
+    TCheckSettings s;
+    s.Tags = ReportLinks;
+    s.RootURL = m_rootKey;
+    s.StartPageOnly = m_startPageOnly;
+    s.CrawlMode = CrawlMode;
+    s.MaxDepth = MaxDepth;
+    s.Proxy = Proxy;
+    s.UserAgent = ApplicationName.toUtf8();
+    s.ConnectTimeoutMs = ConnectTimeoutMs;
+    s.IdleTimeoutMs = IdleTimeoutMs;
+    s.TotalTimeoutMs = TotalTimeoutMs;
+    s.Abort = m_abort;
+    return s;
+}
+
+TWebFileInfo *TsxLinkChecker::NewInfo()
+{
+    m_infos.push_back(std::make_unique<TWebFileInfo>());
+    return m_infos.back().get();
+}
+
+void TsxLinkChecker::Start(const QString &Url)
+{
+    if (m_waiting)
+        return; // one check at a time
+    if (m_grid)
+        m_grid->Clear();
+    if (FreeInfosOnStart)
+        m_infos.clear();
+    ++m_generation;
+    m_abort = net::AbortToken();
+    m_pending.clear();
+    m_pendingSet.clear();
+    m_done.clear();
+    m_root.clear();
+    m_rootKey.clear();
+    m_localMode = false;
+    m_startPageOnly = false;
+    m_stopped = false;
+    m_running = 0;
+    LinkCheckAborted = false;
+    m_pool.setMaxThreadCount(std::clamp(MaxThreadCount, 1, 100));
+
+    QEventLoop loop;
+    m_loop = &loop;
+    m_waiting = true;
+    AddURL(Url, QString());
+    while (m_running > 0 && !LinkCheckAborted && !m_stopped)
+        loop.exec();
+    m_loop = nullptr;
+    m_waiting = false;
+    if (LinkCheckAborted || m_stopped)
+        endRun();
+}
+
+void TsxLinkChecker::CheckFile(const QString &Path)
+{
+    if (Path.startsWith(u"file://", Qt::CaseInsensitive))
+        Start(Path);
+    else
+        Start(QStringLiteral("file://") + QString::fromUtf8(QUrl::toPercentEncoding(Path, "/:~!$&'()*+,;=@")));
+}
+
+bool TsxLinkChecker::IsSkipType(const QString &Url) const
+{
+    const QString scheme = schemeOf(Url);
+    if (scheme.isEmpty())
+        return false;
+    for (QString type : SkipTypes) {
+        type = type.trimmed().toLower();
+        if (type.endsWith(u':'))
+            type.chop(1);
+        if (type == scheme)
+            return true;
+    }
+    return false;
+}
+
+bool TsxLinkChecker::isInternal(const QUrl &Url) const
+{
+    return CheckExternalLinks || sameOrigin(Url, m_root);
+}
+
+void TsxLinkChecker::AddURL(const QString &Url, const QString &Referrer)
+{
+    if (!m_grid || m_stopped || LinkCheckAborted)
+        return;
+    const QString u = Url.trimmed();
+    if (u.isEmpty())
+        return;
+    const bool first = m_rootKey.isEmpty();
+
+    if (IsSkipType(u)) {
+        if (first)
+            return;
+        const int row = m_grid->RowOf(u);
+        if (row >= 0)
+            countLink(row, Referrer);
+        else
+            addRow(u, QStringLiteral("skip type"), Referrer, false);
+        return;
+    }
+
+    QUrl url = first ? QUrl(u) : QUrl(Referrer).resolved(QUrl(u));
+    if (first && url.scheme().isEmpty())
+        url = QUrl(QStringLiteral("http://") + u);
+    url.setFragment(QString());
+    const bool isFile = url.scheme().compare(u"file", Qt::CaseInsensitive) == 0;
+    if (!isFile && !url.hasQuery()) {
+        // A folder named without its "/" is the folder.
+        QString path = url.path();
+        const QString last = path.section(u'/', -1);
+        if (path.isEmpty())
+            url.setPath(QStringLiteral("/"));
+        else if (!last.isEmpty() && !last.contains(u'.'))
+            url.setPath(path + u'/');
+    }
+    const QString key = url.toString();
+
+    if (CrawlMode && !first && LinkDepth(m_rootKey, key) > MaxDepth)
+        return;
+
+    const int known = m_grid->RowOf(key) >= 0 ? m_grid->RowOf(key) : m_grid->RowOf(key + u'/');
+    if (known >= 0) {
+        countLink(known, Referrer);
+        return;
+    }
+
+    if (first) {
+        m_root = url;
+        m_rootKey = key;
+        m_localMode = isFile;
+        const QString last = url.path().section(u'/', -1);
+        m_startPageOnly = isFile || !last.isEmpty();
+        addRow(key, QStringLiteral("pending"), Referrer, true);
+        return;
+    }
+    if (isInternal(url)) {
+        addRow(key, QStringLiteral("pending"), Referrer, true);
+        return;
+    }
+    addRow(key, QStringLiteral("skip external"), Referrer, false);
+    if (CrawlMode)
+        emit URLAdded(key);
+}
+
+void TsxLinkChecker::addRow(const QString &Key, const QString &Status, const QString &Referrer, bool Pending)
+{
+    TWebFileInfo *info = NewInfo();
+    info->URL = Key;
+    info->Status = Status;
+    if (!Pending)
+        info->FileType = Status;
+    if (!Referrer.isEmpty()) {
+        info->LinksIn = 1;
+        info->LinksFrom.append(Referrer);
+    }
+    const int row = m_grid->AddRow(Key, info);
+    m_grid->SetCell(row, 1, Status);
+    if (!Pending) {
+        m_grid->SetCell(row, 2, Status);
+        m_done.insert(Key);
+        return;
+    }
+    m_pending.push_back(Key);
+    m_pendingSet.insert(Key);
+    emit URLAdded(Key);
+    if (!m_stopped && !LinkCheckAborted)
+        StartNextThread();
+}
+
+void TsxLinkChecker::countLink(int Row, const QString &Referrer)
+{
+    if (Referrer.isEmpty())
+        return;
+    if (TWebFileInfo *info = m_grid->Info(Row)) {
+        ++info->LinksIn;
+        info->LinksFrom.append(Referrer);
+    }
+}
+
+void TsxLinkChecker::AddLinks(const QString &PageUrl, const QStringList &Links)
+{
+    for (const QString &link : Links)
+        AddURL(link, PageUrl);
+}
+
+void TsxLinkChecker::StartNextThread()
+{
+    bool started = false;
+    while (!LinkCheckAborted && !m_stopped && m_running < std::max(1, MaxThreadCount) && !m_pending.empty()) {
+        const QString url = m_pending.front();
+        m_pending.pop_front();
+        m_pendingSet.remove(url);
+        m_done.insert(url);
+        const bool external = m_localMode ? !url.startsWith(u"file://", Qt::CaseInsensitive)
+                                          : !sameOrigin(QUrl(url), m_root);
+        ++m_running;
+        started = true;
+        const quint64 generation = m_generation;
+        const TCheckSettings settings = Settings();
+        m_pool.start([this, url, external, generation, settings] {
+            TCheckResult result = CheckURL(url, external, settings);
+            QMetaObject::invokeMethod(
+                this, [this, generation, url, result = std::move(result)] { finished(generation, url, result); },
+                Qt::QueuedConnection);
+        });
+    }
+    if (started)
+        emit ThreadCountChange(m_running);
+}
+
+void TsxLinkChecker::SetThreadCount(int Count)
+{
+    m_running = std::max(0, Count);
+    StartNextThread();
+    emit ThreadCountChange(m_running);
+    if (m_running == 0)
+        wake();
+}
+
+void TsxLinkChecker::finished(quint64 Generation, const QString &Url, const TCheckResult &Result)
+{
+    if (Generation != m_generation || m_stopped || !m_grid)
+        return;
+    const int row = m_grid->RowOf(Url);
+    if (!Result.Aborted && !LinkCheckAborted && row >= 0) {
+        TWebFileInfo info = Result.Info;
+        if (Result.ReadFailed)
+            info.Status = QStringLiteral("Error");
+        UpdateURLInfo(row, info);
+        AddLinks(Url, Result.Links);
+        if (!Result.RedirectTarget.isEmpty())
+            AddURL(Result.RedirectTarget, Url);
+    }
+    if (row >= 0 && m_grid->Cell(row, 1) == u"pending" && !LinkCheckAborted) {
+        m_grid->SetCell(row, 1, QStringLiteral("unexpected error"));
+        if (TWebFileInfo *info = m_grid->Info(row)) {
+            info->Status = QStringLiteral("unexpected error");
+            emit URLInfo(*info);
+        }
+    }
+    SetThreadCount(m_running - 1);
+}
+
+void TsxLinkChecker::UpdateURLInfo(int Row, const TWebFileInfo &Info)
+{
+    m_grid->SetCell(Row, 1, Info.Status);
+    m_grid->SetCell(Row, 2, Info.FileType);
+    if (Info.Size > 0)
+        m_grid->SetCell(Row, 3, QString::number(Info.Size));
+    m_grid->SetCell(Row, 4, Info.Title);
+    if (Info.FileDate.isValid())
+        m_grid->SetCell(Row, 5, QLocale().toString(Info.FileDate, QLocale::ShortFormat));
+    m_grid->SetCell(Row, 6, Info.Server);
+    TWebFileInfo *own = m_grid->Info(Row);
+    if (!own)
+        return;
+    own->Status = Info.Status;
+    own->FileType = Info.FileType;
+    own->Title = Info.Title;
+    own->Size = Info.Size;
+    own->FileDate = Info.FileDate;
+    own->Server = Info.Server;
+    own->ErrorText = Info.ErrorText;
+    own->Available = Info.Available;
+    own->Redirected = Info.Redirected;
+    own->LinksOut = Info.LinksOut;
+    own->LinksOn = Info.LinksOn;
+    if (!Info.PageText.isEmpty())
+        own->PageText = Info.PageText;
+    if (Info.ErrorCode != 0)
+        own->ErrorCode = Info.ErrorCode;
+    emit URLInfo(*own);
+}
+
+bool TsxLinkChecker::Recheck(int Row)
+{
+    if (!m_grid || Row < 0 || Row >= m_grid->RowCount() || m_grid->Cell(Row, 1) == u"pending"
+        || m_rootKey.isEmpty())
+        return false;
+    const QString url = m_grid->Cell(Row, 0);
+    if (IsSkipType(url))
+        return false;
+    m_stopped = false;
+    LinkCheckAborted = false;
+    if (m_abort.isAborted())
+        m_abort = net::AbortToken();
+    m_grid->SetCell(Row, 1, QStringLiteral("pending"));
+    if (TWebFileInfo *info = m_grid->Info(Row))
+        info->Status = QStringLiteral("pending");
+    for (int c = 2; c < m_grid->ColumnCount(); ++c)
+        m_grid->SetCell(Row, c, QString());
+    m_done.remove(url);
+    m_pending.push_back(url);
+    m_pendingSet.insert(url);
+    StartNextThread();
+    return true;
+}
+
+void TsxLinkChecker::StopAll()
+{
+    AbortLinkChecks();
+    m_stopped = true;
+    if (!m_waiting)
+        endRun();
+}
+
+void TsxLinkChecker::endRun()
+{
+    ++m_generation; // results still on their way are dropped
+    m_running = 0;
+    m_pending.clear();
+    m_pendingSet.clear();
+    if (!m_grid)
+        return;
+    for (int row = 0; row < m_grid->RowCount(); ++row) {
+        TWebFileInfo *info = m_grid->Info(row);
+        if (m_grid->Cell(row, 1) == u"pending" || (info && info->Status == u"pending")) {
+            m_grid->SetCell(row, 1, QStringLiteral("aborted"));
+            if (info)
+                info->Status = QStringLiteral("aborted");
+        }
+    }
+}
+
+void TsxLinkChecker::wake()
+{
+    if (m_loop)
+        m_loop->quit();
+}
+
+// ---------------------------------------------------------------------------
+
+TsxLoadTimeChecker::TsxLoadTimeChecker(QObject *parent)
+    : TsxLinkChecker(parent)
+    , EmbeddedLinks{QStringLiteral("APPLET"), QStringLiteral("BODY"), QStringLiteral("FRAME"),
+                    QStringLiteral("IFRAME"), QStringLiteral("INPUT"), QStringLiteral("TABLE"),
+                    QStringLiteral("TD"), QStringLiteral("TH"), QStringLiteral("IMG")}
+    , DocExtensions{QStringLiteral("html"), QStringLiteral("htm"), QStringLiteral("shtml"), QStringLiteral("asp")}
+    , m_speeds{QStringLiteral("14400"), QStringLiteral("28800"), QStringLiteral("33600"), QStringLiteral("57600"),
+               QStringLiteral("115200")}
+{
+}
+
+void TsxLoadTimeChecker::SetCheckSpeeds(const QStringList &Speeds)
+{
+    m_speeds = Speeds;
+    if (!ReportGrid())
+        return;
+    ReportGrid()->SetColumnCount(5 + int(Speeds.size()));
+    QStringList headings = ReportGrid()->Headings.mid(0, 5);
+    while (headings.size() < 5)
+        headings.append(QString());
+    ReportGrid()->Headings = headings + Speeds;
+    emit ReportGrid()->headerDataChanged(Qt::Horizontal, 0, ReportGrid()->ColumnCount() - 1);
+}
+
+void TsxLoadTimeChecker::Start(const QString &Url)
+{
+    EmbeddedOnly = ForceEmbeddedOnly;
+    if (!EmbeddedOnly) {
+        const QString last = QUrl(Url).path().section(u'/', -1);
+        const qsizetype dot = last.lastIndexOf(u'.');
+        EmbeddedOnly = dot >= 0 && DocExtensions.contains(last.mid(dot + 1), Qt::CaseInsensitive);
+    }
+    TsxLinkChecker::Start(Url);
+}
+
+TCheckSettings TsxLoadTimeChecker::Settings() const
+{
+    TCheckSettings s = TsxLinkChecker::Settings();
+    s.EmbeddedOnly = EmbeddedOnly;
+    s.EmbeddedLinks = EmbeddedLinks;
+    return s;
+}
+
+void TsxLoadTimeChecker::UpdateURLInfo(int Row, const TWebFileInfo &Info)
+{
+    TCheckGrid *grid = ReportGrid();
+    grid->SetCell(Row, 1, Info.Status);
+    grid->SetCell(Row, 2, Info.FileType);
+    grid->SetCell(Row, 3, Info.Size > 0 ? QString::number(Info.Size) : QString());
+    grid->SetCell(Row, 4, Info.Title);
+    for (int i = 0; i < m_speeds.size(); ++i)
+        grid->SetCell(Row, 5 + i, LoadTimeText(Info.Size, m_speeds[i]));
+    TWebFileInfo *own = grid->Info(Row);
+    if (!own)
+        return;
+    TWebFileInfo copy = Info;
+    copy.URL = own->URL;
+    copy.LinksIn = own->LinksIn;
+    copy.LinksFrom = own->LinksFrom;
+    copy.PageText.clear();
+    if (copy.ErrorCode == 0)
+        copy.ErrorCode = own->ErrorCode;
+    *own = copy;
+    emit URLInfo(*own);
+}
+
+QString LoadTimeText(qint64 Size, const QString &Speed)
+{
+    if (Size <= 0)
+        return {};
+    bool ok = false;
+    const double speed = Speed.trimmed().toDouble(&ok);
+    if (!ok || speed <= 0)
+        return QStringLiteral("wrong speed");
+    return QString::number(double(Size) * 8.0 / speed, 'f', 1) + QStringLiteral(" s");
+}
+
+// ---------------------------------------------------------------------------
+
+QStringList CrawlSite(const TCrawlOptions &Options, const std::function<void(int Count, bool &Abort)> &OnURL)
+{
+    QStringList found;
+    TCheckGrid grid;
+    TsxLinkChecker engine;
+    engine.CrawlMode = true;
+    engine.Proxy = Options.Proxy;
+    engine.MaxDepth = std::max(0, Options.MaxDepth);
+    engine.MaxThreadCount = std::clamp(Options.Threads, 1, 100);
+    engine.ReportLinks = Options.Tags;
+    engine.SkipTypes = {QStringLiteral("mailto"), QStringLiteral("javascript"), QStringLiteral("ftp")};
+    engine.SetReportGrid(&grid);
+    const int maxPages = std::max(1, Options.MaxPages);
+    QObject::connect(&engine, &TsxLinkChecker::URLAdded, &engine, [&](const QString &url) {
+        if (found.size() >= maxPages || engine.RootURL().isEmpty())
+            return;
+        if (Options.Flags & 1) {
+            const QString last = QUrl(url).path().section(u'/', -1);
+            if (last.contains(u'.') && !url.endsWith(u".html", Qt::CaseInsensitive)
+                && !url.endsWith(u".htm", Qt::CaseInsensitive))
+                return;
+        }
+        if ((Options.Flags & 2) && !url.startsWith(engine.RootURL()))
+            return;
+        found.append(url);
+        bool abort = false;
+        if (OnURL)
+            OnURL(found.size(), abort);
+        if (abort || found.size() >= maxPages)
+            engine.StopAll();
+    });
+    engine.Start(Options.Url);
+    return found;
+}
+
+} // namespace vt

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace vt {
+
+// Everything known about one checked URL; also the record of the link and
+// load-time checkers' result files.
+struct TWebFileInfo {
+    bool Available = false;
+    bool Redirected = false;
+    qint64 Size = 0; // bytes
+    QString URL;
+    QString FileType; // the content type, or "skip type" / "skip external"
+    QString Title;
+    QDateTime FileDate; // invalid: no date
+    QString Server;
+    QString Status; // the text of the status column
+    QString ErrorText;
+    int LinksIn = 0;   // links that lead here
+    int LinksOut = 0;  // links found on the page
+    QStringList LinksFrom; // pages that link here, one entry per link
+    QStringList LinksOn;   // links found on the page
+    int ErrorCode = 0;     // HTTP status or network error number
+    QByteArray PageText;   // the page's source when it was read (not stored)
+};
+
+using TWebFileInfos = std::vector<std::unique_ptr<TWebFileInfo>>;
+
+// The result files ("*.lcf", "*.ltc"): the records one after another in the
+// binary component stream, each a component of class TWebFileInfo.
+QByteArray WriteWebFileInfos(const std::vector<const TWebFileInfo *> &Infos);
+// Reads every record; false (Infos untouched, *Error set) when the data is
+// damaged or holds anything but TWebFileInfo records.
+bool ReadWebFileInfos(const QByteArray &Data, TWebFileInfos &Infos, QString *Error = nullptr);
+
+} // namespace vt

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "common/net/http.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace vt {
+
+// Fetches one page with a plain GET through the program's HTTP layer, into
+// memory or into a file. One instance serves one thread; every event is raised
+// in the thread that calls Get(). The whole URL goes to the HTTP layer, so an
+// explicit port or https is fetched as written; Host, Path and BaseURL are
+// only the parts the callers show or combine links with.
+class TWIGetURL
+{
+public:
+    TWIGetURL();
+
+    QString ApplicationName;   // user agent
+    quint32 BufferSize = 16384;
+    net::Proxy Proxy;          // empty host: direct
+    net::AbortToken Abort;     // shared with whoever may stop the request
+    int ConnectTimeoutMs = 30000;
+    int IdleTimeoutMs = 60000;
+    int TotalTimeoutMs = 300000;
+    qint64 MaxBodyBytes = 16 * 1024 * 1024; // a longer body fails with "Retrieval Interrupted"
+
+    std::function<void()> OnIdle;
+    // After the status code is known; clearing RetrieveDoc stops before the body.
+    std::function<void(int StatusCode, bool &RetrieveDoc)> OnHeaderReceived;
+    std::function<void(qint64 ByteReceived)> OnFileProgress;
+
+    QString URL() const { return FURL; }
+    void SetURL(const QString &Value);
+    QString Host() const { return FHost; }
+    QString Path() const { return FPath; }
+    QString BaseURL() const { return FBaseURL; }
+
+    // 0 on success; otherwise ErrorCode, ErrorFlag and ErrorMessage say why.
+    int Get();
+    // The body goes to FileName, which is replaced only when the whole body
+    // arrived: a failed download leaves no half file.
+    int Get(const QString &FileName);
+
+    QByteArray Content;
+    int ErrorCode = 0;
+    int ErrorFlag = 0;
+    QString ErrorMessage;
+    QByteArray ResponseHeaders;
+    QByteArray RequestHeaders;
+    QString ContentType;
+    qint64 BytesReceived = 0;
+
+private:
+    int get(QIODevice *sink);
+    QString FURL, FHost, FPath, FBaseURL;
+};
+
+// The reason phrase of a standard HTTP status code; empty for others.
+QString StandardReasonPhrase(int StatusCode);
+
+// The error numbers of the old network layer, which result files keep, for a
+// request that did not complete.
+int NetFailureCode(const net::Response &Response);
+
+} // namespace vt

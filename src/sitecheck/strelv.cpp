@@ -1,0 +1,760 @@
+#include "sitecheck/strelv.h"
+
+#include "common/inifile.h"
+#include "common/messages.h"
+#include "sitecheck/actionselect.h"
+#include "sitecheck/checkeroptionspage.h"
+#include "sitecheck/checkini.h"
+#include "sitecheck/chkmain.h"
+#include "sitecheck/engine/checkoptions.h"
+#include "sitecheck/engine/htmltext.h"
+#include "sitecheck/engine/linkchecker.h"
+#include "sitecheck/engine/reporter.h"
+#include "sitecheck/ltmain.h"
+#include "sitecheck/strelvoptions.h"
+#include "sitecheck/urldlg.h"
+#include "ui/languagefollow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace vt {
+
+namespace {
+
+const int kRecentMax = 10;
+const QString kSection = QStringLiteral("HAUPT");
+
+QString withoutAccelerator(QString text)
+{
+    return text.remove(u'&').remove(QStringLiteral("..."));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+TfrmWebsiteKorvexSplash::TfrmWebsiteKorvexSplash(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmWebsiteKorvexSplash"));
+    setWindowTitle(m_st.text(QStringLiteral("SplashCaption")));
+    auto *layout = new QVBoxLayout(this);
+    lbTool = new QLabel(this);
+    pbProgress = new QProgressBar(this);
+    pbProgress->setRange(0, 100);
+    pbProgress->setTextVisible(false);
+    lbCount = new QLabel(pbProgress);
+    lbCount->setAlignment(Qt::AlignCenter);
+    auto *bar = new QVBoxLayout(pbProgress);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(lbCount);
+    btCancel = new QPushButton(m_st.text(QStringLiteral("btCancel")), this);
+    btCancel->setObjectName(QStringLiteral("btCancel"));
+    layout->addWidget(lbTool);
+    layout->addWidget(pbProgress);
+    layout->addWidget(btCancel, 0, Qt::AlignHCenter);
+    connect(btCancel, &QPushButton::clicked, this, &QDialog::close);
+    setMinimumWidth(355);
+}
+
+void TfrmWebsiteKorvexSplash::closeEvent(QCloseEvent *event)
+{
+    if (OnCancel)
+        OnCancel();
+    QDialog::closeEvent(event);
+}
+
+void TfrmWebsiteKorvexSplash::reject()
+{
+    close();
+}
+
+// ---------------------------------------------------------------------------
+
+std::vector<TSiteTool> TfrmWebsiteKorvexMain::DefaultTools()
+{
+    std::vector<TSiteTool> tools(5);
+    tools[0] = {QStringLiteral("ActChecker"), &LinkCheckerEntry, &ChkReportToStrings,
+                [](QWidget *parent) -> IToolOptionsPage * { return new TCheckerOptionsPage(false, parent); }};
+    tools[1].Name = QStringLiteral("ActValidator");
+    tools[2] = {QStringLiteral("ActLoad"), &LoadTimeEntry, &LTReportToStrings,
+                [](QWidget *parent) -> IToolOptionsPage * { return new TCheckerOptionsPage(true, parent); }};
+    tools[3].Name = QStringLiteral("ActPopul");
+    tools[4].Name = QStringLiteral("ActShrinker");
+    return tools;
+}
+
+TfrmWebsiteKorvexMain::TfrmWebsiteKorvexMain(QWidget *parent, std::vector<TSiteTool> Tools)
+    : QDialog(parent, Qt::Window)
+    , TfrmVT(this)
+    , m_tools(std::move(Tools))
+{
+    setObjectName(QStringLiteral("frmWebsiteKorvexMain"));
+    m_tools.resize(5);
+    m_actionSelect = new TfrmActionSelect(this);
+    m_actionSelect->LoadState();
+    m_options = new TfrmStrelvpOptions(m_tools, this);
+    buildMenus();
+    buildPanels();
+    setRoot(QString());
+    resize(980, 680);
+    ValidatorOpener() = [this](const QString &url) { OpenInValidator(url); };
+    FollowLanguage(this, [this] { applyLanguage(); });
+}
+
+TfrmWebsiteKorvexMain::~TfrmWebsiteKorvexMain()
+{
+    ValidatorOpener() = nullptr;
+    m_actionSelect->SaveState();
+}
+
+void TfrmWebsiteKorvexMain::buildMenus()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *menuBar = new QMenuBar(this);
+    m_menuBar = menuBar;
+    layout->setMenuBar(menuBar);
+    auto *toolBar = new QToolBar(this);
+    m_toolBar = toolBar;
+    layout->addWidget(toolBar);
+
+    auto make = [this](const char *name, QKeySequence key = {}) {
+        auto *a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        return a;
+    };
+    aOpenFile = make("sbOpenFile", QKeySequence(Qt::CTRL | Qt::Key_O));
+    aOpenFile->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    aOpenURL = make("sbOpenURL", QKeySequence(Qt::CTRL | Qt::Key_U));
+    aOpenURL->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    aSaveReport = make("btSaveHTML");
+    aSaveReport->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    aSaveReport->setEnabled(false);
+    aChecker = make("aChecker", QKeySequence(Qt::CTRL | Qt::Key_L));
+    aValidator = make("aValidator", QKeySequence(Qt::CTRL | Qt::Key_D));
+    aLoadTime = make("aLoadTime", QKeySequence(Qt::CTRL | Qt::Key_T));
+    aPopul = make("aPopul", QKeySequence(Qt::CTRL | Qt::Key_P));
+    aShrinker = make("aShrinker", QKeySequence(Qt::CTRL | Qt::Key_H));
+    aInspect = make("aInspect", QKeySequence(Qt::CTRL | Qt::Key_A));
+    aToolOptions = make("aToolOptions");
+    aToolsConfig = make("aToolsConfig");
+    aViewExplorer = make("aViewExplorer", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    aViewURLTree = make("aViewURLTree", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
+    aOpenFromTree = make("aOpenFromTree");
+    aAsList = make("aAsList");
+    aAsHierarchy = make("aAsHierarchy");
+    aViewExplorer->setCheckable(true);
+    aViewURLTree->setCheckable(true);
+
+    const QList<QAction *> toolActions{aChecker, aValidator, aLoadTime, aPopul, aShrinker, aInspect};
+    const int tags[6] = {1, 2, 3, 4, 5, 0};
+    for (int i = 0; i < 6; ++i) {
+        const int tag = tags[i];
+        toolActions[i]->setData(tag);
+        connect(toolActions[i], &QAction::triggered, this, [this, tag] { Inspect(tag); });
+    }
+    connect(aOpenFile, &QAction::triggered, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, m_st.text(QStringLiteral("SelectHtml")), QString(),
+                                                          m_st.text(QStringLiteral("HtmlFilter")));
+        if (!path.isEmpty())
+            OpenFile(path);
+    });
+    connect(aOpenURL, &QAction::triggered, this, [this] {
+        IniFile ini(CheckIniPath());
+        ini.load();
+        const QString answer = AskURL(this, ReadIniList(ini, kSection, QStringLiteral("RecentURLs"), {}, kRecentMax));
+        if (!answer.trimmed().isEmpty())
+            OpenURL(QString::fromStdString(NormalizeURL(answer.trimmed().toStdString())));
+    });
+    connect(aSaveReport, &QAction::triggered, this, [this] {
+        const QString name = QFileDialog::getSaveFileName(this, m_st.text(QStringLiteral("SelectHtml")), QString(),
+                                                          m_st.text(QStringLiteral("HtmlFilter")));
+        if (!name.isEmpty())
+            SaveReport(QFileInfo(name).suffix().isEmpty() ? name + QStringLiteral(".htm") : name);
+    });
+    connect(aToolOptions, &QAction::triggered, m_options, [this] { m_options->exec(); });
+    connect(aToolsConfig, &QAction::triggered, this, [this] {
+        m_actionSelect->ConfigMode = true;
+        m_actionSelect->ShowActionDialog();
+        m_actionSelect->ConfigMode = false;
+    });
+
+    QMenu *file = menuBar->addMenu(QString());
+    file->setObjectName(QStringLiteral("mnFile"));
+    file->addAction(aOpenFile);
+    mmFiles = file->addMenu(QString());
+    file->addAction(aOpenURL);
+    mmURLs = file->addMenu(QString());
+    file->addSeparator();
+    file->addAction(aSaveReport);
+    file->addSeparator();
+    QAction *exit = file->addAction(QString(), this, &QWidget::close);
+    exit->setObjectName(QStringLiteral("aExit"));
+    QMenu *tools = menuBar->addMenu(QString());
+    tools->setObjectName(QStringLiteral("mnTools"));
+    tools->addActions(toolActions);
+    QMenu *options = menuBar->addMenu(QString());
+    options->setObjectName(QStringLiteral("mnOptions"));
+    options->addAction(aToolOptions);
+    options->addAction(aToolsConfig);
+    QMenu *view = menuBar->addMenu(QString());
+    view->setObjectName(QStringLiteral("mnView"));
+    view->addAction(aViewExplorer);
+    view->addAction(aViewURLTree);
+
+    toolBar->addAction(aOpenFile);
+    toolBar->addAction(aOpenURL);
+    toolBar->addAction(aSaveReport);
+    toolBar->addSeparator();
+    toolBar->addActions(toolActions);
+    rebuildRecentMenus();
+}
+
+void TfrmWebsiteKorvexMain::buildPanels()
+{
+    m_body = new QWidget(this);
+    auto *bodyLayout = new QVBoxLayout(m_body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    m_splitter = new QSplitter(Qt::Horizontal, m_body);
+    bodyLayout->addWidget(m_splitter);
+    static_cast<QVBoxLayout *>(layout())->addWidget(m_body, 1);
+
+    m_left = new QSplitter(Qt::Horizontal, m_splitter);
+    // The explorer: folders above the HTML files of the chosen folder.
+    pnExplorer = new QWidget(m_left);
+    auto *explorer = new QVBoxLayout(pnExplorer);
+    explorer->setContentsMargins(0, 0, 0, 0);
+    auto *folders = new QSplitter(Qt::Vertical, pnExplorer);
+    explorer->addWidget(folders);
+    m_folders = new QFileSystemModel(this);
+    m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    m_folders->setRootPath(QDir::rootPath());
+    tvFolders = new QTreeView(folders);
+    tvFolders->setModel(m_folders);
+    for (int c = 1; c < m_folders->columnCount(); ++c)
+        tvFolders->hideColumn(c);
+    tvFolders->header()->hide();
+    lvFiles = new QTreeWidget(folders);
+    lvFiles->setObjectName(QStringLiteral("lvFiles"));
+    lvFiles->setRootIsDecorated(false);
+    lvFiles->setColumnCount(3);
+    lvFiles->setSortingEnabled(true);
+    lvFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvFiles->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const QList<QAction *> inspectActions{aChecker, aValidator, aLoadTime, aShrinker, aInspect};
+    for (QAction *a : inspectActions) {
+        auto *item = new QAction(lvFiles);
+        item->setObjectName(a->objectName() + QStringLiteral("Popup"));
+        const int tag = a->data().toInt();
+        connect(item, &QAction::triggered, this, [this, tag] {
+            const auto selected = lvFiles->selectedItems();
+            if (selected.size() != 1)
+                return;
+            const QString path = selected.first()->data(0, Qt::UserRole).toString();
+            setRoot(QUrl::fromLocalFile(path).toString());
+            addRecent(QStringLiteral("RecentFiles"), path);
+            Inspect(tag);
+        });
+        lvFiles->addAction(item);
+    }
+    connect(tvFolders->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &i) { listFolder(m_folders->filePath(i)); });
+    connect(lvFiles, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
+        OpenFile(item->data(0, Qt::UserRole).toString());
+    });
+
+    tvURLTree = new QTreeWidget(m_left);
+    tvURLTree->setObjectName(QStringLiteral("tvURLTree"));
+    tvURLTree->header()->hide();
+    tvURLTree->setContextMenuPolicy(Qt::ActionsContextMenu);
+    tvURLTree->addActions({aOpenFromTree, aAsList, aAsHierarchy});
+    tvURLTree->addTopLevelItem(new QTreeWidgetItem);
+    connect(aOpenFromTree, &QAction::triggered, this, &TfrmWebsiteKorvexMain::openFromTree);
+    connect(tvURLTree, &QTreeWidget::itemDoubleClicked, this, &TfrmWebsiteKorvexMain::openFromTree);
+    connect(aAsList, &QAction::triggered, this, &TfrmWebsiteKorvexMain::ShowURLTreeAsList);
+    connect(aAsHierarchy, &QAction::triggered, this, &TfrmWebsiteKorvexMain::ShowURLTreeAsHierarchy);
+    connect(tvURLTree, &QTreeWidget::currentItemChanged, this, [this] {
+        const QTreeWidgetItem *item = tvURLTree->currentItem();
+        const auto *info = item ? static_cast<const TWebFileInfo *>(item->data(0, Qt::UserRole).value<void *>()) : nullptr;
+        aOpenFromTree->setEnabled(info && info->Available && info->FileType.contains(QStringLiteral("text")));
+    });
+
+    pcReport = new QTabWidget(m_splitter);
+    pcReport->setObjectName(QStringLiteral("pcReport"));
+    const char *names[5] = {"tsChkReport", "tsValReport", "tsLTReport", "tsPopReport", "tsShrReport"};
+    for (int i = 0; i < 5; ++i) {
+        m_tabs[i] = new QWidget(pcReport);
+        m_tabs[i]->setObjectName(QString::fromLatin1(names[i]));
+        pcReport->addTab(m_tabs[i], QString());
+        pcReport->setTabVisible(i, false);
+    }
+    m_splitter->setStretchFactor(1, 1);
+
+    auto *status = new QStatusBar(this);
+    m_status = new QLabel(status);
+    status->addWidget(m_status, 1);
+    layout()->addWidget(status);
+
+    IniFile ini(CheckIniPath());
+    ini.load();
+    aViewExplorer->setChecked(ini.readBool(kSection, QStringLiteral("ExplorerVisible"), true));
+    aViewURLTree->setChecked(ini.readBool(kSection, QStringLiteral("URLTreeVisible"), true));
+    const int explorerWidth = std::clamp(ini.readInteger(kSection, QStringLiteral("ExplorerWidth"), 200), 50, 2000);
+    const int treeWidth = std::clamp(ini.readInteger(kSection, QStringLiteral("URLTreeWidth"), 200), 50, 2000);
+    m_left->setSizes({explorerWidth, treeWidth});
+    m_splitter->setSizes({explorerWidth + treeWidth, 600});
+    const QString lastDir = ini.readString(kSection, QStringLiteral("LastExpDir"));
+    const QModelIndex last = lastDir.isEmpty() ? QModelIndex() : m_folders->index(lastDir);
+    tvFolders->setCurrentIndex(last.isValid() ? last : m_folders->index(QDir::homePath()));
+    connect(aViewExplorer, &QAction::toggled, this, &TfrmWebsiteKorvexMain::updatePanels);
+    connect(aViewURLTree, &QAction::toggled, this, &TfrmWebsiteKorvexMain::updatePanels);
+    updatePanels();
+}
+
+void TfrmWebsiteKorvexMain::updatePanels()
+{
+    pnExplorer->setVisible(aViewExplorer->isChecked());
+    tvURLTree->setVisible(aViewURLTree->isChecked());
+    m_left->setVisible(aViewExplorer->isChecked() || aViewURLTree->isChecked());
+}
+
+void TfrmWebsiteKorvexMain::listFolder(const QString &Folder)
+{
+    lvFiles->clear();
+    if (Folder.isEmpty())
+        return;
+    const QFileInfoList files = QDir(Folder).entryInfoList(
+        {QStringLiteral("*.htm"), QStringLiteral("*.html"), QStringLiteral("*.shtml")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &f : files) {
+        auto *item = new QTreeWidgetItem(lvFiles);
+        item->setText(0, f.fileName());
+        item->setText(1, QStringLiteral("%1 KB").arg(std::max<qint64>(1, (f.size() + 512) / 1024)));
+        item->setText(2, QLocale().toString(f.lastModified(), QLocale::ShortFormat));
+        item->setData(0, Qt::UserRole, f.absoluteFilePath());
+        item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+    }
+}
+
+void TfrmWebsiteKorvexMain::applyLanguage()
+{
+    setWindowTitle(m_root.isEmpty() ? m_st.text(QStringLiteral("strSDefaultTitle"))
+                                    : m_st.text(QStringLiteral("strSDefaultTitle")) + QStringLiteral(" [") + m_root + u']');
+    for (QAction *a : {aOpenFile, aOpenURL, aSaveReport, aChecker, aValidator, aLoadTime, aPopul, aShrinker, aInspect,
+                       aToolOptions, aToolsConfig, aViewExplorer, aViewURLTree, aOpenFromTree, aAsList, aAsHierarchy})
+        a->setText(m_st.text(a->objectName()));
+    for (QAction *a : lvFiles->actions())
+        a->setText(m_st.text(a->objectName().chopped(5)));
+    for (QMenu *menu : findChildren<QMenu *>())
+        if (!menu->objectName().isEmpty())
+            menu->setTitle(m_st.text(menu->objectName()));
+    mmFiles->setTitle(m_st.text(QStringLiteral("mmFiles")));
+    mmURLs->setTitle(m_st.text(QStringLiteral("mmURLs")));
+    if (QAction *exit = findChild<QAction *>(QStringLiteral("aExit")))
+        exit->setText(m_st.text(QStringLiteral("aExit")));
+    const char *tabs[5] = {"ActChecker", "ActValidator", "TabLoad", "ActPopul", "ActShrinker"};
+    for (int i = 0; i < 5; ++i)
+        pcReport->setTabText(i, m_st.text(QString::fromLatin1(tabs[i])));
+    lvFiles->setHeaderLabels({m_st.text(QStringLiteral("colName")), m_st.text(QStringLiteral("colSize")),
+                              m_st.text(QStringLiteral("colModified"))});
+    tvURLTree->topLevelItem(0)->setText(0, m_st.text(QStringLiteral("SiteLinks")));
+    SetWndDescription(m_st.text(QStringLiteral("IDS_12")));
+}
+
+void TfrmWebsiteKorvexMain::setRoot(const QString &Root)
+{
+    m_root = Root;
+    for (QAction *a : {aChecker, aValidator, aLoadTime, aPopul, aShrinker, aInspect})
+        a->setEnabled(!Root.isEmpty());
+    const QString title = m_st.text(QStringLiteral("strSDefaultTitle"));
+    setWindowTitle(Root.isEmpty() ? title : title + QStringLiteral(" [") + Root + u']');
+}
+
+void TfrmWebsiteKorvexMain::addRecent(const QString &Key, const QString &Value)
+{
+    IniFile ini(CheckIniPath());
+    ini.load();
+    QStringList list = ReadIniList(ini, kSection, Key, {}, kRecentMax);
+    list.removeAll(Value);
+    list.prepend(Value);
+    WriteIniList(ini, kSection, Key, list.mid(0, kRecentMax));
+    ini.save();
+    rebuildRecentMenus();
+}
+
+void TfrmWebsiteKorvexMain::rebuildRecentMenus()
+{
+    IniFile ini(CheckIniPath());
+    ini.load();
+    mmFiles->clear();
+    for (const QString &path : ReadIniList(ini, kSection, QStringLiteral("RecentFiles"), {}, kRecentMax))
+        mmFiles->addAction(path, this, [this, path] { OpenFile(path); });
+    mmURLs->clear();
+    for (const QString &url : ReadIniList(ini, kSection, QStringLiteral("RecentURLs"), {}, kRecentMax))
+        mmURLs->addAction(url, this, [this, url] { OpenURL(url); });
+    mmFiles->setEnabled(!mmFiles->isEmpty());
+    mmURLs->setEnabled(!mmURLs->isEmpty());
+}
+
+bool TfrmWebsiteKorvexMain::chooseTool(int &Tool)
+{
+    if (!m_actionSelect->ckbDefault->isChecked() || m_actionSelect->FirstPressed() < 0) {
+        if (!m_actionSelect->ShowActionDialog())
+            return false;
+    }
+    Tool = m_actionSelect->FirstPressed();
+    return Tool >= 0;
+}
+
+bool TfrmWebsiteKorvexMain::OpenURL(const QString &Url)
+{
+    int tool = 0;
+    if (m_running || !chooseTool(tool))
+        return false;
+    setRoot(Url);
+    addRecent(QStringLiteral("RecentURLs"), Url);
+    m_actionSelect->FromDialog = true;
+    InspectSite(m_actionSelect->MultipleSelected() ? 0 : tool);
+    return true;
+}
+
+bool TfrmWebsiteKorvexMain::OpenFile(const QString &Path)
+{
+    int tool = 0;
+    if (m_running || !chooseTool(tool))
+        return false;
+    setRoot(QUrl::fromLocalFile(QFileInfo(Path).absoluteFilePath()).toString());
+    addRecent(QStringLiteral("RecentFiles"), Path);
+    m_actionSelect->FromDialog = true;
+    InspectSite(m_actionSelect->MultipleSelected() ? 0 : tool);
+    return true;
+}
+
+void TfrmWebsiteKorvexMain::Inspect(int Tool)
+{
+    if (m_root.isEmpty() || m_running)
+        return;
+    m_actionSelect->FromDialog = false;
+    m_actionSelect->AllChosen = Tool == 0;
+    m_actionSelect->ChosenTool = Tool;
+    InspectSite(Tool);
+}
+
+void TfrmWebsiteKorvexMain::runEntry(int Index, TFileList *Files)
+{
+    const TSiteTool &tool = m_tools[Index];
+    if (!tool.Entry)
+        return;
+    tool.Entry(
+        m_root, Files, [this](const QString &caption) { ToolStart(caption); },
+        [this](int position, int maximum, bool &go) { ToolProgress(position, maximum, go); }, [this] { ToolEnd(); },
+        m_tabs[Index]);
+}
+
+void TfrmWebsiteKorvexMain::InspectSite(int Tool)
+{
+    if (m_root.isEmpty() || m_running)
+        return;
+    // A tool chosen alone that is not built yet says so.
+    if (Tool >= 1 && Tool <= 5 && !m_tools[Tool - 1].Entry) {
+        showInformation(m_st.text(QStringLiteral("NotBuilt")).arg(withoutAccelerator(m_st.text(m_tools[Tool - 1].Name))));
+        if (Tool != 1 && Tool != 3)
+            return;
+    }
+    m_running = true;
+    m_cancelled = false;
+    aSaveReport->setEnabled(false);
+    m_fileList.Clear();
+    for (int i = 0; i < 5; ++i)
+        pcReport->setTabVisible(i, false);
+
+    const bool rootOnly = m_options->CheckRootOnly();
+    const bool local = m_root.startsWith(u"file:", Qt::CaseInsensitive);
+    if (!(Tool == 4 && rootOnly))
+        runEntry(0, &m_fileList);
+    for (int i = m_fileList.Count() - 1; i >= 0; --i)
+        if (m_fileList.FileText(i).isEmpty())
+            m_fileList.Delete(i);
+    TFileList *popularityFiles = rootOnly ? nullptr : &m_fileList;
+    auto selected = [this](int t) { return m_actionSelect->IsToolSelected(t); };
+    switch (Tool) {
+    case 0:
+        if (!m_cancelled && selected(2))
+            runEntry(1, &m_fileList);
+        if (!m_cancelled && selected(3))
+            runEntry(2, &m_fileList);
+        if (!m_cancelled && selected(4) && !local)
+            runEntry(3, popularityFiles);
+        if (!m_cancelled && selected(5))
+            runEntry(4, &m_fileList);
+        break;
+    case 2: case 3: case 5:
+        if (!m_cancelled)
+            runEntry(Tool - 1, &m_fileList);
+        break;
+    case 4:
+        if (!m_cancelled && !local)
+            runEntry(3, popularityFiles);
+        break;
+    default:
+        break;
+    }
+    ToolEnd();
+    if (!m_cancelled) {
+        aSaveReport->setEnabled(true);
+        for (int n : {1, 2, 3, 5})
+            pcReport->setTabVisible(n - 1, bool(m_tools[n - 1].Entry) && (Tool == n || selected(n)));
+        pcReport->setTabVisible(3, bool(m_tools[3].Entry) && (Tool == 4 || selected(4)) && !local);
+        ShowURLTreeAsList();
+    }
+    m_running = false;
+}
+
+void TfrmWebsiteKorvexMain::setBusy(bool Busy)
+{
+    // Only the hub's own parts are disabled, never the progress box over it.
+    m_body->setEnabled(!Busy);
+    m_menuBar->setEnabled(!Busy);
+    m_toolBar->setEnabled(!Busy);
+}
+
+void TfrmWebsiteKorvexMain::ToolStart(const QString &Caption)
+{
+    if (!m_splash) {
+        m_splash = new TfrmWebsiteKorvexSplash(this);
+        m_splash->OnCancel = [this] {
+            setBusy(false);
+            m_cancelled = true;
+            AbortLinkChecks();
+        };
+    }
+    m_splash->pbProgress->setValue(0);
+    m_splash->lbTool->setText(m_st.text(QStringLiteral("SplashProcessing")) + u' ' + Caption);
+    m_splash->lbCount->setText(m_st.text(QStringLiteral("IDS_1")));
+    m_splash->show();
+    m_splash->raise();
+    setBusy(true);
+}
+
+void TfrmWebsiteKorvexMain::ToolProgress(int Position, int Maximum, bool &Continue)
+{
+    if (!m_splash) {
+        Continue = false;
+        return;
+    }
+    m_splash->pbProgress->setMaximum(std::max(1, Maximum));
+    m_splash->pbProgress->setValue(std::clamp(Position, 0, std::max(1, Maximum)));
+    m_splash->lbCount->setText(m_st.text(QStringLiteral("IDS_2")).arg(Position).arg(Maximum));
+    Continue = !m_cancelled;
+}
+
+void TfrmWebsiteKorvexMain::ToolEnd()
+{
+    if (m_splash) {
+        m_splash->OnCancel = nullptr;
+        m_splash->deleteLater();
+        m_splash->hide();
+        m_splash = nullptr;
+    }
+    setBusy(false);
+}
+
+QTreeWidgetItem *TfrmWebsiteKorvexMain::addTreeNode(QTreeWidgetItem *Parent, const QString &Url, const TWebFileInfo *Info)
+{
+    auto *item = new QTreeWidgetItem(Parent, {Url});
+    item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(const_cast<TWebFileInfo *>(Info))));
+    if (!Info)
+        return item;
+    if (Info->FileType == u"skip type" || Info->FileType == u"skip external") {
+        item->setIcon(0, style()->standardIcon(QStyle::SP_ArrowRight));
+    } else if (Info->Available) {
+        item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+    } else {
+        item->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxCritical));
+        item->setForeground(0, QColor(Qt::red));
+    }
+    return item;
+}
+
+void TfrmWebsiteKorvexMain::ShowURLTreeAsList()
+{
+    QTreeWidgetItem *root = tvURLTree->topLevelItem(0);
+    qDeleteAll(root->takeChildren());
+    if (TfrmCheckMain *checker = LinkCheckerWindow()) {
+        const TCheckGrid *grid = checker->Grid();
+        for (int row = 0; row < grid->RowCount(); ++row)
+            addTreeNode(root, grid->Cell(row, 0), grid->Info(row));
+    }
+    tvURLTree->expandAll();
+    aAsList->setEnabled(root->childCount() > 0);
+    aAsHierarchy->setEnabled(root->childCount() > 0);
+}
+
+void TfrmWebsiteKorvexMain::ShowURLTreeAsHierarchy()
+{
+    QTreeWidgetItem *root = tvURLTree->topLevelItem(0);
+    qDeleteAll(root->takeChildren());
+    TfrmCheckMain *checker = LinkCheckerWindow();
+    if (!checker)
+        return;
+    const TCheckGrid *grid = checker->Grid();
+    auto find = [&](const QString &text) -> QTreeWidgetItem * {
+        const auto found = tvURLTree->findItems(text, Qt::MatchFixedString | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    for (int row = 0; row < grid->RowCount(); ++row) {
+        const QString page = QString::fromStdString(DecodeURL(grid->Cell(row, 0).toStdString()));
+        QTreeWidgetItem *node = find(page);
+        if (!node)
+            node = addTreeNode(root, page, grid->Info(row));
+        const TWebFileInfo *info = grid->Info(row);
+        if (!info)
+            continue;
+        for (const QString &link : info->LinksOn) {
+            const QString absolute = QUrl(grid->Cell(row, 0)).resolved(QUrl(link)).toString();
+            const QString text = QString::fromStdString(DecodeURL(absolute.toStdString()));
+            bool present = false;
+            for (int i = 0; i < node->childCount() && !present; ++i)
+                present = node->child(i)->text(0).compare(text, Qt::CaseInsensitive) == 0;
+            if (!present) {
+                const int linked = grid->RowOf(absolute);
+                addTreeNode(node, text, linked >= 0 ? grid->Info(linked) : nullptr);
+            }
+        }
+    }
+    root->setExpanded(true);
+}
+
+void TfrmWebsiteKorvexMain::openFromTree()
+{
+    QTreeWidgetItem *item = tvURLTree->currentItem();
+    if (!item || item == tvURLTree->topLevelItem(0))
+        return;
+    const auto *info = static_cast<const TWebFileInfo *>(item->data(0, Qt::UserRole).value<void *>());
+    if (!info || !info->Available || !info->FileType.contains(QStringLiteral("text")))
+        return;
+    const QString url = item->text(0);
+    if (url.contains(QStringLiteral("file://")))
+        OpenFile(QUrl(url).toLocalFile());
+    else
+        OpenURL(url);
+}
+
+void TfrmWebsiteKorvexMain::OpenInValidator(const QString &Url)
+{
+    const QString decoded = QString::fromStdString(DecodeURL(Url.toStdString()));
+    if (decoded.startsWith(u"file://", Qt::CaseInsensitive) && !QFileInfo::exists(QUrl(Url).toLocalFile())) {
+        showError(m_st.text(QStringLiteral("IDS_11")));
+        return;
+    }
+    if (!m_tools[1].Entry)
+        showInformation(m_st.text(QStringLiteral("NotBuilt")).arg(withoutAccelerator(m_st.text(m_tools[1].Name))));
+}
+
+QString TfrmWebsiteKorvexMain::ReportTag(const QString &Tag)
+{
+    if (Tag == u"DATE")
+        return HtmlEscape(QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat));
+    if (Tag == u"URL")
+        return HtmlEscape(m_root);
+    const QStringList is{QStringLiteral("ISCHECKER"), QStringLiteral("ISVALIDATOR"), QStringLiteral("ISLOADTIME"),
+                         QStringLiteral("ISPOPULAR"), QStringLiteral("ISSHRINKER")};
+    const QStringList sections{QStringLiteral("CHECKERREPORT"), QStringLiteral("VALIDATOR"), QStringLiteral("LOADTIME"),
+                               QStringLiteral("POPULAR"), QStringLiteral("SHRINKER")};
+    int i = int(is.indexOf(Tag));
+    if (i >= 0)
+        return pcReport->isTabVisible(i) ? m_st.text(QStringLiteral("IDS_%1").arg(5 + i)) : QString();
+    i = int(sections.indexOf(Tag));
+    if (i < 0 || !pcReport->isTabVisible(i) || !m_tools[i].Report)
+        return {};
+    QStringList section;
+    m_tools[i].Report(section);
+    return section.join(QString()) + QStringLiteral("<br>") + m_st.text(QStringLiteral("IDS_10"));
+}
+
+bool TfrmWebsiteKorvexMain::SaveReport(const QString &FileName)
+{
+    TReporter reporter;
+    reporter.ResName = QStringLiteral("REPORT");
+    reporter.OutFileName = FileName;
+    reporter.OnTag = [this](const QString &tag, QString &text) { text = ReportTag(tag); };
+    if (!reporter.Execute()) {
+        showError(m_st.text(QStringLiteral("ReportError")).arg(reporter.ErrorString));
+        return false;
+    }
+    IniFile ini(CheckIniPath());
+    ini.load();
+    ini.writeString(kSection, QStringLiteral("sdSaveHTML.FileName"), FileName);
+    ini.writeString(kSection, QStringLiteral("sdSaveHTML.InitialDir"), QFileInfo(FileName).absolutePath());
+    ini.save();
+    return true;
+}
+
+void TfrmWebsiteKorvexMain::saveState()
+{
+    IniFile ini(CheckIniPath());
+    ini.load();
+    ini.writeBool(kSection, QStringLiteral("ExplorerVisible"), aViewExplorer->isChecked());
+    ini.writeBool(kSection, QStringLiteral("URLTreeVisible"), aViewURLTree->isChecked());
+    const QList<int> sizes = m_left->sizes();
+    if (sizes.size() == 2 && sizes[0] > 0)
+        ini.writeInteger(kSection, QStringLiteral("ExplorerWidth"), sizes[0]);
+    if (sizes.size() == 2 && sizes[1] > 0)
+        ini.writeInteger(kSection, QStringLiteral("URLTreeWidth"), sizes[1]);
+    ini.writeString(kSection, QStringLiteral("LastExpDir"), m_folders->filePath(tvFolders->currentIndex()));
+    ini.save();
+}
+
+void TfrmWebsiteKorvexMain::closeEvent(QCloseEvent *event)
+{
+    if (m_running) {
+        // The run ends at once now; the window closes after it.
+        m_cancelled = true;
+        AbortLinkChecks();
+        event->ignore();
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TfrmWebsiteKorvexMain::reject()
+{
+    m_cancelled = true;
+    AbortLinkChecks();
+    if (m_running) {
+        QMetaObject::invokeMethod(this, &TfrmWebsiteKorvexMain::reject, Qt::QueuedConnection);
+        return;
+    }
+    saveState();
+    QDialog::reject();
+}
+
+} // namespace vt

@@ -1,0 +1,232 @@
+#include "common/inifile.h"
+#include "sitecheck/engine/checkoptions.h"
+#include "sitecheck/engine/filelist.h"
+#include "sitecheck/engine/reporter.h"
+#include "sitecheck/engine/webfileinfo.h"
+#include "sitecheck/engine/wigeturl.h"
+#include "support/loopbackserver.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vt;
+using vt::test::LoopbackServer;
+using vt::test::ServerReply;
+
+TEST(WIGetURL, SplitsTheUrlIntoHostPathAndBase)
+{
+    struct Case {
+        const char *url, *host, *path, *base;
+    } cases[] = {
+        {"http://host", "host", "", "host"},
+        {"HTTP://host/a/b/c.html", "host", "/a/b/c.html", "host/a/b"},
+        {"host/dir/", "host", "/dir", "host"},
+        {"https://host:8080/x.html", "host:8080", "/x.html", "host:8080"},
+        {"http://", "", "", ""},
+    };
+    for (const Case &c : cases) {
+        TWIGetURL get;
+        get.SetURL(QString::fromLatin1(c.url));
+        EXPECT_EQ(get.Host(), QLatin1String(c.host)) << c.url;
+        EXPECT_EQ(get.Path(), QLatin1String(c.path)) << c.url;
+        EXPECT_EQ(get.BaseURL(), QLatin1String(c.base)) << c.url;
+    }
+}
+
+TEST(WIGetURL, FetchesTheWholeUrlAndReportsFailuresWithTheirCode)
+{
+    LoopbackServer server;
+    server.setReply("/page.html", ServerReply::text(200, "OK", "<html>hi</html>"));
+    server.setReply("/gone", ServerReply::text(404, "Gone Away", "nothing"));
+    server.setReply("/bare", ServerReply::text(500, "", "x"));
+
+    TWIGetURL get;
+    int progress = 0;
+    get.OnFileProgress = [&](qint64) { ++progress; };
+    get.SetURL(server.url("/page.html?x=1")); // explicit port and a query, sent as written
+    EXPECT_EQ(get.Get(), 0);
+    EXPECT_EQ(get.Content, "<html>hi</html>");
+    EXPECT_EQ(get.ErrorFlag, 0);
+    EXPECT_GT(progress, 0);
+    EXPECT_EQ(server.requests().last().target, "/page.html?x=1");
+    EXPECT_EQ(server.requests().last().version, "HTTP/1.0");
+
+    get.SetURL(server.url("/gone"));
+    EXPECT_NE(get.Get(), 0);
+    EXPECT_EQ(get.ErrorCode, 404);
+    EXPECT_EQ(get.ErrorMessage, "Gone Away");
+    EXPECT_EQ(get.ErrorFlag, 1);
+    EXPECT_TRUE(get.Content.isEmpty());
+
+    get.SetURL(server.url("/bare")); // an empty reason phrase gets the standard one
+    EXPECT_NE(get.Get(), 0);
+    EXPECT_EQ(get.ErrorMessage, "Internal Server Error");
+
+    get.SetURL(server.url("/page.html"));
+    get.OnHeaderReceived = [](int, bool &retrieve) { retrieve = false; };
+    EXPECT_NE(get.Get(), 0);
+    EXPECT_EQ(get.ErrorMessage, "Retrieval Denied");
+    EXPECT_EQ(get.ErrorFlag, 0);
+}
+
+TEST(WIGetURL, ACappedOrBrokenBodyFailsAndLeavesNoHalfFile)
+{
+    LoopbackServer server;
+    server.setReply("/big", ServerReply::text(200, "OK", QByteArray(5000, 'x')));
+    ServerReply dropped = ServerReply::text(200, "OK", QByteArray(5000, 'y'));
+    dropped.dropAfter = 1000;
+    server.setReply("/dropped", dropped);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("page.htm");
+
+    TWIGetURL get;
+    get.MaxBodyBytes = 1000;
+    get.SetURL(server.url("/big"));
+    EXPECT_NE(get.Get(), 0);
+    EXPECT_EQ(get.ErrorMessage, "Retrieval Interrupted");
+    EXPECT_NE(get.Get(target), 0);
+    EXPECT_FALSE(QFile::exists(target));
+
+    get.MaxBodyBytes = 1 << 20;
+    get.SetURL(server.url("/dropped"));
+    EXPECT_NE(get.Get(target), 0);
+    EXPECT_FALSE(QFile::exists(target));
+
+    get.SetURL(server.url("/big"));
+    EXPECT_EQ(get.Get(target), 0);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(5000, 'x'));
+}
+
+TEST(Reporter, FillsEachPlaceholderOnceAndNeverExpandsInsertedText)
+{
+    QStringList tags;
+    auto onTag = [&](const QString &tag, QString &text) {
+        tags << tag;
+        text = tag == u"ROOTURL" ? QStringLiteral("<#ROOTURL>") : QStringLiteral("[%1]").arg(tag);
+    };
+    EXPECT_EQ(TReporter::Fill(QStringLiteral("a<#ROOTURL>b<#ROOTURL>c<#X>"), onTag), "a<#ROOTURL>b<#ROOTURL>c[X]");
+    EXPECT_EQ(tags, QStringList({"ROOTURL", "ROOTURL", "X"}));
+    // A placeholder without its end copies the rest unchanged.
+    EXPECT_EQ(TReporter::Fill(QStringLiteral("<#A>x<#B no end"), onTag), "[A]x<#B no end");
+    EXPECT_EQ(TReporter::Fill(QStringLiteral("<#A>"), nullptr), "");
+}
+
+TEST(Reporter, WritesATemplateResourceAndRefusesAMissingOne)
+{
+    QTemporaryDir dir;
+    TReporter reporter;
+    reporter.ResName = QStringLiteral("CHKREPORT");
+    reporter.OutFileName = dir.filePath("LastReport.htm");
+    reporter.OnTag = [](const QString &tag, QString &text) { text = tag == u"ROOTURL" ? QStringLiteral("R&amp;") : QString(); };
+    ASSERT_TRUE(reporter.Execute()) << reporter.ErrorString.toStdString();
+    QFile file(reporter.OutFileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("<a href=\"R&amp;\">R&amp;</a>"));
+
+    reporter.ResName = QStringLiteral("NOSUCH");
+    QStringList list;
+    EXPECT_FALSE(reporter.ExecuteToStrings(list));
+    EXPECT_TRUE(list.isEmpty());
+}
+
+TEST(Reporter, EscapesAndFiltersHrefs)
+{
+    EXPECT_EQ(HtmlEscape(QStringLiteral("<a href=\"x\">'&")), "&lt;a href=&quot;x&quot;&gt;&#39;&amp;");
+    EXPECT_EQ(SafeHref(QStringLiteral("javascript:alert(1)")), "#");
+    EXPECT_EQ(SafeHref(QStringLiteral("file:///etc/passwd")), "#");
+    EXPECT_EQ(SafeHref(QStringLiteral("https://host/a")), "https://host/a");
+    EXPECT_EQ(SafeHref(QStringLiteral("dir/page.html")), "dir/page.html");
+}
+
+TEST(FileList, AcceptsHtmlLikeNamesOnlyAndReplacesByName)
+{
+    TFileList list;
+    struct Case {
+        const char *name;
+        bool accepted;
+    } cases[] = {{"index.HTM", true},        {"README", true},   {"http://host/dir/", true},
+                 {"logo.gif", false},        {"page.shtml", true}, {"http://www.host.com", false},
+                 {"http://host/a.asp", true}};
+    for (const Case &c : cases)
+        EXPECT_EQ(list.AddFile(QString::fromLatin1(c.name), "t"), c.accepted) << c.name;
+    EXPECT_EQ(list.Count(), 5);
+    list.SetFile(QStringLiteral("README"), "new");
+    EXPECT_EQ(list.FileText(1), "new");
+    list.SetFile(QStringLiteral("b.html"), "b");
+    EXPECT_EQ(list.Count(), 6);
+    list.Delete(0);
+    EXPECT_EQ(list.IndexOf(QStringLiteral("b.html")), 4);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(WebFileInfo, ResultFilesRoundTripAndADamagedFileChangesNothing)
+{
+    TWebFileInfo a;
+    a.Available = true;
+    a.Redirected = true;
+    a.Size = 5'000'000'000LL;
+    a.URL = QStringLiteral("http://host/ä+%.html");
+    a.FileType = QStringLiteral("text/html");
+    a.Title = QStringLiteral("Title");
+    a.FileDate = QDateTime(QDate(2020, 5, 6), QTime(7, 8, 9));
+    a.Server = QStringLiteral("srv");
+    a.Status = QStringLiteral("ok");
+    a.ErrorText = QStringLiteral("warn");
+    a.LinksIn = 2;
+    a.LinksOut = 1;
+    a.LinksFrom = QStringList{"p1", "p2"};
+    a.LinksOn = QStringList{"x.html"};
+    a.ErrorCode = 302;
+    TWebFileInfo b;
+    b.URL = QStringLiteral("mailto:x");
+    b.Status = QStringLiteral("skip type");
+
+    const QByteArray data = WriteWebFileInfos({&a, &b});
+    EXPECT_TRUE(data.startsWith("TPF0"));
+    TWebFileInfos read;
+    ASSERT_TRUE(ReadWebFileInfos(data, read));
+    ASSERT_EQ(read.size(), 2u);
+    const TWebFileInfo &r = *read[0];
+    EXPECT_TRUE(r.Available && r.Redirected);
+    EXPECT_EQ(r.Size, a.Size);
+    EXPECT_EQ(r.URL, a.URL);
+    EXPECT_EQ(r.FileDate, a.FileDate);
+    EXPECT_EQ(r.LinksFrom, a.LinksFrom);
+    EXPECT_EQ(r.LinksOn, a.LinksOn);
+    EXPECT_EQ(r.ErrorCode, 302);
+    EXPECT_FALSE(read[1]->FileDate.isValid());
+
+    QString error;
+    EXPECT_FALSE(ReadWebFileInfos(data.left(data.size() - 10), read, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(read.size(), 2u);
+    QByteArray otherClass = data;
+    otherClass.replace("TWebFileInfo", "TWebFileInfX");
+    EXPECT_FALSE(ReadWebFileInfos(otherClass, read));
+}
+
+TEST(CheckerOptions, StoredValuesAreCheckedWhenRead)
+{
+    IniFile ini;
+    ini.loadFromText(QStringLiteral("[CheckerOptions]\nckbTD.Checked=0\nseThreads.Value=5000\n"
+                                    "lbSkipLinks.Items.Count=2\nlbSkipLinks.Items.Item0=news\n"
+                                    "[LoadTimeOptions]\nseThreads.Value=-3\nlbSpeeds.Items.Count=99999\n"));
+    const TCheckerOptions o = ReadCheckerOptions(ini, kCheckerOptionsSection);
+    EXPECT_EQ(o.Threads, 100);
+    EXPECT_EQ(o.Tags, kAllLinkTags & ~LinkTagBit(ltTD));
+    EXPECT_EQ(o.SkipLinks, QStringList{"news"});
+    const TCheckerOptions lt = ReadCheckerOptions(ini, kLoadTimeOptionsSection);
+    EXPECT_EQ(lt.Threads, 1);
+    EXPECT_TRUE(lt.Speeds.isEmpty());
+
+    TCheckerOptions changed;
+    changed.Speeds = {"1"};
+    WriteCheckerOptions(ini, kLoadTimeOptionsSection, changed, true);
+    EXPECT_EQ(ReadCheckerOptions(ini, kLoadTimeOptionsSection).Speeds, QStringList{"1"});
+    EXPECT_EQ(ReadCheckerOptions(ini, kLoadTimeOptionsSection).Threads, 15);
+}

@@ -1,0 +1,432 @@
+#include "common/stringtable.h"
+#include "sitecheck/engine/checkreport.h"
+#include "sitecheck/engine/linkchecker.h"
+#include "support/loopbackserver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace vt;
+using vt::test::LoopbackServer;
+using vt::test::ServerLimits;
+using vt::test::ServerReply;
+using vt::test::RecordedRequest;
+
+namespace {
+
+ServerReply html(const QByteArray &body, const QByteArray &type = "text/html")
+{
+    ServerReply reply = ServerReply::text(200, "OK", body);
+    reply.headers = {{"Content-Type", type}};
+    return reply;
+}
+
+struct Checked {
+    TCheckGrid grid;
+    TsxLinkChecker engine;
+    Checked() { engine.SetReportGrid(&grid); }
+
+    QString status(const QString &url) const { return grid.Cell(grid.RowOf(url), 1); }
+    const TWebFileInfo *info(const QString &url) const { return grid.Info(grid.RowOf(url)); }
+};
+
+// A small site: two pages that link to each other and to the same targets.
+void serveSite(LoopbackServer &server)
+{
+    const QByteArray external = "<a href=\"http://127.0.0.1.evil.invalid/x\">e</a>"
+                                "<a href=\"http://127.0.0.1:1/other\">port</a>";
+    server.setReply("/", html("<html><head><title>Home &amp; more</title></head><body>"
+                              "<a href=\"a.html\">a</a><a href=\"b.html#part\">b</a><a href=\"#top\">top</a>"
+                              "<a href=\"mailto:x@y\">m</a><a href=\"dir\">d</a><img src=\"logo.gif\">"
+                              "<a href=\"missing.html\">gone</a><a href=\"moved.html\">moved</a>"
+                              "<a href=\"mailto\">relative file named mailto</a>"
+                              + external + "</body></html>"));
+    server.setReply("/a.html", html("<title>A</title><a href=\"/\">home</a><a href=\"mailto:x@y\">m</a>"
+                                    "<table><tr><td background=\"bg.png\">cell</table>"
+                                    "<a href=\"missing.html\">gone</a><a href=\"err.html\">500</a>",
+                                    "text/html; charset=iso-8859-1"));
+    server.setReply("/dir/", html("<title>Dir</title>"));
+    server.setReply("/logo.gif", ServerReply::text(200, "OK", QByteArray(1234, 'g')));
+    server.setReply("/bg.png", ServerReply::text(200, "OK", "png"));
+    server.setReply("/mailto/", html("a page"));
+    server.setReply("/moved.html", ServerReply::redirect(302, "/dir/"));
+    server.setReply("/err.html", ServerReply::text(500, "Internal Server Error", "x"));
+}
+
+// Runs stop from the event loop once the server has seen count requests.
+void stopWhen(LoopbackServer &server, int count, std::function<void()> stop)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, &server, count, stop] {
+        if (server.requestCount() < count)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        stop();
+    });
+    timer->start();
+}
+
+TCrawlOptions crawlOptions(const QString &url)
+{
+    TCrawlOptions options;
+    options.Url = url;
+    return options;
+}
+
+} // namespace
+
+TEST(LinkChecker, ChecksAFolderRootAndEveryInternalPage)
+{
+    LoopbackServer server;
+    serveSite(server);
+    Checked c;
+    QStringList added;
+    QObject::connect(&c.engine, &TsxLinkChecker::URLAdded, [&](const QString &url) { added << url; });
+    c.engine.Start(server.url("/"));
+    ASSERT_EQ(c.engine.RunningCount(), 0);
+
+    const QString root = server.url("/");
+    EXPECT_EQ(c.status(root), "ok");
+    EXPECT_EQ(c.info(root)->Title, "Home & more");
+    EXPECT_EQ(c.status(server.url("/a.html")), "ok");
+    EXPECT_EQ(c.grid.RowOf(server.url("/b.html#part")), -1);
+    EXPECT_EQ(c.status(server.url("/dir/")), "ok"); // "dir" is listed as "dir/"
+    EXPECT_EQ(c.grid.RowOf(server.url("/dir")), -1);
+    EXPECT_EQ(c.status(server.url("/logo.gif")), "ok");
+    EXPECT_EQ(c.info(server.url("/logo.gif"))->Size, 1234);
+    // Links of a page served with a charset are followed too.
+    EXPECT_EQ(c.status(server.url("/bg.png")), "ok"); // from a <td> closed implicitly
+    EXPECT_EQ(c.status(server.url("/err.html")), "internal server error");
+    EXPECT_EQ(c.info(server.url("/err.html"))->ErrorCode, 500);
+
+    // One row per URL, counting every link to it.
+    const TWebFileInfo *missing = c.info(server.url("/missing.html"));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->Status, "not found");
+    EXPECT_EQ(missing->LinksIn, 2);
+    EXPECT_EQ(missing->LinksFrom, QStringList({root, server.url("/a.html")}));
+    EXPECT_EQ(c.status("mailto:x@y"), "skip type");
+    EXPECT_EQ(c.info("mailto:x@y")->LinksIn, 2);
+    // A relative link whose name starts like a skipped scheme is an ordinary link.
+    EXPECT_EQ(c.status(server.url("/mailto/")), "ok");
+
+    // Internal means the same scheme, host and port.
+    EXPECT_EQ(c.status("http://127.0.0.1.evil.invalid/x/"), "skip external");
+    EXPECT_EQ(c.status("http://127.0.0.1:1/other/"), "skip external");
+
+    // A redirect is a result of its own and its target is checked.
+    const TWebFileInfo *moved = c.info(server.url("/moved.html"));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_TRUE(moved->Redirected);
+    EXPECT_EQ(c.info(server.url("/dir/"))->LinksIn, 2);
+
+    EXPECT_EQ(added.first(), root);
+    EXPECT_TRUE(added.contains(server.url("/a.html")));
+    EXPECT_FALSE(added.contains("mailto:x@y"));
+    for (const RecordedRequest &r : server.requests())
+        EXPECT_NE(r.path, "/b.html#part");
+}
+
+TEST(LinkChecker, AStartPageIsTheOnlyPageRead)
+{
+    LoopbackServer server;
+    serveSite(server);
+    Checked c;
+    c.engine.Start(server.url("/a.html"));
+    EXPECT_EQ(c.status(server.url("/a.html")), "ok");
+    EXPECT_EQ(c.status(server.url("/")), "ok"); // checked ...
+    EXPECT_EQ(c.grid.RowOf(server.url("/dir/")), -1); // ... but not read for links
+}
+
+TEST(LinkChecker, ReadsLocalFilesWithAnyCharacterInTheirNames)
+{
+    QTemporaryDir dir;
+    const QString names[] = {QStringLiteral("a+b.html"), QStringLiteral("50%.html"), QStringLiteral("über uns.htm")};
+    QByteArray page = "<title>Local</title>";
+    for (const QString &name : names) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<p>x</p>");
+        page += "<a href=\"" + QUrl::toPercentEncoding(name, "+") + "\">x</a>";
+    }
+    page += "<a href=\"nothere.html\">y</a><a href=\"http://127.0.0.1:1/\">z</a>";
+    QFile index(dir.filePath("index.html"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(page);
+    index.close();
+
+    Checked c;
+    c.engine.CheckFile(dir.filePath("index.html"));
+    ASSERT_TRUE(c.engine.LocalMode());
+    EXPECT_EQ(c.grid.Info(0)->Title, "Local");
+    EXPECT_EQ(c.grid.RowCount(), 6);
+    int ok = 0;
+    for (int row = 1; row < c.grid.RowCount(); ++row)
+        ok += c.grid.Cell(row, 1) == u"ok";
+    EXPECT_EQ(ok, 3);
+    EXPECT_EQ(c.status(QUrl::fromLocalFile(dir.filePath("nothere.html")).toString()), "File not found");
+    EXPECT_EQ(c.status("http://127.0.0.1:1/"), "skip external");
+}
+
+TEST(LinkChecker, StopEndsAHangingCheckAtOnceAndTheEngineRunsAgain)
+{
+    LoopbackServer server;
+    QByteArray links;
+    for (int i = 0; i < 20; ++i)
+        links += "<a href=\"hang" + QByteArray::number(i) + ".html\">x</a>";
+    server.setReply("/", html(links));
+    ServerReply hang;
+    hang.hang = true;
+    server.setDefaultReply(hang);
+
+    Checked c;
+    c.engine.MaxThreadCount = 4;
+    stopWhen(server, 5, [&] { c.engine.StopAll(); });
+    QElapsedTimer timer;
+    timer.start();
+    c.engine.Start(server.url("/"));
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_EQ(c.engine.RunningCount(), 0);
+    EXPECT_EQ(c.status(server.url("/hang0.html")), "aborted");
+    EXPECT_EQ(c.status(server.url("/hang19.html")), "aborted");
+    EXPECT_LE(server.maxOpenRequests(), 5);
+
+    // The hub's Cancel reaches the engine through the shared abort.
+    stopWhen(server, server.requestCount() + 3, [] { AbortLinkChecks(); });
+    c.engine.Start(server.url("/"));
+    EXPECT_EQ(c.engine.RunningCount(), 0);
+
+    server.setDefaultReply(html("done"));
+    c.engine.Start(server.url("/"));
+    EXPECT_EQ(c.status(server.url("/hang7.html")), "ok");
+}
+
+TEST(LinkChecker, NeverOpensMoreRequestsThanItsThreadCount)
+{
+    LoopbackServer server;
+    QByteArray links;
+    for (int i = 0; i < 40; ++i)
+        links += "<a href=\"p" + QByteArray::number(i) + ".html\">x</a>";
+    server.setReply("/", html(links));
+    ServerReply slow = html("<p>");
+    slow.delayMs = 20;
+    server.setDefaultReply(slow);
+    Checked c;
+    c.engine.MaxThreadCount = 3;
+    int most = 0;
+    QObject::connect(&c.engine, &TsxLinkChecker::ThreadCountChange, [&](int n) { most = std::max(most, n); });
+    c.engine.Start(server.url("/"));
+    EXPECT_EQ(c.grid.RowCount(), 41);
+    EXPECT_LE(server.maxOpenRequests(), 3);
+    EXPECT_EQ(most, 3);
+}
+
+TEST(LinkChecker, RecheckFetchesTheRowAgain)
+{
+    LoopbackServer server;
+    server.setReply("/", html("<a href=\"x.html\">x</a>"));
+    Checked c;
+    c.engine.Start(server.url("/"));
+    const int row = c.grid.RowOf(server.url("/x.html"));
+    EXPECT_EQ(c.grid.Cell(row, 1), "not found");
+    server.setReply("/x.html", html("fixed"));
+    ASSERT_TRUE(c.engine.Recheck(row));
+    EXPECT_EQ(c.grid.Cell(row, 1), "pending");
+    QElapsedTimer timer;
+    timer.start();
+    while (c.grid.Cell(row, 1) == u"pending" && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(c.grid.Cell(row, 1), "ok");
+}
+
+TEST(LinkChecker, LinkDepthCountsFolders)
+{
+    EXPECT_EQ(LinkDepth("http://h/", "http://h/"), 0);
+    EXPECT_EQ(LinkDepth("http://h/", "http://h/a.html"), 1);
+    EXPECT_EQ(LinkDepth("http://h/", "http://h/dir/a.html"), 2);
+    EXPECT_EQ(LinkDepth("http://h/", "http://h/dir/"), 1);
+}
+
+TEST(LoadTimeChecker, ComputesTimesPerSpeed)
+{
+    EXPECT_EQ(LoadTimeText(14400, "14400"), "8.0 s");
+    EXPECT_EQ(LoadTimeText(28800, "33600"), "6.9 s");
+    EXPECT_EQ(LoadTimeText(100, "fast"), "wrong speed");
+    EXPECT_EQ(LoadTimeText(100, "0"), "wrong speed");
+    EXPECT_EQ(LoadTimeText(0, "14400"), "");
+}
+
+TEST(LoadTimeChecker, ADocumentIsCheckedWithItsEmbeddedObjectsOnly)
+{
+    LoopbackServer server;
+    server.setReply("/page.html", html("<img src=\"i1.gif\"><img src=\"i2.gif\"><a href=\"other.html\">o</a>"
+                                       "<body background=\"bg.gif\">"));
+    server.setReply("/i1.gif", ServerReply::text(200, "OK", QByteArray(1000, 'a')));
+    server.setReply("/i2.gif", ServerReply::text(200, "OK", QByteArray(3000, 'b')));
+    TCheckGrid grid;
+    TsxLoadTimeChecker engine;
+    engine.SetReportGrid(&grid);
+    engine.SetCheckSpeeds({"14400", "x"});
+    ASSERT_EQ(grid.ColumnCount(), 7);
+    EXPECT_EQ(grid.headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), "x");
+    engine.Start(server.url("/page.html?v=.html"));
+    EXPECT_TRUE(engine.EmbeddedOnly);
+    EXPECT_EQ(grid.RowOf(server.url("/other.html")), -1);
+    const int i2 = grid.RowOf(server.url("/i2.gif"));
+    EXPECT_EQ(grid.Cell(i2, 3), "3000");
+    EXPECT_EQ(grid.Cell(i2, 5), "1.7 s");
+    EXPECT_EQ(grid.Cell(i2, 6), "wrong speed");
+    EXPECT_EQ(grid.Cell(grid.RowOf(server.url("/bg.gif")), 5), ""); // broken: no time
+
+    // A site address is checked with all its links; ".htm" elsewhere in the URL does not count.
+    server.setReply("/site.htm/", html("<a href=\"other.html\">o</a>"));
+    engine.Start(server.url("/site.htm/"));
+    EXPECT_FALSE(engine.EmbeddedOnly);
+    EXPECT_GE(grid.RowOf(server.url("/site.htm/other.html")), 0);
+}
+
+TEST(CrawlSite, CollectsUrlsUpToTheLimitAndByTheFlags)
+{
+    LoopbackServer server;
+    server.setReply("/", html("<a href=\"a.html\">a</a><a href=\"b.gif\">b</a><a href=\"sub/\">s</a>"
+                              "<a href=\"http://127.0.0.1:1/x.html\">e</a><a href=\"c.htm?q=1\">c</a>"));
+    server.setReply("/a.html", html("<a href=\"d.html\">d</a>"));
+    server.setReply("/sub/", html("<a href=\"deep/e.html\">e</a>"));
+
+    int calls = 0;
+    QStringList all = CrawlSite(crawlOptions(server.url("/")), [&](int count, bool &) { calls = count; });
+    EXPECT_EQ(calls, all.size());
+    EXPECT_TRUE(all.contains(server.url("/sub/deep/e.html")));
+    EXPECT_TRUE(all.contains("http://127.0.0.1:1/x.html"));
+
+    TCrawlOptions options = crawlOptions(server.url("/"));
+    options.Flags = 1 | 2;
+    const QStringList filtered = CrawlSite(options, nullptr);
+    EXPECT_FALSE(filtered.contains(server.url("/b.gif")));
+    EXPECT_FALSE(filtered.contains(server.url("/c.htm?q=1")));
+    EXPECT_FALSE(filtered.contains("http://127.0.0.1:1/x.html"));
+    EXPECT_TRUE(filtered.contains(server.url("/sub/")));
+
+    options = crawlOptions(server.url("/"));
+    options.MaxPages = 3;
+    EXPECT_EQ(CrawlSite(options, nullptr).size(), 3);
+    options.MaxPages = 100;
+    options.MaxDepth = 1;
+    EXPECT_FALSE(CrawlSite(options, nullptr).contains(server.url("/sub/deep/e.html")));
+    options.MaxDepth = 100;
+    const QStringList aborted = CrawlSite(options, [](int count, bool &abort) { abort = count == 2; });
+    EXPECT_EQ(aborted.size(), 2);
+}
+
+TEST(LinkReport, CountsClassesWithPercentagesAndEscapesValues)
+{
+    std::vector<TWebFileInfo> rows(10);
+    for (TWebFileInfo &r : rows) {
+        r.Status = QStringLiteral("ok");
+        r.ErrorCode = 200;
+    }
+    rows[0].Redirected = true;
+    rows[1].Status = QStringLiteral("not found");
+    rows[1].ErrorCode = 404;
+    rows[1].URL = QStringLiteral("http://h/<script>.html");
+    rows[1].LinksFrom = QStringList{"http://h/\"from\""};
+    rows[2].Status = QStringLiteral("pending"); // still pending at report time: broken
+    rows[2].ErrorCode = 0;
+    for (int i = 3; i < 6; ++i)
+        rows[i].Status = QStringLiteral("skip type");
+    rows[6].URL = QStringLiteral("javascript:alert(1)");
+    std::vector<const TWebFileInfo *> infos;
+    for (const TWebFileInfo &r : rows)
+        infos.push_back(&r);
+
+    const TLinkStatistic s = CountRows(infos);
+    EXPECT_EQ(s.Redirected, 1);
+    EXPECT_EQ(s.Broken, 2);
+    EXPECT_EQ(s.Skipped, 3);
+    const StringTable texts(QStringLiteral("linkchecker"));
+    const QString stat = LinkReportTag("STATISTIC", infos, {}, texts);
+    EXPECT_TRUE(stat.contains("<b>1</b>&nbsp;-&nbsp;<i>(10%)</i>"));
+    EXPECT_TRUE(stat.contains("<b>2</b>&nbsp;-&nbsp;<i>(20%)</i>"));
+    EXPECT_TRUE(stat.contains("<b>3</b>&nbsp;-&nbsp;<i>(30%)</i>"));
+    EXPECT_TRUE(LinkReportTag("STATISTIC", {infos[1], infos[7], infos[8]}, {}, texts).contains("(33%)"));
+
+    const QString broken = LinkReportTag("BROKENLINKS", infos, {}, texts);
+    EXPECT_FALSE(broken.contains("<script>"));
+    EXPECT_TRUE(broken.contains("&lt;script&gt;"));
+    EXPECT_TRUE(broken.contains("\thttp://h/&quot;from&quot;"));
+    EXPECT_TRUE(broken.contains("Error code: 404."));
+    EXPECT_EQ(LinkReportTag("FTP_GOPHER", infos, {}, texts), "<i>No FTP or GOPHER links found.</i>");
+    EXPECT_EQ(LinkReportTag("ROOTURL", infos, "http://h/?a=<b>", texts), "http://h/?a=&lt;b&gt;");
+}
+
+TEST(LoadTimeReport, TheTableLeavesOutBrokenRowsAndTheStatusColumn)
+{
+    TCheckGrid grid;
+    grid.SetColumnCount(6);
+    grid.Headings = QStringList{"Address", "Status", "Type", "Size", "Title", "14400"};
+    TWebFileInfo a, b, c;
+    grid.AddRow("http://h/page.html", &a);
+    grid.AddRow("http://h/i1.gif", &b);
+    grid.AddRow("http://h/gone.gif", &c);
+    const char *cells[3][5] = {{"ok", "text/html", "4000", "P", "2.2 s"},
+                               {"ok", "image/gif", "1000", "", "0.6 s"},
+                               {"not found", "", "", "", ""}};
+    for (int r = 0; r < 3; ++r)
+        for (int col = 1; col < 6; ++col)
+            grid.SetCell(r, col, cells[r][col - 1]);
+    const QString table = LoadTimeTable(grid, StringTable(QStringLiteral("loadtime")));
+    EXPECT_FALSE(table.contains("gone.gif"));
+    EXPECT_FALSE(table.contains("Status"));
+    EXPECT_TRUE(table.contains("<b>2.8 s</b>"));
+    EXPECT_EQ(table.count("<tr>"), 4);
+    EXPECT_DOUBLE_EQ(LoadTimeColumnTotal(grid, 5), 2.8);
+}
+
+TEST(LinkChecker, SizesComeFromTheBytesWithoutALengthAndQueriesKeepTheirPath)
+{
+    LoopbackServer server;
+    server.setReply("/", html("<a href=\"data.bin\">d</a><a href=\"find?dir=x\">q</a><a href=\"big.html\">b</a>"));
+    ServerReply unannounced = ServerReply::text(200, "OK", QByteArray(70000, 'x'));
+    unannounced.contentLength = false;
+    server.setReply("/data.bin", unannounced);
+    server.setReply("/find", html("found"));
+    server.setReply("/big.html", html(QByteArray(17 * 1024 * 1024, 'b')));
+    Checked c;
+    c.engine.Start(server.url("/"));
+    EXPECT_EQ(c.info(server.url("/data.bin"))->Size, 70000);
+    EXPECT_EQ(c.status(server.url("/find?dir=x")), "ok");
+    // A page longer than the cap is checked but its text is not read.
+    EXPECT_EQ(c.status(server.url("/big.html")), "Error");
+    EXPECT_TRUE(c.info(server.url("/big.html"))->PageText.isEmpty());
+}
+
+TEST(CheckGrid, SortsAsTextOrByNumber)
+{
+    TCheckGrid grid;
+    TWebFileInfo infos[3];
+    const char *sizes[3] = {"20", "100", "3"};
+    const char *times[3] = {"10.5 s", "2.0 s", "wrong speed"};
+    for (int i = 0; i < 3; ++i) {
+        grid.AddRow(QStringLiteral("u%1").arg(i), &infos[i]);
+        grid.SetCell(i, 3, sizes[i]);
+        grid.SetCell(i, 5, times[i]);
+    }
+    grid.Sort(3, TCheckGrid::SortKind::Text); // "100" before "20"
+    EXPECT_EQ(grid.Cell(0, 3), "100");
+    grid.Sort(3, TCheckGrid::SortKind::Integer);
+    EXPECT_EQ(grid.Cell(0, 3), "3");
+    EXPECT_EQ(grid.Cell(2, 3), "100");
+    EXPECT_EQ(grid.RowOf("u1"), 2); // the key index follows the rows
+    EXPECT_EQ(grid.Info(2), &infos[1]);
+    grid.Sort(5, TCheckGrid::SortKind::LeadingNumber);
+    EXPECT_EQ(grid.Cell(2, 5), "10.5 s");
+}

@@ -1,0 +1,417 @@
+#include "common/inifile.h"
+#include "sitecheck/actionselect.h"
+#include "sitecheck/checkeroptionspage.h"
+#include "sitecheck/listeditor.h"
+#include "sitecheck/chkmain.h"
+#include "sitecheck/engine/filelist.h"
+#include "sitecheck/engine/linkchecker.h"
+#include "sitecheck/ltmain.h"
+#include "sitecheck/sitescanner.h"
+#include "sitecheck/strelv.h"
+#include "sitecheck/strelvoptions.h"
+#include "sitecheck/urldlg.h"
+#include "support/loopbackserver.h"
+#include "support/messagerecorder.h"
+#include "support/screenshot.h"
+#include "support/tempdataroot.h"
+#include "ui/uitest.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace vt;
+using vt::test::LoopbackServer;
+using vt::test::MessageRecorder;
+using vt::test::ServerReply;
+using vt::test::TempDataRoot;
+
+namespace {
+
+ServerReply html(const QByteArray &body)
+{
+    ServerReply reply = ServerReply::text(200, "OK", body);
+    reply.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    return reply;
+}
+
+void serveSite(LoopbackServer &server)
+{
+    server.setReply("/", html("<title>Home &lt;b&gt;</title><a href=\"a.html\">a</a><a href=\"gone.html\">x</a>"
+                              "<img src=\"logo.gif\"><a href=\"mailto:me@here\">m</a>"
+                              "<a href=\"old.html\">r</a>"));
+    server.setReply("/a.html", html("<title>A</title><a href=\"/\">home</a><img src=\"logo.gif\">"));
+    server.setReply("/logo.gif", ServerReply::text(200, "OK", QByteArray(14400, 'g')));
+    server.setReply("/old.html", ServerReply::redirect(302, "/a.html"));
+}
+
+// Presses exactly the given tool buttons of the chooser and remembers them.
+void rememberTools(TfrmActionSelect *chooser, std::initializer_list<int> tools)
+{
+    for (int t = 0; t < 6; ++t)
+        chooser->Button(t)->setChecked(std::find(tools.begin(), tools.end(), t) != tools.end());
+    chooser->ckbDefault->setChecked(true);
+}
+
+struct FakeTools {
+    QStringList calls;
+    QList<TFileList *> lists;
+    std::function<void(int, const TToolProgressEvent &)> during;
+
+    std::vector<TSiteTool> tools()
+    {
+        std::vector<TSiteTool> t(5);
+        for (int i = 0; i < 5; ++i) {
+            t[i].Name = QStringLiteral("ActChecker");
+            t[i].Entry = [this, i](const QString &root, TFileList *files, const TToolStartEvent &start,
+                                   const TToolProgressEvent &progress, const TToolEndEvent &, QWidget *parent) {
+                calls << QStringLiteral("%1:%2").arg(i + 1).arg(root);
+                lists << files;
+                start(QStringLiteral("tool %1").arg(i + 1));
+                if (i == 0 && files)
+                    files->AddFile(QStringLiteral("http://h/page.html"), "text");
+                if (during)
+                    during(i + 1, progress);
+                Q_UNUSED(parent);
+            };
+        }
+        return t;
+    }
+};
+
+} // namespace
+
+TEST(SiteCheckerHub, RunsTheLinkCheckerFirstAndThenTheChosenTools)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    FakeTools fake;
+    TfrmWebsiteKorvexMain hub(nullptr, fake.tools());
+
+    // Remembered "HTML Validator" alone: link checker, then the validator, one tab.
+    rememberTools(hub.ActionSelect(), {2});
+    ASSERT_TRUE(hub.OpenURL(QStringLiteral("http://h/")));
+    EXPECT_EQ(fake.calls, QStringList({"1:http://h/", "2:http://h/"}));
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(hub.ReportTabs()->isTabVisible(i), i == 1) << i;
+    EXPECT_TRUE(hub.aSaveReport->isEnabled());
+    EXPECT_EQ(hub.windowTitle(), "Site Checker [http://h/]");
+
+    // Two tools pressed: run 0 with exactly their tabs.
+    fake.calls.clear();
+    rememberTools(hub.ActionSelect(), {1, 3});
+    hub.OpenURL(QStringLiteral("http://h/"));
+    EXPECT_EQ(fake.calls, QStringList({"1:http://h/", "3:http://h/"}));
+    EXPECT_TRUE(hub.ReportTabs()->isTabVisible(0));
+    EXPECT_TRUE(hub.ReportTabs()->isTabVisible(2));
+    EXPECT_FALSE(hub.ReportTabs()->isTabVisible(1));
+
+    // All-in-One on a local root never runs the popularity checker.
+    fake.calls.clear();
+    QTemporaryDir dir;
+    rememberTools(hub.ActionSelect(), {0});
+    hub.OpenFile(dir.filePath("index.html"));
+    EXPECT_EQ(fake.calls.size(), 4);
+    EXPECT_FALSE(fake.calls.join(' ').contains("4:"));
+    EXPECT_FALSE(hub.ReportTabs()->isTabVisible(3));
+
+    // Link Popularity with "Check only root URL": no link check, no file list.
+    fake.calls.clear();
+    fake.lists.clear();
+    hub.Inspect(4);
+    EXPECT_EQ(fake.calls.size(), 0); // the root is local
+    rememberTools(hub.ActionSelect(), {4});
+    hub.OpenURL(QStringLiteral("http://h/"));
+    EXPECT_EQ(fake.calls, QStringList({"4:http://h/"}));
+    EXPECT_EQ(fake.lists, QList<TFileList *>({nullptr}));
+}
+
+TEST(SiteCheckerHub, CancelStopsTheRunBeforeTheNextTool)
+{
+    TempDataRoot root;
+    FakeTools fake;
+    TfrmWebsiteKorvexMain hub(nullptr, fake.tools());
+    bool stopped = false;
+    fake.during = [&](int tool, const TToolProgressEvent &progress) {
+        if (tool != 1)
+            return;
+        // While a tool runs only the hub's own parts are disabled, never the box's Cancel.
+        ASSERT_NE(hub.ProgressBox(), nullptr);
+        EXPECT_TRUE(hub.ProgressBox()->btCancel->isEnabled());
+        EXPECT_TRUE(hub.ProgressBox()->isEnabled());
+        QTest::mouseClick(hub.ProgressBox()->btCancel, Qt::LeftButton);
+        bool go = true;
+        progress(1, 2, go);
+        stopped = !go;
+    };
+    rememberTools(hub.ActionSelect(), {0});
+    hub.OpenURL(QStringLiteral("http://h/"));
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(LinkCheckAborted);
+    EXPECT_EQ(fake.calls, QStringList({"1:http://h/"}));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(hub.ReportTabs()->isTabVisible(i));
+    EXPECT_FALSE(hub.aSaveReport->isEnabled());
+    EXPECT_EQ(hub.ProgressBox(), nullptr);
+}
+
+TEST(SiteCheckerHub, TheChooserPutsEveryButtonBackWhenCancelled)
+{
+    TempDataRoot root;
+    TfrmActionSelect chooser;
+    chooser.Button(5)->setChecked(true);
+    chooser.Button(2)->setChecked(true);
+    vt::test::onNextModal([&](QWidget *) {
+        QTest::mouseClick(chooser.Button(0), Qt::LeftButton); // All-in-One releases the others
+        EXPECT_FALSE(chooser.Button(5)->isChecked());
+        EXPECT_TRUE(chooser.btOK->isEnabled());
+        chooser.reject();
+    });
+    EXPECT_FALSE(chooser.ShowActionDialog());
+    EXPECT_TRUE(chooser.Button(5)->isChecked());
+    EXPECT_TRUE(chooser.Button(2)->isChecked());
+    EXPECT_FALSE(chooser.Button(0)->isChecked());
+}
+
+TEST(SiteCheckerHub, ChecksARealSiteAndWritesTheCombinedReport)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    LoopbackServer server;
+    serveSite(server);
+    TfrmWebsiteKorvexMain hub;
+    hub.resize(1100, 700);
+    hub.show();
+    rememberTools(hub.ActionSelect(), {1, 3});
+    ASSERT_TRUE(hub.OpenURL(server.url("/")));
+
+    TfrmCheckMain *checker = LinkCheckerWindow();
+    ASSERT_NE(checker, nullptr);
+    const TCheckGrid *grid = checker->Grid();
+    EXPECT_EQ(grid->RowCount(), 6);
+    EXPECT_EQ(grid->Cell(grid->RowOf(server.url("/gone.html")), 1), "not found");
+    EXPECT_TRUE(grid->Info(grid->RowOf(server.url("/old.html")))->Redirected);
+    EXPECT_TRUE(hub.ReportTabs()->isTabVisible(0));
+    EXPECT_TRUE(hub.ReportTabs()->isTabVisible(2));
+    EXPECT_EQ(checker->parentWidget(), hub.ReportTabs()->widget(0));
+    // The pages with their text, for the other tools.
+    EXPECT_EQ(hub.FileList().Names(), QStringList({server.url("/"), server.url("/a.html")}));
+    EXPECT_EQ(hub.URLTree()->topLevelItem(0)->childCount(), 6);
+
+    TfrmLoadTime *loadTime = LoadTimeWindow();
+    ASSERT_NE(loadTime, nullptr);
+    EXPECT_EQ(loadTime->PageCount(), 2);
+    EXPECT_EQ(loadTime->cbURLs->currentText(), server.url("/"));
+    const int logo = loadTime->Grid()->RowOf(server.url("/logo.gif"));
+    EXPECT_EQ(loadTime->Grid()->Cell(logo, 5), "8.0 s");
+    EXPECT_EQ(loadTime->Grid()->RowOf(server.url("/gone.html")), -1); // embedded objects only
+    hub.ReportTabs()->setCurrentIndex(2);
+    vt::test::saveScreenshot(&hub, QStringLiteral("sitechecker_hub_loadtime"));
+    hub.ReportTabs()->setCurrentIndex(0);
+    vt::test::saveScreenshot(&hub, QStringLiteral("sitechecker_hub"));
+
+    const QString file = root.filePath("report.htm");
+    ASSERT_TRUE(hub.SaveReport(file));
+    QFile report(file);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(report.readAll());
+    EXPECT_TRUE(text.contains("<meta charset=\"utf-8\">"));
+    EXPECT_TRUE(text.contains("Link Checker report"));
+    EXPECT_TRUE(text.contains("Load Time Counter report"));
+    EXPECT_TRUE(text.contains("#LC"));
+    EXPECT_FALSE(text.contains("#LV"));
+    EXPECT_TRUE(text.contains("gone.html"));
+    EXPECT_TRUE(text.contains("Home &lt;b&gt;")); // a page title stays text
+    EXPECT_FALSE(text.contains("<#"));
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
+}
+
+TEST(LinkCheckerWindow, FiltersSavesAndReopensResults)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    LoopbackServer server;
+    serveSite(server);
+    TfrmCheckMain window;
+    window.StartCheck(server.url("/"));
+    const int rows = window.Grid()->RowCount();
+    ASSERT_EQ(rows, 6);
+
+    ASSERT_TRUE(window.SetBrokenOnly(true));
+    int hidden = 0;
+    for (int r = 0; r < rows; ++r)
+        hidden += window.View()->isRowHidden(r);
+    EXPECT_EQ(hidden, 5);
+    window.SetBrokenOnly(false);
+
+    window.SetCurrentRow(0);
+    EXPECT_TRUE(window.FindText(QStringLiteral("GONE"), true, false));
+    EXPECT_EQ(window.Grid()->Cell(window.CurrentRow(), 0), server.url("/gone.html"));
+    EXPECT_FALSE(window.FindText(QStringLiteral("GONE"), true, true));
+    EXPECT_EQ(boxes.texts.last(), "Search string 'GONE' not found.");
+
+    const QString file = root.filePath("result.lcf");
+    ASSERT_TRUE(window.SaveResults(file));
+    QFile damaged(root.filePath("damaged.lcf"));
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly) && damaged.open(QIODevice::WriteOnly));
+    damaged.write(saved.readAll().chopped(7));
+    damaged.close();
+    boxes.clear();
+    EXPECT_FALSE(window.OpenResults(damaged.fileName()));
+    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(window.Grid()->RowCount(), rows); // the current results stay
+
+    TfrmCheckMain other;
+    ASSERT_TRUE(other.OpenResults(file));
+    ASSERT_EQ(other.Grid()->RowCount(), rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c : {0, 1, 2, 4, 6})
+            EXPECT_EQ(other.Grid()->Cell(r, c), window.Grid()->Cell(r, c)) << r << "," << c;
+    EXPECT_TRUE(other.SetBrokenOnly(true));
+
+    // Only "ok" and skipped rows: nothing to filter.
+    server.setReply("/gone.html", html("back"));
+    window.StartCheck(server.url("/"));
+    boxes.clear();
+    EXPECT_FALSE(window.SetBrokenOnly(true));
+    EXPECT_FALSE(window.sbBadOnly->isChecked());
+    EXPECT_EQ(boxes.texts, QStringList{"No broken links found!"});
+}
+
+TEST(LinkCheckerEntry, RunsUnderAFakeHubAndStopsWhenToldTo)
+{
+    TempDataRoot root;
+    LoopbackServer server;
+    QByteArray links;
+    for (int i = 0; i < 30; ++i)
+        links += "<a href=\"p" + QByteArray::number(i) + ".html\">x</a>";
+    server.setReply("/", html(links));
+    ServerReply slow = html("<p>");
+    slow.delayMs = 30;
+    server.setDefaultReply(slow);
+
+    TFileList files;
+    QWidget sheet;
+    QString caption;
+    int calls = 0;
+    LinkCheckerEntry(
+        server.url("/"), &files, [&](const QString &c) { caption = c; },
+        [&](int position, int maximum, bool &go) {
+            ++calls;
+            EXPECT_LE(position, maximum);
+            go = calls < 3;
+        },
+        nullptr, &sheet);
+    EXPECT_EQ(caption, "Checking links...");
+    EXPECT_EQ(calls, 3);
+    TfrmCheckMain *window = LinkCheckerWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), &sheet);
+    EXPECT_EQ(window->Engine()->RunningCount(), 0);
+    int aborted = 0;
+    for (int r = 0; r < window->Grid()->RowCount(); ++r)
+        aborted += window->Grid()->Cell(r, 1) == u"aborted";
+    EXPECT_GT(aborted, 0);
+    EXPECT_EQ(files.IndexOf(server.url("/")), 0);
+    delete window;
+}
+
+TEST(OpenURLDialog, OkNeedsAUrl)
+{
+    TfrmOpenURL empty({});
+    EXPECT_FALSE(empty.btOK->isEnabled());
+    empty.cbURL->setEditText(QStringLiteral("   "));
+    EXPECT_FALSE(empty.btOK->isEnabled());
+    empty.cbURL->setEditText(QStringLiteral("  host "));
+    EXPECT_TRUE(empty.btOK->isEnabled());
+    TfrmOpenURL recent({QStringLiteral("http://new/"), QStringLiteral("http://old/")});
+    EXPECT_EQ(recent.cbURL->currentText(), "http://new/");
+    EXPECT_EQ(recent.cbURL->count(), 2);
+}
+
+TEST(WebsiteScanner, ScansUpToTheLimitAndSavesTheList)
+{
+    TempDataRoot root;
+    LoopbackServer server;
+    serveSite(server);
+    EXPECT_FALSE(TfrmSiteScanner::AcceptsKey(u'?'));
+    EXPECT_FALSE(TfrmSiteScanner::AcceptsKey(u'='));
+    EXPECT_TRUE(TfrmSiteScanner::AcceptsKey(u'~'));
+
+    TfrmSiteScanner scanner;
+    scanner.show();
+    scanner.edURL->setText(QStringLiteral("http://x"));
+    QTest::keyClicks(scanner.edURL, QStringLiteral("?a=1"));
+    EXPECT_EQ(scanner.edURL->text(), "http://xa1");
+
+    scanner.edURL->setText(server.url("/"));
+    scanner.seMaxPages->setValue(2);
+    scanner.Scan();
+    EXPECT_EQ(scanner.ListBox1->count(), 2);
+    EXPECT_EQ(scanner.windowTitle(), "2 entries found");
+    EXPECT_TRUE(scanner.btnSpeichern->isEnabled());
+    EXPECT_TRUE(scanner.isEnabled());
+
+    scanner.seMaxPages->setValue(1000);
+    scanner.CheckBox2->setChecked(true);
+    scanner.Scan();
+    EXPECT_EQ(scanner.ListBox1->count(), 5); // root, a.html, gone.html, logo.gif, old.html; not mailto
+    vt::test::saveScreenshot(&scanner, QStringLiteral("sitechecker_scanner"));
+    const QString file = root.filePath("urls.txt");
+    ASSERT_TRUE(scanner.SaveList(file));
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().count('\n'), 5);
+}
+
+TEST(CheckerOptionsPage, ListsAreEditedAndStoredAndAbortDiscardsChanges)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    TfrmWebsiteKorvexMain hub;
+    TCheckerOptionsPage *page = LoadTimeOptionsPage();
+    ASSERT_NE(page, nullptr);
+
+    // Speeds take whole numbers only.
+    page->lbSpeeds->Edit->setText(QStringLiteral("fast"));
+    QTest::mouseClick(page->lbSpeeds->btAdd, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts, QStringList{"Value must be integer!"});
+    page->lbSpeeds->Edit->setText(QStringLiteral("9600"));
+    QTest::mouseClick(page->lbSpeeds->btAdd, Qt::LeftButton);
+    EXPECT_EQ(page->lbSpeeds->Items().last(), "9600");
+    page->lbSpeeds->List->setCurrentRow(5);
+    QTest::mouseClick(page->lbSpeeds->btUp, Qt::LeftButton);
+    EXPECT_EQ(page->lbSpeeds->Items()[4], "9600");
+    EXPECT_EQ(page->lbSpeeds->List->currentRow(), 4);
+
+    // Delete asks first; "No" keeps the entry.
+    boxes.clear();
+    boxes.answers = {MsgNo};
+    QTest::mouseClick(page->lbSpeeds->btDelete, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts, QStringList{"Delete selected transfer rate?"});
+    EXPECT_EQ(page->lbSpeeds->Items().size(), 6);
+
+    page->seThreads->setValue(42);
+    static_cast<QDialog *>(hub.Options())->accept(); // OK stores the pages
+    page->seThreads->setValue(7);
+    static_cast<QDialog *>(hub.Options())->reject(); // Abort reads them back
+    EXPECT_EQ(page->seThreads->value(), 42);
+    EXPECT_EQ(page->Options().Speeds.size(), 6);
+    IniFile ini(root.filePath("check.ini"));
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ReadCheckerOptions(ini, kLoadTimeOptionsSection).Threads, 42);
+}
