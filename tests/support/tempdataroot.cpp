@@ -14,6 +14,9 @@ TempDataRoot::TempDataRoot()
     GlobaleVariablen.PfadLetzterRTFBericht.clear();
     QDir().mkpath(GlobaleVariablen.DatenPfad);
     SetDefaultSettings();
+    // Windows a test shows start quietly: no tip of the day pops up over them
+    // (the tests of the tip switch it on themselves).
+    RegistryEintraege.IDTDT = false;
 }
 
 TempDataRoot::~TempDataRoot()
