@@ -9,7 +9,7 @@ cleanup() { [[ -n "${pid:-}" ]] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm
 trap cleanup EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/orvanta share/applications/orvanta.desktop share/icons/hicolor/scalable/apps/veltrane.svg \
+for f in bin/orvanta bin/vendrel bin/upgrader share/applications/orvanta.desktop share/applications/vendrel.desktop share/icons/hicolor/scalable/apps/veltrane.svg \
          share/veltrane/dtd/LICENSE.txt; do
   [[ -e "$prefix/$f" ]] || { echo "not installed: $f"; exit 1; }
 done
