@@ -1,4 +1,5 @@
 #include "common/inifile.h"
+#include "sitecheck/actionselect.h"
 #include "sitecheck/checkini.h"
 #include "sitecheck/engine/filelist.h"
 #include "sitecheck/ftpsrvs.h"
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -283,6 +286,38 @@ TEST_F(ShrinkerTest, OptionsPageStoresPassesAndTheHubRunsTheShrinker)
 
     const std::vector<TSiteTool> tools = TfrmWebsiteKorvexMain::DefaultTools();
     EXPECT_TRUE(tools[4].Entry && tools[4].Report && tools[4].CreateOptionsPage);
+}
+
+} // namespace
+
+namespace {
+
+// The whole road in the hub: a local site is checked, shrunk, shown in the
+// shrinker's tab and reported.
+TEST_F(ShrinkerTest, TheHubShrinksALocalSite)
+{
+    QTemporaryDir site;
+    writeFile(site.filePath(QStringLiteral("index.htm")),
+              "<html>\n<body>\n  <strong>Home</strong>   <a href=\"sub/page.htm\">sub</a>\n</body>\n</html>\n");
+    writeFile(site.filePath(QStringLiteral("sub/page.htm")), "<html>\n<body>\n\n   <em>Sub</em>\n</body>\n</html>\n");
+    TfrmWebsiteKorvexMain hub;
+    for (int t = 0; t < 6; ++t)
+        hub.ActionSelect()->Button(t)->setChecked(t == 1 || t == 5);
+    hub.ActionSelect()->ckbDefault->setChecked(true);
+    hub.resize(900, 600);
+    hub.show();
+    hub.OpenFile(site.filePath(QStringLiteral("index.htm")));
+    TfrmShrinker *w = ShrinkerWindow();
+    ASSERT_NE(w, nullptr);
+    // A page address as root: the link checker reads that page alone.
+    ASSERT_EQ(w->RowCount(), 1) << hub.FileList().Names().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(w->CellText(0, 0).endsWith(QStringLiteral("/index.htm")));
+    EXPECT_LT(w->CellText(0, 2).toInt(), w->CellText(0, 1).toInt());
+    hub.ReportTabs()->setCurrentIndex(4);
+    EXPECT_TRUE(w->isVisible()) << "docked into the shrinker's tab";
+    vt::test::saveScreenshot(&hub, QStringLiteral("hub_shrinker"));
+    QStringList report;
+    EXPECT_TRUE(ShrinkerReport(report));
 }
 
 } // namespace
