@@ -34,6 +34,27 @@ namespace vt {
 namespace {
 
 QPointer<TfrmShrinker> g_window;
+
+// While a transfer keeps the event loop running, the tool buttons must not
+// start a second save or upload on top of it.
+class ActionsLock
+{
+public:
+    explicit ActionsLock(std::initializer_list<QAction *> Actions)
+        : m_actions(Actions)
+    {
+        for (QAction *a : m_actions)
+            a->setEnabled(false);
+    }
+    ~ActionsLock()
+    {
+        for (QAction *a : m_actions)
+            a->setEnabled(true);
+    }
+
+private:
+    QList<QAction *> m_actions;
+};
 const QString DefaultDocument = QStringLiteral("default_or_index.html");
 
 bool isLocal(const QString &Name)
@@ -418,6 +439,7 @@ void TfrmShrinker::UploadSelected()
     TFtpServerInfo server;
     if (!ChooseServer(server))
         return;
+    const ActionsLock lock{sbSave, sbSaveAll, sbFTPOne, sbFTPAll};
     if (UploadRow(row, server))
         showInformation(m_st.text(QStringLiteral("IDS_32")));
     else
@@ -431,6 +453,7 @@ void TfrmShrinker::UploadAll()
     TFtpServerInfo server;
     if (!ChooseServer(server))
         return;
+    const ActionsLock lock{sbSave, sbSaveAll, sbFTPOne, sbFTPAll};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool stopped = false;
     const int total = RowCount();

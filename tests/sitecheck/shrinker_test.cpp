@@ -11,6 +11,7 @@
 #include "support/screenshot.h"
 #include "support/tempdataroot.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -208,8 +209,13 @@ TEST_F(ShrinkerTest, UploadsAllPagesAndStopsWhenTheUserSaysNo)
     entry.HostDirName = QStringLiteral("/www");
     entry.Passive = true;
     w->ChooseServer = [&](TFtpServerInfo &s) { s = entry; return true; };
-    w->AskDocumentName = [](const QString &, QString &name) { name = QStringLiteral("home.htm"); return true; };
+    w->AskDocumentName = [w](const QString &, QString &name) {
+        EXPECT_FALSE(w->sbFTPAll->isEnabled()) << "no second upload while one runs";
+        name = QStringLiteral("home.htm");
+        return true;
+    };
     w->UploadAll();
+    EXPECT_TRUE(w->sbFTPAll->isEnabled());
     EXPECT_EQ(server.fileBytes(QStringLiteral("www/index.htm")), w->CompressedText(0));
     EXPECT_EQ(server.fileBytes(QStringLiteral("www/docs/a.htm")), w->CompressedText(1));
     EXPECT_EQ(server.fileBytes(QStringLiteral("www/home.htm")), w->CompressedText(2));
