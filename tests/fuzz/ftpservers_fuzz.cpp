@@ -20,7 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         __builtin_trap();
     vt::IniFile out;
     QString error;
-    if (servers.Store(out, protector, error) && out.toText().contains(QStringLiteral(".PassWord=")))
-        __builtin_trap(); // a password is never written in the clear
+    if (!servers.Store(out, protector, error))
+        return 0;
+    for (const QString &key : out.keys(vt::kFtpServersSection)) {
+        if (key.endsWith(QStringLiteral(".PassWord"), Qt::CaseInsensitive))
+            __builtin_trap(); // a password is never written in the clear
+    }
     return 0;
 }
