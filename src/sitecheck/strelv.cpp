@@ -11,6 +11,8 @@
 #include "sitecheck/engine/linkchecker.h"
 #include "sitecheck/engine/reporter.h"
 #include "sitecheck/ltmain.h"
+#include "sitecheck/shrmain.h"
+#include "sitecheck/shropt.h"
 #include "sitecheck/strelvoptions.h"
 #include "sitecheck/urldlg.h"
 #include "ui/languagefollow.h"
@@ -105,7 +107,8 @@ std::vector<TSiteTool> TfrmWebsiteKorvexMain::DefaultTools()
     tools[2] = {QStringLiteral("ActLoad"), &LoadTimeEntry, &LTReportToStrings,
                 [](QWidget *parent) -> IToolOptionsPage * { return new TCheckerOptionsPage(true, parent); }};
     tools[3].Name = QStringLiteral("ActPopul");
-    tools[4].Name = QStringLiteral("ActShrinker");
+    tools[4] = {QStringLiteral("ActShrinker"), &ShrinkerEntry, &ShrinkerReport,
+                [](QWidget *parent) -> IToolOptionsPage * { return new TfrmShrOptions(parent); }};
     return tools;
 }
 

@@ -1,0 +1,255 @@
+#include "common/net/ftp.h"
+
+#include "common/textcodec.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace vt::net {
+
+namespace {
+
+bool hasControl(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    }
+    return false;
+}
+
+QString checkComponent(const QString &name, const QString &what)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("The %1 \"%2\" is not a usable name").arg(what, name);
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || hasControl(name))
+        return QStringLiteral("The %1 \"%2\" holds a separator or a control character").arg(what, name.simplified());
+    return {};
+}
+
+QByteArray hostPart(const QString &host)
+{
+    return host.contains(QLatin1Char(':')) ? '[' + host.toUtf8() + ']' : QUrl::toAce(host);
+}
+
+struct Upload {
+    QFile *file = nullptr;
+    QByteArray ascii; // the text to send in ASCII mode, LF line ends
+    qsizetype sent = 0;
+    const AbortToken *abort = nullptr;
+    QByteArray lastReply;
+
+    static size_t read(char *buffer, size_t size, size_t count, void *self)
+    {
+        auto *u = static_cast<Upload *>(self);
+        if (u->abort->isAborted())
+            return CURL_READFUNC_ABORT;
+        const qsizetype room = qsizetype(size * count);
+        if (!u->file) {
+            const qsizetype n = std::min(room, u->ascii.size() - u->sent);
+            memcpy(buffer, u->ascii.constData() + u->sent, size_t(n));
+            u->sent += n;
+            return size_t(n);
+        }
+        const qint64 n = u->file->read(buffer, room);
+        return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
+    }
+
+    // FTP replies arrive as "header" data; the last complete one explains a failure.
+    static int debug(CURL *, curl_infotype type, char *data, size_t size, void *self)
+    {
+        if (type == CURLINFO_HEADER_IN)
+            static_cast<Upload *>(self)->lastReply = QByteArray(data, qsizetype(size)).trimmed();
+        return 0;
+    }
+
+    static int progress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        return static_cast<Upload *>(self)->abort->isAborted() ? 1 : 0;
+    }
+};
+
+Failure failureOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OK:
+        return Failure::None;
+    case CURLE_OPERATION_TIMEDOUT:
+        return Failure::TimedOut;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return Failure::Aborted;
+    case CURLE_READ_ERROR:
+        return Failure::Sink;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return Failure::BadUrl;
+    default:
+        return Failure::Network;
+    }
+}
+
+} // namespace
+
+QByteArray toLfLineEnds(const QByteArray &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text.at(i + 1) == '\n')
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString checkFtpUpload(const FtpUpload &u)
+{
+    if (u.host.isEmpty() || hasControl(u.host) || u.host.contains(QRegularExpression(QStringLiteral("[\\s/\\\\@?#%]"))))
+        return QStringLiteral("\"%1\" is not a host name").arg(u.host.simplified());
+    if (u.port < 1 || u.port > 65535)
+        return QStringLiteral("%1 is not a port number").arg(u.port);
+    if (hasControl(u.baseFolder))
+        return QStringLiteral("The server folder holds a control character");
+    if (hasControl(u.user) || hasControl(u.password))
+        return QStringLiteral("The user name or the password holds a control character");
+    for (const QString &folder : u.subFolders) {
+        const QString error = checkComponent(folder, QStringLiteral("folder name"));
+        if (!error.isEmpty())
+            return error;
+    }
+    return checkComponent(u.fileName, QStringLiteral("file name"));
+}
+
+FtpResult ftpUpload(const FtpUpload &request, const AbortToken &abort)
+{
+    FtpResult result;
+    result.errorText = checkFtpUpload(request);
+    if (!result.errorText.isEmpty()) {
+        result.failure = Failure::BadUrl;
+        return result;
+    }
+    QFile file(request.localFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.failure = Failure::Sink;
+        result.errorText = QStringLiteral("Cannot read %1: %2").arg(request.localFile, file.errorString());
+        return result;
+    }
+    Upload upload;
+    upload.abort = &abort;
+    qint64 size = file.size();
+    if (request.binary) {
+        upload.file = &file;
+    } else {
+        upload.ascii = toLfLineEnds(file.readAll());
+        size = -1; // the line ends grow on the way
+    }
+
+    // Relative path: the folders are entered one by one from where the
+    // log-in left us (after the base folder, when one is given).
+    QByteArray url = "ftp://" + hostPart(request.host) + ':' + QByteArray::number(request.port) + '/';
+    for (const QString &folder : request.subFolders)
+        url += QUrl::toPercentEncoding(folder) + '/';
+    url += QUrl::toPercentEncoding(request.fileName);
+
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    CURL *easy = curl_easy_init();
+    if (!easy) {
+        result.failure = Failure::Network;
+        result.errorText = QStringLiteral("The FTP library could not be initialised");
+        return result;
+    }
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    const QByteArray user = request.user.toUtf8();
+    QByteArray password = request.password.toUtf8();
+    curl_slist *quote = nullptr;
+    if (!request.baseFolder.isEmpty())
+        quote = curl_slist_append(quote, ("CWD " + request.baseFolder.toUtf8()).constData());
+
+    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(easy, CURLOPT_PASSWORD, password.constData());
+    curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
+    curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Upload::read);
+    curl_easy_setopt(easy, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(easy, CURLOPT_TRANSFERTEXT, request.binary ? 0L : 1L);
+    curl_easy_setopt(easy, CURLOPT_FTPPORT, request.passive ? nullptr : "-");
+    curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_MULTICWD));
+    curl_easy_setopt(easy, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
+    curl_easy_setopt(easy, CURLOPT_QUOTE, quote);
+    if (request.connectTimeoutMs > 0)
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
+    if (request.idleTimeoutMs > 0) {
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(std::max(1, request.idleTimeoutMs / 1000)));
+        curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(std::max(1, request.idleTimeoutMs / 1000)));
+        curl_easy_setopt(easy, CURLOPT_ACCEPTTIMEOUT_MS, long(request.idleTimeoutMs));
+    }
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Upload::progress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &upload);
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Upload::debug);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &upload);
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+
+    const CURLcode code = abort.isAborted() ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(easy);
+    long serverCode = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &serverCode);
+    curl_easy_cleanup(easy);
+    curl_slist_free_all(quote);
+    password.fill('\0');
+
+    result.failure = failureOf(code);
+    if (result.ok())
+        return result;
+    result.serverCode = int(serverCode);
+    result.serverReply = decodeText(upload.lastReply);
+    // A failed CWD from the quote list says only "QUOT command failed".
+    QString text = code == CURLE_QUOTE_ERROR
+        ? QStringLiteral("The server has no folder \"%1\"").arg(request.baseFolder)
+        : errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(code));
+    if (result.failure == Failure::Aborted)
+        text = QStringLiteral("Transfer aborted");
+    if (result.serverCode >= 400 && !result.serverReply.isEmpty())
+        text += QStringLiteral(" (server reply: %1)").arg(result.serverReply);
+    result.errorText = text;
+    return result;
+}
+
+FtpResult ftpUploadInEventLoop(const FtpUpload &upload, const AbortToken &abort)
+{
+    if (!QCoreApplication::instance())
+        return ftpUpload(upload, abort);
+    FtpResult result;
+    QEventLoop loop;
+    std::thread worker([&] {
+        result = ftpUpload(upload, abort);
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    return result;
+}
+
+} // namespace vt::net

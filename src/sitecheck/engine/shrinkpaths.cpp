@@ -1,0 +1,136 @@
+#include "sitecheck/engine/shrinkpaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace vt {
+
+namespace {
+
+bool hasControl(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    }
+    return false;
+}
+
+qsizetype pathStart(const QString &url)
+{
+    const qsizetype scheme = url.indexOf(QLatin1String("://"));
+    if (scheme < 0)
+        return 0;
+    if (url.startsWith(QLatin1String("file://"), Qt::CaseInsensitive))
+        return 7;
+    const qsizetype slash = url.indexOf(QLatin1Char('/'), scheme + 3);
+    return slash < 0 ? url.size() : slash;
+}
+
+bool isUnder(const QString &path, const QString &folder)
+{
+    return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
+
+} // namespace
+
+bool SafeComponent(const QString &Raw, QString &Out, QString &Error)
+{
+    Out = QString::fromUtf8(QByteArray::fromPercentEncoding(Raw.toUtf8()));
+    if (Out.contains(QLatin1Char('/')) || Out.contains(QLatin1Char('\\')) || hasControl(Out)) {
+        Error = QStringLiteral("The name \"%1\" holds a separator or a control character").arg(Raw.simplified());
+        Out.clear();
+        return false;
+    }
+    if (Out == QLatin1String(".") || Out == QLatin1String(".."))
+        Out.clear();
+    return true;
+}
+
+QString RootFolder(const QString &Root)
+{
+    const qsizetype start = pathStart(Root);
+    const qsizetype slash = Root.lastIndexOf(QLatin1Char('/'));
+    if (slash < start)
+        return Root + QLatin1Char('/');
+    return Root.left(slash + 1);
+}
+
+static TPagePath splitRelative(const QString &Relative, bool HasFileName)
+{
+    TPagePath path;
+    QStringList parts = Relative.split(QRegularExpression(QStringLiteral("[/\\\\]")));
+    const QString last = HasFileName ? parts.takeLast() : QString();
+    for (const QString &raw : parts) {
+        QString name;
+        if (!SafeComponent(raw, name, path.Error))
+            return path;
+        if (!name.isEmpty())
+            path.Folders << name;
+    }
+    if (!HasFileName)
+        return path;
+    if (!SafeComponent(last, path.FileName, path.Error))
+        return path;
+    if (path.FileName.isEmpty() && !last.isEmpty()) // "." or ".." is no file name
+        path.Error = QStringLiteral("\"%1\" is not a file name").arg(last);
+    return path;
+}
+
+TPagePath PagePath(const QString &Root, const QString &PageName)
+{
+    const QString folder = RootFolder(Root);
+    QString relative;
+    if (!folder.isEmpty() && PageName.startsWith(folder, Qt::CaseInsensitive)) {
+        relative = PageName.mid(folder.size());
+    } else {
+        const qsizetype scheme = PageName.indexOf(QLatin1String("://"));
+        relative = scheme < 0 ? PageName : PageName.mid(scheme + 3);
+    }
+    const qsizetype end = relative.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    if (end >= 0) // a query or fragment is no part of the file's place
+        relative.truncate(end);
+    return splitRelative(relative, true);
+}
+
+TPagePath SplitFolder(const QString &Folder)
+{
+    return splitRelative(Folder, false);
+}
+
+bool LocalTarget(const QString &Folder, const QStringList &Folders, const QString &FileName, QString &Target,
+                 QString &Error)
+{
+    const QString base = QDir::cleanPath(QDir(Folder).absolutePath());
+    QString error;
+    QString name;
+    if (!SafeComponent(FileName, name, error) || name.isEmpty() || name != FileName) {
+        Error = QStringLiteral("\"%1\" is not a safe file name").arg(FileName.simplified());
+        return false;
+    }
+    QString path = base;
+    for (const QString &folder : Folders) {
+        QString safe;
+        if (!SafeComponent(folder, safe, error) || safe.isEmpty() || safe != folder) {
+            Error = QStringLiteral("\"%1\" is not a safe folder name").arg(folder.simplified());
+            return false;
+        }
+        path += QLatin1Char('/') + safe;
+    }
+    path += QLatin1Char('/') + name;
+    // A link inside the folder must not lead out of it.
+    const QString canonicalBase = QFileInfo(base).canonicalFilePath();
+    QString existing = QFileInfo(path).absolutePath();
+    while (!QFileInfo::exists(existing) && isUnder(existing, base))
+        existing = QFileInfo(existing).absolutePath();
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    if (!canonicalBase.isEmpty() && canonical != canonicalBase && !isUnder(canonical, canonicalBase)) {
+        Error = QStringLiteral("\"%1\" lies outside the folder %2").arg(path, base);
+        return false;
+    }
+    Target = path;
+    return true;
+}
+
+} // namespace vt

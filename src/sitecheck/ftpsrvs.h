@@ -1,0 +1,56 @@
+#pragma once
+
+#include "common/stringtable.h"
+#include "sitecheck/engine/ftpinfo.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace vt {
+
+// "FTP server": the stored server entries, listed by host name, with the
+// details of the selected one. The store is written only on OK.
+class TfrmFTPServers : public QDialog
+{
+    Q_OBJECT
+public:
+    // KeyFile: the SecretProtector's key (empty: the user's default).
+    explicit TfrmFTPServers(QWidget *parent = nullptr, const QString &KeyFile = {});
+
+    TServers &Servers() { return m_servers; }
+    // The entry selected when the dialog closed with OK (a copy).
+    TFtpServerInfo Selected() const { return m_selected; }
+
+    void Add();
+    void Refresh(); // the details into the selected entry
+    void Delete();
+
+    QListWidget *lbServers;
+    QLineEdit *edHost, *edPort, *edUser, *edPassword, *edDir;
+    QCheckBox *ckBinary, *ckPassive;
+    QPushButton *btOK, *btCancel, *btDelete, *btRefresh, *btAdd;
+
+public slots:
+    void accept() override;
+
+private:
+    void applyLanguage();
+    void fillList();
+    void selectionChanged();
+    TFtpServerInfo *current() const;
+
+    StringTable m_st{QStringLiteral("shrinker")};
+    QString m_keyFile;
+    TServers m_servers;
+    TFtpServerInfo m_selected;
+    QGroupBox *gbDetails;
+    QLabel *m_labels[5];
+};
+
+} // namespace vt

@@ -1,0 +1,329 @@
+#include "common/inifile.h"
+#include "sitecheck/actionselect.h"
+#include "sitecheck/checkini.h"
+#include "sitecheck/engine/filelist.h"
+#include "sitecheck/ftpsrvs.h"
+#include "sitecheck/shrmain.h"
+#include "sitecheck/shropt.h"
+#include "sitecheck/strelv.h"
+#include "support/ftpserver.h"
+#include "support/messagerecorder.h"
+#include "support/screenshot.h"
+#include "support/tempdataroot.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vt;
+using vt::test::FtpServer;
+using vt::test::MessageRecorder;
+using vt::test::TempDataRoot;
+
+namespace {
+
+const QByteArray Page = "<html>\r\n<body>\r\n\r\n   <strong>Hi</strong>   \xe4\r\n</body>\r\n</html>\r\n";
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class ShrinkerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    }
+    void TearDown() override
+    {
+        delete ShrinkerWindow();
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    // Runs the entry as the hub does, into a parent of our own.
+    TfrmShrinker *run(const QString &root, TFileList &files)
+    {
+        ShrinkerEntry(root, &files, [this](const QString &c) { captions << c; },
+                      [this](int pos, int max, bool &) { progress << qMakePair(pos, max); }, {}, &parent);
+        return ShrinkerWindow();
+    }
+
+    QTemporaryDir config;
+    TempDataRoot dataRoot;
+    MessageRecorder messages;
+    QWidget parent;
+    QStringList captions;
+    QList<QPair<int, int>> progress;
+};
+
+TEST_F(ShrinkerTest, ShrinksAndFillsTheTableAndTheReport)
+{
+    TFileList files;
+    files.AddFile(QStringLiteral("http://h.test/a.htm"), Page);
+    files.AddFile(QStringLiteral("http://h.test/<x>.htm"), QByteArray());
+    TfrmShrinker *w = run(QStringLiteral("http://h.test/"), files);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(captions, QStringList{QStringLiteral("Shrinking HTML code...")});
+    EXPECT_EQ(progress.last(), qMakePair(2, 2));
+    ASSERT_EQ(w->RowCount(), 2);
+    EXPECT_EQ(w->CellText(0, 1), QString::number(Page.size()));
+    const int after = w->CellText(0, 2).toInt();
+    EXPECT_LT(after, Page.size());
+    EXPECT_EQ(w->CompressedText(0).size(), after);
+    EXPECT_TRUE(w->CompressedText(0).contains("\xe4")) << "bytes are kept, not re-encoded";
+    EXPECT_EQ(w->CellText(0, 3), QString::number((Page.size() - after) * 100.0 / Page.size(), 'f', 1));
+    EXPECT_EQ(w->CellText(1, 3), QStringLiteral("0.0")) << "an empty page has no ratio to divide by";
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d$")).match(w->CellText(0, 4)).hasMatch());
+    EXPECT_EQ(w->parentWidget(), &parent);
+
+    QStringList report;
+    ASSERT_TRUE(ShrinkerReport(report));
+    const QString html = report.join(QString());
+    EXPECT_TRUE(html.contains(QStringLiteral("HTML Shrinker report")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<td><center><b>File name<br>URL</b></center></td>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<td>http://h.test/&lt;x&gt;.htm</td>")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<x>")));
+
+    vt::test::saveScreenshot(w, QStringLiteral("shrinker"));
+
+    TFileList none; // an empty list leaves the docked table in place, emptied
+    run(QStringLiteral("http://h.test/"), none);
+    ASSERT_EQ(ShrinkerWindow(), w);
+    EXPECT_EQ(w->RowCount(), 0);
+}
+
+TEST_F(ShrinkerTest, LocalSiteKeepsSubFoldersAndAsksOnceBeforeReplacingOriginals)
+{
+    QTemporaryDir site;
+    const QString index = site.filePath(QStringLiteral("index.htm"));
+    const QString subIndex = site.filePath(QStringLiteral("sub dir/index.htm"));
+    writeFile(index, Page);
+    writeFile(subIndex, Page + "<!-- sub -->");
+    TFileList files;
+    files.AddFile(QStringLiteral("file://") + index, Page);
+    files.AddFile(QStringLiteral("file://") + QUrl::toPercentEncoding(subIndex, "/"), Page + "<!-- sub -->");
+    TfrmShrinker *w = run(QStringLiteral("file://") + index, files);
+    ASSERT_EQ(w->RowCount(), 2);
+
+    w->SubDir = QStringLiteral("min");
+    w->SaveAll();
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(readAll(site.filePath(QStringLiteral("min/index.htm"))), w->CompressedText(0));
+    EXPECT_EQ(readAll(site.filePath(QStringLiteral("sub dir/min/index.htm"))), w->CompressedText(1));
+    EXPECT_EQ(readAll(index), Page);
+
+    w->SubDir.clear();
+    messages.answers = {MsgNo};
+    w->SaveAll();
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(readAll(index), Page) << "No keeps the originals";
+    messages.clear();
+    messages.answers = {MsgYes};
+    w->SaveAll();
+    EXPECT_EQ(messages.texts.size(), 1) << "one question for the whole save";
+    EXPECT_EQ(readAll(index), w->CompressedText(0));
+    EXPECT_EQ(readAll(subIndex), w->CompressedText(1));
+}
+
+TEST_F(ShrinkerTest, SaveSelectedAsksOnlyWhenTheTargetExists)
+{
+    QTemporaryDir site;
+    const QString index = site.filePath(QStringLiteral("index.htm"));
+    writeFile(index, Page);
+    TFileList files;
+    files.AddFile(QStringLiteral("file://") + index, Page);
+    TfrmShrinker *w = run(QStringLiteral("file://") + index, files);
+    w->SubDir = QStringLiteral("out");
+    w->SelectRow(0);
+    w->SaveSelected();
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(readAll(site.filePath(QStringLiteral("out/index.htm"))), w->CompressedText(0));
+
+    w->SubDir.clear();
+    messages.answers = {MsgCancel};
+    w->SaveSelected();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts[0], QStringLiteral("File already exists. Owerwrite?"));
+    EXPECT_EQ(readAll(index), Page);
+}
+
+TEST_F(ShrinkerTest, WebPagesGoBelowTheChosenFolderOnly)
+{
+    TFileList files;
+    files.AddFile(QStringLiteral("http://h.test/index.htm"), Page);
+    files.AddFile(QStringLiteral("http://h.test/docs/index.htm"), Page + "x");
+    files.AddFile(QStringLiteral("http://h.test/docs/"), Page + "y");
+    files.AddFile(QStringLiteral("http://h.test/..%2F..%2Fevil.htm"), Page + "z");
+    TfrmShrinker *w = run(QStringLiteral("http://h.test/index.htm"), files);
+    ASSERT_EQ(w->RowCount(), 4);
+    QTemporaryDir out;
+    w->AskFolder = [&] { return out.path(); };
+    messages.answers = {MsgYes};
+    w->SaveAll();
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("index.htm"))), w->CompressedText(0));
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("docs/index.htm"))), w->CompressedText(1));
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("docs/default_or_index.html"))), w->CompressedText(2));
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(messages.texts[1].contains(QStringLiteral("evil"))) << "the unsafe name is refused with a message";
+    EXPECT_FALSE(QFile::exists(QFileInfo(out.path()).absolutePath() + QStringLiteral("/evil.htm")));
+}
+
+TEST_F(ShrinkerTest, UploadsAllPagesAndStopsWhenTheUserSaysNo)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    ASSERT_TRUE(QDir(server.root()).mkpath(QStringLiteral("www")));
+    TFileList files;
+    files.AddFile(QStringLiteral("http://h.test/index.htm"), Page);
+    files.AddFile(QStringLiteral("http://h.test/docs/a.htm"), Page + "a");
+    files.AddFile(QStringLiteral("http://h.test/"), Page + "root");
+    TfrmShrinker *w = run(QStringLiteral("http://h.test/"), files);
+
+    TFtpServerInfo entry;
+    entry.HostName = QStringLiteral("127.0.0.1");
+    entry.Port = QString::number(server.port());
+    entry.UserName = server.user();
+    entry.PassWord = server.password();
+    entry.HostDirName = QStringLiteral("/www");
+    entry.Passive = true;
+    w->ChooseServer = [&](TFtpServerInfo &s) { s = entry; return true; };
+    w->AskDocumentName = [w](const QString &, QString &name) {
+        EXPECT_FALSE(w->sbFTPAll->isEnabled()) << "no second upload while one runs";
+        name = QStringLiteral("home.htm");
+        return true;
+    };
+    w->UploadAll();
+    EXPECT_TRUE(w->sbFTPAll->isEnabled());
+    EXPECT_EQ(server.fileBytes(QStringLiteral("www/index.htm")), w->CompressedText(0));
+    EXPECT_EQ(server.fileBytes(QStringLiteral("www/docs/a.htm")), w->CompressedText(1));
+    EXPECT_EQ(server.fileBytes(QStringLiteral("www/home.htm")), w->CompressedText(2));
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("File(s) transfer completed.")});
+    EXPECT_TRUE(w->lbProgress->text().isEmpty());
+
+    messages.clear();
+    entry.HostDirName = QStringLiteral("/missing");
+    messages.answers = {MsgOk, MsgNo};
+    w->UploadAll();
+    ASSERT_EQ(messages.texts.size(), 2) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("550")));
+    EXPECT_TRUE(messages.texts[1].startsWith(QStringLiteral("File \"http://h.test/index.htm\" could not be transferred!")));
+    EXPECT_FALSE(messages.texts[0].contains(server.password()));
+}
+
+TEST_F(ShrinkerTest, ServerDialogStoresEntriesWithoutClearPasswords)
+{
+    {
+        TfrmFTPServers dialog;
+        EXPECT_FALSE(dialog.btOK->isEnabled());
+        dialog.Add();
+        EXPECT_EQ(dialog.lbServers->currentItem()->text(), QString()) << "empty until Refresh";
+        EXPECT_TRUE(dialog.btOK->isEnabled());
+        EXPECT_EQ(dialog.edPassword->echoMode(), QLineEdit::Password);
+        dialog.edHost->setText(QStringLiteral("ftp.example.test"));
+        dialog.edPassword->setText(QStringLiteral("Very$ecret"));
+        dialog.ckPassive->setChecked(true);
+        dialog.Refresh();
+        EXPECT_EQ(dialog.lbServers->currentItem()->text(), QStringLiteral("ftp.example.test"));
+        dialog.Add();
+        dialog.edHost->setText(QStringLiteral("second.test"));
+        dialog.Delete();
+        EXPECT_EQ(dialog.lbServers->count(), 1);
+        dialog.lbServers->setCurrentRow(0);
+        vt::test::saveScreenshot(&dialog, QStringLiteral("ftpservers"));
+        dialog.accept();
+        EXPECT_EQ(dialog.Selected().PassWord, QStringLiteral("Very$ecret"));
+    }
+    const QByteArray ini = readAll(CheckIniPath());
+    EXPECT_FALSE(ini.contains("Very$ecret")) << ini.constData();
+    EXPECT_TRUE(ini.contains("LastFTP=ftp.example.test"));
+    {
+        TfrmFTPServers again;
+        ASSERT_EQ(again.lbServers->currentRow(), 0);
+        EXPECT_EQ(again.edPassword->text(), QStringLiteral("Very$ecret"));
+        EXPECT_TRUE(again.ckPassive->isChecked());
+        again.Add();
+        again.reject(); // Cancel discards
+    }
+    TfrmFTPServers third;
+    EXPECT_EQ(third.lbServers->count(), 1);
+}
+
+TEST_F(ShrinkerTest, OptionsPageStoresPassesAndTheHubRunsTheShrinker)
+{
+    {
+        TfrmShrOptions page;
+        page.LoadOptions();
+        EXPECT_TRUE(page.HTMLCompressor2.BlockquoteToUl) << "stored with every pass on";
+        page.ckbOptions[7]->setChecked(false);
+        EXPECT_FALSE(page.HTMLCompressor2.BlockquoteToUl);
+        page.ckbAutoSave->setChecked(true);
+        page.edSubDir->setText(QStringLiteral("min"));
+        ASSERT_TRUE(page.SaveOptions());
+    }
+    IniFile ini(CheckIniPath());
+    ini.load();
+    EXPECT_FALSE(ini.readBool(kShrinkerSection, QStringLiteral("HTMLCompressor2.BlockquoteToUl"), true));
+    const TShrinkerOptions o = ReadShrinkerOptions(ini);
+    EXPECT_TRUE(o.AutoSave);
+    EXPECT_EQ(o.SubDir, QStringLiteral("min"));
+    EXPECT_TRUE(o.Passes[0]);
+
+    const std::vector<TSiteTool> tools = TfrmWebsiteKorvexMain::DefaultTools();
+    EXPECT_TRUE(tools[4].Entry && tools[4].Report && tools[4].CreateOptionsPage);
+}
+
+} // namespace
+
+namespace {
+
+// The whole road in the hub: a local site is checked, shrunk, shown in the
+// shrinker's tab and reported.
+TEST_F(ShrinkerTest, TheHubShrinksALocalSite)
+{
+    QTemporaryDir site;
+    writeFile(site.filePath(QStringLiteral("index.htm")),
+              "<html>\n<body>\n  <strong>Home</strong>   <a href=\"sub/page.htm\">sub</a>\n</body>\n</html>\n");
+    writeFile(site.filePath(QStringLiteral("sub/page.htm")), "<html>\n<body>\n\n   <em>Sub</em>\n</body>\n</html>\n");
+    TfrmWebsiteKorvexMain hub;
+    for (int t = 0; t < 6; ++t)
+        hub.ActionSelect()->Button(t)->setChecked(t == 1 || t == 5);
+    hub.ActionSelect()->ckbDefault->setChecked(true);
+    hub.resize(900, 600);
+    hub.show();
+    hub.OpenFile(site.filePath(QStringLiteral("index.htm")));
+    TfrmShrinker *w = ShrinkerWindow();
+    ASSERT_NE(w, nullptr);
+    // A page address as root: the link checker reads that page alone.
+    ASSERT_EQ(w->RowCount(), 1) << hub.FileList().Names().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(w->CellText(0, 0).endsWith(QStringLiteral("/index.htm")));
+    EXPECT_LT(w->CellText(0, 2).toInt(), w->CellText(0, 1).toInt());
+    hub.ReportTabs()->setCurrentIndex(4);
+    EXPECT_TRUE(w->isVisible()) << "docked into the shrinker's tab";
+    vt::test::saveScreenshot(&hub, QStringLiteral("hub_shrinker"));
+    QStringList report;
+    EXPECT_TRUE(ShrinkerReport(report));
+}
+
+} // namespace
