@@ -71,6 +71,16 @@ QString fromWindows1252(const QByteArray &bytes)
     return out;
 }
 
+unsigned char windows1252Byte(char16_t u)
+{
+    if (u >= 0xA0 && u <= 0xFF)
+        return static_cast<unsigned char>(u);
+    for (size_t i = 0; i < kHigh.size(); ++i)
+        if (kHigh[i] != 0 && kHigh[i] == u)
+            return static_cast<unsigned char>(0x80 + i);
+    return 0;
+}
+
 QByteArray toWindows1252(const QString &text)
 {
     QByteArray out;

@@ -13,6 +13,9 @@ QString decodeText(const QByteArray &bytes);
 QString fromWindows1252(const QByteArray &bytes);
 // Characters that Windows-1252 cannot hold become '?'.
 QByteArray toWindows1252(const QString &text);
+// The Windows-1252 byte (0x80..0xFF) of a character above ASCII; 0 when the
+// code page has none (the five unassigned bytes included).
+unsigned char windows1252Byte(char16_t u);
 
 bool isValidUtf8(const QByteArray &bytes);
 

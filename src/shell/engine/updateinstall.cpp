@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 namespace vt {
@@ -152,6 +153,31 @@ bool swapIn(const QList<QPair<QString, QString>> &moves, QString *error)
     return true;
 }
 
+// Unpacks the checked archive into a staging folder, lets pick choose which
+// staged files go where (false with *error refuses the update), and moves
+// them into place; the archive is deleted once everything is in place.
+using StagedMoves = QList<QPair<QString, QString>>;
+bool installStaged(const UpdateArchive &archive, const UpdateFolders &folders, const QString &kind,
+                   const std::function<bool(const QString &staged, const QString &relative, StagedMoves &moves, QString *error)> &pick,
+                   const QString &nothingText, QString *error)
+{
+    Staging staging(folders, kind);
+    if (!staging.ok())
+        return fail(error, QStringLiteral("Cannot create a folder below %1").arg(QDir::toNativeSeparators(folders.updatesFolder())));
+    if (!unpackVerified(archive, staging.path(), error))
+        return false;
+    StagedMoves moves;
+    for (const QString &relative : filesBelow(staging.path()))
+        if (!pick(staging.path(), relative, moves, error))
+            return false;
+    if (moves.isEmpty())
+        return fail(error, nothingText);
+    if (!swapIn(moves, error))
+        return false;
+    QFile::remove(archive.path);
+    return true;
+}
+
 } // namespace
 
 bool VerifyOpenFile(int fd, qint64 size, const QByteArray &sha256, QString *error)
@@ -241,29 +267,19 @@ bool ExtractArchiveSecurely(int fd, const QString &target, QString *error, const
 
 bool InstallDatabaseArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *error)
 {
-    Staging staging(folders, QStringLiteral("db"));
-    if (!staging.ok())
-        return fail(error, QStringLiteral("Cannot create a folder below %1").arg(QDir::toNativeSeparators(folders.updatesFolder())));
-    if (!unpackVerified(archive, staging.path(), error))
-        return false;
-    QList<QPair<QString, QString>> moves;
-    for (const QString &relative : filesBelow(staging.path())) {
+    auto pick = [&folders](const QString &staged, const QString &relative, StagedMoves &moves, QString *error) {
         QString name = relative;
         if (name.startsWith(QLatin1String("DATEN/"), Qt::CaseInsensitive))
             name = name.mid(6);
         // Only the standard database's own files; the user's database is never replaced.
         if (name.contains(QLatin1Char('/')) || !name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
-            continue;
-        if (!isServicesDatabase(staging.path() + relative))
+            return true;
+        if (!isServicesDatabase(staged + relative))
             return fail(error, QStringLiteral("%1 of the update is no usable search-service database.").arg(name));
-        moves.append({staging.path() + relative, folders.dataFolder() + name});
-    }
-    if (moves.isEmpty())
-        return fail(error, QStringLiteral("The update holds no database."));
-    if (!swapIn(moves, error))
-        return false;
-    QFile::remove(archive.path);
-    return true;
+        moves.append({staged + relative, folders.dataFolder() + name});
+        return true;
+    };
+    return installStaged(archive, folders, QStringLiteral("db"), pick, QStringLiteral("The update holds no database."), error);
 }
 
 bool InstallHelpArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *error)
@@ -271,46 +287,26 @@ bool InstallHelpArchive(const UpdateArchive &archive, const UpdateFolders &folde
     static const QStringList languages = {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("fr")};
     static const QStringList kinds = {QStringLiteral("htm"), QStringLiteral("html"), QStringLiteral("css"), QStringLiteral("png"),
                                       QStringLiteral("jpg"), QStringLiteral("gif"), QStringLiteral("svg")};
-    Staging staging(folders, QStringLiteral("help"));
-    if (!staging.ok())
-        return fail(error, QStringLiteral("Cannot create a folder below %1").arg(QDir::toNativeSeparators(folders.updatesFolder())));
-    if (!unpackVerified(archive, staging.path(), error))
-        return false;
-    QList<QPair<QString, QString>> moves;
-    for (const QString &relative : filesBelow(staging.path())) {
+    auto pick = [&folders](const QString &staged, const QString &relative, StagedMoves &moves, QString *) {
         QString name = relative;
         if (name.startsWith(QLatin1String("help/"), Qt::CaseInsensitive))
             name = name.mid(5);
         const QStringList parts = name.split(QLatin1Char('/'));
-        if (parts.size() != 2 || !languages.contains(parts.at(0).toLower())
-            || !kinds.contains(QFileInfo(parts.at(1)).suffix().toLower()))
-            continue;
-        moves.append({staging.path() + relative, folders.helpFolder() + parts.at(0).toLower() + QLatin1Char('/') + parts.at(1)});
-    }
-    if (moves.isEmpty())
-        return fail(error, QStringLiteral("The update holds no help pages."));
-    if (!swapIn(moves, error))
-        return false;
-    QFile::remove(archive.path);
-    return true;
+        if (parts.size() == 2 && languages.contains(parts.at(0).toLower())
+            && kinds.contains(QFileInfo(parts.at(1)).suffix().toLower()))
+            moves.append({staged + relative, folders.helpFolder() + parts.at(0).toLower() + QLatin1Char('/') + parts.at(1)});
+        return true;
+    };
+    return installStaged(archive, folders, QStringLiteral("help"), pick, QStringLiteral("The update holds no help pages."), error);
 }
 
 bool InstallDocumentationArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *error)
 {
-    Staging staging(folders, QStringLiteral("doc"));
-    if (!staging.ok())
-        return fail(error, QStringLiteral("Cannot create a folder below %1").arg(QDir::toNativeSeparators(folders.updatesFolder())));
-    if (!unpackVerified(archive, staging.path(), error))
-        return false;
-    QList<QPair<QString, QString>> moves;
-    for (const QString &relative : filesBelow(staging.path()))
-        moves.append({staging.path() + relative, folders.documentationFolder() + relative});
-    if (moves.isEmpty())
-        return fail(error, QStringLiteral("The update holds no documentation."));
-    if (!swapIn(moves, error))
-        return false;
-    QFile::remove(archive.path);
-    return true;
+    auto pick = [&folders](const QString &staged, const QString &relative, StagedMoves &moves, QString *) {
+        moves.append({staged + relative, folders.documentationFolder() + relative});
+        return true;
+    };
+    return installStaged(archive, folders, QStringLiteral("doc"), pick, QStringLiteral("The update holds no documentation."), error);
 }
 
 bool StageProgramArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *newProgram, QString *error)

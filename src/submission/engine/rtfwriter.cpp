@@ -2,6 +2,8 @@
 // run in a group of its own so that no reader has to undo formatting.
 #include "submission/engine/rtfcodec.h"
 
+#include "common/textcodec.h"
+
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -12,25 +14,6 @@
 namespace vt {
 
 namespace {
-
-// 0x80..0x9F of Windows-1252 (0: unassigned).
-constexpr std::array<char16_t, 32> kHigh1252 = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-// The Windows-1252 byte of u, or 0 when it has none.
-unsigned char byte1252(char16_t u)
-{
-    if (u >= 0xA0 && u <= 0xFF)
-        return static_cast<unsigned char>(u);
-    for (size_t i = 0; i < kHigh1252.size(); ++i)
-        if (kHigh1252[i] == u)
-            return static_cast<unsigned char>(0x80 + i);
-    return 0;
-}
 
 void appendHex(QByteArray &out, unsigned char b)
 {
@@ -56,7 +39,7 @@ void appendEscaped(QByteArray &out, QStringView text)
             out += "\\~";
         } else if (u < 0x80 || u == 0xFFFC) {
             // control characters and embedded objects have no text
-        } else if (const unsigned char b = byte1252(u)) {
+        } else if (const unsigned char b = windows1252Byte(u)) {
             appendHex(out, b);
         } else {
             out += "\\u" + QByteArray::number(int(qint16(u))) + '?';
