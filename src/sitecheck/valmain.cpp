@@ -665,4 +665,21 @@ bool ValidatorReport(QStringList &List)
     return reporter.ExecuteToStrings(List);
 }
 
+QString HtmlDocumentArgument(const QStringList &Arguments)
+{
+    for (qsizetype i = 1; i < Arguments.size(); ++i) {
+        const QString &a = Arguments[i];
+        if (a == u"--data-dir") {
+            ++i;
+            continue;
+        }
+        if (a.startsWith(QLatin1Char('-')))
+            continue;
+        const QString suffix = QFileInfo(a).suffix().toLower();
+        if (suffix == u"htm" || suffix == u"html")
+            return a;
+    }
+    return {};
+}
+
 } // namespace vt

@@ -120,5 +120,8 @@ TfrmValidator *EnsureValidatorWindow();
 void ValidatorEntry(const QString &Root, TFileList *FileList, const TToolStartEvent &OnStart,
                     const TToolProgressEvent &OnProgress, const TToolEndEvent &OnEnd, QWidget *ReportParent);
 bool ValidatorReport(QStringList &List);
+// The first argument after the program's name that names an .htm or .html
+// file ("--data-dir DIR" and other options passed over); empty when none.
+QString HtmlDocumentArgument(const QStringList &Arguments);
 
 } // namespace vt

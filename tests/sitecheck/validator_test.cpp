@@ -198,3 +198,11 @@ TEST(ValOptions, PageShowsTheModelAndStoresTheChecks)
     EXPECT_EQ(o.HTMLVersion, QStringLiteral("HTML_3_2"));
     EXPECT_EQ(ValidatorState().Model.FindElement("TT") != nullptr, true);
 }
+
+TEST(Validator, CommandLinePageArgument)
+{
+    EXPECT_EQ(HtmlDocumentArgument({QStringLiteral("orvanta"), QStringLiteral("--data-dir"), QStringLiteral("x.htm"),
+                                    QStringLiteral("mission.raf"), QStringLiteral("/s/Page.HTML")}),
+              QStringLiteral("/s/Page.HTML"));
+    EXPECT_TRUE(HtmlDocumentArgument({QStringLiteral("orvanta"), QStringLiteral("notes.txt")}).isEmpty());
+}
