@@ -125,11 +125,11 @@ TfrmValOptions::TfrmValOptions(QWidget *parent)
     tvDTD->setHeaderHidden(true);
     body->addWidget(tvDTD, 1);
     auto *details = new QFormLayout;
-    details->addRow(QStringLiteral("Type:"), lbType = new QLabel(version));
+    details->addRow(m_st.text(QStringLiteral("lbTypeCaption")), lbType = new QLabel(version));
     details->addRow(QString(), lbFlags = new QLabel(version));
-    details->addRow(QStringLiteral("Notations:"), lbNotations = new QLabel(version));
-    details->addRow(QStringLiteral("Default type:"), lbDefault = new QLabel(version));
-    details->addRow(QStringLiteral("Allowed:"), lbContent = new QListWidget(version));
+    details->addRow(m_st.text(QStringLiteral("lbNotationsCaption")), lbNotations = new QLabel(version));
+    details->addRow(m_st.text(QStringLiteral("lbDefaultCaption")), lbDefault = new QLabel(version));
+    details->addRow(m_st.text(QStringLiteral("lbAllowedCaption")), lbContent = new QListWidget(version));
     body->addLayout(details, 1);
     gl->addLayout(body, 1);
     auto *status = new QHBoxLayout;

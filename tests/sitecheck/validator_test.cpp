@@ -206,3 +206,11 @@ TEST(Validator, CommandLinePageArgument)
               QStringLiteral("/s/Page.HTML"));
     EXPECT_TRUE(HtmlDocumentArgument({QStringLiteral("orvanta"), QStringLiteral("notes.txt")}).isEmpty());
 }
+
+TEST(Validator, PreviewOpensOnlyTheDocument)
+{
+    const QUrl doc = QUrl::fromLocalFile(QStringLiteral("/s/page.htm"));
+    EXPECT_TRUE(TfrmValidator::PreviewMayOpen(QUrl(QStringLiteral("file:///s/page.htm#top")), doc));
+    EXPECT_FALSE(TfrmValidator::PreviewMayOpen(QUrl(QStringLiteral("file:///etc/passwd")), doc));
+    EXPECT_FALSE(TfrmValidator::PreviewMayOpen(QUrl(QStringLiteral("http://127.0.0.1/x")), doc));
+}
