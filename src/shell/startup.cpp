@@ -9,6 +9,7 @@
 #include "shell/mainwindowparts.h"
 #include "shell/engine/singleinstance.h"
 #include "shell/splashunit.h"
+#include "sitecheck/valmain.h"
 #include "data/datenmodul.h"
 #include "ui/messageboxservice.h"
 
@@ -71,7 +72,12 @@ int RunOrvanta(int argc, char **argv)
 
     QObject::connect(&guard, &SingleInstance::activationRequested, mainWindow.get(), &TfrmHauptFormular::BringToFront);
     mainWindow->show();
+    // A page named on the command line opens in the HTML validator.
+    const QString page = HtmlDocumentArgument(QApplication::arguments());
+    if (!page.isEmpty())
+        EnsureValidatorWindow()->OpenDocument(page);
     const int result = app.exec();
+    delete ValidatorWindow();
     mainWindow.reset();
     datenmodul = nullptr;
     setMessageService(nullptr);

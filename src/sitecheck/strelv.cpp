@@ -15,6 +15,8 @@
 #include "sitecheck/shropt.h"
 #include "sitecheck/strelvoptions.h"
 #include "sitecheck/urldlg.h"
+#include "sitecheck/valmain.h"
+#include "sitecheck/valoptions.h"
 #include "ui/languagefollow.h"
 
 #include <QAction>
@@ -103,7 +105,8 @@ std::vector<TSiteTool> TfrmWebsiteKorvexMain::DefaultTools()
     std::vector<TSiteTool> tools(5);
     tools[0] = {QStringLiteral("ActChecker"), &LinkCheckerEntry, &ChkReportToStrings,
                 [](QWidget *parent) -> IToolOptionsPage * { return new TCheckerOptionsPage(false, parent); }};
-    tools[1].Name = QStringLiteral("ActValidator");
+    tools[1] = {QStringLiteral("ActValidator"), &ValidatorEntry, &ValidatorReport,
+                [](QWidget *parent) -> IToolOptionsPage * { return new TfrmValOptions(parent); }};
     tools[2] = {QStringLiteral("ActLoad"), &LoadTimeEntry, &LTReportToStrings,
                 [](QWidget *parent) -> IToolOptionsPage * { return new TCheckerOptionsPage(true, parent); }};
     tools[3].Name = QStringLiteral("ActPopul");
@@ -677,8 +680,18 @@ void TfrmWebsiteKorvexMain::OpenInValidator(const QString &Url)
         showError(m_st.text(QStringLiteral("IDS_11")));
         return;
     }
-    if (!m_tools[1].Entry)
+    if (!m_tools[1].Entry) {
         showInformation(m_st.text(QStringLiteral("NotBuilt")).arg(withoutAccelerator(m_st.text(m_tools[1].Name))));
+        return;
+    }
+    TfrmValidator *validator = EnsureValidatorWindow();
+    if (!validator->CanLeaveDocument())
+        return;
+    validator->HubDriven = true;
+    validator->PageList = &m_fileList;
+    validator->OpenDocument(Url);
+    validator->HubDriven = false;
+    validator->raise();
 }
 
 QString TfrmWebsiteKorvexMain::ReportTag(const QString &Tag)

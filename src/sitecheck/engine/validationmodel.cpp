@@ -1,0 +1,224 @@
+#include "sitecheck/engine/validationmodel.h"
+
+#include "common/inifile.h"
+#include <algorithm>
+#include "sitecheck/engine/dtdresources.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace vt {
+
+namespace {
+
+std::string Upper(std::string_view s)
+{
+    std::string out(s);
+    for (char &c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+// The group's content model, type and omission flags, unless it allows ANY.
+void TakeModel(TElemDef &To, const TElemDef &Group)
+{
+    if (Group.Definition == "ANY")
+        return;
+    To.Definition = Group.Definition;
+    To.ElemType = Group.ElemType;
+    To.StartTagRequired = Group.StartTagRequired;
+    To.EndTagRequired = Group.EndTagRequired;
+}
+
+} // namespace
+
+void MergeMissingAttributes(TElemDef &To, const TElemDef &From)
+{
+    for (int i = 0; i < From.Count(); ++i) {
+        const TAttrDef *attr = From.ItemAt(i);
+        if (!To.FindByName(attr->Name))
+            To.InsertSorted(std::make_unique<TAttrDef>(*attr));
+    }
+}
+
+TValidationModel::TValidationModel() = default;
+TValidationModel::~TValidationModel() = default;
+
+void TValidationModel::LoadDTD(std::string Text)
+{
+    FIndex.clear();
+    FScanner = std::make_unique<TXmlScanner>();
+    FText = std::move(Text);
+    FScanner->LoadText(FText.c_str());
+    FScanner->Run();
+    SplitNameGroups();
+    FScanner->Parser.ElementList.SortByName();
+    BuildIndex();
+}
+
+const TElemList &TValidationModel::Elements() const
+{
+    static const TElemList empty;
+    return FScanner ? FScanner->Parser.ElementList : empty;
+}
+
+TElemDef *TValidationModel::FindElement(std::string_view Name) const
+{
+    return FScanner ? FScanner->Parser.ElementList.FindElement(Name) : nullptr;
+}
+
+// A declaration for "TT|I|B" becomes one element per name. An element that
+// exists already takes the group's model and only the attributes it lacks, so
+// no attribute is ever declared twice.
+void TValidationModel::SplitNameGroups()
+{
+    if (!FScanner)
+        return;
+    TElemList &list = FScanner->Parser.ElementList;
+    for (;;) {
+        TElemDef *group = nullptr;
+        for (int i = list.Count() - 1; i >= 0 && !group; --i)
+            if (list.ItemAt(i)->Name.find('|') != std::string::npos)
+                group = list.ItemAt(i);
+        if (!group)
+            return;
+        size_t bar;
+        while ((bar = group->Name.find('|')) != std::string::npos) {
+            const std::string name = group->Name.substr(0, bar);
+            group->Name.erase(0, bar + 1);
+            if (name.empty())
+                continue;
+            if (TElemDef *existing = list.FindOtherElement(name, group)) {
+                TakeModel(*existing, *group);
+                MergeMissingAttributes(*existing, *group);
+            } else {
+                auto def = std::make_unique<TElemDef>();
+                def->Name = name;
+                def->Definition = group->Definition;
+                def->ElemType = group->ElemType;
+                def->StartTagRequired = group->StartTagRequired;
+                def->EndTagRequired = group->EndTagRequired;
+                MergeMissingAttributes(*def, *group);
+                list.InsertSorted(std::move(def));
+            }
+        }
+        if (group->Name.empty()) {
+            list.Remove(group);
+        } else if (TElemDef *existing = list.FindOtherElement(group->Name, group)) {
+            TakeModel(*existing, *group);
+            MergeMissingAttributes(*existing, *group);
+            list.Remove(group);
+        }
+    }
+}
+
+void TValidationModel::BuildIndex()
+{
+    const TElemList &list = Elements();
+    std::vector<std::string> names;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TElemDef *def = list.ItemAt(i);
+        const std::string key = Upper(def->Name);
+        if (FIndex.count(key))
+            continue; // the first of a name answers, as FindElement does
+        TElementFacts &facts = FIndex[key];
+        facts.Def = def;
+        for (int a = 0; a < def->Count(); ++a)
+            facts.Attributes.insert(Upper(def->ItemAt(a)->Name));
+        names.clear();
+        def->ContentNames(names);
+        for (const std::string &n : names)
+            facts.Content.insert(Upper(n));
+        facts.AnyContent = def->ElemType == etAny || def->Definition == "ANY";
+    }
+}
+
+const TValidationModel::TElementFacts *TValidationModel::Facts(std::string_view UpperName) const
+{
+    const auto it = FIndex.find(std::string(UpperName));
+    return it == FIndex.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------------------
+
+TDtdSources::TDtdSources()
+{
+    for (std::string_view name : DtdResourceNames()) {
+        FNames << QString::fromLatin1(name.data(), qsizetype(name.size()));
+        FTexts.emplace_back(DtdResource(name));
+    }
+}
+
+std::string TDtdSources::Text(int Index) const
+{
+    return Index >= 0 && Index < Count() ? FTexts[size_t(Index)] : std::string();
+}
+
+bool TDtdSources::AddCustomDTD(const QString &Path, QString *Error)
+{
+    auto fail = [Error](const QString &why) {
+        if (Error)
+            *Error = why;
+        return false;
+    };
+    QFile file(Path);
+    if (!QFileInfo(Path).isFile() || !file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read"));
+    if (file.size() > kMaxCustomSize)
+        return fail(QStringLiteral("too large"));
+    const QByteArray bytes = file.read(kMaxCustomSize + 1);
+    if (bytes.size() > kMaxCustomSize)
+        return fail(QStringLiteral("too large"));
+    std::string text(bytes.constData(), size_t(bytes.size()));
+    // The reader walks a zero-terminated text: a NUL inside would end it early.
+    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+    if (FNames.size() > 3) {
+        FNames[3] = Path;
+        FTexts[3] = std::move(text);
+    } else {
+        FNames << Path;
+        FTexts.push_back(std::move(text));
+    }
+    return true;
+}
+
+int TDtdSources::Resolve(const QString &Stored)
+{
+    int index = IndexOf(Stored);
+    if (index >= 0)
+        return index;
+    if (!Stored.isEmpty() && QFileInfo(Stored).isFile() && AddCustomDTD(Stored))
+        return 3;
+    return IndexOf(QStringLiteral("HTML_4"));
+}
+
+// ---------------------------------------------------------------------------
+
+TValidatorOptions ReadValidatorOptions(const IniFile &Ini)
+{
+    const QString &s = kValidatorOptionsSection;
+    TValidatorOptions o;
+    o.TagName = Ini.readBool(s, QStringLiteral("ckbTagName.Checked"), o.TagName);
+    o.Braces = Ini.readBool(s, QStringLiteral("ckbBraces.Checked"), o.Braces);
+    o.Attribs = Ini.readBool(s, QStringLiteral("ckbAttribs.Checked"), o.Attribs);
+    o.Dispos = Ini.readBool(s, QStringLiteral("ckbDispos.Checked"), o.Dispos);
+    o.EndTags = Ini.readBool(s, QStringLiteral("ckbEndTags.Checked"), o.EndTags);
+    o.CustomDTDDir = Ini.readString(s, QStringLiteral("odCustomDTD.InitialDir"), o.CustomDTDDir);
+    o.HTMLVersion = Ini.readString(s, QStringLiteral("HTMLVersion"), o.HTMLVersion);
+    return o;
+}
+
+void WriteValidatorOptions(IniFile &Ini, const TValidatorOptions &Options)
+{
+    const QString &s = kValidatorOptionsSection;
+    Ini.writeBool(s, QStringLiteral("ckbTagName.Checked"), Options.TagName);
+    Ini.writeBool(s, QStringLiteral("ckbBraces.Checked"), Options.Braces);
+    Ini.writeBool(s, QStringLiteral("ckbAttribs.Checked"), Options.Attribs);
+    Ini.writeBool(s, QStringLiteral("ckbDispos.Checked"), Options.Dispos);
+    Ini.writeBool(s, QStringLiteral("ckbEndTags.Checked"), Options.EndTags);
+    Ini.writeString(s, QStringLiteral("odCustomDTD.InitialDir"), Options.CustomDTDDir);
+    Ini.writeString(s, QStringLiteral("HTMLVersion"), Options.HTMLVersion);
+}
+
+} // namespace vt

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "common/stringtable.h"
+#include "sitecheck/engine/textsearch.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QFontComboBox;
+class QLabel;
+class QMenu;
+class QSettings;
+class QSpinBox;
+class QToolBar;
+class QsciLexerHTML;
+class QsciScintilla;
+
+namespace vt {
+
+// The HTML validator's source editor: QScintilla with the HTML lexer, two
+// tool bars (editing; font, size and background), a popup menu, find and
+// replace, go to line, printing and a status bar. Its settings live under
+// "Strelvix/HTMLValidator", group "TextEditor" (native settings).
+class TfrmTextEditor : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmTextEditor(QWidget *parent = nullptr);
+
+    QsciScintilla *reScript;
+    QsciLexerHTML *hkHTMLSyn1;
+    QToolBar *pnEditAction, *pnFont;
+    QFontComboBox *cbFont;
+    QSpinBox *edFontSize;
+    QComboBox *cbBGColor;
+    QMenu *PopupMenu1;
+    QLabel *StatusPanels[4];
+
+    bool Modified() const { return FModified; }
+    void SetModified(bool Value);
+
+    // Reads the stored settings; invalid values are clamped or ignored.
+    void LoadSettings();
+    static QSettings *OpenSettings();
+
+    // Selects the next match after (or the nearest before) the selection;
+    // false, with the user told, when there is none.
+    bool FindNext(const QString &What, const TSearchOptions &Options, bool Quiet = false);
+    // Replaces the selection when it is a match, else finds and replaces the
+    // next one. All: every match from the caret on, as one undo step.
+    int Replace(const QString &What, const QString &With, const TSearchOptions &Options, bool All);
+    // Caret to a line (from 1) and a byte column of it (from 1).
+    void GotoLineCol(int Line, int Col, bool AsTopLine = false);
+    void PrintDocument();
+    void ShowFindDialog(bool WithReplace);
+    void ShowGotoLineDialog();
+    void ShowOptionsDialog();
+
+    static constexpr int kMinFontSize = 4, kMaxFontSize = 72;
+
+signals:
+    void ModifiedChanged(bool Modified);
+
+private:
+    void ApplyLanguage();
+    void UpdateStatus();
+    qsizetype SelectionStart() const;
+    qsizetype SelectionEnd() const;
+    void SelectChars(qsizetype From, qsizetype Length);
+
+    StringTable m_st{QStringLiteral("texteditor")};
+    bool FModified = false;
+    QString FLastSearch;
+    QList<QAction *> m_actions;
+};
+
+} // namespace vt

@@ -1,0 +1,685 @@
+#include "sitecheck/valmain.h"
+
+#include "common/messages.h"
+#include "common/textcodec.h"
+#include "sitecheck/chkmain.h"
+#include "sitecheck/engine/filelist.h"
+#include "sitecheck/engine/htmltext.h"
+#include "sitecheck/engine/reporter.h"
+#include "sitecheck/texteditor.h"
+#include "sitecheck/valoptions.h"
+#include "ui/languagefollow.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <stack>
+
+namespace vt {
+
+namespace {
+
+TfrmValidator *g_window = nullptr;
+
+QIcon KindIcon(const THTMLMessage &m)
+{
+    const QStyle *style = QApplication::style();
+    if (m.Kind == mkNoErrors)
+        return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    return style->standardIcon(m.IsError ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning);
+}
+
+// The preview shows the document and nothing else: no other navigation, no
+// new windows, no downloads, no permissions; its profile keeps nothing.
+class TPreviewPage : public QWebEnginePage
+{
+public:
+    TPreviewPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent) {}
+    QUrl Document;
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        return !isMainFrame || TfrmValidator::PreviewMayOpen(url, Document);
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+TfrmResults::TfrmResults(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmResults"));
+    lvMessages = new QListWidget(this);
+    lvMessages->setObjectName(QStringLiteral("lvMessages"));
+    lvMessages->setUniformItemSizes(true);
+    lvMessages->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvMessages->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lbTip = new QLabel(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(lvMessages, 1);
+    layout->addWidget(lbTip);
+    auto add = [this](const char *id, QKeySequence key, auto slot) {
+        auto *a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(id));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, slot);
+        lvMessages->addAction(a);
+        m_menu << a;
+    };
+    auto go = [this](bool edit) {
+        const int row = lvMessages->currentRow();
+        if (row >= 0 && row < int(FMessages.size()) && FMessages[size_t(row)].Kind != mkNoErrors)
+            emit GoToMessage(FMessages[size_t(row)], edit);
+    };
+    add("mnShowSource", QKeySequence(Qt::CTRL | Qt::Key_V), [go] { go(false); });
+    add("mnEditSource", QKeySequence(Qt::CTRL | Qt::Key_S), [go] { go(true); });
+    add("mnDeleteErrors", {}, [this] { DeleteRows(true); });
+    add("mnDeleteMessages", {}, [this] { DeleteRows(false); });
+    add("mnSaveToFile", {}, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, m_st.text(QStringLiteral("ResIDS_1")), QString(),
+                                                          QStringLiteral("*.txt"));
+        if (!path.isEmpty() && !SaveToFile(path.endsWith(u".txt", Qt::CaseInsensitive) ? path : path + ".txt"))
+            showError(m_st.text(QStringLiteral("IDS_17")).arg(path));
+    });
+    connect(lvMessages, &QListWidget::itemDoubleClicked, this, [go] { go(true); });
+    connect(lvMessages, &QListWidget::currentRowChanged, this, [this](int row) {
+        const int kind = row >= 0 && row < int(FMessages.size()) ? FMessages[size_t(row)].Kind : 0;
+        lbTip->setText(kind ? m_st.text(QStringLiteral("MessageTip%1").arg(kind)) : QString());
+        UpdateMenu();
+    });
+    FollowLanguage(this, [this] { ApplyLanguage(); });
+    UpdateMenu();
+}
+
+void TfrmResults::ApplyLanguage()
+{
+    setWindowTitle(m_st.text(QStringLiteral("ResultsCaption")));
+    for (QAction *a : m_menu)
+        a->setText(m_st.text(a->objectName()));
+}
+
+bool TfrmResults::OnlyNoErrorLine() const
+{
+    return !FMessages.empty() && FMessages.front().Kind == mkNoErrors;
+}
+
+void TfrmResults::UpdateMenu()
+{
+    const bool any = !FMessages.empty() && !OnlyNoErrorLine();
+    const bool selected = any && lvMessages->currentRow() >= 0;
+    for (QAction *a : m_menu)
+        a->setEnabled(a->objectName().endsWith(u"Source") ? selected : any);
+}
+
+void TfrmResults::Clear()
+{
+    lvMessages->clear();
+    FMessages.clear();
+    lbTip->clear();
+    UpdateMenu();
+}
+
+void TfrmResults::AddMessages(std::vector<THTMLMessage> Messages)
+{
+    if (Messages.empty())
+        return;
+    lvMessages->setUpdatesEnabled(false);
+    const QIcon error = KindIcon({QString(), 0, 0, true, QString(), mkEndTag});
+    const QIcon warning = KindIcon({QString(), 0, 0, false, QString(), mkBraces});
+    for (THTMLMessage &m : Messages) {
+        lvMessages->addItem(new QListWidgetItem(m.IsError ? error : warning, m.Text));
+        FMessages.push_back(std::move(m));
+    }
+    lvMessages->setUpdatesEnabled(true);
+    UpdateMenu();
+}
+
+void TfrmResults::AddNoErrorLine()
+{
+    if (!FMessages.empty())
+        return;
+    THTMLMessage m;
+    m.Text = m_st.text(QStringLiteral("strNoError"));
+    lvMessages->addItem(new QListWidgetItem(KindIcon(m), m.Text));
+    FMessages.push_back(m);
+    UpdateMenu();
+}
+
+void TfrmResults::DeleteRows(bool Errors)
+{
+    std::vector<THTMLMessage> kept;
+    for (THTMLMessage &m : FMessages)
+        if (Errors ? !m.IsError : m.IsError)
+            kept.push_back(std::move(m));
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [](const THTMLMessage &m) { return m.Kind == mkNoErrors; }),
+               kept.end());
+    Clear();
+    AddMessages(std::move(kept));
+}
+
+bool TfrmResults::SaveToFile(const QString &Path) const
+{
+    QSaveFile file(Path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (const THTMLMessage &m : FMessages)
+        file.write(m.Text.toUtf8() + '\n');
+    return file.commit();
+}
+
+// ---------------------------------------------------------------------------
+
+TfrmValidator::TfrmValidator(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmValidator"));
+    setAcceptDrops(true);
+    Pages = new QStackedWidget(this);
+    m_editor = new TfrmTextEditor(Pages);
+    Pages->addWidget(m_editor);
+    auto *tags = new QSplitter(Pages);
+    tvTags = new QTreeWidget(tags);
+    tvTags->setHeaderHidden(true);
+    auto *right = new QSplitter(Qt::Vertical, tags);
+    memoText = new QTextEdit(right);
+    memoText->setReadOnly(true);
+    sgParams = new QTableWidget(0, 2, right);
+    sgParams->horizontalHeader()->setStretchLastSection(true);
+    Pages->addWidget(tags);
+    auto *previewHost = new QWidget(Pages);
+    new QVBoxLayout(previewHost);
+    previewHost->layout()->setContentsMargins(0, 0, 0, 0);
+    Pages->addWidget(previewHost);
+    setCentralWidget(Pages);
+
+    m_results = new TfrmResults;
+    m_dock = new QDockWidget(this);
+    m_dock->setObjectName(QStringLiteral("dockResults"));
+    m_dock->setWidget(m_results);
+    addDockWidget(Qt::BottomDockWidgetArea, m_dock);
+    m_dock->hide();
+
+    auto make = [this](const char *id, QKeySequence key, bool checkable = false) {
+        auto *a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(id));
+        a->setShortcut(key);
+        a->setCheckable(checkable);
+        a->setEnabled(false);
+        return a;
+    };
+    aSave = make("aSave", QKeySequence(Qt::CTRL | Qt::Key_S));
+    aSaveAs = make("aSaveAs", {});
+    aPrint = make("aPrint", QKeySequence(Qt::CTRL | Qt::Key_P));
+    aValidate = make("aValidate", QKeySequence(Qt::CTRL | Qt::Key_F9));
+    aShowTags = make("aShowTags", QKeySequence(Qt::Key_F3), true);
+    aPreview = make("aPreview", QKeySequence(Qt::CTRL | Qt::Key_W), true);
+    connect(aSave, &QAction::triggered, this, [this] { SaveDocument(); });
+    connect(aSaveAs, &QAction::triggered, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, m_st.text(QStringLiteral("SaveTitle")), DocumentFile,
+                                                          QStringLiteral("HTML (*.htm *.html);;* (*)"));
+        if (!path.isEmpty())
+            SaveDocumentAs(QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".htm") : path);
+    });
+    connect(aPrint, &QAction::triggered, m_editor, &TfrmTextEditor::PrintDocument);
+    connect(aValidate, &QAction::triggered, this, [this] { ValidateDocument(); });
+    connect(aShowTags, &QAction::toggled, this, [this](bool on) { ShowTags(on); });
+    connect(aPreview, &QAction::toggled, this, [this](bool on) { ShowPreview(on); });
+
+    auto *file = menuBar()->addMenu(QString());
+    file->setObjectName(QStringLiteral("mnFile"));
+    file->addActions({aSave, aSaveAs, aPrint});
+    file->addSeparator();
+    auto *exit = file->addAction(QString(), this, &QWidget::close);
+    exit->setObjectName(QStringLiteral("mnExit"));
+    mnEdit = menuBar()->addMenu(QString());
+    mnEdit->setObjectName(QStringLiteral("mnEdit"));
+    mnEdit->addActions(m_editor->PopupMenu1->actions());
+    mnEdit->menuAction()->setVisible(false);
+    auto *view = menuBar()->addMenu(QString());
+    view->setObjectName(QStringLiteral("mnView"));
+    view->addActions({aValidate, aShowTags, aPreview});
+    auto *bar = addToolBar(QString());
+    bar->setObjectName(QStringLiteral("pnToolBar"));
+    bar->addActions({aSave, aPrint, aValidate, aShowTags, aPreview});
+    view->addSeparator();
+    view->addAction(bar->toggleViewAction());
+    view->addAction(m_editor->pnEditAction->toggleViewAction());
+    view->addAction(m_editor->pnFont->toggleViewAction());
+    view->addAction(m_dock->toggleViewAction());
+
+    connect(m_results, &TfrmResults::GoToMessage, this, [this](const THTMLMessage &m, bool edit) {
+        if (m.FileName != DocumentName()) {
+            if (!CanLeaveDocument())
+                return;
+            HubDriven = true;
+            const bool opened = OpenDocument(m.FileName);
+            HubDriven = false;
+            if (!opened)
+                return;
+        }
+        aShowTags->setChecked(false);
+        aPreview->setChecked(false);
+        Pages->setCurrentIndex(0);
+        m_editor->GotoLineCol(m.Line, m.Col, !edit);
+    });
+    connect(tvTags, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        memoText->clear();
+        sgParams->setRowCount(0);
+        if (!item)
+            return;
+        memoText->setPlainText(item->data(0, Qt::UserRole).toString());
+        const QStringList attrs = item->data(0, Qt::UserRole + 1).toStringList();
+        sgParams->setRowCount(int(attrs.size()));
+        for (int i = 0; i < attrs.size(); ++i) {
+            const qsizetype eq = attrs[i].indexOf(QLatin1Char('='));
+            sgParams->setItem(i, 0, new QTableWidgetItem(eq < 0 ? attrs[i] : attrs[i].left(eq)));
+            sgParams->setItem(i, 1, new QTableWidgetItem(eq < 0 ? QString() : attrs[i].mid(eq + 1)));
+        }
+    });
+    connect(m_editor, &TfrmTextEditor::ModifiedChanged, this, [this] { UpdateCaption(); });
+    FollowLanguage(this, [this] { ApplyLanguage(); });
+    resize(900, 650);
+}
+
+TfrmValidator::~TfrmValidator()
+{
+    if (g_window == this)
+        g_window = nullptr;
+}
+
+void TfrmValidator::ApplyLanguage()
+{
+    for (QAction *a : {aSave, aSaveAs, aPrint, aValidate, aShowTags, aPreview})
+        a->setText(m_st.text(a->objectName()));
+    for (QMenu *m : menuBar()->findChildren<QMenu *>())
+        if (!m->objectName().isEmpty())
+            m->setTitle(m_st.text(m->objectName()));
+    for (QAction *a : menuBar()->findChildren<QAction *>())
+        if (a->objectName() == u"mnExit")
+            a->setText(m_st.text(a->objectName()));
+    m_dock->setWindowTitle(m_st.text(QStringLiteral("ResultsCaption")));
+    sgParams->setHorizontalHeaderLabels({m_st.text(QStringLiteral("ParamName")), m_st.text(QStringLiteral("ParamValue"))});
+    UpdateCaption();
+}
+
+void TfrmValidator::UpdateCaption()
+{
+    const QString main = m_st.text(QStringLiteral("strMainCaption"));
+    const QString name = DocumentName();
+    setWindowTitle(DocumentOpen && !name.isEmpty()
+                       ? main + QStringLiteral(" [") + name + QStringLiteral("]") +
+                             (m_editor->Modified() ? QStringLiteral(" *") : QString())
+                       : main);
+}
+
+void TfrmValidator::EnableDocumentActions()
+{
+    for (QAction *a : {aSave, aSaveAs, aPrint, aValidate, aShowTags, aPreview})
+        a->setEnabled(DocumentOpen);
+    mnEdit->menuAction()->setVisible(DocumentOpen);
+}
+
+bool TfrmValidator::OpenDocument(const QString &Name)
+{
+    // Everything is read first: a failed load changes nothing, so the
+    // previous document keeps its name and Save never writes under another's.
+    QByteArray bytes;
+    const int listed = PageList ? PageList->IndexOf(Name) : -1;
+    if (listed >= 0) {
+        bytes = PageList->FileText(listed);
+    } else {
+        const QString path = PageList || Name.startsWith(u"file:", Qt::CaseInsensitive)
+                                 ? QUrl(Name).toLocalFile().isEmpty() ? Name : QUrl(Name).toLocalFile()
+                                 : Name;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            showError(m_st.text(QStringLiteral("IDS_16")).arg(path));
+            return false;
+        }
+        bytes = file.readAll();
+    }
+    if (PageList && listed >= 0) {
+        DocumentFile.clear();
+        DocumentURL = Name;
+    } else {
+        DocumentFile = Name.startsWith(u"file:", Qt::CaseInsensitive) ? QUrl(Name).toLocalFile() : Name;
+        DocumentURL.clear();
+    }
+    m_utf8 = isValidUtf8(bytes);
+    Pages->setCurrentIndex(0);
+    show();
+    m_editor->reScript->setText(decodeText(bytes));
+    m_editor->reScript->setModified(false);
+    m_editor->SetModified(false);
+    m_editor->setFocus();
+    DocumentOpen = true;
+    aShowTags->setChecked(false);
+    aPreview->setChecked(false);
+    EnableDocumentActions();
+    UpdateCaption();
+    if (!HubDriven) {
+        m_results->Clear();
+        m_dock->hide();
+    }
+    return true;
+}
+
+bool TfrmValidator::CanLeaveDocument()
+{
+    if (!DocumentOpen || !m_editor->Modified())
+        return true;
+    switch (askUser(MsgType::Confirmation, m_st.text(QStringLiteral("IDS_11")), MsgYes | MsgNo | MsgCancel, MsgYes)) {
+    case MsgYes:
+        return SaveDocument();
+    case MsgNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TfrmValidator::SaveDocument()
+{
+    if (DocumentFile.isEmpty()) {
+        aSaveAs->trigger();
+        return !DocumentFile.isEmpty() && !m_editor->Modified();
+    }
+    return SaveDocumentAs(DocumentFile);
+}
+
+bool TfrmValidator::SaveDocumentAs(const QString &Path)
+{
+    const QString text = m_editor->reScript->text();
+    QByteArray bytes = text.toUtf8();
+    if (!m_utf8) {
+        // Kept in the encoding it was read in, unless that would lose characters.
+        const QByteArray legacy = toWindows1252(text);
+        if (fromWindows1252(legacy) == text)
+            bytes = legacy;
+    }
+    QSaveFile file(Path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        showError(m_st.text(QStringLiteral("IDS_17")).arg(Path));
+        return false;
+    }
+    DocumentFile = Path;
+    DocumentURL.clear();
+    m_utf8 = bytes == text.toUtf8() && (isValidUtf8(bytes) || bytes.isEmpty());
+    m_editor->SetModified(false);
+    UpdateCaption();
+    return true;
+}
+
+void TfrmValidator::ValidateText(const QByteArray &Text, const QString &Name)
+{
+    TValidatorState &state = ValidatorState();
+    if (state.Loaded < 0)
+        state.Restore();
+    m_validator.Model = &state.Model;
+    m_validator.Options = state.Options;
+    std::vector<THTMLMessage> messages;
+    m_validator.Validate(std::string_view(Text.constData(), size_t(Text.size())), Name, messages);
+    m_results->AddMessages(std::move(messages));
+}
+
+void TfrmValidator::DockResults()
+{
+    if (m_dock->widget() != m_results) {
+        m_results->setParent(nullptr);
+        m_dock->setWidget(m_results);
+    }
+    m_results->show();
+    m_dock->show();
+}
+
+int TfrmValidator::ValidateDocument()
+{
+    if (!DocumentOpen)
+        return 0;
+    aShowTags->setChecked(false);
+    aPreview->setChecked(false);
+    Pages->setCurrentIndex(0);
+    m_results->Clear();
+    ValidateText(m_editor->reScript->text().toUtf8(), DocumentName());
+    const int count = int(m_results->Messages().size());
+    if (count == 0) {
+        m_results->AddNoErrorLine();
+        statusBar()->showMessage(m_st.text(QStringLiteral("strNoError")));
+        if (m_dock->widget() == m_results)
+            m_dock->hide();
+        showInformation(m_st.text(QStringLiteral("IDS_2")));
+    } else {
+        statusBar()->clearMessage();
+        DockResults();
+    }
+    return count;
+}
+
+void TfrmValidator::ShowTags(bool On)
+{
+    if (!On) {
+        if (Pages->currentIndex() == 1)
+            Pages->setCurrentIndex(0);
+        return;
+    }
+    aPreview->setChecked(false);
+    statusBar()->showMessage(m_st.text(QStringLiteral("strSWaitPlease")));
+    THTMLParser parser;
+    const QByteArray text = m_editor->reScript->text().toUtf8();
+    parser.Parse(std::string_view(text.constData(), size_t(text.size())));
+    tvTags->clear();
+    auto *root = new QTreeWidgetItem(tvTags, {m_st.text(QStringLiteral("TagTreeRoot"))});
+    // Iterative: a deeply nested page cannot exhaust the stack.
+    std::stack<std::pair<const THierarchyNode *, QTreeWidgetItem *>> todo;
+    todo.push({parser.Root(), root});
+    while (!todo.empty()) {
+        auto [node, item] = todo.top();
+        todo.pop();
+        for (int i = node->ChildCount() - 1; i >= 0; --i) {
+            const THierarchyNode *child = node->Children(i);
+            if (child->Kind == nkText && QString::fromStdString(child->Text).trimmed().isEmpty())
+                continue;
+            auto *childItem = new QTreeWidgetItem({QString::fromStdString(child->Name)});
+            item->insertChild(0, childItem);
+            const std::string content = child->Kind == nkElement ? DecodeEntities(child->InnerText()) : child->Text;
+            childItem->setData(0, Qt::UserRole, QString::fromUtf8(content.data(), qsizetype(content.size())));
+            QStringList attrs;
+            for (const std::string &a : child->Attributes)
+                attrs << QString::fromStdString(a);
+            childItem->setData(0, Qt::UserRole + 1, attrs);
+            todo.push({child, childItem});
+        }
+    }
+    root->setExpanded(true);
+    Pages->setCurrentIndex(1);
+    statusBar()->clearMessage();
+}
+
+bool TfrmValidator::PreviewMayOpen(const QUrl &Url, const QUrl &Document)
+{
+    return Url.adjusted(QUrl::RemoveFragment) == Document.adjusted(QUrl::RemoveFragment);
+}
+
+void TfrmValidator::ShowPreview(bool On)
+{
+    if (!On) {
+        if (m_preview)
+            m_preview->stop();
+        if (Pages->currentIndex() == 2)
+            Pages->setCurrentIndex(0);
+        return;
+    }
+    aShowTags->setChecked(false);
+    if (!DocumentFile.isEmpty() && m_editor->Modified() && !SaveDocument()) {
+        aPreview->setChecked(false);
+        return;
+    }
+    if (!m_preview) {
+        m_preview = new QWebEngineView(Pages->widget(2));
+        auto *profile = new QWebEngineProfile(m_preview); // no storage name: off the record
+        connect(profile, &QWebEngineProfile::downloadRequested, m_preview,
+                [](QWebEngineDownloadRequest *d) { d->cancel(); });
+        auto *page = new TPreviewPage(profile, m_preview);
+        connect(page, &QWebEnginePage::featurePermissionRequested, page,
+                [page](const QUrl &origin, QWebEnginePage::Feature f) {
+                    page->setFeaturePermission(origin, f, QWebEnginePage::PermissionDeniedByUser);
+                });
+        m_preview->setPage(page);
+        Pages->widget(2)->layout()->addWidget(m_preview);
+    }
+    const QUrl url = DocumentURL.isEmpty() ? QUrl::fromLocalFile(DocumentFile) : QUrl(DocumentURL);
+    static_cast<TPreviewPage *>(m_preview->page())->Document = url;
+    m_preview->load(url);
+    Pages->setCurrentIndex(2);
+}
+
+void TfrmValidator::closeEvent(QCloseEvent *event)
+{
+    if (!CanLeaveDocument()) {
+        event->ignore();
+        return;
+    }
+    DocumentOpen = false;
+    m_editor->SetModified(false);
+    event->accept();
+}
+
+void TfrmValidator::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TfrmValidator::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty())
+        return;
+    const QString path = urls.first().toLocalFile();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != u"htm" && suffix != u"html")
+        return;
+    // Asked first, so a dropped file never silently replaces unsaved work.
+    if (!CanLeaveDocument())
+        return;
+    PageList = nullptr;
+    OpenDocument(path);
+    event->acceptProposedAction();
+}
+
+QString TfrmValidator::ReportTag(const QString &Tag) const
+{
+    const TValidatorReportData data = ValidatorReportData(m_results->Messages(), m_st.text(QStringLiteral("strNoError")),
+                                                          m_st.text(QStringLiteral("IDS_15")));
+    if (Tag == u"FILECOUNT")
+        return QString::number(PageList ? PageList->Count() : 0);
+    if (Tag == u"ERRORCOUNT")
+        return QString::number(data.Errors);
+    if (Tag == u"WARNINGCOUNT")
+        return QString::number(data.Warnings);
+    if (Tag == u"DETAILS")
+        return data.Details;
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+
+TfrmValidator *ValidatorWindow()
+{
+    return g_window;
+}
+
+TfrmValidator *EnsureValidatorWindow()
+{
+    if (!g_window)
+        g_window = new TfrmValidator;
+    return g_window;
+}
+
+void ValidatorEntry(const QString &Root, TFileList *FileList, const TToolStartEvent &OnStart,
+                    const TToolProgressEvent &OnProgress, const TToolEndEvent &OnEnd, QWidget *ReportParent)
+{
+    Q_UNUSED(Root);
+    TfrmValidator *window = EnsureValidatorWindow();
+    ValidatorState().Restore();
+    if (OnStart)
+        OnStart(StringTable(QStringLiteral("validator")).text(QStringLiteral("IDS_0")));
+    window->PageList = FileList;
+    TfrmResults *results = window->Results();
+    results->Clear();
+    bool go = true;
+    const int total = FileList ? FileList->Count() : 0;
+    for (int i = 0; i < total && go; ++i) {
+        window->ValidateText(FileList->FileText(i), FileList->Name(i));
+        if (OnProgress)
+            OnProgress(i + 1, total, go);
+        QCoreApplication::processEvents();
+        if (!ValidatorWindow())
+            return;
+    }
+    if (OnEnd)
+        OnEnd();
+    if (!go || !ReportParent)
+        return;
+    results->AddNoErrorLine();
+    DockToolWindow(results, ReportParent);
+}
+
+bool ValidatorReport(QStringList &List)
+{
+    if (!g_window)
+        return false;
+    TReporter reporter;
+    reporter.ResName = QStringLiteral("VALREPORT");
+    reporter.OnTag = [](const QString &tag, QString &text) { text = g_window->ReportTag(tag); };
+    return reporter.ExecuteToStrings(List);
+}
+
+QString HtmlDocumentArgument(const QStringList &Arguments)
+{
+    for (qsizetype i = 1; i < Arguments.size(); ++i) {
+        const QString &a = Arguments[i];
+        if (a == u"--data-dir") {
+            ++i;
+            continue;
+        }
+        if (a.startsWith(QLatin1Char('-')))
+            continue;
+        const QString suffix = QFileInfo(a).suffix().toLower();
+        if (suffix == u"htm" || suffix == u"html")
+            return a;
+    }
+    return {};
+}
+
+} // namespace vt

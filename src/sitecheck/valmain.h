@@ -1,0 +1,127 @@
+#pragma once
+
+#include "common/stringtable.h"
+#include "sitecheck/engine/htmlvalidator.h"
+#include "sitecheck/toolentry.h"
+
+#include <QMainWindow>
+
+#include <vector>
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QListWidget;
+class QStackedWidget;
+class QTableWidget;
+class QTextEdit;
+class QTreeWidget;
+class QWebEngineView;
+
+namespace vt {
+
+class TFileList;
+class TfrmTextEditor;
+
+// "Validator messages": one row per message; double click edits the source
+// at the message's line.
+class TfrmResults : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmResults(QWidget *parent = nullptr);
+
+    QListWidget *lvMessages;
+    QLabel *lbTip;
+
+    void Clear();
+    // Appends the rows in one go: a list of tens of thousands fills at once.
+    void AddMessages(std::vector<THTMLMessage> Messages);
+    // The "no errors" line, when the list is empty.
+    void AddNoErrorLine();
+    const std::vector<THTMLMessage> &Messages() const { return FMessages; }
+    bool OnlyNoErrorLine() const;
+    void DeleteRows(bool Errors);
+    bool SaveToFile(const QString &Path) const;
+
+signals:
+    void GoToMessage(const THTMLMessage &Message, bool Edit);
+
+private:
+    void ApplyLanguage();
+    void UpdateMenu();
+    StringTable m_st{QStringLiteral("validator")};
+    std::vector<THTMLMessage> FMessages;
+    QList<QAction *> m_menu;
+};
+
+// The HTML validator: one document in the source editor, validated against
+// the chosen DTD, with its tag tree and a preview.
+class TfrmValidator : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmValidator(QWidget *parent = nullptr);
+    ~TfrmValidator() override;
+
+    QString DocumentFile;
+    QString DocumentURL;
+    bool DocumentOpen = false;
+    bool HubDriven = false;
+    TFileList *PageList = nullptr;
+
+    TfrmTextEditor *Editor() const { return m_editor; }
+    TfrmResults *Results() const { return m_results; }
+    QAction *aSave, *aSaveAs, *aPrint, *aValidate, *aShowTags, *aPreview;
+    QTreeWidget *tvTags;
+    QStackedWidget *Pages;
+
+    // False, with the window unchanged, when the document cannot be read.
+    bool OpenDocument(const QString &Name);
+    bool CanLeaveDocument();
+    bool SaveDocument();
+    bool SaveDocumentAs(const QString &Path);
+    // Validates the editor's text into the message list; the number of messages.
+    int ValidateDocument();
+    QString DocumentName() const { return DocumentFile.isEmpty() ? DocumentURL : DocumentFile; }
+    // Validates Text as Name into the message list (the hub's pages).
+    void ValidateText(const QByteArray &Text, const QString &Name);
+    QString ReportTag(const QString &Tag) const;
+    // Only http(s) pages and the document itself may be shown in the preview.
+    static bool PreviewMayOpen(const QUrl &Url, const QUrl &Document);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void ApplyLanguage();
+    void UpdateCaption();
+    void EnableDocumentActions();
+    void ShowTags(bool On);
+    void ShowPreview(bool On);
+    void DockResults();
+
+    StringTable m_st{QStringLiteral("validator")};
+    TfrmTextEditor *m_editor;
+    TfrmResults *m_results;
+    QDockWidget *m_dock;
+    QTextEdit *memoText;
+    QTableWidget *sgParams;
+    QWebEngineView *m_preview = nullptr;
+    THTMLValidator m_validator;
+    bool m_utf8 = true; // the encoding the document was read in
+    QMenu *mnEdit;
+};
+
+TfrmValidator *ValidatorWindow();
+TfrmValidator *EnsureValidatorWindow();
+void ValidatorEntry(const QString &Root, TFileList *FileList, const TToolStartEvent &OnStart,
+                    const TToolProgressEvent &OnProgress, const TToolEndEvent &OnEnd, QWidget *ReportParent);
+bool ValidatorReport(QStringList &List);
+// The first argument after the program's name that names an .htm or .html
+// file ("--data-dir DIR" and other options passed over); empty when none.
+QString HtmlDocumentArgument(const QStringList &Arguments);
+
+} // namespace vt

@@ -1,0 +1,289 @@
+#include "sitecheck/valoptions.h"
+
+#include "common/inifile.h"
+#include "common/messages.h"
+#include "sitecheck/checkini.h"
+#include "ui/languagefollow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vt {
+
+namespace {
+
+TfrmValOptions *g_page = nullptr;
+
+const char *kElemTypes[] = {"Empty", "Any", "Children", "Mixed"};
+const char *kAttrTypes[] = {"Unknown", "CData", "ID", "IdRef", "IdRefs", "Entity", "Entities",
+                            "NmToken", "NmTokens", "Notation", "Enumeration"};
+const char *kDefaults[] = {"Default", "Required", "Implied", "Fixed"};
+
+} // namespace
+
+TValidatorState &ValidatorState()
+{
+    static TValidatorState state;
+    return state;
+}
+
+void TValidatorState::Restore()
+{
+    IniFile ini(CheckIniPath());
+    ini.load();
+    Options = ReadValidatorOptions(ini);
+    Select(Sources.Resolve(Options.HTMLVersion));
+}
+
+bool TValidatorState::Save() const
+{
+    IniFile ini(CheckIniPath());
+    ini.load();
+    WriteValidatorOptions(ini, Options);
+    return ini.save();
+}
+
+void TValidatorState::Select(int Index)
+{
+    if (Index < 0 || Index >= Sources.Count())
+        Index = Sources.IndexOf(QStringLiteral("HTML_4"));
+    Options.HTMLVersion = Sources.Name(Index);
+    if (Index == Loaded)
+        return;
+    Model.LoadDTD(Sources.Text(Index));
+    Loaded = Index;
+}
+
+TfrmValOptions::TfrmValOptions(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmValOptions"));
+    g_page = this;
+    auto *tabs = new QTabWidget(this);
+    auto *validation = new QWidget;
+    auto *vl = new QVBoxLayout(validation);
+    auto *standard = new QGroupBox(validation);
+    standard->setObjectName(QStringLiteral("gbStandard"));
+    auto *sl = new QVBoxLayout(standard);
+    sl->addWidget(ckbTagName = new QCheckBox(standard));
+    sl->addWidget(ckbBraces = new QCheckBox(standard));
+    auto *extended = new QGroupBox(validation);
+    extended->setObjectName(QStringLiteral("gbExtended"));
+    auto *el = new QVBoxLayout(extended);
+    el->addWidget(ckbAttribs = new QCheckBox(extended));
+    el->addWidget(ckbDispos = new QCheckBox(extended));
+    el->addWidget(ckbEndTags = new QCheckBox(extended));
+    auto *presets = new QHBoxLayout;
+    auto *quick = new QPushButton(validation);
+    auto *complete = new QPushButton(validation);
+    quick->setObjectName(QStringLiteral("btQuick"));
+    complete->setObjectName(QStringLiteral("btComplete"));
+    presets->addWidget(quick);
+    presets->addWidget(complete);
+    presets->addStretch();
+    vl->addWidget(standard);
+    vl->addWidget(extended);
+    vl->addLayout(presets);
+    vl->addStretch();
+    ckbTagName->setObjectName(QStringLiteral("ckbTagName"));
+    ckbBraces->setObjectName(QStringLiteral("ckbBraces"));
+    ckbAttribs->setObjectName(QStringLiteral("ckbAttribs"));
+    ckbDispos->setObjectName(QStringLiteral("ckbDispos"));
+    ckbEndTags->setObjectName(QStringLiteral("ckbEndTags"));
+    connect(quick, &QPushButton::clicked, this, [this] {
+        for (QCheckBox *c : {ckbTagName, ckbBraces})
+            c->setChecked(true);
+        for (QCheckBox *c : {ckbAttribs, ckbDispos, ckbEndTags})
+            c->setChecked(false);
+    });
+    connect(complete, &QPushButton::clicked, this, [this] {
+        for (QCheckBox *c : {ckbTagName, ckbBraces, ckbAttribs, ckbDispos, ckbEndTags})
+            c->setChecked(true);
+    });
+
+    auto *version = new QWidget;
+    auto *gl = new QVBoxLayout(version);
+    auto *row = new QHBoxLayout;
+    cbHTMLVersion = new QComboBox(version);
+    auto *custom = new QPushButton(version);
+    custom->setObjectName(QStringLiteral("btCustomDTD"));
+    row->addWidget(cbHTMLVersion, 1);
+    row->addWidget(custom);
+    gl->addLayout(row);
+    auto *body = new QHBoxLayout;
+    tvDTD = new QTreeWidget(version);
+    tvDTD->setHeaderHidden(true);
+    body->addWidget(tvDTD, 1);
+    auto *details = new QFormLayout;
+    details->addRow(m_st.text(QStringLiteral("lbTypeCaption")), lbType = new QLabel(version));
+    details->addRow(QString(), lbFlags = new QLabel(version));
+    details->addRow(m_st.text(QStringLiteral("lbNotationsCaption")), lbNotations = new QLabel(version));
+    details->addRow(m_st.text(QStringLiteral("lbDefaultCaption")), lbDefault = new QLabel(version));
+    details->addRow(m_st.text(QStringLiteral("lbAllowedCaption")), lbContent = new QListWidget(version));
+    body->addLayout(details, 1);
+    gl->addLayout(body, 1);
+    auto *status = new QHBoxLayout;
+    status->addWidget(lbTags = new QLabel(version));
+    status->addWidget(lbAttributes = new QLabel(version));
+    gl->addLayout(status);
+    tabs->addTab(validation, QString());
+    tabs->addTab(version, QString());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tabs);
+
+    connect(cbHTMLVersion, &QComboBox::activated, this, [this] { LoadDTD(); });
+    connect(custom, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, m_st.text(QStringLiteral("odCustomDTD")),
+                                                          ValidatorState().Options.CustomDTDDir,
+                                                          m_st.text(QStringLiteral("DtdFilter")));
+        if (path.isEmpty())
+            return;
+        ValidatorState().Options.CustomDTDDir = QFileInfo(path).absolutePath();
+        if (AddCustomDTD(path))
+            LoadDTD();
+    });
+    connect(tvDTD, &QTreeWidget::currentItemChanged, this, [this] { ShowNode(); });
+    FollowLanguage(this, [this, tabs, quick, complete, custom, standard, extended] {
+        ApplyLanguage();
+        tabs->setTabText(0, m_st.text(QStringLiteral("tsValidation")));
+        tabs->setTabText(1, m_st.text(QStringLiteral("tsVersion")));
+        quick->setText(m_st.text(QStringLiteral("btQuick")));
+        complete->setText(m_st.text(QStringLiteral("btComplete")));
+        custom->setText(m_st.text(QStringLiteral("btCustomDTD")));
+        standard->setTitle(m_st.text(QStringLiteral("gbStandard")));
+        extended->setTitle(m_st.text(QStringLiteral("gbExtended")));
+    });
+    LoadOptions();
+}
+
+TfrmValOptions::~TfrmValOptions()
+{
+    if (g_page == this)
+        g_page = nullptr;
+}
+
+void TfrmValOptions::ApplyLanguage()
+{
+    for (QCheckBox *c : {ckbTagName, ckbBraces, ckbAttribs, ckbDispos, ckbEndTags})
+        c->setText(m_st.text(c->objectName()));
+}
+
+void TfrmValOptions::FillCombo()
+{
+    const TDtdSources &s = ValidatorState().Sources;
+    cbHTMLVersion->clear();
+    for (int i = 0; i < s.Count(); ++i)
+        cbHTMLVersion->addItem(s.Name(i));
+}
+
+void TfrmValOptions::LoadOptions()
+{
+    TValidatorState &state = ValidatorState();
+    state.Restore();
+    const TValidatorOptions &o = state.Options;
+    ckbTagName->setChecked(o.TagName);
+    ckbBraces->setChecked(o.Braces);
+    ckbAttribs->setChecked(o.Attribs);
+    ckbDispos->setChecked(o.Dispos);
+    ckbEndTags->setChecked(o.EndTags);
+    FillCombo();
+    cbHTMLVersion->setCurrentIndex(state.Loaded);
+    LoadDTD();
+}
+
+bool TfrmValOptions::SaveOptions()
+{
+    TValidatorOptions &o = ValidatorState().Options;
+    o.TagName = ckbTagName->isChecked();
+    o.Braces = ckbBraces->isChecked();
+    o.Attribs = ckbAttribs->isChecked();
+    o.Dispos = ckbDispos->isChecked();
+    o.EndTags = ckbEndTags->isChecked();
+    o.HTMLVersion = cbHTMLVersion->currentText();
+    return ValidatorState().Save();
+}
+
+bool TfrmValOptions::AddCustomDTD(const QString &Path)
+{
+    QString error;
+    if (!ValidatorState().Sources.AddCustomDTD(Path, &error)) {
+        showError(m_st.text(QStringLiteral("CustomRefused")).arg(Path));
+        return false;
+    }
+    FillCombo();
+    cbHTMLVersion->setCurrentIndex(3);
+    return true;
+}
+
+void TfrmValOptions::LoadDTD()
+{
+    TValidatorState &state = ValidatorState();
+    if (cbHTMLVersion->currentIndex() == state.Loaded)
+        state.Loaded = -1; // chosen again: read afresh (a custom file may have changed)
+    state.Select(cbHTMLVersion->currentIndex());
+    tvDTD->clear();
+    lbContent->clear();
+    const TElemList &list = state.Model.Elements();
+    QList<QTreeWidgetItem *> items;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TElemDef *e = list.ItemAt(i);
+        auto *item = new QTreeWidgetItem({QString::fromStdString(e->Name)});
+        item->setData(0, Qt::UserRole, i);
+        for (int a = 0; a < e->Count(); ++a) {
+            auto *child = new QTreeWidgetItem(item, {QString::fromStdString(e->ItemAt(a)->Name)});
+            child->setData(0, Qt::UserRole, a);
+        }
+        items << item;
+    }
+    tvDTD->addTopLevelItems(items);
+    lbTags->setText(m_st.text(QStringLiteral("IDS_0")).arg(list.Count()));
+    lbAttributes->setText(m_st.text(QStringLiteral("IDS_2")).arg(0));
+}
+
+void TfrmValOptions::ShowNode()
+{
+    lbContent->clear();
+    QTreeWidgetItem *item = tvDTD->currentItem();
+    if (!item || !isVisible())
+        return;
+    const TElemList &list = ValidatorState().Model.Elements();
+    std::vector<std::string> names;
+    if (!item->parent()) {
+        const TElemDef *e = list.ItemAt(item->data(0, Qt::UserRole).toInt());
+        if (!e)
+            return;
+        lbType->setText(QString::fromLatin1(kElemTypes[e->ElemType % 4]));
+        lbFlags->setText(m_st.text(QStringLiteral("Flags"))
+                             .arg(m_st.text(e->StartTagRequired ? QStringLiteral("Yes") : QStringLiteral("No")),
+                                  m_st.text(e->EndTagRequired ? QStringLiteral("Yes") : QStringLiteral("No"))));
+        lbNotations->clear();
+        lbDefault->clear();
+        e->ContentNames(names);
+        lbAttributes->setText(m_st.text(QStringLiteral("IDS_2")).arg(e->Count()));
+    } else {
+        const TElemDef *e = list.ItemAt(item->parent()->data(0, Qt::UserRole).toInt());
+        const TAttrDef *a = e ? e->ItemAt(item->data(0, Qt::UserRole).toInt()) : nullptr;
+        if (!a)
+            return;
+        lbType->setText(QString::fromLatin1(kAttrTypes[a->AttrType % 11]));
+        lbFlags->clear();
+        lbNotations->setText(QString::fromStdString(a->Notations));
+        lbDefault->setText(QString::fromLatin1(kDefaults[a->DefaultType % 4]));
+        a->ValueNames(names);
+    }
+    for (const std::string &n : names)
+        lbContent->addItem(QString::fromStdString(n));
+}
+
+} // namespace vt
