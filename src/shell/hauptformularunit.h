@@ -3,7 +3,7 @@
 #include "common/stringtable.h"
 #include "data/projectdata.h"
 #include "shell/filechooser.h"
-#include "shell/recentfiles.h"
+#include "shell/engine/recentfiles.h"
 #include "shell/sectionpages.h"
 #include "ui/formmitinfofenster.h"
 

@@ -5,7 +5,7 @@
 #include "common/messages.h"
 #include "common/settingsstore.h"
 #include "common/utils.h"
-#include "shell/screencheck.h"
+#include "shell/engine/screencheck.h"
 
 #include <QGuiApplication>
 #include <QPixmap>

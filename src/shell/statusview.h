@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/stringtable.h"
-#include "shell/statusviewmodel.h"
+#include "shell/engine/statusviewmodel.h"
 
 #include <QWidget>
 #include <functional>

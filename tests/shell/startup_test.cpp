@@ -1,7 +1,7 @@
 #include "common/stringtable.h"
 #include "common/globvars.h"
 #include "common/settingsstore.h"
-#include "shell/screencheck.h"
+#include "shell/engine/screencheck.h"
 #include "shell/splashunit.h"
 #include "support/screenshot.h"
 #include "support/tempdataroot.h"

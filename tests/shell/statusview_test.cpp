@@ -1,7 +1,7 @@
 #include "common/urlopener.h"
 #include "data/projectdata.h"
 #include "shell/statusview.h"
-#include "shell/statusviewmodel.h"
+#include "shell/engine/statusviewmodel.h"
 #include "submission/ovcrvpdg.h"
 #include "submission/statusberichtunit.h"
 #include "support/messagerecorder.h"

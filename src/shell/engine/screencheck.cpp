@@ -1,4 +1,4 @@
-#include "shell/screencheck.h"
+#include "shell/engine/screencheck.h"
 
 #include <climits>
 

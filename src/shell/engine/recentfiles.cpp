@@ -1,4 +1,4 @@
-#include "shell/recentfiles.h"
+#include "shell/engine/recentfiles.h"
 
 #include "common/inifile.h"
 

@@ -1,4 +1,4 @@
-#include "shell/statusviewmodel.h"
+#include "shell/engine/statusviewmodel.h"
 
 #include "data/projectdata.h"
 
