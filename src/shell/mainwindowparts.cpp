@@ -2,6 +2,7 @@
 
 #include "data/datenmodul.h"
 #include "shell/hauptformularunit.h"
+#include "sitecheck/rankingmain.h"
 #include "sitecheck/sitescanner.h"
 #include "sitecheck/strelv.h"
 #include "submission/detailmulti.h"
@@ -163,6 +164,10 @@ TMainWindowParts MainWindowParts()
     parts.tools.insert(tools::SiteChecker, [](TfrmHauptFormular &window) {
         TfrmWebsiteKorvexMain hub(&window);
         hub.exec();
+    });
+    parts.tools.insert(tools::Ranker, [](TfrmHauptFormular &window) {
+        tfrmrankingmain ranker(&window);
+        ranker.exec();
     });
     parts.tools.insert(tools::WebsiteScanner, [](TfrmHauptFormular &window) {
         TfrmSiteScanner scanner(&window);
