@@ -218,6 +218,11 @@ void tfrmrankingmain::buildWindow()
     bottom->addStretch();
     bottom->addWidget(btClose);
     outer->addLayout(bottom);
+    m_labels[0]->setBuddy(lbDomains);
+    m_labels[1]->setBuddy(cbDomain);
+    m_labels[2]->setBuddy(seMatches);
+    m_labels[3]->setBuddy(edFileName);
+    m_labels[4]->setBuddy(btSelEngineFile);
 
     connect(cbDomain, &QComboBox::editTextChanged, this, [this](const QString &text) {
         bool allowed = !CheckForPrefixes || Prefixes.isEmpty();
@@ -517,9 +522,9 @@ bool tfrmrankingmain::SetEngineFile(const QString &FileName)
     } else if (FileName != EngineFileName || !EngineList.Items.empty()) {
         showWarning(FileName + QStringLiteral(": ") + error);
     }
-    const QString shown = EngineFileName;
-    edEngineFileName->setText(fontMetrics().elidedText(shown, Qt::ElideMiddle, std::max(40, edEngineFileName->width() - 4)));
-    edEngineFileName->setToolTip(shown);
+    edEngineFileName->setText(EngineFileName);
+    edEngineFileName->setCursorPosition(0);
+    edEngineFileName->setToolTip(EngineFileName);
     return ok;
 }
 

@@ -11,6 +11,7 @@
 #include "sitecheck/engine/linkchecker.h"
 #include "sitecheck/engine/reporter.h"
 #include "sitecheck/ltmain.h"
+#include "sitecheck/popularity.h"
 #include "sitecheck/strelvoptions.h"
 #include "sitecheck/urldlg.h"
 #include "ui/languagefollow.h"
@@ -104,7 +105,7 @@ std::vector<TSiteTool> TfrmWebsiteKorvexMain::DefaultTools()
     tools[1].Name = QStringLiteral("ActValidator");
     tools[2] = {QStringLiteral("ActLoad"), &LoadTimeEntry, &LTReportToStrings,
                 [](QWidget *parent) -> IToolOptionsPage * { return new TCheckerOptionsPage(true, parent); }};
-    tools[3].Name = QStringLiteral("ActPopul");
+    tools[3] = {QStringLiteral("ActPopul"), &PopularityEntry, &PopularityReport, nullptr};
     tools[4].Name = QStringLiteral("ActShrinker");
     return tools;
 }

@@ -126,3 +126,54 @@ bool WriteRankReport(const TRankReportInput &Input, const QString &FileName, QSt
 }
 
 } // namespace vt
+
+namespace vt {
+
+QString PopularityReportHtml(const TPopularityReportInput &Input)
+{
+    auto summary = [&] {
+        QString out = QStringLiteral("<table border=\"1\" width=\"100%\">\r\n<tr>\r\n");
+        for (const char *h : {"URL", "Search engine", "Matches found"})
+            out += QStringLiteral("<td><font face=\"Verdana\"><strong>%1</strong></font></td>\r\n").arg(QLatin1String(h));
+        out += QStringLiteral("</tr>\r\n");
+        for (const TQueryResult &r : Input.Results)
+            out += QStringLiteral("<tr>\r\n") + cell(HtmlEscape(r.Term))
+                + cell(QStringLiteral("<a href=\"#%1\">%2</a>").arg(anchor(r), HtmlEscape(r.EngineName)))
+                + cell(QString::number(r.Links.size())) + QStringLiteral("</tr>\r\n");
+        return out + QStringLiteral("</table>");
+    };
+    auto details = [&] {
+        QString out;
+        for (const TQueryResult &r : Input.Results) {
+            out += QStringLiteral("<p><a name=\"%1\"><font face=\"Verdana\">Details for URL <strong>%2</strong> engine "
+                                  "name <strong>%3</strong>:</font></a></p>\r\n<p><font face=\"Verdana\" size=-1>\r\n")
+                       .arg(anchor(r), HtmlEscape(r.Term), HtmlEscape(r.EngineName));
+            for (int i = 0; i < r.Links.size(); ++i)
+                out += QStringLiteral("%1:&nbsp;%2<br>\r\n").arg(i + 1).arg(HtmlEscape(r.Links[i]));
+            out += QStringLiteral("</font></p>\r\n<p><a href=\"#top\">Return to Top...</a></p>\r\n");
+        }
+        return out;
+    };
+    QStringList list;
+    TReporter reporter;
+    reporter.ResName = QStringLiteral("POPULREPORT");
+    reporter.OnTag = [&](const QString &tag, QString &text) {
+        const QString t = tag.toUpper();
+        if (t == QLatin1String("ENGINECOUNT"))
+            text = QString::number(Input.EngineCount);
+        else if (t == QLatin1String("URLCOUNT"))
+            text = QString::number(Input.UrlCount);
+        else if (t == QLatin1String("ERRORENGINES"))
+            text = QString::number(Input.ErrorCount);
+        else if (t == QLatin1String("SUMMARY"))
+            text = summary();
+        else if (t == QLatin1String("ENGINEDETAILS"))
+            text = details();
+        else
+            text.clear();
+    };
+    reporter.ExecuteToStrings(list);
+    return list.join(QString());
+}
+
+} // namespace vt

@@ -34,3 +34,17 @@ bool WriteRankReport(const TRankReportInput &Input, const QString &FileName, QSt
 bool IsHtmlFileName(const QString &FileName);
 
 } // namespace vt
+
+namespace vt {
+
+// The popularity checker's section of the site checker's combined report:
+// per URL and engine the number of result links that came back.
+struct TPopularityReportInput {
+    int EngineCount = 0;
+    int UrlCount = 0;
+    int ErrorCount = 0;
+    std::vector<TQueryResult> Results; // Term: the URL asked for
+};
+QString PopularityReportHtml(const TPopularityReportInput &Input);
+
+} // namespace vt
