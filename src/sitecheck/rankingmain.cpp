@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "common/urlopener.h"
 #include "sitecheck/engine/queryrun.h"
+#include "sitecheck/engineseditor.h"
 #include "sitecheck/rankprogress.h"
 #include "ui/languagefollow.h"
 
@@ -129,10 +130,18 @@ void tfrmrankingmain::buildWindow()
     m_exit = m_file->addAction(QString(), this, &QDialog::close);
     m_tools = menu->addMenu(QString());
     m_engines = m_tools->addAction(QString(), this, [this] {
-        const QString name = choose(EnginesFile);
-        if (!name.isEmpty())
-            SetEngineFile(name);
+        TfrmEngines editor(false, this);
+        editor.FileName = EngineFileName;
+        editor.LoadEngines();
+        if (editor.exec() != QDialog::Accepted)
+            return;
+        // The popularity checker's "Active" flags live in the same file: keep them.
+        QString error;
+        if (!editor.Engines.SaveToFile(EngineFileName, true, &error))
+            showError(EngineFileName + QStringLiteral(": ") + error);
+        SetEngineFile(EngineFileName);
     });
+    m_engines->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
 
     auto *top = new QHBoxLayout;
     auto *domainBox = new QGroupBox(this);
@@ -288,7 +297,11 @@ void tfrmrankingmain::buildWindow()
         if (!name.isEmpty())
             edFileName->setText(name);
     });
-    connect(btSelEngineFile, &QPushButton::clicked, m_engines, &QAction::trigger);
+    connect(btSelEngineFile, &QPushButton::clicked, this, [this] {
+        const QString name = choose(EnginesFile);
+        if (!name.isEmpty())
+            SetEngineFile(name);
+    });
     connect(btStart, &QPushButton::clicked, this, &tfrmrankingmain::Run);
     connect(btResults, &QPushButton::clicked, this, [this] {
         if (btResults->isEnabled())

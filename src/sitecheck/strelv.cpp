@@ -11,6 +11,7 @@
 #include "sitecheck/engine/linkchecker.h"
 #include "sitecheck/engine/reporter.h"
 #include "sitecheck/ltmain.h"
+#include "sitecheck/engineseditor.h"
 #include "sitecheck/popularity.h"
 #include "sitecheck/strelvoptions.h"
 #include "sitecheck/urldlg.h"
@@ -105,7 +106,8 @@ std::vector<TSiteTool> TfrmWebsiteKorvexMain::DefaultTools()
     tools[1].Name = QStringLiteral("ActValidator");
     tools[2] = {QStringLiteral("ActLoad"), &LoadTimeEntry, &LTReportToStrings,
                 [](QWidget *parent) -> IToolOptionsPage * { return new TCheckerOptionsPage(true, parent); }};
-    tools[3] = {QStringLiteral("ActPopul"), &PopularityEntry, &PopularityReport, nullptr};
+    tools[3] = {QStringLiteral("ActPopul"), &PopularityEntry, &PopularityReport,
+                [](QWidget *parent) -> IToolOptionsPage * { return new TPopularityOptionsPage(parent); }};
     tools[4].Name = QStringLiteral("ActShrinker");
     return tools;
 }
