@@ -156,7 +156,8 @@ void TfrmEngines::applyLanguage()
     for (const auto &[field, id] : rows) {
         if (auto *label = qobject_cast<QLabel *>(form->labelForField(field)))
             label->setText(t(id));
-        field->setToolTip(m_st.text(QString::fromLatin1(id) + QStringLiteral("Hint")));
+        const QString hint = QString::fromLatin1(id) + QStringLiteral("Hint");
+        field->setToolTip(m_st.contains(hint) ? m_st.text(hint) : QString());
     }
     ckbReset->setText(t("ckbReset"));
     ckbActive->setText(t("ckbActive"));
