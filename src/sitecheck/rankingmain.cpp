@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -142,6 +143,8 @@ void tfrmrankingmain::buildWindow()
         SetEngineFile(EngineFileName);
     });
     m_engines->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_options = m_tools->addAction(QString(), this, &tfrmrankingmain::ShowOptions);
+    m_options->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
 
     auto *top = new QHBoxLayout;
     auto *domainBox = new QGroupBox(this);
@@ -342,6 +345,7 @@ void tfrmrankingmain::applyLanguage()
     m_exit->setText(t("FileExit"));
     m_tools->setTitle(t("mmTools"));
     m_engines->setText(t("aiEngines"));
+    m_options->setText(t("aiOptions"));
     SetWndDescription(t("strMainCaption"));
 }
 
@@ -433,7 +437,7 @@ void tfrmrankingmain::UpdateControls(bool Flag)
     const bool toFile = ckbToFile->isChecked();
     btStart->setEnabled(lbEngines->count() > 0 && lbDomains->count() > 0
                         && !meKeywords->toPlainText().trimmed().isEmpty() && (!toFile || !edFileName->text().isEmpty()));
-    btResults->setEnabled(toFile && !edFileName->text().isEmpty() && QFileInfo(edFileName->text()).isFile());
+    btResults->setEnabled(toFile && IsHtmlFileName(edFileName->text()) && QFileInfo(edFileName->text()).isFile());
 }
 
 void tfrmrankingmain::ShowMission()
@@ -567,6 +571,37 @@ bool tfrmrankingmain::AddDomain(const QString &Text)
     cbDomain->setCurrentText(QString());
     UpdateControls(true);
     return true;
+}
+
+void tfrmrankingmain::ShowOptions()
+{
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("TfrmOptions"));
+    dialog.setWindowTitle(m_st.text(QStringLiteral("OptionsCaption")));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *prefixes = new QRadioButton(m_st.text(QStringLiteral("rbPrefixes")), &dialog);
+    auto *qualify = new QRadioButton(m_st.text(QStringLiteral("rbQualify")), &dialog);
+    auto *list = new QPlainTextEdit(&dialog);
+    list->setObjectName(QStringLiteral("mePrefixes"));
+    prefixes->setChecked(CheckForPrefixes);
+    qualify->setChecked(!CheckForPrefixes);
+    list->setPlainText(Prefixes.join(QLatin1Char('\n')));
+    layout->addWidget(prefixes);
+    layout->addWidget(qualify);
+    layout->addWidget(new QLabel(m_st.text(QStringLiteral("lbPrefixes")), &dialog));
+    layout->addWidget(list);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CheckForPrefixes = prefixes->isChecked();
+    QualifyURL = qualify->isChecked();
+    Prefixes = nonBlankLines(list->toPlainText().split(QLatin1Char('\n')));
+    for (QString &p : Prefixes)
+        p = p.trimmed();
+    emit cbDomain->editTextChanged(cbDomain->currentText());
 }
 
 void tfrmrankingmain::chooseEngines()

@@ -62,6 +62,8 @@ public:
     // a message and the old file and list stay together.
     bool SetEngineFile(const QString &FileName);
     static QString NormalizeDomain(const QString &Text);
+    // The prefix rule or the completion of "www." and "ftp." names.
+    void ShowOptions();
     bool AddDomain(const QString &Text);
     // The run; Stop keeps the results of the jobs that ended, Cancel reports nothing.
     void Run();
@@ -99,7 +101,7 @@ private:
     TQueryRun *m_run = nullptr;
     QLabel *m_labels[8];
     QMenu *m_file, *m_tools;
-    QAction *m_new, *m_open, *m_save, *m_saveAs, *m_exit, *m_engines;
+    QAction *m_new, *m_open, *m_save, *m_saveAs, *m_exit, *m_engines, *m_options;
 };
 
 } // namespace vt
