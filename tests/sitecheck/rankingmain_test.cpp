@@ -140,6 +140,7 @@ TEST_F(RankingFixture, StopReportsWhatEndedAndCancelReportsNothing)
             if (!progress || !w.CurrentRun() || w.CurrentRun()->Results().size() < 2)
                 return;
             poll.stop();
+            vt::test::saveScreenshot(progress, QStringLiteral("ranking_progress"));
             clock.start();
             (cancel ? progress->btCancel : progress->btStop)->click();
         });
