@@ -241,7 +241,7 @@ QStringList CommaTextSplit(const QString &Text, int MaxItems)
     const qsizetype n = Text.size();
     qsizetype i = 0;
     auto skipBlanks = [&] {
-        while (i < n && Text[i].unicode() > 0 && Text[i].unicode() <= 32)
+        while (i < n && Text[i].unicode() <= 32)
             ++i;
     };
     skipBlanks();

@@ -88,6 +88,14 @@ TEST(EnginesFile, ReadsByThePlatformRules)
     EXPECT_EQ(engines.IndexOfText(QStringLiteral("gamma")), 2);
 }
 
+TEST(EnginesFile, CommaTextSplitsAtBlanksAndControlCharacters)
+{
+    EXPECT_EQ(CommaTextSplit(QStringLiteral("a,")), (QStringList{"a", ""}));
+    EXPECT_EQ(CommaTextSplit(QStringLiteral("\"\"")), QStringList{QString()});
+    EXPECT_EQ(CommaTextSplit(QString::fromUtf16(u"a\u0000b", 3)), (QStringList{"a", "b"}));
+    EXPECT_EQ(CommaTextJoin({QStringLiteral("a b"), QStringLiteral("c")}), QStringLiteral("\"a b\",c"));
+}
+
 TEST(EnginesFile, WithoutSectionsTheListStays)
 {
     TEngines engines;
