@@ -8,6 +8,7 @@
 #include "shell/optionenunit.h"
 #include "shell/tippdestagesunit.h"
 #include "shell/upmanagerunit.h"
+#include "sitecheck/rankingmain.h"
 #include "sitecheck/sitescanner.h"
 #include "sitecheck/strelv.h"
 #include "submission/browseranmeldung.h"
@@ -264,6 +265,10 @@ TMainWindowParts MainWindowParts()
     parts.tools.insert(tools::SiteChecker, [](TfrmHauptFormular &window) {
         TfrmWebsiteKorvexMain hub(&window);
         hub.exec();
+    });
+    parts.tools.insert(tools::Ranker, [](TfrmHauptFormular &window) {
+        tfrmrankingmain ranker(&window);
+        ranker.exec();
     });
     parts.tools.insert(tools::WebsiteScanner, [](TfrmHauptFormular &window) {
         TfrmSiteScanner scanner(&window);

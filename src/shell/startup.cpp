@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QTimer>
 #include <memory>
 
 namespace vt {
@@ -72,10 +74,16 @@ int RunOrvanta(int argc, char **argv)
 
     QObject::connect(&guard, &SingleInstance::activationRequested, mainWindow.get(), &TfrmHauptFormular::BringToFront);
     mainWindow->show();
-    // A page named on the command line opens in the HTML validator.
+    // A page named on the command line opens in the HTML validator, a
+    // ranking mission ("*.raf") in the Ranking Analyzer (which reads it).
     const QString page = HtmlDocumentArgument(QApplication::arguments());
     if (!page.isEmpty())
         EnsureValidatorWindow()->OpenDocument(page);
+    const QStringList arguments = StripDataRootArguments(QApplication::arguments());
+    if (arguments.size() > 1 && arguments.at(1).endsWith(QLatin1String(".raf"), Qt::CaseInsensitive)
+        && QFileInfo(arguments.at(1)).isFile()) {
+        QTimer::singleShot(0, mainWindow.get(), [window = mainWindow.get()] { window->RunTool(tools::Ranker); });
+    }
     const int result = app.exec();
     delete ValidatorWindow();
     mainWindow.reset();

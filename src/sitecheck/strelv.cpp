@@ -10,7 +10,9 @@
 #include "sitecheck/engine/htmltext.h"
 #include "sitecheck/engine/linkchecker.h"
 #include "sitecheck/engine/reporter.h"
+#include "sitecheck/engineseditor.h"
 #include "sitecheck/ltmain.h"
+#include "sitecheck/popularity.h"
 #include "sitecheck/shrmain.h"
 #include "sitecheck/shropt.h"
 #include "sitecheck/strelvoptions.h"
@@ -109,7 +111,8 @@ std::vector<TSiteTool> TfrmWebsiteKorvexMain::DefaultTools()
                 [](QWidget *parent) -> IToolOptionsPage * { return new TfrmValOptions(parent); }};
     tools[2] = {QStringLiteral("ActLoad"), &LoadTimeEntry, &LTReportToStrings,
                 [](QWidget *parent) -> IToolOptionsPage * { return new TCheckerOptionsPage(true, parent); }};
-    tools[3].Name = QStringLiteral("ActPopul");
+    tools[3] = {QStringLiteral("ActPopul"), &PopularityEntry, &PopularityReport,
+                [](QWidget *parent) -> IToolOptionsPage * { return new TPopularityOptionsPage(parent); }};
     tools[4] = {QStringLiteral("ActShrinker"), &ShrinkerEntry, &ShrinkerReport,
                 [](QWidget *parent) -> IToolOptionsPage * { return new TfrmShrOptions(parent); }};
     return tools;

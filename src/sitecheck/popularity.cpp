@@ -1,0 +1,137 @@
+#include "sitecheck/popularity.h"
+
+#include "common/globvars.h"
+#include "common/inifile.h"
+#include "common/stringtable.h"
+#include "sitecheck/checkini.h"
+#include "sitecheck/chkmain.h"
+#include "sitecheck/engine/filelist.h"
+#include "sitecheck/engine/queryrun.h"
+#include "sitecheck/engine/rankreport.h"
+#include "ui/languagefollow.h"
+
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vt {
+
+namespace {
+
+QPointer<TfrmLPReport> g_window;
+bool g_ran = false;
+TPopularityReportInput g_report;
+
+} // namespace
+
+TfrmLPReport::TfrmLPReport(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TfrmLPReport"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    lvReport = new QTableWidget(0, 3, this);
+    lvReport->setObjectName(QStringLiteral("lvReport"));
+    lvReport->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvReport->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvReport->verticalHeader()->hide();
+    lvReport->setColumnWidth(0, 250);
+    lvReport->setColumnWidth(1, 175);
+    lvReport->setColumnWidth(2, 60);
+    layout->addWidget(lvReport);
+    FollowLanguage(this, [this] {
+        const StringTable st(QStringLiteral("rankingmain"));
+        lvReport->setHorizontalHeaderLabels({st.text(QStringLiteral("ColURL")), st.text(QStringLiteral("ColService")),
+                                             st.text(QStringLiteral("ColMatches"))});
+    });
+}
+
+TfrmLPReport *PopularityWindow()
+{
+    return g_window;
+}
+
+void PopularityEntry(const QString &Root, TFileList *FileList, const TToolStartEvent &OnStart,
+                     const TToolProgressEvent &OnProgress, const TToolEndEvent &OnEnd, QWidget *ReportParent)
+{
+    QStringList urls = FileList && FileList->Count() > 0 ? FileList->Names() : QStringList{Root};
+    urls.removeAll(QString());
+
+    TEngines all;
+    all.LoadFromFile(GlobaleVariablen.ProgrammPfad + QStringLiteral("engines.cfg"));
+    TEngines engines;
+    for (const TEngineInfo &e : all.Items)
+        if (e.Selected)
+            engines.Items.push_back(e);
+    IniFile ini(CheckIniPath());
+    ini.load();
+    const int matches = std::clamp(ini.readInteger(QStringLiteral("Popularity"), QStringLiteral("SearchMatches"), 30), 1, 1000);
+
+    std::vector<TQueryJob> jobs;
+    for (int e = 0; e < engines.Count(); ++e)
+        for (const QString &url : urls)
+            jobs.push_back({e, url});
+
+    if (g_window)
+        g_window->hide();
+    if (OnStart)
+        OnStart(StringTable(QStringLiteral("rankingmain")).text(QStringLiteral("PopulStart")));
+
+    TQueryRun run(engines, jobs, matches, AllLinkKinds);
+    bool cancelled = false;
+    const int total = int(run.Jobs().size());
+    QEventLoop loop;
+    QObject::connect(&run, &TQueryRun::Finished, &loop, &QEventLoop::quit);
+    auto progress = [&] {
+        bool go = true;
+        if (OnProgress)
+            OnProgress(total - run.QueryThreadCount(), total, go);
+        if (!go && run.IsRunning()) {
+            cancelled = true;
+            run.Stop();
+        }
+    };
+    QTimer tick;
+    tick.setInterval(100);
+    QObject::connect(&tick, &QTimer::timeout, &loop, progress);
+    run.Start();
+    if (run.IsRunning()) {
+        tick.start();
+        loop.exec();
+    }
+    tick.stop();
+    if (!cancelled)
+        progress();
+
+    g_ran = true;
+    g_report = {engines.Count(), int(urls.size()), run.QueryErrorCount(), cancelled ? std::vector<TQueryResult>() : run.Results()};
+    if (!g_window)
+        g_window = new TfrmLPReport;
+    QTableWidget *list = g_window->lvReport;
+    list->setRowCount(0);
+    for (const TQueryResult &r : g_report.Results) {
+        const int row = list->rowCount();
+        list->insertRow(row);
+        list->setItem(row, 0, new QTableWidgetItem(r.Term));
+        list->setItem(row, 1, new QTableWidgetItem(r.EngineName));
+        auto *count = new QTableWidgetItem(QString::number(r.Links.size()));
+        count->setTextAlignment(Qt::AlignCenter);
+        list->setItem(row, 2, count);
+    }
+    if (OnEnd)
+        OnEnd();
+    if (!cancelled)
+        DockToolWindow(g_window, ReportParent);
+}
+
+bool PopularityReport(QStringList &List)
+{
+    if (!g_ran)
+        return false;
+    List << PopularityReportHtml(g_report);
+    return true;
+}
+
+} // namespace vt

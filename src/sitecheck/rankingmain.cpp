@@ -1,0 +1,763 @@
+#include "sitecheck/rankingmain.h"
+
+#include "common/dataroot.h"
+#include "common/globvars.h"
+#include "common/inifile.h"
+#include "common/messages.h"
+#include "common/urlopener.h"
+#include "sitecheck/engine/queryrun.h"
+#include "sitecheck/engineseditor.h"
+#include "sitecheck/rankprogress.h"
+#include "ui/languagefollow.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vt {
+
+namespace {
+
+const QString Main = QStringLiteral("MAIN");
+constexpr int RecentCount = 8;
+
+QStringList listTexts(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+QStringList nonBlankLines(const QStringList &lines)
+{
+    QStringList out;
+    for (const QString &line : lines)
+        if (!line.trimmed().isEmpty())
+            out << line;
+    return out;
+}
+
+void pushRecent(QStringList &list, const QString &item)
+{
+    list.removeIf([&](const QString &s) { return s.compare(item, Qt::CaseInsensitive) == 0; });
+    list.prepend(item);
+    while (list.size() > RecentCount)
+        list.removeLast();
+}
+
+} // namespace
+
+tfrmrankingmain::tfrmrankingmain(QWidget *parent) : QDialog(parent), TfrmVT(this)
+{
+    setObjectName(QStringLiteral("tfrmrankingmain"));
+    setMinimumSize(450, 400);
+    buildWindow();
+    loadSettings();
+    SetMissionFile({});
+    ShowMission();
+    UpdateControls(false);
+    const QStringList args = StripDataRootArguments(QCoreApplication::arguments());
+    if (args.size() > 1 && QFileInfo(args[1]).isFile() && args[1].endsWith(QLatin1String(".raf"), Qt::CaseInsensitive))
+        OpenMission(args[1]);
+    FollowLanguage(this, [this] { applyLanguage(); });
+}
+
+tfrmrankingmain::~tfrmrankingmain()
+{
+    saveSettings();
+}
+
+QString tfrmrankingmain::settingsPath() const
+{
+    return GlobaleVariablen.ProgrammPfad + QStringLiteral("rank.ini");
+}
+
+void tfrmrankingmain::buildWindow()
+{
+    auto *outer = new QVBoxLayout(this);
+    auto *menu = new QMenuBar(this);
+    outer->setMenuBar(menu);
+    m_file = menu->addMenu(QString());
+    m_new = m_file->addAction(QString(), this, [this] {
+        if (!AskSaveMission())
+            return;
+        Mission = TRankerMission();
+        ShowMission();
+        UpdateControls(false);
+        SetMissionFile({});
+    });
+    m_new->setShortcut(QKeySequence::New);
+    m_open = m_file->addAction(QString(), this, [this] {
+        if (!AskSaveMission())
+            return;
+        const QString name = choose(OpenMissionFile);
+        if (!name.isEmpty())
+            OpenMission(name);
+    });
+    m_open->setShortcut(QKeySequence::Open);
+    mnReopen = m_file->addMenu(QString());
+    m_save = m_file->addAction(QString(), this, [this] { SaveMission(); });
+    m_save->setShortcut(QKeySequence::Save);
+    m_saveAs = m_file->addAction(QString(), this, [this] {
+        const QString name = choose(SaveMissionFile);
+        if (name.isEmpty())
+            return;
+        const QString old = MissionFile;
+        SetMissionFile(name);
+        if (!SaveMission())
+            SetMissionFile(old);
+    });
+    m_file->addSeparator();
+    m_exit = m_file->addAction(QString(), this, &QDialog::close);
+    m_tools = menu->addMenu(QString());
+    m_engines = m_tools->addAction(QString(), this, [this] {
+        TfrmEngines editor(false, this);
+        editor.FileName = EngineFileName;
+        editor.LoadEngines();
+        if (editor.exec() != QDialog::Accepted)
+            return;
+        // The popularity checker's "Active" flags live in the same file: keep them.
+        QString error;
+        if (!editor.Engines.SaveToFile(EngineFileName, true, &error))
+            showError(EngineFileName + QStringLiteral(": ") + error);
+        SetEngineFile(EngineFileName);
+    });
+    m_engines->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_options = m_tools->addAction(QString(), this, &tfrmrankingmain::ShowOptions);
+    m_options->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
+
+    auto *top = new QHBoxLayout;
+    auto *domainBox = new QGroupBox(this);
+    domainBox->setObjectName(QStringLiteral("gbDomain"));
+    auto *domainLayout = new QVBoxLayout(domainBox);
+    for (QLabel *&l : m_labels)
+        l = new QLabel(this);
+    domainLayout->addWidget(m_labels[0]);
+    lbDomains = new QListWidget(domainBox);
+    lbDomains->setObjectName(QStringLiteral("lbDomains"));
+    lbDomains->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    domainLayout->addWidget(lbDomains, 1);
+    domainLayout->addWidget(m_labels[1]);
+    cbDomain = new QComboBox(domainBox);
+    cbDomain->setObjectName(QStringLiteral("cbDomain"));
+    cbDomain->setEditable(true);
+    cbDomain->setInsertPolicy(QComboBox::NoInsert);
+    domainLayout->addWidget(cbDomain);
+    auto *domainButtons = new QHBoxLayout;
+    btAddDomain = new QPushButton(domainBox);
+    btDelete = new QPushButton(domainBox);
+    btClear = new QPushButton(domainBox);
+    for (QPushButton *b : {btAddDomain, btDelete, btClear})
+        domainButtons->addWidget(b);
+    btAddDomain->setEnabled(false);
+    btDelete->setEnabled(false);
+    domainLayout->addLayout(domainButtons);
+    top->addWidget(domainBox, 1);
+
+    auto *keywordBox = new QGroupBox(this);
+    keywordBox->setObjectName(QStringLiteral("gbKeywords"));
+    auto *keywordLayout = new QVBoxLayout(keywordBox);
+    meKeywords = new QPlainTextEdit(keywordBox);
+    meKeywords->setObjectName(QStringLiteral("meKeywords"));
+    keywordLayout->addWidget(meKeywords);
+    top->addWidget(keywordBox, 1);
+
+    auto *engineBox = new QGroupBox(this);
+    engineBox->setObjectName(QStringLiteral("gbEngines"));
+    auto *engineLayout = new QVBoxLayout(engineBox);
+    lbEngines = new QListWidget(engineBox);
+    lbEngines->setObjectName(QStringLiteral("lbEngines"));
+    engineLayout->addWidget(lbEngines, 1);
+    btEngines = new QPushButton(engineBox);
+    engineLayout->addWidget(btEngines, 0, Qt::AlignHCenter);
+    top->addWidget(engineBox, 1);
+    outer->addLayout(top, 1);
+
+    auto *optionBox = new QGroupBox(this);
+    optionBox->setObjectName(QStringLiteral("gbOptions"));
+    auto *form = new QFormLayout(optionBox);
+    seMatches = new QSpinBox(optionBox);
+    seMatches->setRange(1, 1000);
+    seMatches->setValue(30);
+    form->addRow(m_labels[2], seMatches);
+    ckbToFile = new QCheckBox(optionBox);
+    form->addRow(ckbToFile);
+    auto *fileRow = new QHBoxLayout;
+    edFileName = new QLineEdit(optionBox);
+    edFileName->setObjectName(QStringLiteral("edFileName"));
+    btFileName = new QPushButton(optionBox);
+    fileRow->addWidget(edFileName, 1);
+    fileRow->addWidget(btFileName);
+    form->addRow(m_labels[3], fileRow);
+    auto *engineRow = new QHBoxLayout;
+    edEngineFileName = new QLineEdit(optionBox);
+    edEngineFileName->setReadOnly(true);
+    btSelEngineFile = new QPushButton(QStringLiteral("..."), optionBox);
+    engineRow->addWidget(edEngineFileName, 1);
+    engineRow->addWidget(btSelEngineFile);
+    form->addRow(m_labels[4], engineRow);
+    outer->addWidget(optionBox);
+
+    auto *bottom = new QHBoxLayout;
+    btStart = new QPushButton(this);
+    btStart->setObjectName(QStringLiteral("btStart"));
+    btStart->setEnabled(false);
+    btResults = new QPushButton(this);
+    btResults->setEnabled(false);
+    btClose = new QPushButton(this);
+    bottom->addWidget(btStart);
+    bottom->addWidget(btResults);
+    bottom->addStretch();
+    bottom->addWidget(btClose);
+    outer->addLayout(bottom);
+    m_labels[0]->setBuddy(lbDomains);
+    m_labels[1]->setBuddy(cbDomain);
+    m_labels[2]->setBuddy(seMatches);
+    m_labels[3]->setBuddy(edFileName);
+    m_labels[4]->setBuddy(btSelEngineFile);
+
+    connect(cbDomain, &QComboBox::editTextChanged, this, [this](const QString &text) {
+        bool allowed = !CheckForPrefixes || Prefixes.isEmpty();
+        for (const QString &p : Prefixes)
+            allowed = allowed || (!p.isEmpty() && text.startsWith(p));
+        btAddDomain->setEnabled(allowed && !text.trimmed().isEmpty());
+    });
+    connect(btAddDomain, &QPushButton::clicked, this, [this] { AddDomain(cbDomain->currentText()); });
+    connect(lbDomains, &QListWidget::itemSelectionChanged, this,
+            [this] { btDelete->setEnabled(!lbDomains->selectedItems().isEmpty()); });
+    connect(btDelete, &QPushButton::clicked, this, [this] {
+        if (askUser(MsgType::Confirmation, m_st.text(QStringLiteral("IDS_2")), MsgYes | MsgNo, MsgNo) != MsgYes)
+            return;
+        for (int i = lbDomains->count() - 1; i >= 0; --i) {
+            if (!lbDomains->item(i)->isSelected())
+                continue;
+            Mission.Domains.removeOne(lbDomains->item(i)->text());
+            delete lbDomains->takeItem(i);
+        }
+        UpdateControls(true);
+    });
+    connect(btClear, &QPushButton::clicked, this, [this] {
+        if (lbDomains->count() == 0
+            || askUser(MsgType::Confirmation, m_st.text(QStringLiteral("IDS_1")), MsgYes | MsgNo, MsgNo) != MsgYes)
+            return;
+        lbDomains->clear();
+        Mission.Domains.clear();
+        UpdateControls(true);
+    });
+    connect(meKeywords, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_showing)
+            return;
+        Mission.Keywords = meKeywords->toPlainText().split(QLatin1Char('\n'));
+        if (Mission.Keywords == QStringList{QString()})
+            Mission.Keywords.clear();
+        UpdateControls(true);
+    });
+    connect(btEngines, &QPushButton::clicked, this, &tfrmrankingmain::chooseEngines);
+    connect(seMatches, &QSpinBox::valueChanged, this, [this](int v) {
+        if (m_showing)
+            return;
+        Mission.Options.SearchMatches = v;
+        UpdateControls(true);
+    });
+    connect(ckbToFile, &QCheckBox::toggled, this, [this](bool on) {
+        m_labels[3]->setEnabled(on);
+        edFileName->setEnabled(on);
+        btFileName->setEnabled(on);
+        if (m_showing)
+            return;
+        Mission.Options.WriteToFile = on;
+        UpdateControls(true);
+    });
+    connect(edFileName, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (m_showing)
+            return;
+        Mission.Options.FileName = text;
+        m_reportNamedByMission = false;
+        UpdateControls(true);
+    });
+    connect(btFileName, &QPushButton::clicked, this, [this] {
+        const QString name = choose(ReportFile);
+        if (!name.isEmpty())
+            edFileName->setText(name);
+    });
+    connect(btSelEngineFile, &QPushButton::clicked, this, [this] {
+        const QString name = choose(EnginesFile);
+        if (!name.isEmpty())
+            SetEngineFile(name);
+    });
+    connect(btStart, &QPushButton::clicked, this, &tfrmrankingmain::Run);
+    connect(btResults, &QPushButton::clicked, this, [this] {
+        if (btResults->isEnabled())
+            UrlOpener::instance().openLocalFile(Mission.Options.FileName);
+    });
+    connect(btClose, &QPushButton::clicked, this, &QDialog::close);
+    resize(720, 520);
+}
+
+void tfrmrankingmain::applyLanguage()
+{
+    auto t = [this](const char *id) { return m_st.text(QString::fromLatin1(id)); };
+    setWindowTitle(MissionFile.isEmpty() ? t("strMainCaption")
+                                         : t("strMainCaption") + QStringLiteral(" [") + MissionFile + QLatin1Char(']'));
+    findChild<QGroupBox *>(QStringLiteral("gbDomain"))->setTitle(t("gbDomain"));
+    findChild<QGroupBox *>(QStringLiteral("gbKeywords"))->setTitle(t("gbKeywords"));
+    findChild<QGroupBox *>(QStringLiteral("gbEngines"))->setTitle(t("gbEngines"));
+    findChild<QGroupBox *>(QStringLiteral("gbOptions"))->setTitle(t("gbOptions"));
+    meKeywords->setToolTip(t("meKeywordsHint"));
+    const char *labels[5] = {"lbDomainNames", "lbAddDomain", "lbMatches", "lbFileName", "lbEngineFile"};
+    for (int i = 0; i < 5; ++i)
+        m_labels[i]->setText(t(labels[i]));
+    btAddDomain->setText(t("btAddDomain"));
+    btDelete->setText(t("btDelete"));
+    btClear->setText(t("btClear"));
+    btEngines->setText(t("btEngines"));
+    ckbToFile->setText(t("ckbToFile"));
+    btFileName->setText(t("btFileName"));
+    btStart->setText(t("btStart"));
+    btResults->setText(t("btResults"));
+    btClose->setText(t("btClose"));
+    m_file->setTitle(t("mmFile"));
+    m_new->setText(t("FileNew"));
+    m_open->setText(t("FileOpen"));
+    mnReopen->setTitle(t("FileReopen"));
+    m_save->setText(t("FileSave"));
+    m_saveAs->setText(t("FileSaveAs"));
+    m_exit->setText(t("FileExit"));
+    m_tools->setTitle(t("mmTools"));
+    m_engines->setText(t("aiEngines"));
+    m_options->setText(t("aiOptions"));
+    SetWndDescription(t("strMainCaption"));
+}
+
+void tfrmrankingmain::loadSettings()
+{
+    IniFile ini(settingsPath());
+    ini.load();
+    EngineFileName = ini.readString(Main, QStringLiteral("EngineFileName"), QStringLiteral("engines.cfg"));
+    if (!EngineFileName.contains(QLatin1Char('/')))
+        EngineFileName = GlobaleVariablen.ProgrammPfad + EngineFileName;
+    CheckForPrefixes = ini.readBool(Main, QStringLiteral("CheckForPrefixes"), true);
+    if (ini.valueExists(Main, QStringLiteral("Prefixes")))
+        Prefixes = CommaTextSplit(ini.readString(Main, QStringLiteral("Prefixes")), 50);
+    QualifyURL = ini.readBool(Main, QStringLiteral("QualifyURL"), false);
+    auto readList = [&](const QString &section) {
+        QStringList out;
+        for (const QString &key : ini.keys(section).mid(0, RecentCount))
+            out << ini.readString(section, key);
+        return out;
+    };
+    m_recentMissions = readList(QStringLiteral("RecentMissions"));
+    m_recentDomains = readList(QStringLiteral("RecentDomains"));
+    cbDomain->addItems(m_recentDomains);
+    cbDomain->setCurrentText(QString());
+    fillReopen();
+    SetEngineFile(EngineFileName);
+}
+
+void tfrmrankingmain::saveSettings() const
+{
+    IniFile ini(settingsPath());
+    ini.load();
+    ini.writeString(Main, QStringLiteral("EngineFileName"), EngineFileName);
+    ini.writeBool(Main, QStringLiteral("CheckForPrefixes"), CheckForPrefixes);
+    ini.writeString(Main, QStringLiteral("Prefixes"), CommaTextJoin(Prefixes));
+    ini.writeBool(Main, QStringLiteral("QualifyURL"), QualifyURL);
+    for (const auto &[section, list] : {std::pair{QStringLiteral("RecentMissions"), &m_recentMissions},
+                                        std::pair{QStringLiteral("RecentDomains"), &m_recentDomains}}) {
+        ini.eraseSection(section);
+        for (int i = 0; i < list->size(); ++i)
+            ini.writeString(section, QString::number(i), list->at(i));
+    }
+    ini.save();
+}
+
+void tfrmrankingmain::fillReopen()
+{
+    mnReopen->clear();
+    for (const QString &name : m_recentMissions)
+        mnReopen->addAction(name, this, [this, name] {
+            if (AskSaveMission())
+                OpenMission(name);
+        });
+    mnReopen->setEnabled(!m_recentMissions.isEmpty());
+}
+
+QString tfrmrankingmain::choose(FileKind Kind)
+{
+    if (ChooseFile)
+        return ChooseFile(Kind);
+    switch (Kind) {
+    case OpenMissionFile:
+        return QFileDialog::getOpenFileName(this, m_st.text(QStringLiteral("dlgOpen")), QString(),
+                                            m_st.text(QStringLiteral("filterRaf")));
+    case SaveMissionFile: {
+        QString name = QFileDialog::getSaveFileName(this, m_st.text(QStringLiteral("dlgSave")), QString(),
+                                                    m_st.text(QStringLiteral("filterRaf")));
+        if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
+            name += QStringLiteral(".raf");
+        return name;
+    }
+    case ReportFile: {
+        QString name = QFileDialog::getSaveFileName(this, m_st.text(QStringLiteral("dlgReport")), QString(),
+                                                    m_st.text(QStringLiteral("filterHtml")));
+        if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
+            name += QStringLiteral(".htm");
+        return name;
+    }
+    case EnginesFile:
+        return QFileDialog::getOpenFileName(this, m_st.text(QStringLiteral("dlgEngines")), QString(),
+                                            m_st.text(QStringLiteral("filterCfg")));
+    }
+    return {};
+}
+
+void tfrmrankingmain::UpdateControls(bool Flag)
+{
+    Mission.Modified = Flag;
+    const bool toFile = ckbToFile->isChecked();
+    btStart->setEnabled(lbEngines->count() > 0 && lbDomains->count() > 0
+                        && !meKeywords->toPlainText().trimmed().isEmpty() && (!toFile || !edFileName->text().isEmpty()));
+    btResults->setEnabled(toFile && IsHtmlFileName(edFileName->text()) && QFileInfo(edFileName->text()).isFile());
+}
+
+void tfrmrankingmain::ShowMission()
+{
+    m_showing = true;
+    lbDomains->clear();
+    lbDomains->addItems(Mission.Domains);
+    cbDomain->setCurrentText(QString());
+    meKeywords->setPlainText(Mission.Keywords.join(QLatin1Char('\n')));
+    lbEngines->clear();
+    lbEngines->addItems(Mission.Engines);
+    seMatches->setValue(Mission.Options.SearchMatches);
+    ckbToFile->setChecked(Mission.Options.WriteToFile);
+    m_labels[3]->setEnabled(Mission.Options.WriteToFile);
+    edFileName->setEnabled(Mission.Options.WriteToFile);
+    btFileName->setEnabled(Mission.Options.WriteToFile);
+    edFileName->setText(Mission.Options.FileName);
+    m_reportNamedByMission = !Mission.Options.FileName.isEmpty();
+    btDelete->setEnabled(false);
+    m_showing = false;
+}
+
+bool tfrmrankingmain::OpenMission(const QString &FileName)
+{
+    if (!QFileInfo(FileName).isFile()) {
+        showError(m_st.text(QStringLiteral("IDS_6")) + FileName + m_st.text(QStringLiteral("IDS_7")));
+        return false;
+    }
+    TRankerMission read;
+    QString error;
+    const bool ok = read.LoadFromFile(FileName, &error);
+    Mission = ok ? read : TRankerMission();
+    if (ok) {
+        SetMissionFile(FileName);
+        rememberMission(FileName);
+    } else {
+        // An empty mission must never be saved over the file it failed to read.
+        SetMissionFile({});
+        showError(m_st.text(QStringLiteral("IDS_8")) + QLatin1Char('\n') + m_st.text(QStringLiteral("IDS_9")));
+    }
+    ShowMission();
+    UpdateControls(false);
+    return ok;
+}
+
+bool tfrmrankingmain::SaveMission()
+{
+    if (MissionFile.isEmpty()) {
+        const QString name = choose(SaveMissionFile);
+        if (name.isEmpty())
+            return false;
+        SetMissionFile(name);
+    }
+    QString error;
+    if (!Mission.SaveToFile(MissionFile, &error)) {
+        showError(MissionFile + QStringLiteral(": ") + error);
+        return false;
+    }
+    rememberMission(MissionFile);
+    UpdateControls(false);
+    return true;
+}
+
+void tfrmrankingmain::rememberMission(const QString &FileName)
+{
+    pushRecent(m_recentMissions, FileName);
+    fillReopen();
+}
+
+void tfrmrankingmain::SetMissionFile(const QString &FileName)
+{
+    MissionFile = FileName;
+    const QString caption = m_st.text(QStringLiteral("strMainCaption"));
+    setWindowTitle(FileName.isEmpty() ? caption : caption + QStringLiteral(" [") + FileName + QLatin1Char(']'));
+}
+
+bool tfrmrankingmain::AskSaveMission()
+{
+    if (!Mission.Modified)
+        return true;
+    switch (askUser(MsgType::Confirmation, m_st.text(QStringLiteral("IDS_10")), MsgYes | MsgNo | MsgCancel, MsgYes)) {
+    case MsgYes:
+        return SaveMission();
+    case MsgNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool tfrmrankingmain::SetEngineFile(const QString &FileName)
+{
+    TEngines read;
+    QString error;
+    const bool ok = read.LoadFromFile(FileName, &error);
+    if (ok) {
+        EngineList = std::move(read);
+        EngineFileName = FileName;
+    } else if (FileName != EngineFileName || !EngineList.Items.empty()) {
+        showWarning(FileName + QStringLiteral(": ") + error);
+    }
+    edEngineFileName->setText(EngineFileName);
+    edEngineFileName->setCursorPosition(0);
+    edEngineFileName->setToolTip(EngineFileName);
+    return ok;
+}
+
+QString tfrmrankingmain::NormalizeDomain(const QString &Text)
+{
+    const QString head = Text.left(4).toLower();
+    if (head == QLatin1String("www."))
+        return QStringLiteral("http://") + Text;
+    if (head == QLatin1String("ftp."))
+        return QStringLiteral("ftp://") + Text;
+    return Text;
+}
+
+bool tfrmrankingmain::AddDomain(const QString &Text)
+{
+    for (int i = 0; i < lbDomains->count(); ++i)
+        if (lbDomains->item(i)->text().compare(Text, Qt::CaseInsensitive) == 0) {
+            showError(m_st.text(QStringLiteral("IDS_0")));
+            return false;
+        }
+    const QString domain = (QualifyURL ? NormalizeDomain(Text) : Text).toLower();
+    lbDomains->addItem(domain);
+    Mission.Domains << domain;
+    pushRecent(m_recentDomains, domain);
+    cbDomain->clear();
+    cbDomain->addItems(m_recentDomains);
+    cbDomain->setCurrentText(QString());
+    UpdateControls(true);
+    return true;
+}
+
+void tfrmrankingmain::ShowOptions()
+{
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("TfrmOptions"));
+    dialog.setWindowTitle(m_st.text(QStringLiteral("OptionsCaption")));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *prefixes = new QRadioButton(m_st.text(QStringLiteral("rbPrefixes")), &dialog);
+    auto *qualify = new QRadioButton(m_st.text(QStringLiteral("rbQualify")), &dialog);
+    auto *list = new QPlainTextEdit(&dialog);
+    list->setObjectName(QStringLiteral("mePrefixes"));
+    prefixes->setChecked(CheckForPrefixes);
+    qualify->setChecked(!CheckForPrefixes);
+    list->setPlainText(Prefixes.join(QLatin1Char('\n')));
+    layout->addWidget(prefixes);
+    layout->addWidget(qualify);
+    layout->addWidget(new QLabel(m_st.text(QStringLiteral("lbPrefixes")), &dialog));
+    layout->addWidget(list);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CheckForPrefixes = prefixes->isChecked();
+    QualifyURL = qualify->isChecked();
+    Prefixes = nonBlankLines(list->toPlainText().split(QLatin1Char('\n')));
+    for (QString &p : Prefixes)
+        p = p.trimmed();
+    emit cbDomain->editTextChanged(cbDomain->currentText());
+}
+
+void tfrmrankingmain::chooseEngines()
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(m_st.text(QStringLiteral("dlgChooser")));
+    auto *layout = new QGridLayout(&dialog);
+    auto *available = new QListWidget(&dialog);
+    auto *selected = new QListWidget(&dialog);
+    available->setObjectName(QStringLiteral("lbAvailable"));
+    selected->setObjectName(QStringLiteral("lbSelected"));
+    for (QListWidget *l : {available, selected})
+        l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    const QStringList chosen = listTexts(lbEngines);
+    selected->addItems(chosen);
+    for (const TEngineInfo &e : EngineList.Items)
+        if (!chosen.contains(e.Text, Qt::CaseInsensitive))
+            available->addItem(e.Text);
+    layout->addWidget(new QLabel(m_st.text(QStringLiteral("lbAvailable")), &dialog), 0, 0);
+    layout->addWidget(new QLabel(m_st.text(QStringLiteral("lbSelected")), &dialog), 0, 2);
+    layout->addWidget(available, 1, 0);
+    layout->addWidget(selected, 1, 2);
+    auto *moves = new QVBoxLayout;
+    auto *right = new QPushButton(QStringLiteral(">"), &dialog);
+    auto *left = new QPushButton(QStringLiteral("<"), &dialog);
+    moves->addStretch();
+    moves->addWidget(right);
+    moves->addWidget(left);
+    moves->addStretch();
+    layout->addLayout(moves, 1, 1);
+    auto move = [](QListWidget *from, QListWidget *to) {
+        for (QListWidgetItem *item : from->selectedItems())
+            to->addItem(from->takeItem(from->row(item)));
+    };
+    connect(right, &QPushButton::clicked, &dialog, [=] { move(available, selected); });
+    connect(left, &QPushButton::clicked, &dialog, [=] { move(selected, available); });
+    connect(available, &QListWidget::itemDoubleClicked, &dialog, [=] { move(available, selected); });
+    connect(selected, &QListWidget::itemDoubleClicked, &dialog, [=] { move(selected, available); });
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons, 2, 0, 1, 3);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    lbEngines->clear();
+    lbEngines->addItems(listTexts(selected));
+    Mission.Engines = listTexts(selected);
+    UpdateControls(true);
+}
+
+void tfrmrankingmain::Run()
+{
+    if (m_run)
+        return;
+    const QStringList keywords = nonBlankLines(meKeywords->toPlainText().split(QLatin1Char('\n')));
+    QStringList missing;
+    TEngines engines;
+    std::vector<TQueryJob> jobs;
+    for (const QString &name : listTexts(lbEngines)) {
+        const int index = EngineList.IndexOfText(name);
+        if (index < 0) {
+            missing << name;
+            continue;
+        }
+        engines.Items.push_back(EngineList.Items[index]);
+        for (const QString &keyword : keywords)
+            jobs.push_back({engines.Count() - 1, keyword});
+    }
+    if (!missing.isEmpty())
+        showWarning(m_st.text(QStringLiteral("MissingEngines")) + QLatin1Char('\n') + missing.join(QStringLiteral(", ")));
+    if (jobs.empty())
+        return;
+
+    const QStringList domains = listTexts(lbDomains);
+    TQueryRun run(engines, jobs, Mission.Options.SearchMatches, LinkKindsOfDomains(domains.join(QLatin1Char(','))));
+    run.IdleTimeoutMs = Mission.Options.TimeOut * 1000;
+    m_run = &run;
+    TfrmProgressRanker progress(&run, m_st.text(QStringLiteral("ColKeywords")), this);
+    run.Start();
+    const int answer = progress.exec();
+    run.Stop();
+    m_run = nullptr;
+    QueryErrorCount = run.QueryErrorCount();
+    if (answer != QDialog::Accepted)
+        return;
+    report({domains, keywords, engines.Count(), QueryErrorCount, run.Results()});
+}
+
+void tfrmrankingmain::report(const TRankReportInput &Input)
+{
+    const QString fileName = Mission.Options.FileName;
+    if (Mission.Options.WriteToFile) {
+        QString error;
+        if (!IsHtmlFileName(fileName)) {
+            error = m_st.text(QStringLiteral("NotHtml"));
+        } else if (m_reportNamedByMission && QFileInfo::exists(fileName)
+                   && askUser(MsgType::Confirmation, m_st.text(QStringLiteral("Overwrite")).arg(fileName),
+                              MsgYes | MsgNo, MsgNo) != MsgYes) {
+            error = m_st.text(QStringLiteral("NotWritten"));
+        } else if (WriteRankReport(Input, fileName, &error)) {
+            m_reportNamedByMission = false; // asked once; the user has agreed to this file
+            UpdateControls(Mission.Modified);
+            if (btResults->isEnabled())
+                btResults->click();
+            return;
+        }
+        // The results are not lost: they are shown in the list instead.
+        showError(fileName + QStringLiteral(": ") + error);
+    }
+    if (ShowReportList) {
+        ShowReportList(Input);
+        return;
+    }
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("TfrmReport"));
+    dialog.setWindowTitle(m_st.text(QStringLiteral("ReportCaption")));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *list = new QTableWidget(0, 5, &dialog);
+    list->setObjectName(QStringLiteral("lvReport"));
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->verticalHeader()->hide();
+    list->setHorizontalHeaderLabels({m_st.text(QStringLiteral("ColDomain")), m_st.text(QStringLiteral("ColService")),
+                                     m_st.text(QStringLiteral("ColTop")), m_st.text(QStringLiteral("ColMatches")),
+                                     m_st.text(QStringLiteral("ColTotal"))});
+    const int widths[5] = {150, 150, 80, 60, 90};
+    for (int c = 0; c < 5; ++c)
+        list->setColumnWidth(c, widths[c]);
+    for (const QString &domain : Input.Domains)
+        for (const TQueryResult &r : Input.Results) {
+            const int row = list->rowCount();
+            list->insertRow(row);
+            const QString cells[5] = {domain, r.EngineName, QString::number(GetTopPosition(r.Links, domain)),
+                                      QString::number(CountHits(r.Links, domain)), QString::number(r.Links.size())};
+            for (int c = 0; c < 5; ++c) {
+                auto *item = new QTableWidgetItem(cells[c]);
+                if (c >= 2)
+                    item->setTextAlignment(Qt::AlignCenter);
+                list->setItem(row, c, item);
+            }
+        }
+    layout->addWidget(list);
+    auto *close = new QPushButton(m_st.text(QStringLiteral("btClose")), &dialog);
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    dialog.resize(580, 360);
+    dialog.exec();
+}
+
+void tfrmrankingmain::closeEvent(QCloseEvent *event)
+{
+    if (AskSaveMission())
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace vt

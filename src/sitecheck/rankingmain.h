@@ -1,0 +1,107 @@
+#pragma once
+
+#include "common/stringtable.h"
+#include "sitecheck/engine/queryengines.h"
+#include "sitecheck/engine/rankermission.h"
+#include "sitecheck/engine/rankreport.h"
+#include "ui/formmitinfofenster.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace vt {
+
+class IniFile;
+class TQueryRun;
+
+// The Ranking Analyzer: at which position the user's domains appear in the
+// result lists of search engines for given keywords. The job is a mission
+// that is kept in "*.raf" files; the window's own settings live in "rank.ini".
+class tfrmrankingmain : public QDialog, public TfrmVT
+{
+    Q_OBJECT
+public:
+    enum FileKind { OpenMissionFile, SaveMissionFile, ReportFile, EnginesFile };
+
+    explicit tfrmrankingmain(QWidget *parent = nullptr);
+    ~tfrmrankingmain() override;
+
+    // Asked for every file name; tests answer in place of the file dialogs.
+    std::function<QString(FileKind)> ChooseFile;
+    // Set when a run ended with results that the user sees as a list.
+    std::function<void(const TRankReportInput &)> ShowReportList;
+
+    TRankerMission Mission;
+    TEngines EngineList;
+    QString MissionFile;
+    QString EngineFileName;
+    bool CheckForPrefixes = true;
+    QStringList Prefixes{QStringLiteral("http://"), QStringLiteral("ftp://"), QStringLiteral("mailto:")};
+    bool QualifyURL = false;
+    int QueryErrorCount = 0;
+
+    void UpdateControls(bool Flag);
+    void ShowMission();
+    bool OpenMission(const QString &FileName);
+    bool SaveMission();
+    void SetMissionFile(const QString &FileName);
+    bool AskSaveMission();
+    // Switches to another engines file; one without engines is refused with
+    // a message and the old file and list stay together.
+    bool SetEngineFile(const QString &FileName);
+    static QString NormalizeDomain(const QString &Text);
+    // The prefix rule or the completion of "www." and "ftp." names.
+    void ShowOptions();
+    bool AddDomain(const QString &Text);
+    // The run; Stop keeps the results of the jobs that ended, Cancel reports nothing.
+    void Run();
+    TQueryRun *CurrentRun() const { return m_run; }
+
+    QComboBox *cbDomain;
+    QListWidget *lbDomains, *lbEngines;
+    QPlainTextEdit *meKeywords;
+    QSpinBox *seMatches;
+    QCheckBox *ckbToFile;
+    QLineEdit *edFileName, *edEngineFileName;
+    QPushButton *btAddDomain, *btDelete, *btClear, *btEngines, *btFileName, *btSelEngineFile, *btStart, *btResults,
+        *btClose;
+    QMenu *mnReopen;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildWindow();
+    void applyLanguage();
+    void loadSettings();
+    void saveSettings() const;
+    void chooseEngines();
+    void report(const TRankReportInput &Input);
+    void rememberMission(const QString &FileName);
+    void fillReopen();
+    QString choose(FileKind Kind);
+    QString settingsPath() const;
+
+    StringTable m_st{QStringLiteral("rankingmain")};
+    QStringList m_recentMissions, m_recentDomains;
+    bool m_reportNamedByMission = false;
+    bool m_showing = false;
+    TQueryRun *m_run = nullptr;
+    QLabel *m_labels[8];
+    QMenu *m_file, *m_tools;
+    QAction *m_new, *m_open, *m_save, *m_saveAs, *m_exit, *m_engines, *m_options;
+};
+
+} // namespace vt

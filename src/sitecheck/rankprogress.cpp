@@ -1,0 +1,97 @@
+#include "sitecheck/rankprogress.h"
+
+#include "sitecheck/engine/queryrun.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vt {
+
+QString TfrmProgressRanker::StateName(int State)
+{
+    static const char *names[] = {"Active", "Completed", "Error", "Parsing", "Reporting"};
+    return State >= 0 && State < 5 ? QString::fromLatin1(names[State]) : QString();
+}
+
+TfrmProgressRanker::TfrmProgressRanker(TQueryRun *Run, const QString &TermHeading, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfrmProgressRanker"));
+    setWindowTitle(m_st.text(QStringLiteral("ProgressCaption")));
+    auto *layout = new QVBoxLayout(this);
+    sgProgress = new QTableWidget(int(Run->Jobs().size()), 5, this);
+    sgProgress->setObjectName(QStringLiteral("sgProgress"));
+    sgProgress->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgProgress->setHorizontalHeaderLabels({m_st.text(QStringLiteral("ColService")), TermHeading,
+                                           m_st.text(QStringLiteral("ColBytes")), m_st.text(QStringLiteral("ColMatches")),
+                                           m_st.text(QStringLiteral("ColStatus"))});
+    sgProgress->verticalHeader()->hide();
+    const int widths[5] = {130, 171, 95, 95, 90};
+    for (int c = 0; c < 5; ++c)
+        sgProgress->setColumnWidth(c, widths[c]);
+    m_states.assign(Run->Jobs().size(), RowActive);
+    for (int r = 0; r < int(Run->Jobs().size()); ++r) {
+        const TQueryJob &job = Run->Jobs()[r];
+        setCell(r, 0, Run->Engines().Items[job.Engine].Text);
+        setCell(r, 1, job.Term);
+        setCell(r, 2, QStringLiteral("0"));
+        setCell(r, 3, QStringLiteral("0"));
+        setState(r, RowActive);
+        QFont bold = sgProgress->font();
+        bold.setBold(true);
+        sgProgress->item(r, 0)->setFont(bold);
+        sgProgress->item(r, 1)->setFont(bold);
+    }
+    layout->addWidget(sgProgress, 1);
+    auto *buttons = new QHBoxLayout;
+    btStop = new QPushButton(m_st.text(QStringLiteral("btStop")), this);
+    btStop->setDefault(true);
+    btCancel = new QPushButton(m_st.text(QStringLiteral("btCancel")), this);
+    buttons->addStretch();
+    buttons->addWidget(btStop);
+    buttons->addWidget(btCancel);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    connect(btStop, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Run, &TQueryRun::RowStateChanged, this, &TfrmProgressRanker::setState);
+    connect(Run, &TQueryRun::RowBytesChanged, this,
+            [this](int r, qint64 bytes) { setCell(r, 2, QString::number(bytes)); });
+    connect(Run, &TQueryRun::RowMatchesChanged, this, [this](int r, int n) { setCell(r, 3, QString::number(n)); });
+    connect(Run, &TQueryRun::Finished, this, &TfrmProgressRanker::FinishRun);
+    resize(620, 300);
+}
+
+void TfrmProgressRanker::setCell(int Row, int Column, const QString &Text)
+{
+    if (QTableWidgetItem *item = sgProgress->item(Row, Column))
+        item->setText(Text);
+    else
+        sgProgress->setItem(Row, Column, new QTableWidgetItem(Text));
+}
+
+void TfrmProgressRanker::setState(int Row, int State)
+{
+    if (Row < 0 || Row >= int(m_states.size()))
+        return;
+    m_states[Row] = State;
+    setCell(Row, 4, State == RowActive ? m_st.text(QStringLiteral("StateActive")) : StateName(State));
+    const QColor colour = State == RowActive ? QColor(Qt::blue) : State == RowError ? QColor(Qt::red) : palette().text().color();
+    for (int c = 2; c < 5; ++c)
+        if (QTableWidgetItem *item = sgProgress->item(Row, c))
+            item->setForeground(colour);
+}
+
+void TfrmProgressRanker::FinishRun()
+{
+    btStop->setText(m_st.text(QStringLiteral("btOK")));
+    if (isVisible())
+        accept();
+    else
+        setResult(QDialog::Accepted);
+}
+
+} // namespace vt

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "common/stringtable.h"
+
+#include <QDialog>
+
+class QPushButton;
+class QTableWidget;
+
+namespace vt {
+
+class TQueryRun;
+
+// The progress grid of a query run: a row per job with its bytes, matches
+// and state. "&Stop" closes it with OK (the results so far are reported),
+// "&Cancel" with Cancel (nothing is); it closes with OK by itself when the
+// run has finished.
+class TfrmProgressRanker : public QDialog
+{
+    Q_OBJECT
+public:
+    TfrmProgressRanker(TQueryRun *Run, const QString &TermHeading, QWidget *parent = nullptr);
+
+    QTableWidget *sgProgress;
+    QPushButton *btStop, *btCancel;
+
+    static QString StateName(int State);
+
+private:
+    void setCell(int Row, int Column, const QString &Text);
+    void setState(int Row, int State);
+    void FinishRun();
+    StringTable m_st{QStringLiteral("rankingmain")};
+    std::vector<int> m_states;
+};
+
+} // namespace vt

@@ -1,0 +1,154 @@
+#include "sitecheck/engine/queryrun.h"
+
+#include "support/loopbackserver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace vt;
+using vt::test::LoopbackServer;
+using vt::test::ServerReply;
+
+namespace {
+
+QByteArray resultPage(int from, int to)
+{
+    QByteArray p = "<html><body><ol>";
+    for (int i = from; i <= to; ++i)
+        p += "<li n=" + QByteArray::number(i) + "><a href=\"http://site" + QByteArray::number(i)
+            + ".example/page\">r</a></li>\n";
+    return p + "</ol></body></html>";
+}
+
+TEngineInfo engineAt(const LoopbackServer &server, const QString &name, bool reset)
+{
+    TEngineInfo e;
+    e.Text = name;
+    e.URL = server.url(QStringLiteral("/%1/$SEARCHTERM/first").arg(name));
+    e.URLNext = server.url(QStringLiteral("/%1/$SEARCHTERM/$PERPAGE").arg(name));
+    e.TitleBegin = QStringLiteral("<li n=*>");
+    e.MatchesStart = QStringLiteral("<ol>");
+    e.StartNextMatches = 1;
+    e.ResetCounter = reset;
+    return e;
+}
+
+// Runs the event loop until the run finishes; false after the time limit.
+bool waitFinished(TQueryRun &run, int ms = 10000)
+{
+    if (!run.IsRunning())
+        return true;
+    QEventLoop loop;
+    QObject::connect(&run, &TQueryRun::Finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !run.IsRunning();
+}
+
+int countOf(const LoopbackServer &server, const QByteArray &prefix)
+{
+    int n = 0;
+    for (const auto &r : server.requests())
+        n += r.path.startsWith(prefix) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(QueryRun, FetchesExactlyThePagesNeededAndKeepsTermsApart)
+{
+    LoopbackServer server;
+    ASSERT_TRUE(server.isListening());
+    for (const char *term : {"/count/kw/", "/count/KW/"}) {
+        server.setReply(QByteArray(term) + "first", ServerReply::text(200, "OK", resultPage(1, 10)));
+        server.setReply(QByteArray(term) + "10", ServerReply::text(200, "OK", resultPage(11, 20)));
+        server.setReply(QByteArray(term) + "20", ServerReply::text(200, "OK", resultPage(21, 30)));
+    }
+    server.setReply("/reset/kw/first", ServerReply::text(200, "OK", resultPage(1, 10)));
+    server.setReply("/reset/kw/10", ServerReply::text(200, "OK", resultPage(1, 4)));
+
+    TEngines engines;
+    engines.Items = {engineAt(server, QStringLiteral("count"), false), engineAt(server, QStringLiteral("reset"), true),
+                     engineAt(server, QStringLiteral("broken"), false)};
+    TQueryRun run(engines, {{0, QStringLiteral("kw")}, {0, QStringLiteral("KW")}, {1, QStringLiteral("kw")},
+                            {2, QStringLiteral("kw")}},
+                  25, AllLinkKinds);
+    std::vector<int> finalStates(4, -1);
+    QObject::connect(&run, &TQueryRun::RowStateChanged, [&](int job, int state) { finalStates[job] = state; });
+    run.Start();
+    ASSERT_TRUE(waitFinished(run));
+
+    EXPECT_EQ(run.QueryErrorCount(), 1);
+    EXPECT_EQ(finalStates, (std::vector<int>{RowCompleted, RowCompleted, RowCompleted, RowError}));
+    // 25 results at 10 a page: three pages, never a fourth.
+    EXPECT_EQ(countOf(server, "/count/kw/"), 3);
+    EXPECT_EQ(countOf(server, "/count/KW/"), 3);
+    EXPECT_EQ(countOf(server, "/reset/kw/"), 2);
+    const auto results = run.Results();
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].Term, QStringLiteral("kw"));
+    EXPECT_EQ(results[1].Term, QStringLiteral("KW"));
+    EXPECT_EQ(results[0].Links.size(), 25);
+    EXPECT_EQ(results[0].Links[6], QStringLiteral("http://site7.example/page"));
+    EXPECT_EQ(results[2].EngineName, QStringLiteral("reset"));
+    EXPECT_EQ(results[2].Links.size(), 14);
+}
+
+TEST(QueryRun, StopEndsHangingFetchesWithinASecond)
+{
+    LoopbackServer server;
+    ServerReply hang;
+    hang.hang = true;
+    server.setReply("/hang/kw/first", hang);
+    server.setReply("/count/kw/first", ServerReply::text(200, "OK", resultPage(1, 3)));
+    server.setReply("/count/kw/10", ServerReply::text(200, "OK", resultPage(1, 3))); // nothing new: done
+    TEngines engines;
+    engines.Items = {engineAt(server, QStringLiteral("hang"), false), engineAt(server, QStringLiteral("count"), false)};
+    TQueryRun run(engines, {{0, QStringLiteral("kw")}, {1, QStringLiteral("kw")}}, 30, AllLinkKinds);
+    bool countDone = false;
+    QObject::connect(&run, &TQueryRun::RowStateChanged, [&](int job, int state) {
+        countDone = countDone || (job == 1 && state == RowCompleted);
+    });
+    run.Start();
+    QElapsedTimer waited;
+    waited.start();
+    while (!countDone && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(countDone);
+    ASSERT_TRUE(server.waitForRequests(3));
+
+    QElapsedTimer stopping;
+    stopping.start();
+    run.Stop();
+    EXPECT_LT(stopping.elapsed(), 1000);
+    EXPECT_FALSE(run.IsRunning());
+    const auto results = run.Results();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].EngineName, QStringLiteral("count"));
+    EXPECT_EQ(results[0].Links.size(), 3);
+}
+
+TEST(QueryRun, NeverMoreThanSixteenQueriesAtOnce)
+{
+    LoopbackServer server;
+    ServerReply slow = ServerReply::text(200, "OK", resultPage(1, 2));
+    slow.delayMs = 100;
+    server.setDefaultReply(slow);
+    TEngines engines;
+    engines.Items = {engineAt(server, QStringLiteral("slow"), false)};
+    std::vector<TQueryJob> jobs;
+    for (int i = 0; i < 40; ++i)
+        jobs.push_back({0, QStringLiteral("t%1").arg(i)});
+    TQueryRun run(engines, jobs, 30, AllLinkKinds);
+    run.Start();
+    ASSERT_TRUE(waitFinished(run));
+    // Each job reads its page, then one more that brings nothing new.
+    EXPECT_EQ(server.requestCount(), 80);
+    EXPECT_LE(server.maxOpenRequests(), TQueryRun::MaxParallel);
+    EXPECT_GE(server.maxOpenRequests(), 2);
+    EXPECT_EQ(run.Results().size(), 40u);
+}

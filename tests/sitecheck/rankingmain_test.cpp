@@ -1,0 +1,217 @@
+#include "sitecheck/engine/queryrun.h"
+#include "sitecheck/rankingmain.h"
+#include "sitecheck/rankprogress.h"
+#include "support/loopbackserver.h"
+#include "support/messagerecorder.h"
+#include "support/screenshot.h"
+#include "support/tempdataroot.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace vt;
+using vt::test::LoopbackServer;
+using vt::test::MessageRecorder;
+using vt::test::ServerReply;
+using vt::test::TempDataRoot;
+
+namespace {
+
+QByteArray resultPage(const QList<QByteArray> &hosts)
+{
+    QByteArray p = "<ol>";
+    for (int i = 0; i < hosts.size(); ++i)
+        p += "<li n=" + QByteArray::number(i + 1) + "><a href=\"http://" + hosts[i] + "/\">x</a>\n";
+    return p + "</ol>";
+}
+
+// An engines file whose services are the loopback server's paths.
+void writeEngines(const TempDataRoot &root, const LoopbackServer &server)
+{
+    QByteArray text;
+    for (const char *name : {"Fast", "Hang", "Broken"}) {
+        text += QByteArray("[") + name + "]\r\nTitleBegin=<li n=*>\r\nMatchesStart=<ol>\r\nStartNextMatches=1\r\n";
+        text += "URL=" + server.url(QStringLiteral("/%1/$SEARCHTERM").arg(QLatin1String(name))).toUtf8() + "\r\n";
+        text += "URLNext=" + server.url(QStringLiteral("/%1/$SEARCHTERM/$PERPAGE").arg(QLatin1String(name))).toUtf8()
+            + "\r\n";
+    }
+    QFile f(root.filePath(QStringLiteral("engines.cfg")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+struct RankingFixture : ::testing::Test {
+    TempDataRoot root;
+    LoopbackServer server;
+    MessageRecorder boxes;
+
+    void SetUp() override
+    {
+        writeEngines(root, server);
+        server.setReply("/Fast/seo", ServerReply::text(200, "OK", resultPage({"a.example", "mysite.example", "b.example"})));
+        server.setReply("/Fast/seo/10", ServerReply::text(200, "OK", resultPage({"a.example"})));
+        server.setReply("/Fast/SEO", ServerReply::text(200, "OK", resultPage({"mysite.example"})));
+        server.setReply("/Fast/SEO/10", ServerReply::text(200, "OK", resultPage({"a.example"})));
+        ServerReply hang;
+        hang.hang = true;
+        server.setReply("/Hang/seo", hang);
+    }
+
+    void fill(tfrmrankingmain &w, const QStringList &engines)
+    {
+        w.Mission.Domains = QStringList{"http://mysite.example"};
+        w.Mission.Keywords = QStringList{"seo", "", "SEO"};
+        w.Mission.Engines = engines;
+        w.ShowMission();
+        w.UpdateControls(true);
+    }
+};
+
+} // namespace
+
+TEST_F(RankingFixture, DomainsFollowThePrefixRules)
+{
+    tfrmrankingmain w;
+    w.cbDomain->setEditText(QStringLiteral("www.mysite.example"));
+    EXPECT_FALSE(w.btAddDomain->isEnabled());
+    w.cbDomain->setEditText(QStringLiteral("http://mysite.example"));
+    EXPECT_TRUE(w.btAddDomain->isEnabled());
+    w.QualifyURL = true;
+    EXPECT_TRUE(w.AddDomain(QStringLiteral("WWW.Other.Example")));
+    EXPECT_EQ(w.Mission.Domains, QStringList{"http://www.other.example"});
+    EXPECT_FALSE(w.AddDomain(QStringLiteral("HTTP://www.other.example")));
+    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(w.Mission.Modified);
+}
+
+TEST_F(RankingFixture, RunWritesTheReportAndSkipsUnknownEngines)
+{
+    tfrmrankingmain w;
+    ASSERT_EQ(w.EngineList.Count(), 3);
+    fill(w, {"Fast", "Broken", "Gone", "Missing"});
+    const QString report = root.filePath(QStringLiteral("rank.htm"));
+    w.Mission.Options.WriteToFile = true;
+    w.Mission.Options.FileName = report;
+    w.ShowMission();
+    w.UpdateControls(false);
+    ASSERT_TRUE(w.btStart->isEnabled());
+    w.show();
+    vt::test::saveScreenshot(&w, QStringLiteral("ranking_main"));
+    w.Run();
+
+    // One warning names both missing services; blank keyword lines ask nothing.
+    ASSERT_FALSE(boxes.texts.isEmpty());
+    EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("Gone, Missing")));
+    EXPECT_EQ(w.QueryErrorCount, 2);
+    QFile f(report);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("Engines not responded: 2")));
+    EXPECT_TRUE(html.contains(QStringLiteral("size=-1>2</font></td>"))); // top position for "seo"
+    EXPECT_TRUE(html.contains(QStringLiteral("http://mysite.example/")));
+}
+
+TEST_F(RankingFixture, StopReportsWhatEndedAndCancelReportsNothing)
+{
+    for (const bool cancel : {false, true}) {
+        tfrmrankingmain w;
+        fill(w, {"Fast", "Hang"});
+        bool reported = false;
+        TRankReportInput input;
+        w.ShowReportList = [&](const TRankReportInput &in) {
+            reported = true;
+            input = in;
+        };
+        qint64 stopMs = -1;
+        QTimer poll;
+        QElapsedTimer clock;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *progress = qobject_cast<TfrmProgressRanker *>(QApplication::activeModalWidget());
+            if (!progress || !w.CurrentRun() || w.CurrentRun()->Results().size() < 2)
+                return;
+            poll.stop();
+            vt::test::saveScreenshot(progress, QStringLiteral("ranking_progress"));
+            clock.start();
+            (cancel ? progress->btCancel : progress->btStop)->click();
+        });
+        poll.start();
+        QTimer::singleShot(8000, [&] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                d->reject();
+        });
+        w.Run();
+        stopMs = clock.isValid() ? clock.elapsed() : -1;
+        ASSERT_GE(stopMs, 0);
+        EXPECT_LT(stopMs, 1000);
+        EXPECT_EQ(reported, !cancel);
+        if (!cancel) {
+            ASSERT_EQ(input.Results.size(), 2u); // "seo" and "SEO" on Fast; Hang has none
+            EXPECT_EQ(input.Results[0].Term, QStringLiteral("seo"));
+            EXPECT_EQ(GetTopPosition(input.Results[0].Links, QStringLiteral("mysite")), 2);
+            EXPECT_EQ(GetTopPosition(input.Results[1].Links, QStringLiteral("mysite")), 1);
+        }
+    }
+}
+
+TEST_F(RankingFixture, MissionsSaveOpenAndNeverOverwriteAfterAFailedLoad)
+{
+    const QString good = root.filePath(QStringLiteral("good.raf"));
+    const QString bad = root.filePath(QStringLiteral("bad.raf"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("TPF0\x05Other");
+    }
+    tfrmrankingmain w;
+    fill(w, {"Fast"});
+    w.ChooseFile = [&](tfrmrankingmain::FileKind) { return good; };
+    ASSERT_TRUE(w.SaveMission());
+    EXPECT_FALSE(w.Mission.Modified);
+    EXPECT_EQ(w.MissionFile, good);
+
+    tfrmrankingmain other;
+    ASSERT_TRUE(other.OpenMission(good));
+    EXPECT_EQ(other.Mission.Keywords, (QStringList{"seo", "", "SEO"}));
+    EXPECT_EQ(other.lbEngines->count(), 1);
+    EXPECT_FALSE(other.Mission.Modified);
+    other.meKeywords->setPlainText(QStringLiteral("changed"));
+    EXPECT_TRUE(other.Mission.Modified);
+    boxes.answers = {MsgCancel};
+    EXPECT_FALSE(other.AskSaveMission());
+
+    boxes.clear();
+    boxes.answers = {MsgOk};
+    EXPECT_FALSE(other.OpenMission(bad));
+    EXPECT_TRUE(other.MissionFile.isEmpty());
+    EXPECT_TRUE(other.Mission.Keywords.isEmpty());
+    other.ChooseFile = [](tfrmrankingmain::FileKind) { return QString(); };
+    EXPECT_FALSE(other.SaveMission()); // asks for a name instead of writing over good.raf
+    TRankerMission kept;
+    ASSERT_TRUE(kept.LoadFromFile(good));
+    EXPECT_EQ(kept.Keywords.size(), 3);
+}
+
+TEST_F(RankingFixture, AnEnginesFileWithoutServicesIsRefused)
+{
+    tfrmrankingmain w;
+    const QString before = w.EngineFileName;
+    const QString empty = root.filePath(QStringLiteral("empty.cfg"));
+    QFile f(empty);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("; nothing\r\n");
+    f.close();
+    EXPECT_FALSE(w.SetEngineFile(empty));
+    EXPECT_EQ(w.EngineFileName, before);
+    EXPECT_EQ(w.EngineList.Count(), 3);
+    EXPECT_EQ(boxes.texts.size(), 1);
+}
