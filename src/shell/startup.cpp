@@ -10,6 +10,7 @@
 #include "shell/engine/singleinstance.h"
 #include "shell/splashunit.h"
 #include "sitecheck/valmain.h"
+#include "submission/postitprogress.h"
 #include "data/datenmodul.h"
 #include "ui/messageboxservice.h"
 
@@ -29,6 +30,7 @@ int RunOrvanta(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("orvanta"));
     TMessageBoxService boxes;
     setMessageService(&boxes);
+    InstallPostItProgressDialog();
     const StringTable splashTexts(QStringLiteral("splash"));
 
     SingleInstance guard(QStringLiteral("orvanta"));

@@ -50,6 +50,9 @@ tfrmsenddata::tfrmsenddata(QWidget *parent, TStatusbericht *ProjectStatus)
 {
     setObjectName(QStringLiteral("frmsenddata"));
     setModal(true);
+    // The window shows the progress itself.
+    sxPostIt1->UseEmbeddedPrgsDlg = false;
+    sxPostIt1->ModalDialog = false;
     SetHelpContext(100);
 
     auto *grid = new QGridLayout;

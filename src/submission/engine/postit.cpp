@@ -24,6 +24,8 @@ TsxPostIt::~TsxPostIt()
         worker->wait(); // aborted transfers end at once; workers never wait for this thread
         delete worker;
     }
+    if (m_progress)
+        m_progress->End(); // gives a disabled window back
 }
 
 void TsxPostIt::setStorageDirectory(const QString &folder)
@@ -58,9 +60,29 @@ void TsxPostIt::Start(const TEnginesZuSenden &Jobs)
     beginRun(Jobs);
 }
 
+namespace {
+PostItProgressFactory &progressFactory()
+{
+    static PostItProgressFactory factory;
+    return factory;
+}
+} // namespace
+
+void SetPostItProgressFactory(PostItProgressFactory factory)
+{
+    progressFactory() = std::move(factory);
+}
+
 void TsxPostIt::beginRun(const TEnginesZuSenden &jobs)
 {
     m_jobs = jobs;
+    m_done = 0;
+    if (UseEmbeddedPrgsDlg && progressFactory()) {
+        if (!m_progress)
+            m_progress = progressFactory()();
+        if (m_progress)
+            m_progress->Begin(int(m_jobs.size()), ModalDialog);
+    }
     m_next = 0;
     m_results.clear();
     m_stopping = false;
@@ -128,7 +150,13 @@ void TsxPostIt::JobDone(TWebThread *worker)
         emit OnPostComplete(worker->Result());
     }
     bool canContinue = true;
-    emit OnProgress(worker->Job().EngineNr, int(m_jobs.size()), &canContinue);
+    if (m_progress) {
+        ++m_done;
+        m_progress->Step(m_done, int(m_jobs.size()), worker->Job().ServiceName);
+        canContinue = !m_progress->Cancelled();
+    } else {
+        emit OnProgress(worker->Job().EngineNr, int(m_jobs.size()), &canContinue);
+    }
     worker->deleteLater();
     if (!canContinue)
         Stop();
@@ -141,6 +169,10 @@ void TsxPostIt::finishRunIfOver()
     if (!m_active || !m_workers.isEmpty() || (!m_stopping && m_next < m_jobs.size()))
         return;
     m_active = false;
+    if (m_progress) {
+        m_progress->End();
+        m_progress.reset();
+    }
     emit OnCompleted();
     if (m_pendingStart && !m_active) {
         m_pendingStart = false;

@@ -7,11 +7,32 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace vt {
 
 class TWebThread;
+
+// The small progress box a run may show by itself ("Processing URL list...").
+// The engine has no windows: the program installs a factory for the real box
+// (SetPostItProgressFactory); without one no box is shown.
+class IPostItProgress
+{
+public:
+    virtual ~IPostItProgress() = default;
+    // Shows "0 of total"; with disableActiveWindow the window that is active
+    // now is disabled until End.
+    virtual void Begin(int total, bool disableActiveWindow) = 0;
+    virtual void Step(int done, int total, const QString &lastService) = 0;
+    // The user closed the box: the run is to stop.
+    virtual bool Cancelled() const = 0;
+    // Enables the remembered window again and closes the box.
+    virtual void End() = 0;
+};
+using PostItProgressFactory = std::function<std::unique_ptr<IPostItProgress>()>;
+void SetPostItProgressFactory(PostItProgressFactory factory);
 
 // Sends submission jobs over HTTP, each on a worker thread of its own, at
 // most MaxThreads at once. Lives in the UI thread: Start, Stop and every
@@ -40,6 +61,11 @@ public:
     static constexpr int kTotalTimeOutFactor = 4;
     // Sent as referrer by jobs that do not send their own address.
     QString DefaultReferrer;
+    // Show the engine's own progress box during a run (when the program
+    // installed one); with ModalDialog the active window is disabled meanwhile.
+    // OnProgress is raised only while no such box is shown.
+    bool UseEmbeddedPrgsDlg = true;
+    bool ModalDialog = false;
 
     const QString &StorageDirectory() const { return m_storageDirectory; }
     // Root of the reply folders; an empty value takes the current folder.
@@ -99,6 +125,8 @@ private:
     bool m_stopping = false;
     bool m_pendingStart = false;
     TEnginesZuSenden m_pendingJobs;
+    std::unique_ptr<IPostItProgress> m_progress;
+    int m_done = 0;
 };
 
 } // namespace vt

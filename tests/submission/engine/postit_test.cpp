@@ -428,3 +428,66 @@ TEST(ReportFolder, BuildsTheDatedFolderInEitherOrder)
     QString folder;
     EXPECT_FALSE(GetReportFolder(QString(), 0, QStringLiteral("Site"), day, folder));
 }
+
+namespace {
+
+// Stands in for the program's progress box and records what it is told.
+struct FakeProgress : IPostItProgress {
+    QStringList *log;
+    int cancelAfter; // steps after which the user closes the box; 0 = never
+    int steps = 0;
+    FakeProgress(QStringList *l, int cancel) : log(l), cancelAfter(cancel) {}
+    void Begin(int total, bool modal) override { log->append(QStringLiteral("begin %1 %2").arg(total).arg(modal)); }
+    void Step(int done, int total, const QString &last) override
+    {
+        ++steps;
+        log->append(QStringLiteral("%1 of %2 %3").arg(done).arg(total).arg(last));
+    }
+    bool Cancelled() const override { return cancelAfter > 0 && steps >= cancelAfter; }
+    void End() override { log->append(QStringLiteral("end")); }
+};
+
+} // namespace
+
+TEST_F(PostItTest, TheEngineOwnProgressBoxCountsAndItsCancelStopsTheRun)
+{
+    QStringList log;
+    int cancelAfter = 0;
+    SetPostItProgressFactory([&] { return std::make_unique<FakeProgress>(&log, cancelAfter); });
+    server.setDefaultReply(ServerReply::text(200, "OK", "x"));
+    int progressEvents = 0;
+    QObject::connect(&engine, &TsxPostIt::OnProgress, &engine, [&](int, int, bool *) { ++progressEvents; });
+    engine.setMaxThreads(1);
+    engine.ModalDialog = true;
+    {
+        Recorder events(engine);
+        engine.Start({getJob(server.url("/a"), QStringLiteral("A"), 1), getJob(server.url("/b"), QStringLiteral("B"), 2)});
+        ASSERT_TRUE(events.waitForCompletion());
+    }
+    EXPECT_EQ(log, (QStringList{QStringLiteral("begin 2 1"), QStringLiteral("1 of 2 A"), QStringLiteral("2 of 2 B"),
+                                QStringLiteral("end")}));
+    EXPECT_EQ(progressEvents, 0); // the box takes the place of OnProgress
+
+    // Closing the box after the first job stops the run: the second job never starts.
+    log.clear();
+    cancelAfter = 1;
+    {
+        Recorder events(engine);
+        engine.Start({getJob(server.url("/a"), QStringLiteral("A"), 1), getJob(server.url("/b"), QStringLiteral("B"), 2)});
+        ASSERT_TRUE(events.waitForCompletion());
+        EXPECT_EQ(events.started.size(), 1);
+    }
+    EXPECT_EQ(log.last(), QStringLiteral("end"));
+
+    // Switched off, no box is made and OnProgress reports each job.
+    log.clear();
+    engine.UseEmbeddedPrgsDlg = false;
+    {
+        Recorder events(engine);
+        engine.Start({getJob(server.url("/a"), QStringLiteral("A"), 1)});
+        ASSERT_TRUE(events.waitForCompletion());
+    }
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(progressEvents, 1);
+    SetPostItProgressFactory({});
+}
