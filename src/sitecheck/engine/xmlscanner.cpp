@@ -306,6 +306,7 @@ void TXmlParser::Rewind()
     FResume = nullptr;
     TagAttributes.Clear();
     FStack.clear();
+    FRetired.clear();
     FBudget = kWalkBudget;
 }
 
@@ -324,6 +325,7 @@ bool TXmlParser::NextPart()
         return false;
     const char *p = FResume ? FResume : (CurFinal ? CurFinal + 1 : FText);
     FResume = nullptr;
+    FRetired.clear();
     for (;;) {
         while (!*p) {
             if (FStack.empty())
@@ -430,6 +432,7 @@ const char *TXmlParser::ReadText(const char *p)
                 break;
             flush(); // the text goes on behind the reference of the entity that ended
             p = PopEntity(p);
+            final = p - 1; // the reference's ";"
             continue;
         }
         if (c == '<')
@@ -440,7 +443,11 @@ const char *TXmlParser::ReadText(const char *p)
             ++p;
             continue;
         }
-        const std::string_view rest(p, std::strlen(p));
+        // Only as much of the text as the reference can span is looked at.
+        const char *scan = p + 1;
+        while (*scan == '#' || IsPERefDeclChar(*scan))
+            ++scan;
+        const std::string_view rest(p, static_cast<size_t>(scan - p) + (*scan ? 1 : 0));
         const size_t semi = ReferenceEnd(rest, 0);
         if (semi == std::string_view::npos) {
             run += c; // a bare "&" is kept
@@ -690,6 +697,8 @@ const char *TXmlParser::PopEntity(const char *)
     const char *back = FStack.back().ReturnTo;
     if (!FStack.back().Encoding.empty())
         CurrentEncoding = FStack.back().Encoding;
+    // Kept until the next part, whose first character may lie in its text.
+    FRetired.push_back(std::move(FStack.back()));
     FStack.pop_back();
     return back;
 }

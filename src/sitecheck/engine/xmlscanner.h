@@ -164,6 +164,7 @@ private:
     const char *FDocTypeStart = nullptr; // a document type declaration already read
     const char *FDocTypeEnd = nullptr;
     std::vector<StackEntry> FStack;
+    std::vector<StackEntry> FRetired; // entity texts left during the current part
     size_t FBudget = 0; // entity text that may still be read or inserted in this walk
     const char *FResume = nullptr; // where the next part starts, when not after CurFinal
 };
