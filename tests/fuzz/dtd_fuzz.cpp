@@ -1,9 +1,11 @@
 // The DTD reader over any text: the walk ends, entity expansion stays within
-// its bounds, and the names of every definition can be listed.
+// its bounds, and the names of every definition can be listed. The document
+// side is walked too, with external entities served from the input itself.
 #include "sitecheck/engine/xmlscanner.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
     }
     scanner.Parser.ExpandParamRefs(text);
+    scanner.Parser.ResolveEntityRefs(text);
     vt::ResolveCharRefs(text);
-    return 0;
+
+    // Every external entity or subset reads the second half of the input.
+    const std::string external = text.substr(size / 2);
+    vt::TXmlScanner document;
+    size_t opened = 0;
+    document.OnLoadExternal = [&](vt::TXmlScanner &, const std::string &, const std::string &, const std::string &) {
+        auto parser = std::make_unique<vt::TXmlParser>();
+        if (++opened <= 64)
+            parser->ReadBuffer(external.c_str());
+        return parser;
+    };
+    size_t seen = 0;
+    document.OnStartTag = [&](vt::TXmlScanner &, const std::string &name, const vt::TAttrList &attrs) {
+        seen += name.size();
+        for (int i = 0; i < attrs.Count(); ++i)
+            seen += attrs.ItemAt(i)->Value.size();
+    };
+    document.OnContent = [&](vt::TXmlScanner &, const std::string &content) { seen += content.size(); };
+    document.LoadText(text.c_str());
+    document.Parser.Normalize = (size % 2) == 0;
+    document.Run();
+    return seen > (64u << 20) ? 1 : 0;
 }

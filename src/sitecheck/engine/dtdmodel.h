@@ -31,6 +31,24 @@ public:
     std::string Value;
 };
 
+// Where the value of a tag's or processing instruction's attribute came from.
+enum TAttrValueType : uint8_t {
+    avNormal,  // given in the tag
+    avImplied, // given, and declared #IMPLIED
+    avFixed,   // replaced by the declared #FIXED value
+    avDefault, // added from the declared default
+};
+
+// An attribute of the current tag or processing instruction.
+class TAttr : public TNvpNode
+{
+public:
+    using TNvpNode::TNvpNode;
+
+    TAttrValueType ValueType = avNormal;
+    TAttrType AttrType = atUnknown;
+};
+
 // An attribute definition: Name as written, Value the declared default.
 class TAttrDef : public TNvpNode
 {
@@ -111,6 +129,8 @@ public:
 private:
     std::vector<std::unique_ptr<T>> Items;
 };
+
+using TAttrList = TNvpList<TAttr>;
 
 // An element definition and its attribute definitions (in name order).
 class TElemDef : public TNvpList<TAttrDef>

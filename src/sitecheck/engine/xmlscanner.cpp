@@ -139,6 +139,60 @@ const char *SkipComment(const char *p) // p after the opening "--"
     return close ? close + 2 : p + std::strlen(p);
 }
 
+// Trimmed, each run of blanks as one space.
+std::string CollapseBlanks(std::string_view s)
+{
+    std::string out;
+    for (char c : s) {
+        if (!IsBlank(c))
+            out += c;
+        else if (!out.empty() && out.back() != ' ')
+            out += ' ';
+    }
+    if (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+// The characters of "lt", "gt", "amp", "apos" and "quot"; 0 for other names.
+char PredefinedEntity(std::string_view name)
+{
+    if (name == "lt")
+        return '<';
+    if (name == "gt")
+        return '>';
+    if (name == "amp")
+        return '&';
+    if (name == "apos")
+        return '\'';
+    if (name == "quot")
+        return '"';
+    return 0;
+}
+
+// The end of a reference after "&" at s[i]: the index of its ";", or npos
+// when the characters after "&" make no reference.
+size_t ReferenceEnd(std::string_view s, size_t i)
+{
+    size_t j = i + 1;
+    if (j < s.size() && s[j] == '#') {
+        ++j;
+        while (j < s.size() && (IsLetter(s[j]) || IsDigit(s[j])))
+            ++j;
+    } else {
+        if (j >= s.size() || !IsNameStart(s[j]))
+            return std::string_view::npos;
+        while (j < s.size() && IsPERefDeclChar(s[j]))
+            ++j;
+    }
+    return j < s.size() && s[j] == ';' && j > i + 1 ? j : std::string_view::npos;
+}
+
+bool IsExternal(const TEntityDef &entity)
+{
+    return !entity.SystemId.empty() || !entity.PublicId.empty();
+}
+
 TAttrType AttrTypeOf(const std::string &word)
 {
     static const std::pair<std::string_view, TAttrType> kTypes[] = {
@@ -204,6 +258,11 @@ void TXmlParser::ClearAll()
     FText = nullptr;
     FSource.clear();
     FDocTypeStart = FDocTypeEnd = nullptr;
+    XmlVersion.clear();
+    XmlEncoding.clear();
+    XmlStandalone = false;
+    DocTypeName.clear();
+    CurrentEncoding.clear();
     ElementList.Clear();
     EntityList.Clear();
     ParamEntityList.Clear();
@@ -244,7 +303,10 @@ void TXmlParser::Rewind()
     CurName.clear();
     CurContent.clear();
     CurStart = CurFinal = nullptr;
+    FResume = nullptr;
+    TagAttributes.Clear();
     FStack.clear();
+    FRetired.clear();
     FBudget = kWalkBudget;
 }
 
@@ -261,7 +323,9 @@ bool TXmlParser::NextPart()
 {
     if (!FText)
         return false;
-    const char *p = CurFinal ? CurFinal + 1 : FText;
+    const char *p = FResume ? FResume : (CurFinal ? CurFinal + 1 : FText);
+    FResume = nullptr;
+    FRetired.clear();
     for (;;) {
         while (!*p) {
             if (FStack.empty())
@@ -271,19 +335,50 @@ bool TXmlParser::NextPart()
         CurStart = p;
         CurName.clear();
         CurContent.clear();
-        CurPartType = ptDtdc;
+        TagAttributes.Clear();
+        CurPartType = ptNone; // a declaration or marked section at the top level
         const char *final;
-        if (StartsWith(p, "<?xml")) {
+        // "<?xml-stylesheet" and the like are processing instructions.
+        if (StartsWith(p, "<?xml") && (IsBlank(p[5]) || p[5] == '?')) {
             CurPartType = ptXmlProlog;
-            final = SkipTo(p + 5, "?>");
+            const char *close = std::strstr(p + 5, "?>");
+            const char *limit = close ? close : p + std::strlen(p);
+            ReadAttributes(p + 5, limit);
+            for (int i = 0; i < TagAttributes.Count(); ++i) {
+                TAttr *a = TagAttributes.ItemAt(i);
+                a->Value = ResolveEntityRefs(a->Value);
+            }
+            const std::string encoding = TagAttributes.ValueOf("encoding");
+            if (FStack.empty()) { // an external entity's text declaration keeps the document's values
+                XmlVersion = TagAttributes.ValueOf("version");
+                XmlEncoding = encoding;
+                XmlStandalone = TagAttributes.ValueOf("standalone") == "yes";
+            }
+            CurrentEncoding = encoding.empty() ? "UTF-8" : encoding;
+            final = close ? close + 1 : LastOf(limit);
         } else if (StartsWith(p, "<?")) {
             CurPartType = ptPI;
-            CurName.assign(p + 2, NameEnd(p + 2, [](char c) { return IsBlank(c) || c == '?'; }));
-            final = SkipTo(p + 2, "?>");
+            const char *nameEnd = NameEnd(p + 2, [](char c) { return IsBlank(c) || c == '?'; });
+            CurName.assign(p + 2, nameEnd);
+            const char *close = std::strstr(nameEnd, "?>");
+            const char *limit = close ? close : nameEnd + std::strlen(nameEnd);
+            const char *content = nameEnd;
+            while (content < limit && IsBlank(*content))
+                ++content;
+            CurContent.assign(content, limit);
+            ReadAttributes(content, limit);
+            for (int i = 0; i < TagAttributes.Count(); ++i) {
+                TAttr *a = TagAttributes.ItemAt(i);
+                a->Value = AttrValue(a->Value, atCData);
+            }
+            final = close ? close + 1 : LastOf(limit);
         } else if (StartsWith(p, "<!--")) {
             CurPartType = ptComment;
             final = SkipTo(p + 4, "-->");
+            const char *close = std::strstr(p + 4, "-->");
+            CurContent.assign(p + 4, close ? close : final + 1);
         } else if (StartsWith(p, "<!DOCTYPE")) {
+            CurPartType = ptDtdc;
             final = ReadDocType(p + 9);
         } else if (StartsWith(p, "<!ENTITY")) {
             final = ReadEntityDecl(p, p + 8);
@@ -294,6 +389,8 @@ bool TXmlParser::NextPart()
         } else if (StartsWith(p, "<![CDATA[")) {
             CurPartType = ptCData;
             final = SkipTo(p + 9, "]]>");
+            const char *close = std::strstr(p + 9, "]]>");
+            CurContent = TranslateText(std::string_view(p + 9, static_cast<size_t>((close ? close : final + 1) - (p + 9))));
         } else if (StartsWith(p, "<![")) {
             final = ReadMarkedSection(p);
         } else if (*p == '<') {
@@ -301,7 +398,8 @@ bool TXmlParser::NextPart()
         } else {
             final = ReadText(p);
             if (Normalize && CurContent.empty()) {
-                p = final + 1;
+                p = FResume ? FResume : final + 1;
+                FResume = nullptr;
                 continue;
             }
         }
@@ -319,35 +417,288 @@ const char *TXmlParser::SkipTo(const char *p, std::string_view end) const
 const char *TXmlParser::ReadText(const char *p)
 {
     CurPartType = ptContent;
-    const char *end = FindChar(p, '<');
-    if (!Normalize) {
-        CurContent.assign(p, end);
-        return end - 1;
+    std::string out;
+    std::string run; // plain text, translated as one piece
+    auto flush = [&] {
+        if (!run.empty())
+            out += TranslateText(run);
+        run.clear();
+    };
+    const char *final = p;
+    for (;;) {
+        const char c = *p;
+        if (!c) {
+            if (FStack.empty())
+                break;
+            flush(); // the text goes on behind the reference of the entity that ended
+            p = PopEntity(p);
+            final = p - 1; // the reference's ";"
+            continue;
+        }
+        if (c == '<')
+            break;
+        final = p;
+        if (c != '&') {
+            run += c;
+            ++p;
+            continue;
+        }
+        // Only as much of the text as the reference can span is looked at.
+        const char *scan = p + 1;
+        while (*scan == '#' || IsPERefDeclChar(*scan))
+            ++scan;
+        const std::string_view rest(p, static_cast<size_t>(scan - p) + (*scan ? 1 : 0));
+        const size_t semi = ReferenceEnd(rest, 0);
+        if (semi == std::string_view::npos) {
+            run += c; // a bare "&" is kept
+            ++p;
+            continue;
+        }
+        const std::string_view ref = rest.substr(0, semi + 1);
+        const char *after = p + semi + 1;
+        final = p + semi;
+        if (ref[1] == '#') {
+            flush();
+            out += ResolveCharRefs(ref);
+            p = after;
+            continue;
+        }
+        const std::string_view name = ref.substr(1, ref.size() - 2);
+        if (const char ch = PredefinedEntity(name)) {
+            flush();
+            out += ch;
+            p = after;
+            continue;
+        }
+        const TEntityDef *entity = EntityList.FindByName(name);
+        const char *entered = nullptr;
+        if (entity && EnterGeneralEntity(*entity, after, entered)) {
+            flush();
+            p = entered;
+            continue;
+        }
+        run.append(ref); // undeclared, or not to be read: kept as written
+        p = after;
     }
-    for (const char *q = p; q < end; ++q) {
-        if (!IsBlank(*q))
-            CurContent += *q;
-        else if (!CurContent.empty() && CurContent.back() != ' ')
-            CurContent += ' ';
+    flush();
+    FResume = p;
+    CurContent = Normalize ? CollapseBlanks(out) : std::move(out);
+    return final;
+}
+
+bool TXmlParser::EnterGeneralEntity(const TEntityDef &entity, const char *returnTo, const char *&p)
+{
+    if (FStack.size() >= kMaxEntityDepth)
+        return false;
+    if (IsExternal(entity)) {
+        std::unique_ptr<TXmlParser> external = OpenExternal(entity.SystemId, entity.PublicId, entity.NotationId);
+        if (!external || !external->Text())
+            return false;
+        const size_t size = std::strlen(external->Text());
+        if (size > FBudget)
+            return false;
+        FBudget -= size;
+        p = external->Text();
+        StackEntry entry{returnTo, CurrentEncoding.empty() ? std::string("UTF-8") : CurrentEncoding,
+                         std::move(external), nullptr};
+        FStack.push_back(std::move(entry));
+        return true;
     }
-    if (!CurContent.empty() && CurContent.back() == ' ')
-        CurContent.pop_back();
-    return end - 1;
+    if (entity.Value.size() > FBudget)
+        return false;
+    FBudget -= entity.Value.size();
+    // A copy: the text may declare its own entity again while it is read.
+    auto copy = std::make_unique<std::string>(entity.Value);
+    p = copy->c_str();
+    FStack.push_back({returnTo, std::string(), nullptr, std::move(copy)});
+    return true;
+}
+
+std::string TXmlParser::ResolveEntityRefs(std::string_view S) const
+{
+    std::string out;
+    out.reserve(S.size());
+    size_t i = 0;
+    while (i < S.size()) {
+        if (S[i] != '&') {
+            out += S[i++];
+            continue;
+        }
+        const size_t semi = ReferenceEnd(S, i);
+        if (semi == std::string_view::npos) {
+            out += S[i++];
+            continue;
+        }
+        const std::string_view ref = S.substr(i, semi - i + 1);
+        i = semi + 1;
+        if (ref[1] == '#') {
+            out += ResolveCharRefs(ref);
+            continue;
+        }
+        const std::string_view name = ref.substr(1, ref.size() - 2);
+        if (const char ch = PredefinedEntity(name)) {
+            out += ch;
+        } else if (const TEntityDef *entity = EntityList.FindByName(name); entity && !IsExternal(*entity)) {
+            out += entity->Value;
+        } else {
+            out.append(ref);
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<TXmlParser> TXmlParser::OpenExternal(const std::string &, const std::string &, const std::string &)
+{
+    return nullptr;
+}
+
+std::string TXmlParser::TranslateText(std::string_view Text)
+{
+    if (!ascii::IEquals(CurrentEncoding, "UTF-8"))
+        return std::string(Text);
+    std::string out;
+    out.reserve(Text.size());
+    auto continuation = [&](size_t i) { return i < Text.size() && (static_cast<unsigned char>(Text[i]) & 0xC0) == 0x80; };
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(Text[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+        } else if (b >= 0xC0 && b <= 0xDF && continuation(i + 1)) {
+            const unsigned code = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(Text[i + 1]) & 0x3Fu);
+            out += static_cast<char>(code <= 0xFF ? code : 0x80); // beyond Latin-1: no wrong letter
+            ++i;
+        } else {
+            // A longer sequence, or a stray byte: one placeholder for the character.
+            const size_t length = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 0;
+            for (size_t k = 0; k < length && continuation(i + 1); ++k)
+                ++i;
+            out += static_cast<char>(0x80);
+        }
+    }
+    return out;
+}
+
+const char *TXmlParser::ReadAttributes(const char *p, const char *limit)
+{
+    // Without a limit a tag's attributes end at ">" or "/" outside quotes.
+    auto atEnd = [limit](const char *q) { return limit ? q >= limit : (!*q || *q == '>' || *q == '/'); };
+    auto inText = [limit](const char *q) { return *q && (!limit || q < limit); };
+    for (;;) {
+        while (!atEnd(p) && IsBlank(*p))
+            ++p;
+        if (atEnd(p))
+            return p;
+        const char *name = p;
+        while (!atEnd(p) && !IsBlank(*p) && *p != '=')
+            ++p;
+        if (p == name) { // a stray "="
+            ++p;
+            continue;
+        }
+        std::string attrName(name, p);
+        const char *q = p;
+        while (!atEnd(q) && IsBlank(*q))
+            ++q;
+        std::string raw;
+        if (!atEnd(q) && *q == '=') {
+            ++q;
+            while (!atEnd(q) && IsBlank(*q))
+                ++q;
+            if (inText(q) && (*q == '"' || *q == '\'')) {
+                const char quote = *q;
+                const char *close = q + 1;
+                while (inText(close) && *close != quote)
+                    ++close;
+                raw.assign(q + 1, close);
+                q = inText(close) ? close + 1 : close;
+            } else {
+                const char *v = q;
+                while (!atEnd(q) && !IsBlank(*q))
+                    ++q;
+                raw.assign(v, q);
+            }
+            p = q;
+        } else {
+            raw = attrName; // a minimised attribute: its name is its value
+        }
+        if (!TagAttributes.FindByName(attrName)) // the first of two namesakes counts
+            TagAttributes.InsertSorted(std::make_unique<TAttr>(std::move(attrName), std::move(raw)));
+    }
+}
+
+std::string TXmlParser::AttrValue(std::string_view raw, TAttrType type)
+{
+    // Translated before the references are decoded, so "&#233;" stays one
+    // Latin-1 letter in a UTF-8 document.
+    std::string value = ResolveEntityRefs(TranslateText(raw));
+    for (char &c : value)
+        if (IsBlank(c))
+            c = ' ';
+    if (type != atUnknown && type != atCData)
+        value = CollapseBlanks(value);
+    return value;
+}
+
+void TXmlParser::AddDeclaredAttributes()
+{
+    const TElemDef *elem = ElementList.FindElement(CurName);
+    for (int i = 0; i < TagAttributes.Count(); ++i) {
+        TAttr *attr = TagAttributes.ItemAt(i);
+        const TAttrDef *def = elem ? elem->FindByName(attr->Name) : nullptr;
+        if (def) {
+            attr->AttrType = def->AttrType;
+            if (def->DefaultType == adImplied)
+                attr->ValueType = avImplied;
+        }
+        if (def && def->DefaultType == adFixed) {
+            attr->ValueType = avFixed;
+            attr->Value = def->Value;
+        } else {
+            attr->Value = AttrValue(attr->Value, attr->AttrType);
+        }
+    }
+    if (!elem)
+        return;
+    for (int i = 0; i < elem->Count(); ++i) {
+        const TAttrDef *def = elem->ItemAt(i);
+        if (def->Value.empty() || TagAttributes.FindByName(def->Name))
+            continue;
+        auto attr = std::make_unique<TAttr>(def->Name, def->Value);
+        attr->ValueType = def->DefaultType == adFixed ? avFixed : avDefault;
+        attr->AttrType = def->AttrType;
+        if (attr->AttrType != atUnknown && attr->AttrType != atCData)
+            attr->Value = CollapseBlanks(attr->Value);
+        TagAttributes.InsertSorted(std::move(attr));
+    }
 }
 
 const char *TXmlParser::ReadTag(const char *p)
 {
     const bool endTag = p[1] == '/';
     const char *name = p + (endTag ? 2 : 1);
-    CurName.assign(name, NameEnd(name, [](char c) { return IsBlank(c) || c == '/'; }));
-    const char *final = LastOf(FindChar(p, '>'));
-    CurPartType = endTag ? ptEndTag : (*final == '>' && final[-1] == '/' ? ptEmptyTag : ptStartTag);
-    return final;
+    const char *nameEnd = (*name == '>' || !*name) ? name : NameEnd(name, [](char c) { return IsBlank(c) || c == '/'; });
+    CurName.assign(name, nameEnd);
+    const char *q = endTag ? nameEnd : ReadAttributes(nameEnd, nullptr);
+    bool slash = false;
+    while (*q && *q != '>') {
+        slash = slash || *q == '/';
+        ++q;
+    }
+    CurPartType = endTag ? ptEndTag : (slash ? ptEmptyTag : ptStartTag);
+    if (endTag)
+        TagAttributes.Clear();
+    else
+        AddDeclaredAttributes();
+    return LastOf(q);
 }
 
 const char *TXmlParser::PopEntity(const char *)
 {
     const char *back = FStack.back().ReturnTo;
+    if (!FStack.back().Encoding.empty())
+        CurrentEncoding = FStack.back().Encoding;
+    // Kept until the next part, whose first character may lie in its text.
+    FRetired.push_back(std::move(FStack.back()));
     FStack.pop_back();
     return back;
 }
@@ -364,7 +715,7 @@ const char *TXmlParser::EnterParamEntity(const char *p)
     if (!entity || entity->Value.empty() || FStack.size() >= kMaxEntityDepth || entity->Value.size() > FBudget)
         return after;
     FBudget -= entity->Value.size();
-    FStack.push_back({after});
+    FStack.push_back({after, std::string(), nullptr, nullptr});
     return entity->Value.c_str();
 }
 
@@ -759,8 +1110,12 @@ const char *TXmlParser::ReadMarkedSection(const char *p)
 const char *TXmlParser::ReadDocType(const char *p)
 {
     const char *start = p - 9;
-    if (start == FDocTypeStart)
+    if (start == FDocTypeStart) {
+        CurName = DocTypeName;
         return FDocTypeEnd; // read on an earlier walk
+    }
+    // Entity texts already being read stay: this declaration may stand in one.
+    const size_t base = FStack.size();
     while (IsBlank(*p))
         ++p;
     if (IsNameStart(*p)) {
@@ -768,16 +1123,25 @@ const char *TXmlParser::ReadDocType(const char *p)
         CurName.assign(p, end);
         p = end;
     }
+    DocTypeName = CurName;
     while (IsBlank(*p))
         ++p;
+    bool external = false;
+    std::string publicId, systemId;
     if (StartsWith(p, "SYSTEM") || StartsWith(p, "PUBLIC")) {
-        std::string publicId, systemId; // the external subset is never opened
+        external = true;
         p = ReadExternalId(p, publicId, systemId) + 1;
     }
     while (IsBlank(*p))
         ++p;
-    if (*p == '[')
-        p = ReadSubset(p + 1);
+    if (*p == '[') {
+        p = ReadSubset(p + 1, base);
+        if (FStack.size() > base) { // the subset ended inside a parameter entity
+            Report(dkError, start, p, nullptr, nullptr, nullptr, p);
+            while (FStack.size() > base)
+                p = PopEntity(p);
+        }
+    }
     if (*p == ']')
         ++p;
     while (*p && *p != '>') {
@@ -787,16 +1151,30 @@ const char *TXmlParser::ReadDocType(const char *p)
     }
     FDocTypeStart = start;
     FDocTypeEnd = LastOf(p);
+    // The external subset after the internal one, so that the document's own
+    // parameter entities, declared first, win.
+    if (external) {
+        if (std::unique_ptr<TXmlParser> subset = OpenExternal(systemId, publicId, std::string())) {
+            const char *text = subset->Text() ? std::strstr(subset->Text(), "<!") : nullptr;
+            if (text) {
+                const std::string encoding = CurrentEncoding;
+                ReadSubset(text, base);
+                while (FStack.size() > base)
+                    PopEntity(nullptr);
+                CurrentEncoding = encoding;
+            }
+        }
+    }
     return FDocTypeEnd;
 }
 
-const char *TXmlParser::ReadSubset(const char *p)
+const char *TXmlParser::ReadSubset(const char *p, size_t base)
 {
     int included = 0;
     for (;;) {
         const char c = *p;
         if (!c) {
-            if (FStack.empty())
+            if (FStack.size() <= base)
                 return p;
             p = PopEntity(p);
             continue;
@@ -841,6 +1219,21 @@ const char *TXmlParser::ReadSubset(const char *p)
         }
         p = final + 1;
     }
+}
+
+std::unique_ptr<TXmlParser> TScannerXmlParser::OpenExternal(const std::string &SystemId, const std::string &PublicId,
+                                                            const std::string &Notation)
+{
+    if (Scanner.OnLoadExternal)
+        return Scanner.OnLoadExternal(Scanner, SystemId, PublicId, Notation);
+    return TXmlParser::OpenExternal(SystemId, PublicId, Notation);
+}
+
+std::string TScannerXmlParser::TranslateText(std::string_view Text)
+{
+    if (Scanner.OnTranslateEncoding)
+        return Scanner.OnTranslateEncoding(Scanner, CurrentEncoding, Text);
+    return TXmlParser::TranslateText(Text);
 }
 
 void TScannerXmlParser::DeclarationRead(const TDeclarationInfo &Info)
@@ -889,7 +1282,49 @@ void TXmlScanner::Run()
         return;
     const ScopedFlag running(FRunning);
     Parser.Rewind();
-    while (Parser.NextPart()) {
+    TXmlParser &p = Parser;
+    while (p.NextPart()) {
+        switch (p.CurPartType) {
+        case ptXmlProlog:
+            if (OnXmlProlog)
+                OnXmlProlog(*this, p.TagAttributes.ValueOf("version"), p.TagAttributes.ValueOf("encoding"),
+                            p.TagAttributes.ValueOf("standalone") == "yes");
+            break;
+        case ptComment:
+            if (OnComment)
+                OnComment(*this, p.CurContent);
+            break;
+        case ptPI:
+            if (OnPI)
+                OnPI(*this, p.CurName, p.CurContent, p.TagAttributes);
+            break;
+        case ptDtdc:
+            if (OnDtdRead)
+                OnDtdRead(*this, p.CurName);
+            break;
+        case ptStartTag:
+            if (OnStartTag)
+                OnStartTag(*this, p.CurName, p.TagAttributes);
+            break;
+        case ptEmptyTag:
+            if (OnEmptyTag)
+                OnEmptyTag(*this, p.CurName, p.TagAttributes);
+            break;
+        case ptEndTag:
+            if (OnEndTag)
+                OnEndTag(*this, p.CurName);
+            break;
+        case ptContent:
+            if (OnContent)
+                OnContent(*this, p.CurContent);
+            break;
+        case ptCData:
+            if (OnCData)
+                OnCData(*this, p.CurContent);
+            break;
+        case ptNone:
+            break;
+        }
     }
 }
 
