@@ -30,6 +30,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QToolBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -145,8 +149,23 @@ void tfrmrankingmain::buildWindow()
     m_engines->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     m_options = m_tools->addAction(QString(), this, &tfrmrankingmain::ShowOptions);
     m_options->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
+    m_new->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    m_open->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    m_save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_saveAs->setIcon(style()->standardIcon(QStyle::SP_DriveFDIcon));
+    m_engines->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
 
-    auto *top = new QHBoxLayout;
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolBar1->addActions({m_new, m_open, m_save, m_saveAs});
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(m_engines);
+    outer->addWidget(ToolBar1);
+
+    spPanels = new QSplitter(Qt::Horizontal, this);
+    spPanels->setObjectName(QStringLiteral("spPanels"));
+    spPanels->setChildrenCollapsible(false);
     auto *domainBox = new QGroupBox(this);
     domainBox->setObjectName(QStringLiteral("gbDomain"));
     auto *domainLayout = new QVBoxLayout(domainBox);
@@ -172,7 +191,8 @@ void tfrmrankingmain::buildWindow()
     btAddDomain->setEnabled(false);
     btDelete->setEnabled(false);
     domainLayout->addLayout(domainButtons);
-    top->addWidget(domainBox, 1);
+    spPanels->addWidget(domainBox);
+    m_domainPanel = domainBox;
 
     auto *keywordBox = new QGroupBox(this);
     keywordBox->setObjectName(QStringLiteral("gbKeywords"));
@@ -180,7 +200,8 @@ void tfrmrankingmain::buildWindow()
     meKeywords = new QPlainTextEdit(keywordBox);
     meKeywords->setObjectName(QStringLiteral("meKeywords"));
     keywordLayout->addWidget(meKeywords);
-    top->addWidget(keywordBox, 1);
+    spPanels->addWidget(keywordBox);
+    m_keywordBox = keywordBox;
 
     auto *engineBox = new QGroupBox(this);
     engineBox->setObjectName(QStringLiteral("gbEngines"));
@@ -190,8 +211,12 @@ void tfrmrankingmain::buildWindow()
     engineLayout->addWidget(lbEngines, 1);
     btEngines = new QPushButton(engineBox);
     engineLayout->addWidget(btEngines, 0, Qt::AlignHCenter);
-    top->addWidget(engineBox, 1);
-    outer->addLayout(top, 1);
+    spPanels->addWidget(engineBox);
+    // The engine box takes what the window gains or loses; the others keep their widths.
+    spPanels->setStretchFactor(0, 0);
+    spPanels->setStretchFactor(1, 0);
+    spPanels->setStretchFactor(2, 1);
+    outer->addWidget(spPanels, 1);
 
     auto *optionBox = new QGroupBox(this);
     optionBox->setObjectName(QStringLiteral("gbOptions"));
@@ -346,6 +371,14 @@ void tfrmrankingmain::applyLanguage()
     m_tools->setTitle(t("mmTools"));
     m_engines->setText(t("aiEngines"));
     m_options->setText(t("aiOptions"));
+    const std::pair<QAction *, const char *> hints[] = {{m_new, "hintNew"},         {m_open, "hintOpen"},
+                                                        {m_save, "hintSave"},       {m_saveAs, "hintSaveAs"},
+                                                        {m_engines, "hintEngines"}, {m_exit, "hintExit"},
+                                                        {m_options, "hintOptions"}};
+    for (const auto &[action, id] : hints) {
+        action->setToolTip(t(id));
+        action->setStatusTip(t(id));
+    }
     SetWndDescription(t("strMainCaption"));
 }
 
@@ -360,6 +393,12 @@ void tfrmrankingmain::loadSettings()
     if (ini.valueExists(Main, QStringLiteral("Prefixes")))
         Prefixes = CommaTextSplit(ini.readString(Main, QStringLiteral("Prefixes")), 50);
     QualifyURL = ini.readBool(Main, QStringLiteral("QualifyURL"), false);
+    m_panelWidth = qMax(0, ini.readInteger(Main, QStringLiteral("Panel2.Width"), 0));
+    m_keywordWidth = qMax(0, ini.readInteger(Main, QStringLiteral("gbKeywords.Width"), 0));
+    if (m_panelWidth > 0 && m_keywordWidth > 0) {
+        // The engine box gets the rest once the window has its size.
+        spPanels->setSizes({m_panelWidth, m_keywordWidth, 1});
+    }
     auto readList = [&](const QString &section) {
         QStringList out;
         for (const QString &key : ini.keys(section).mid(0, RecentCount))
@@ -382,6 +421,10 @@ void tfrmrankingmain::saveSettings() const
     ini.writeBool(Main, QStringLiteral("CheckForPrefixes"), CheckForPrefixes);
     ini.writeString(Main, QStringLiteral("Prefixes"), CommaTextJoin(Prefixes));
     ini.writeBool(Main, QStringLiteral("QualifyURL"), QualifyURL);
+    if (m_panelWidth > 0 && m_keywordWidth > 0) {
+        ini.writeInteger(Main, QStringLiteral("Panel2.Width"), m_panelWidth);
+        ini.writeInteger(Main, QStringLiteral("gbKeywords.Width"), m_keywordWidth);
+    }
     for (const auto &[section, list] : {std::pair{QStringLiteral("RecentMissions"), &m_recentMissions},
                                         std::pair{QStringLiteral("RecentDomains"), &m_recentDomains}}) {
         ini.eraseSection(section);
@@ -758,6 +801,30 @@ void tfrmrankingmain::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
+}
+
+void tfrmrankingmain::hideEvent(QHideEvent *event)
+{
+    // Taken while the splitter still has its real geometry; the destructor stores them.
+    const QList<int> sizes = spPanels->sizes();
+    if (sizes.size() >= 2 && sizes[0] > 0 && sizes[1] > 0) {
+        m_panelWidth = sizes[0];
+        m_keywordWidth = sizes[1];
+    }
+    QDialog::hideEvent(event);
+}
+
+bool tfrmrankingmain::event(QEvent *event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        if (RegistryEintraege.IDInfoFensterMausSensitiv) {
+            // Leaving a control gives an empty hint: the window's own description comes back.
+            const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
+            SetWndDescription(tip.isEmpty() ? m_st.text(QStringLiteral("strMainCaption")) : tip);
+        }
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 } // namespace vt

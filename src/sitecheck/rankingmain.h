@@ -20,6 +20,8 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class QSplitter;
+class QToolBar;
 
 namespace vt {
 
@@ -78,9 +80,19 @@ public:
     QPushButton *btAddDomain, *btDelete, *btClear, *btEngines, *btFileName, *btSelEngineFile, *btStart, *btResults,
         *btClose;
     QMenu *mnReopen;
+    // Icon-only buttons over the window's own New, Open, Save, Save As and
+    // engines editor actions.
+    QToolBar *ToolBar1;
+    // The domain panel, the keyword box and the engine box side by side; the
+    // first two keep the widths stored in "rank.ini".
+    QSplitter *spPanels;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    // Hints of the controls under the mouse become the window description
+    // while the info window follows the mouse.
+    bool event(QEvent *event) override;
 
 private:
     void buildWindow();
@@ -100,6 +112,9 @@ private:
     bool m_showing = false;
     TQueryRun *m_run = nullptr;
     QLabel *m_labels[8];
+    QWidget *m_domainPanel, *m_keywordBox;
+    // Widths read from or last shown in the window; 0 while unknown.
+    int m_panelWidth = 0, m_keywordWidth = 0;
     QMenu *m_file, *m_tools;
     QAction *m_new, *m_open, *m_save, *m_saveAs, *m_exit, *m_engines, *m_options;
 };

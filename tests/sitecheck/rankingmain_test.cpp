@@ -1,3 +1,5 @@
+#include "common/globvars.h"
+#include "common/inifile.h"
 #include "sitecheck/engine/queryrun.h"
 #include "sitecheck/rankingmain.h"
 #include "sitecheck/rankprogress.h"
@@ -11,6 +13,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
+#include <QSplitter>
+#include <QStatusTipEvent>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -214,4 +222,72 @@ TEST_F(RankingFixture, AnEnginesFileWithoutServicesIsRefused)
     EXPECT_EQ(w.EngineFileName, before);
     EXPECT_EQ(w.EngineList.Count(), 3);
     EXPECT_EQ(boxes.texts.size(), 1);
+}
+
+TEST_F(RankingFixture, PanelWidthsComeBackFromRankIni)
+{
+    const QString iniPath = root.filePath(QStringLiteral("rank.ini"));
+    {
+        IniFile ini(iniPath);
+        ini.load();
+        ini.writeInteger(QStringLiteral("MAIN"), QStringLiteral("Panel2.Width"), 320);
+        ini.writeInteger(QStringLiteral("MAIN"), QStringLiteral("gbKeywords.Width"), 170);
+        ASSERT_TRUE(ini.save());
+    }
+    {
+        tfrmrankingmain w;
+        w.resize(800, 520);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const QList<int> shown = w.spPanels->sizes();
+        EXPECT_EQ(shown.mid(0, 2), (QList<int>{320, 170}));
+        // The user drags the splitters; closing keeps what was last shown.
+        w.spPanels->setSizes({340, 150, 800 - 340 - 150});
+        ASSERT_EQ(w.spPanels->sizes().value(0), 340);
+        w.hide();
+    }
+    IniFile after(iniPath);
+    after.load();
+    EXPECT_EQ(after.readInteger(QStringLiteral("MAIN"), QStringLiteral("Panel2.Width"), 0), 340);
+    EXPECT_EQ(after.readInteger(QStringLiteral("MAIN"), QStringLiteral("gbKeywords.Width"), 0), 150);
+}
+
+TEST_F(RankingFixture, ToolBarRunsTheWindowsOwnActionsAndHintsDescribeTheWindow)
+{
+    tfrmrankingmain w;
+    QList<QAction *> menuActions;
+    for (QMenu *menu : w.findChildren<QMenu *>())
+        menuActions += menu->actions();
+    QList<QAction *> buttons;
+    for (QAction *a : w.ToolBar1->actions())
+        if (!a->isSeparator())
+            buttons << a;
+    ASSERT_EQ(buttons.size(), 5);
+    for (QAction *a : buttons) {
+        EXPECT_TRUE(menuActions.contains(a)) << a->text().toStdString();
+        EXPECT_FALSE(a->icon().isNull());
+        EXPECT_FALSE(a->statusTip().isEmpty());
+        auto *button = qobject_cast<QToolButton *>(w.ToolBar1->widgetForAction(a));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+    // The tool bar's first button is the window's New: it empties the mission.
+    w.Mission.Domains = QStringList{"http://mysite.example"};
+    w.ShowMission();
+    w.UpdateControls(false);
+    buttons.first()->trigger();
+    EXPECT_EQ(w.lbDomains->count(), 0);
+
+    const bool followed = RegistryEintraege.IDInfoFensterMausSensitiv;
+    const QString own = w.WndDescription();
+    for (const bool follow : {false, true}) {
+        RegistryEintraege.IDInfoFensterMausSensitiv = follow;
+        QStatusTipEvent tip(buttons[1]->statusTip());
+        QApplication::sendEvent(&w, &tip);
+        EXPECT_EQ(w.WndDescription(), follow ? buttons[1]->statusTip() : own);
+    }
+    QStatusTipEvent leave{QString()};
+    QApplication::sendEvent(&w, &leave);
+    EXPECT_EQ(w.WndDescription(), own);
+    RegistryEintraege.IDInfoFensterMausSensitiv = followed;
 }
