@@ -5,10 +5,14 @@
 #include "editor/engine/textmail.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -49,6 +53,21 @@ TEditForm::MailLauncher &mailLauncher()
         return QProcess::startDetached(program, arguments);
     };
     return launcher;
+}
+
+// Lets the form narrow the text area so lines wrap at a chosen column.
+class WrapEdit : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::setViewportMargins;
+};
+
+// A number typed into one of the option questions; 0 when it is none.
+int positiveNumber(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok && value > 0 ? value : 0;
 }
 
 QDialogButtonBox *okCancel(QDialog *dialog)
@@ -140,8 +159,9 @@ TEditForm::TEditForm(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *menus = new QMenuBar;
     layout->setMenuBar(menus);
-    Editor = new QPlainTextEdit;
+    Editor = new WrapEdit;
     Editor->setAcceptDrops(false);
+    Editor->installEventFilter(this);
     Editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     layout->addWidget(Editor, 1);
     auto *status = new QHBoxLayout;
@@ -180,12 +200,45 @@ TEditForm::TEditForm(QWidget *parent)
     BackupAction = options->addAction(QStringLiteral("Create &backup file"));
     BackupAction->setCheckable(true);
     BackupAction->setChecked(true);
-    QAction *wrap = options->addAction(QStringLiteral("&Wordwrap"));
-    wrap->setCheckable(true);
-    wrap->setChecked(true);
-    connect(wrap, &QAction::toggled, this, [this](bool on) {
-        Editor->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    QAction *indent = options->addAction(QStringLiteral("&Auto-indentation"));
+    indent->setCheckable(true);
+    options->insertAction(BackupAction, indent);
+    AutoIndentAction = indent;
+    QMenu *tabs = options->addMenu(QStringLiteral("&Tabs"));
+    auto *tabGroup = new QActionGroup(this);
+    const char *tabCaptions[] = {"&Fixed tabs", "&Real tabs", "&Smart tabs"};
+    for (int type = FixedTabs; type <= SmartTabs; ++type) {
+        QAction *action = tabs->addAction(QString::fromLatin1(tabCaptions[type]));
+        action->setCheckable(true);
+        tabGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this, type] { SetTabType(TabType(type)); });
+        TabActions[type] = action;
+    }
+    options->addAction(QStringLiteral("Tab Si&ze..."), this, [this] {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, QStringLiteral("Tab Size"), QStringLiteral("Enter Tab Size"),
+                                                   QLineEdit::Normal, QString::number(m_tabSize), &ok);
+        if (ok)
+            SetTabSize(text);
     });
+    WrapAction = options->addAction(QStringLiteral("&Wordwrap"));
+    WrapAction->setCheckable(true);
+    WrapAction->setChecked(true);
+    connect(WrapAction, &QAction::toggled, this, &TEditForm::applyWrap);
+    WrapToWindowAction = options->addAction(QStringLiteral("W&rap to Window"));
+    WrapToWindowAction->setCheckable(true);
+    connect(WrapToWindowAction, &QAction::toggled, this, &TEditForm::SetWrapToWindow);
+    WrapColumnAction = options->addAction(QStringLiteral("Wrap at &Column..."), this, [this] {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, QStringLiteral("Word Wrap Column"),
+                                                   QStringLiteral("Word Wrap at Column:"), QLineEdit::Normal,
+                                                   QString::number(m_wrapColumn), &ok);
+        if (ok)
+            SetWrapColumn(text);
+    });
+    WordStarAction = options->addAction(QStringLiteral("Word&Star Commands"));
+    WordStarAction->setCheckable(true);
+    connect(WordStarAction, &QAction::toggled, this, &TEditForm::SetWordStar);
     options->addAction(QStringLiteral("&Font..."), this, [this] {
         bool ok = false;
         const QFont font = QFontDialog::getFont(&ok, Editor->font(), this, QString(), QFontDialog::MonospacedFonts);
@@ -195,13 +248,198 @@ TEditForm::TEditForm(QWidget *parent)
     menus->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("&About..."), this, [] {
         showInformation(QStringLiteral("Text Edit\nEin einfacher Texteditor für die Schätzungsdateien."));
     });
+    // Nothing in the program writes these two files; they are opened like any other.
+    menus->addAction(QStringLiteral("Formularabschnitt"), this, [this] {
+        if (ConfirmDiscard())
+            LoadFile(formSectionFile());
+    });
+    menus->addAction(QStringLiteral("HTML"), this, [this] {
+        if (ConfirmDiscard())
+            LoadFile(htmlFile());
+    });
     connect(search, &QMenu::aboutToShow, this, &TEditForm::updateMenus);
     connect(Editor, &QPlainTextEdit::cursorPositionChanged, this, &TEditForm::updateStatus);
     connect(Editor, &QPlainTextEdit::modificationChanged, this, &TEditForm::updateStatus);
     connect(Editor, &QPlainTextEdit::textChanged, this, &TEditForm::updateStatus);
     m_fileName = kUntitled;
+    SetTabType(RealTabs);
+    applyWrap();
     updateCaption();
     updateStatus();
+}
+
+QString TEditForm::formSectionFile()
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("tmpxyxyxy.txt"));
+}
+
+QString TEditForm::htmlFile()
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("tmpxxxxxxyxy.txt"));
+}
+
+void TEditForm::SetTabType(TabType type)
+{
+    m_tabType = type;
+    TabActions[type]->setChecked(true);
+    applyTabs();
+}
+
+bool TEditForm::SetTabSize(const QString &text)
+{
+    const int size = positiveNumber(text);
+    if (size == 0)
+        return false;
+    m_tabSize = size;
+    applyTabs();
+    return true;
+}
+
+void TEditForm::applyTabs()
+{
+    Editor->setTabStopDistance(QFontMetricsF(Editor->font()).horizontalAdvance(QLatin1Char(' ')) * m_tabSize);
+}
+
+bool TEditForm::SetWrapColumn(const QString &text)
+{
+    const int column = positiveNumber(text);
+    if (column == 0 || m_wrapToWindow)
+        return false;
+    m_wrapColumn = column;
+    applyWrap();
+    return true;
+}
+
+void TEditForm::SetWrapToWindow(bool on)
+{
+    m_wrapToWindow = on;
+    WrapToWindowAction->setChecked(on);
+    WrapColumnAction->setEnabled(!on);
+    applyWrap();
+}
+
+void TEditForm::applyWrap()
+{
+    auto *edit = static_cast<WrapEdit *>(Editor);
+    const bool wrap = WrapAction->isChecked();
+    Editor->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    const qreal charWidth = QFontMetricsF(Editor->font()).horizontalAdvance(QLatin1Char('x'));
+    const qreal margins = 2 * Editor->document()->documentMargin() + Editor->cursorWidth() + 1;
+    int available = Editor->contentsRect().width();
+    if (Editor->verticalScrollBar()->isVisible())
+        available -= Editor->verticalScrollBar()->width();
+    if (m_wrapToWindow) {
+        edit->setViewportMargins(0, 0, 0, 0);
+        m_wrapColumn = qMax(1, int((available - margins) / charWidth));
+        return;
+    }
+    const int wanted = int(m_wrapColumn * charWidth + margins);
+    edit->setViewportMargins(0, 0, wrap ? qMax(0, available - wanted) : 0, 0);
+}
+
+void TEditForm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    applyWrap();
+}
+
+void TEditForm::SetWordStar(bool on)
+{
+    m_wordStar = on;
+    WordStarAction->setChecked(on);
+}
+
+void TEditForm::insertTab()
+{
+    QTextCursor cursor = Editor->textCursor();
+    if (m_tabType == RealTabs) {
+        cursor.insertText(QStringLiteral("\t"));
+        return;
+    }
+    const int column = cursor.positionInBlock();
+    int target = (column / m_tabSize + 1) * m_tabSize;
+    if (m_tabType == SmartTabs) {
+        // The next word start of the nearest non-blank line above.
+        for (QTextBlock above = cursor.block().previous(); above.isValid(); above = above.previous()) {
+            const QString line = above.text();
+            if (line.trimmed().isEmpty())
+                continue;
+            int i = column;
+            while (i < line.size() && !line.at(i).isSpace())
+                ++i;
+            while (i < line.size() && line.at(i).isSpace())
+                ++i;
+            if (i < line.size() && i > column)
+                target = i;
+            break;
+        }
+    }
+    cursor.insertText(QString(target - column, QLatin1Char(' ')));
+}
+
+// The WordStar cursor diamond and its neighbours; true when the key is one.
+bool TEditForm::wordStarKey(int key, bool apply)
+{
+    using Move = QTextCursor::MoveOperation;
+    Move move = QTextCursor::NoMove;
+    switch (key) {
+    case Qt::Key_E: move = QTextCursor::Up; break;
+    case Qt::Key_X: move = QTextCursor::Down; break;
+    case Qt::Key_S: move = QTextCursor::Left; break;
+    case Qt::Key_D: move = QTextCursor::Right; break;
+    case Qt::Key_A: move = QTextCursor::PreviousWord; break;
+    case Qt::Key_F: move = QTextCursor::NextWord; break;
+    case Qt::Key_R:
+    case Qt::Key_C:
+    case Qt::Key_G:
+    case Qt::Key_Y: break;
+    default: return false;
+    }
+    if (!apply)
+        return true;
+    QTextCursor cursor = Editor->textCursor();
+    if (move != QTextCursor::NoMove) {
+        cursor.movePosition(move);
+        Editor->setTextCursor(cursor);
+    } else if (key == Qt::Key_R || key == Qt::Key_C) {
+        QKeyEvent page(QEvent::KeyPress, key == Qt::Key_R ? Qt::Key_PageUp : Qt::Key_PageDown, Qt::NoModifier);
+        QCoreApplication::sendEvent(Editor, &page);
+    } else if (key == Qt::Key_G) {
+        cursor.deleteChar();
+    } else { // Ctrl+Y deletes the line the caret is on
+        cursor.movePosition(QTextCursor::StartOfBlock);
+        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        if (!cursor.hasSelection() || cursor.position() == cursor.anchor())
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    return true;
+}
+
+bool TEditForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Editor && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool press = event->type() == QEvent::KeyPress;
+        if (m_wordStar && key->modifiers() == Qt::ControlModifier && wordStarKey(key->key(), press)) {
+            // The WordStar table wins over the menu shortcuts (Ctrl+X, Ctrl+C, ...).
+            event->accept();
+            return press;
+        }
+        if (press && key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && !Editor->textCursor().hasSelection()) {
+            insertTab();
+            return true;
+        }
+        if (press && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && AutoIndentAction->isChecked()) {
+            const QString line = Editor->textCursor().block().text();
+            int i = 0;
+            while (i < line.size() && (line.at(i) == QLatin1Char(' ') || line.at(i) == QLatin1Char('\t')))
+                ++i;
+            Editor->textCursor().insertText(QStringLiteral("\n") + line.left(i));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool TEditForm::Modified() const

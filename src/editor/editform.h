@@ -78,8 +78,31 @@ public:
     // Replaces every occurrence; the number replaced.
     int ReplaceAll(const QString &text, const QString &replacement, bool matchCase, bool wholeWord);
 
+    // How the Tab key fills: spaces to the next stop, a tab character, or
+    // spaces up to the next word start of the line above.
+    enum TabType { FixedTabs, RealTabs, SmartTabs };
+    void SetTabType(TabType type);
+    TabType tabType() const { return m_tabType; }
+    // The number questions: a text that is no positive number is ignored.
+    bool SetTabSize(const QString &text);
+    int tabSize() const { return m_tabSize; }
+    bool SetWrapColumn(const QString &text);
+    int wrapColumn() const { return m_wrapColumn; }
+    void SetWrapToWindow(bool on);
+    void SetWordStar(bool on);
+    bool wordStar() const { return m_wordStar; }
+    // The two fixed files of the menu bar, in the temporary folder.
+    static QString formSectionFile();
+    static QString htmlFile();
+
     QPlainTextEdit *Editor = nullptr;
     TFindDlg *FindDlg = nullptr;
+    QAction *AutoIndentAction = nullptr;
+    QAction *WrapAction = nullptr;
+    QAction *WrapToWindowAction = nullptr;
+    QAction *WrapColumnAction = nullptr;
+    QAction *WordStarAction = nullptr;
+    QAction *TabActions[3] = {};
     QAction *BackupAction = nullptr;
     QAction *FindNextAction = nullptr;
 
@@ -92,14 +115,25 @@ protected:
     void reject() override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateCaption();
     void updateStatus();
     void updateMenus();
+    void applyTabs();
+    void applyWrap();
+    void insertTab();
+    bool wordStarKey(int key, bool apply);
 
     QString m_fileName;
     bool m_utf8 = true;
+    TabType m_tabType = RealTabs;
+    int m_tabSize = 8;
+    int m_wrapColumn = 80;
+    bool m_wrapToWindow = false;
+    bool m_wordStar = false;
     QLabel *m_status[6] = {};
 };
 

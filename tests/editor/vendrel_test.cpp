@@ -22,6 +22,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -288,6 +292,97 @@ TEST_F(Vendrel, PrintingWrapsLongLinesAndBlanksBeforeASelection)
     EXPECT_TRUE(selection.contains(QStringLiteral("SELECTED")));
     EXPECT_FALSE(selection.contains(QStringLiteral("third")));
     EXPECT_FALSE(selection.contains(QStringLiteral("first line")));
+}
+
+TEST_F(Vendrel, TheEditorOptionsSetTabsWrapAndWordStarKeys)
+{
+    TEditForm editor;
+    editor.resize(900, 650);
+    editor.show();
+    ASSERT_EQ(editor.tabType(), TEditForm::RealTabs);
+    EXPECT_TRUE(editor.WrapAction->isChecked());
+    EXPECT_FALSE(editor.wordStar());
+
+    struct TabCase { TEditForm::TabType type; QString text; QString expected; };
+    const TabCase tabs[] = {
+        {TEditForm::RealTabs, QStringLiteral("ab"), QStringLiteral("ab\t")},
+        {TEditForm::FixedTabs, QStringLiteral("ab"), QStringLiteral("ab  ")},
+        // smart: under the next word start of the line above, else the next stop
+        {TEditForm::SmartTabs, QStringLiteral("int  value = 1;\n"), QStringLiteral("int  value = 1;\n     ")},
+        {TEditForm::SmartTabs, QStringLiteral("ab"), QStringLiteral("ab  ")},
+    };
+    ASSERT_TRUE(editor.SetTabSize(QStringLiteral("4")));
+    for (const TabCase &c : tabs) {
+        editor.SetTabType(c.type);
+        editor.Editor->setPlainText(c.text);
+        editor.Editor->moveCursor(QTextCursor::End);
+        QTest::keyClick(editor.Editor, Qt::Key_Tab);
+        EXPECT_EQ(editor.Editor->toPlainText(), c.expected) << c.text.toStdString();
+    }
+
+    // The number questions ignore what is no positive number.
+    struct NumberCase { QString text; bool taken; };
+    const NumberCase numbers[] = {{QStringLiteral("3"), true}, {QStringLiteral("x"), false},
+                                  {QStringLiteral("0"), false}, {QStringLiteral("-2"), false}};
+    for (const NumberCase &c : numbers) {
+        const int tab = editor.tabSize(), column = editor.wrapColumn();
+        EXPECT_EQ(editor.SetTabSize(c.text), c.taken) << c.text.toStdString();
+        EXPECT_EQ(editor.SetWrapColumn(c.text), c.taken) << c.text.toStdString();
+        EXPECT_EQ(editor.tabSize(), c.taken ? c.text.toInt() : tab);
+        EXPECT_EQ(editor.wrapColumn(), c.taken ? c.text.toInt() : column);
+    }
+    // At column 3 a line of words wraps into several visual lines.
+    editor.Editor->setPlainText(QStringLiteral("aa bb cc dd"));
+    QApplication::processEvents();
+    EXPECT_GT(editor.Editor->document()->firstBlock().layout()->lineCount(), 1);
+
+    // Wrap to Window: the column question is off and the column follows the width.
+    editor.SetWrapToWindow(true);
+    EXPECT_FALSE(editor.WrapColumnAction->isEnabled());
+    EXPECT_FALSE(editor.SetWrapColumn(QStringLiteral("40")));
+    const int narrow = editor.wrapColumn();
+    editor.resize(1400, 650);
+    QApplication::processEvents();
+    EXPECT_GT(editor.wrapColumn(), narrow);
+    EXPECT_EQ(editor.Editor->document()->firstBlock().layout()->lineCount(), 1);
+
+    struct KeyCase { Qt::Key key; int from; int caret; QString text; };
+    const QString text = QStringLiteral("one two\nthree four");
+    const KeyCase keys[] = {
+        {Qt::Key_E, 10, 2, text},       // up
+        {Qt::Key_X, 2, 10, text},       // down
+        {Qt::Key_S, 2, 1, text},        // left
+        {Qt::Key_D, 2, 3, text},        // right
+        {Qt::Key_F, 0, 4, text},        // word right
+        {Qt::Key_A, 6, 4, text},        // word left
+        {Qt::Key_G, 0, 0, QStringLiteral("ne two\nthree four")}, // delete character
+        {Qt::Key_Y, 2, 0, QStringLiteral("three four")},         // delete line
+    };
+    editor.SetWordStar(true);
+    EXPECT_TRUE(editor.WordStarAction->isChecked());
+    for (const KeyCase &c : keys) {
+        editor.Editor->setPlainText(text);
+        QTextCursor cursor = editor.Editor->textCursor();
+        cursor.setPosition(c.from);
+        editor.Editor->setTextCursor(cursor);
+        QTest::keyClick(editor.Editor, c.key, Qt::ControlModifier);
+        EXPECT_EQ(editor.Editor->textCursor().position(), c.caret) << char(c.key);
+        EXPECT_EQ(editor.Editor->toPlainText(), c.text) << char(c.key);
+    }
+    editor.SetWordStar(false);
+    editor.Editor->setPlainText(text);
+    QTest::keyClick(editor.Editor, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(editor.Editor->toPlainText(), text); // the table is off again
+
+    // The two fixed files of the menu bar open like any other file.
+    for (const QString &name : {QStringLiteral("Formularabschnitt"), QStringLiteral("HTML")}) {
+        editor.Editor->document()->setModified(false);
+        for (QAction *action : editor.findChild<QMenuBar *>()->actions())
+            if (action->text() == name)
+                action->trigger();
+        EXPECT_EQ(editor.FileName(), name == QStringLiteral("HTML") ? TEditForm::htmlFile() : TEditForm::formSectionFile());
+    }
+    editor.Editor->document()->setModified(false);
 }
 
 TEST_F(Vendrel, TheCategoryEstimateUsesTheShippedKeywordFiles)
