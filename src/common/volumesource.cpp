@@ -92,7 +92,8 @@ QVector<TVolume> ParseMountInfo(const QByteArray &table)
         if (mountPoint == QLatin1String("/") && kind == TVolumeKind::Unknown)
             kind = TVolumeKind::Fixed;
         seen.insert(mountPoint);
-        volumes.append({mountPoint, labelOf(mountPoint), kind});
+        volumes.append({mountPoint, labelOf(mountPoint), kind,
+                        QString::fromUtf8(fields.at(2)) + QLatin1Char(' ') + source});
     }
     std::sort(volumes.begin(), volumes.end(), [](const TVolume &a, const TVolume &b) { return a.RootPath < b.RootPath; });
     return volumes;

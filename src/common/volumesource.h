@@ -5,15 +5,24 @@
 #include <QTimer>
 #include <QVector>
 
+#include <utility>
+
 namespace vt {
 
 // The kinds of volume a folder tree can show, in place of drive types.
 enum class TVolumeKind { Unknown, Removable, Fixed, Remote, CdRom, RamDisk };
 
 struct TVolume {
+    TVolume(QString rootPath = {}, QString label = {}, TVolumeKind kind = TVolumeKind::Unknown, QString identity = {})
+        : RootPath(std::move(rootPath)), Label(std::move(label)), Kind(kind), Identity(std::move(identity))
+    {
+    }
     QString RootPath;  // the mount point, without a trailing "/" except for "/"
     QString Label;     // what the tree shows
     TVolumeKind Kind = TVolumeKind::Unknown;
+    // What is mounted there (device and source): another value at the same
+    // mount point means another disk was put in.
+    QString Identity;
     bool operator==(const TVolume &) const = default;
 };
 

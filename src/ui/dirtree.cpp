@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPromise>
@@ -20,6 +22,8 @@ namespace {
 constexpr int PathRole = Qt::UserRole;
 constexpr int ScannedRole = Qt::UserRole + 1;
 constexpr int RemoteRole = Qt::UserRole + 2;
+constexpr int IdentityRole = Qt::UserRole + 3;
+constexpr int UserDataRole = Qt::UserRole + 4;
 
 QString childPath(const QString &parent, const QString &name)
 {
@@ -77,7 +81,10 @@ TDirTree::TDirTree(QWidget *parent, IVolumeSource *source)
     connect(this, &QTreeWidget::itemExpanded, this, &TDirTree::ItemExpanded);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) { CurrentChanged(current); });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &TDirTree::DirectoryChanged);
-    connect(m_source, &IVolumeSource::VolumesChanged, this, &TDirTree::UpdateDrives);
+    connect(m_source, &IVolumeSource::VolumesChanged, this, [this] {
+        UpdateDrives();
+        RefreshChangedVolumes();
+    });
     ReadDrives();
 }
 
@@ -89,6 +96,18 @@ QString TDirTree::PathOf(const QTreeWidgetItem *item)
 bool TDirTree::IsRemote(const QTreeWidgetItem *item) const
 {
     return item && item->data(0, RemoteRole).toBool();
+}
+
+QVariant TDirTree::UserDataOf(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, UserDataRole) : QVariant();
+}
+
+void TDirTree::SetIcons(QTreeWidgetItem *item, const QIcon &icon)
+{
+    item->setIcon(0, icon);
+    if (OnGetIcon)
+        OnGetIcon(this, item);
 }
 
 bool TDirTree::IsReading(const QTreeWidgetItem *item) const
@@ -129,9 +148,10 @@ QTreeWidgetItem *TDirTree::AddRoot(const TVolume &volume, int index)
     auto *item = new QTreeWidgetItem(QStringList(volume.Label));
     item->setData(0, PathRole, volume.RootPath);
     item->setData(0, RemoteRole, volume.Kind == TVolumeKind::Remote);
-    item->setIcon(0, volumeIcon(volume.Kind));
+    item->setData(0, IdentityRole, volume.Identity);
     item->setToolTip(0, volume.RootPath);
     insertTopLevelItem(index, item);
+    SetIcons(item, volumeIcon(volume.Kind));
     // Only local disks are looked into in advance.
     const bool probe = !m_fastLoad && (volume.Kind == TVolumeKind::Fixed || volume.Kind == TVolumeKind::RamDisk);
     if (probe)
@@ -200,8 +220,39 @@ QVector<TDirTree::Entry> TDirTree::ListFolders(const QString &path)
     return entries;
 }
 
+QVector<TDirTree::Entry> TDirTree::FindWithHook(const QString &path, const QVariant &userData, bool firstOnly)
+{
+    QVector<Entry> entries;
+    int result = 0;
+    for (bool first = true;; first = false) {
+        TDirRec rec;
+        rec.UserData = userData;
+        result = 1;
+        OnFindDir(this, path, rec, result, first);
+        if (result != 0)
+            break;
+        if (!rec.Directory || rec.Name.isEmpty() || rec.Name == QLatin1String(".") || rec.Name == QLatin1String("..")
+            || rec.Name.contains(QLatin1Char('/')))
+            continue;
+        entries.append({rec.Name, rec.Hidden, rec.UserData});
+        if (firstOnly && AcceptDir(childPath(path, rec.Name)) && PassesAttributes(entries.last()))
+            break;
+    }
+    return entries;
+}
+
 void TDirTree::CheckForSubDirs(QTreeWidgetItem *item)
 {
+    if (OnFindDir) {
+        const QString path = PathOf(item);
+        for (const Entry &entry : FindWithHook(path, UserDataOf(item), true)) {
+            if (AcceptDir(childPath(path, entry.name)) && PassesAttributes(entry)) {
+                AddPlaceholder(item);
+                return;
+            }
+        }
+        return;
+    }
     if (IsRemote(item)) {
         AddPlaceholder(item);
         return;
@@ -225,6 +276,10 @@ void TDirTree::ReadSubDirs(QTreeWidgetItem *item)
     const QString path = PathOf(item);
     if (path.isEmpty() || item->data(0, ScannedRole).toBool() || m_reading.contains(path))
         return;
+    if (OnFindDir) {
+        MergeChildren(item, FindWithHook(path, UserDataOf(item), false));
+        return;
+    }
     if (!IsRemote(item)) {
         MergeChildren(item, ListFolders(path));
         return;
@@ -262,9 +317,13 @@ void TDirTree::MergeChildren(QTreeWidgetItem *item, const QVector<Entry> &entrie
     if (!IsRemote(item) && !m_watcher.directories().contains(path))
         m_watcher.addPath(path);
     QStringList names;
-    for (const Entry &entry : entries)
-        if (AcceptDir(childPath(path, entry.name)) && PassesAttributes(entry))
+    QHash<QString, QVariant> userData;
+    for (const Entry &entry : entries) {
+        if (AcceptDir(childPath(path, entry.name)) && PassesAttributes(entry) && !names.contains(entry.name)) {
             names << entry.name;
+            userData.insert(entry.name, entry.userData.isValid() ? entry.userData : UserDataOf(item));
+        }
+    }
     std::sort(names.begin(), names.end(), nameLess);
 
     for (int i = item->childCount() - 1; i >= 0; --i) {
@@ -290,8 +349,9 @@ void TDirTree::MergeChildren(QTreeWidgetItem *item, const QVector<Entry> &entrie
         auto *child = new QTreeWidgetItem(QStringList(name));
         child->setData(0, PathRole, childPath(path, name));
         child->setData(0, RemoteRole, remote(childPath(path, name)));
-        child->setIcon(0, folder);
+        child->setData(0, UserDataRole, userData.value(name));
         item->insertChild(index++, child);
+        SetIcons(child, folder);
         CheckForSubDirs(child);
     }
 }
@@ -337,13 +397,16 @@ void TDirTree::DirectoryChanged(const QString &path)
             RemoveNode(node);
         return;
     }
-    MergeChildren(node, ListFolders(path));
+    MergeChildren(node, OnFindDir ? FindWithHook(path, UserDataOf(node), false) : ListFolders(path));
 }
 
 void TDirTree::CurrentChanged(QTreeWidgetItem *current)
 {
     const QString path = PathOf(current);
     if (path.isEmpty())
+        return;
+    // Another disk in the drive: its old folders are gone with it.
+    if (RefreshChangedVolumes() && currentItem() != current)
         return;
     if (!IsRemote(current) && !QFileInfo(path).isDir() && current->parent()) {
         RemoveNode(current); // the folder has gone; its parent becomes current
@@ -455,6 +518,86 @@ void TDirTree::SetDriveTypes(const QList<TVolumeKind> &kinds)
 {
     m_driveTypes = kinds;
     UpdateDrives();
+}
+
+bool TDirTree::RefreshChangedVolumes()
+{
+    bool changed = false;
+    const QVector<TVolume> volumes = m_source->Volumes();
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem *root = topLevelItem(i);
+        const auto it = std::find_if(volumes.begin(), volumes.end(),
+                                     [&](const TVolume &v) { return v.RootPath == PathOf(root); });
+        if (it == volumes.end() || it->Identity == root->data(0, IdentityRole).toString())
+            continue;
+        changed = true;
+        // Remembered first, so the selection moving to the root below does
+        // not find the change again.
+        root->setData(0, IdentityRole, it->Identity);
+        root->setData(0, ScannedRole, false);
+        root->setText(0, it->Label);
+        m_watcher.removePath(it->RootPath);
+        m_reading.remove(it->RootPath);
+        while (root->childCount() > 0)
+            RemoveNode(root->child(root->childCount() - 1));
+        // Closed, so opening it reads the new disk.
+        root->setExpanded(false);
+        if (!m_fastLoad && (it->Kind == TVolumeKind::Fixed || it->Kind == TVolumeKind::RamDisk))
+            CheckForSubDirs(root);
+        else
+            AddPlaceholder(root);
+    }
+    return changed;
+}
+
+void TDirTree::SetAcceptDropFiles(bool value)
+{
+    m_acceptDropFiles = value;
+    setAcceptDrops(value);
+    viewport()->setAcceptDrops(value);
+}
+
+QStringList TDirTree::DroppedFiles(const QDropEvent *event) const
+{
+    QStringList files;
+    if (const QMimeData *mime = event->mimeData())
+        for (const QUrl &url : mime->urls())
+            if (url.isLocalFile())
+                files << url.toLocalFile();
+    return files;
+}
+
+void TDirTree::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!m_acceptDropFiles)
+        return QTreeWidget::dragEnterEvent(event);
+    if (DroppedFiles(event).isEmpty())
+        return event->ignore();
+    event->acceptProposedAction();
+}
+
+void TDirTree::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!m_acceptDropFiles)
+        return QTreeWidget::dragMoveEvent(event);
+    if (DroppedFiles(event).isEmpty() || PathOf(itemAt(event->position().toPoint())).isEmpty())
+        return event->ignore();
+    event->acceptProposedAction();
+}
+
+void TDirTree::dropEvent(QDropEvent *event)
+{
+    if (!m_acceptDropFiles)
+        return QTreeWidget::dropEvent(event);
+    const QPoint pos = event->position().toPoint();
+    const QString folder = PathOf(itemAt(pos));
+    const QStringList files = DroppedFiles(event);
+    // Outside every folder node (or on a placeholder) a drop does nothing.
+    if (folder.isEmpty() || files.isEmpty())
+        return event->ignore();
+    event->acceptProposedAction();
+    if (OnDropFiles)
+        OnDropFiles(this, pos, folder, files, event->modifiers());
 }
 
 } // namespace vt

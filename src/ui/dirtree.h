@@ -10,6 +10,17 @@
 
 namespace vt {
 
+class TDirTree;
+
+// One entry of a folder as an OnFindDir handler reports it.
+struct TDirRec {
+    QString Name;
+    bool Directory = false;
+    bool Hidden = false;
+    // Handed on to the node made for the entry; the parent's when untouched.
+    QVariant UserData;
+};
+
 // A tree of the computer's mounted volumes and their folders: one root node
 // per volume, folders read when a node is expanded or a path selected, and
 // volumes that are mounted or unmounted added and removed as they come and
@@ -52,6 +63,19 @@ public:
     void SetDriveTypes(const QList<TVolumeKind> &kinds);
     // May veto a volume root or folder (full path) before it is shown.
     std::function<bool(const QString &path)> OnAddDir;
+    // Called after a node's icons are set; may change them.
+    std::function<void(TDirTree *sender, QTreeWidgetItem *node)> OnGetIcon;
+    // Lists a folder's entries in place of the file system: called with
+    // first = true, then with false until result is not 0; 0 means rec holds
+    // an entry. Runs on the window thread, network volumes too.
+    std::function<void(TDirTree *sender, const QString &path, TDirRec &rec, int &result, bool first)> OnFindDir;
+    // Local files dropped on a folder node, in the order given.
+    std::function<void(TDirTree *sender, const QPoint &pos, const QString &folder, const QStringList &files,
+                       Qt::KeyboardModifiers modifiers)>
+        OnDropFiles;
+    bool AcceptDropFiles() const { return m_acceptDropFiles; }
+    void SetAcceptDropFiles(bool value);
+    static QVariant UserDataOf(const QTreeWidgetItem *item);
 
     static QString PathOf(const QTreeWidgetItem *item);
     // Whether a folder's reading is still under way (network volumes).
@@ -61,11 +85,22 @@ signals:
     // The selected folder changed; path is the folder's path.
     void FolderSelected(const QString &path);
 
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
     struct Entry {
         QString name;
         bool hidden;
+        QVariant userData = {};
     };
+    QVector<Entry> FindWithHook(const QString &path, const QVariant &userData, bool firstOnly);
+    QStringList DroppedFiles(const QDropEvent *event) const;
+    // A volume whose mount now holds another disk gets its node read anew.
+    bool RefreshChangedVolumes();
+    void SetIcons(QTreeWidgetItem *item, const QIcon &icon);
     QTreeWidgetItem *AddRoot(const TVolume &volume, int index);
     bool AcceptDir(const QString &path) const;
     bool PassesAttributes(const Entry &entry) const;
@@ -93,6 +128,7 @@ private:
     QString m_pendingSelection;
     QHash<QString, int> m_reading; // paths being read on a worker, with a generation
     int m_generation = 0;
+    bool m_acceptDropFiles = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDirTree::TDirTypes)

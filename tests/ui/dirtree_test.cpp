@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,6 +66,7 @@ TEST(ParseMountInfo, RealFileSystemsOnly)
     EXPECT_EQ(v[2].Kind, TVolumeKind::Removable);
     EXPECT_EQ(v[3].Kind, TVolumeKind::Remote);
     EXPECT_EQ(v[4].RootPath, "/tmp");
+    EXPECT_EQ(v[2].Identity, "8:17 /dev/sdb1"); // what tells one stick from the next
     EXPECT_EQ(VolumeOfPath(v, "/media/u/USB Stick/x"), 2);
     EXPECT_EQ(VolumeOfPath(v, "/media/u/USB Sticks"), 0);
 }
@@ -157,4 +160,121 @@ TEST(DirTree, NetworkFoldersAreReadOffTheWindowThread)
     tree.expandItem(mount);
     EXPECT_TRUE(tree.IsReading(mount));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !tree.IsReading(mount); }));
+}
+
+// The tree's hooks and its noticing another disk at the same mount, each
+// against the fake volumes.
+TEST(DirTree, HooksDropsAndChangedDisks)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Volumes &, TDirTree &)> run;
+    };
+    const Case cases[] = {
+        {"OnGetIcon may replace the icons of new nodes",
+         [](Volumes &vol, TDirTree &tree) {
+             QStringList seen;
+             tree.OnGetIcon = [&](TDirTree *sender, QTreeWidgetItem *node) {
+                 EXPECT_EQ(sender, &tree);
+                 EXPECT_FALSE(node->icon(0).isNull()); // the system's icon came first
+                 seen << TDirTree::PathOf(node);
+                 QPixmap mark(7, 7);
+                 mark.fill(Qt::red);
+                 node->setIcon(0, QIcon(mark));
+             };
+             tree.expandItem(tree.topLevelItem(0));
+             EXPECT_TRUE(seen.contains(vol.disk + "/Docs"));
+             QTreeWidgetItem *docs = tree.FindDirNode(vol.disk + "/Docs");
+             ASSERT_TRUE(docs);
+             EXPECT_TRUE(docs->icon(0).availableSizes().contains(QSize(7, 7)));
+         }},
+        {"OnFindDir replaces the folder listing",
+         [](Volumes &vol, TDirTree &tree) {
+             QList<bool> firsts;
+             tree.OnFindDir = [&](TDirTree *, const QString &path, TDirRec &rec, int &result, bool first) {
+                 static const TDirRec listing[] = {{"Zeta", true, false, {}}, {"notes.txt", false, false, {}},
+                                                   {".", true, false, {}}, {"Alpha", true, true, 42}};
+                 static int next = 0;
+                 if (path != vol.disk)
+                     return;
+                 firsts << first;
+                 if (first)
+                     next = 0;
+                 if (next < int(std::size(listing))) {
+                     const QVariant parentData = rec.UserData;
+                     rec = listing[next++];
+                     if (!rec.UserData.isValid())
+                         rec.UserData = parentData;
+                     result = 0;
+                 }
+             };
+             tree.expandItem(tree.topLevelItem(0));
+             EXPECT_EQ(childNames(tree.topLevelItem(0)), QStringList({"Alpha", "Zeta"}));
+             EXPECT_EQ(firsts.value(0), true);
+             EXPECT_EQ(firsts.count(true), 1);
+             EXPECT_EQ(firsts.size(), 5); // four entries, then the end
+             EXPECT_EQ(TDirTree::UserDataOf(tree.FindDirNode(vol.disk + "/Alpha")), QVariant(42));
+             // Attributes from the handler are filtered like the system's.
+             tree.SetDirTypes(TDirTree::dtNormal);
+             tree.expandItem(tree.topLevelItem(0));
+             EXPECT_EQ(childNames(tree.topLevelItem(0)), QStringList({"Zeta"}));
+         }},
+        {"Dropped local files reach OnDropFiles with the folder under the point",
+         [](Volumes &vol, TDirTree &tree) {
+             QStringList folders, files;
+             Qt::KeyboardModifiers mods;
+             tree.OnDropFiles = [&](TDirTree *, const QPoint &, const QString &folder, const QStringList &dropped,
+                                    Qt::KeyboardModifiers modifiers) {
+                 folders << folder;
+                 files = dropped;
+                 mods = modifiers;
+             };
+             tree.resize(300, 400);
+             tree.show();
+             QApplication::processEvents();
+             auto drop = [&](const QPoint &at) {
+                 QMimeData mime;
+                 mime.setUrls({QUrl::fromLocalFile(vol.disk + "/file.txt"), QUrl("http://127.0.0.1/x"),
+                               QUrl::fromLocalFile("/tmp/b c.txt")});
+                 // As the system delivers it: the drag enters, then drops.
+                 QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+                 QApplication::sendEvent(tree.viewport(), &enter);
+                 QDropEvent event(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+                 QApplication::sendEvent(tree.viewport(), &event);
+             };
+             const QPoint onDisk = tree.visualItemRect(tree.topLevelItem(0)).center();
+             drop(onDisk); // not accepting yet
+             EXPECT_TRUE(folders.isEmpty());
+             tree.SetAcceptDropFiles(true);
+             drop(onDisk);
+             EXPECT_EQ(folders, QStringList{vol.disk});
+             EXPECT_EQ(files, QStringList({vol.disk + "/file.txt", "/tmp/b c.txt"}));
+             EXPECT_EQ(mods, Qt::ShiftModifier | Qt::ControlModifier);
+             drop(QPoint(5, tree.viewport()->height() - 2)); // below every node
+             EXPECT_EQ(folders.size(), 1);
+         }},
+        {"Another disk at the same mount is read anew",
+         [](Volumes &vol, TDirTree &tree) {
+             vol.source.SetVolumes({{vol.disk, "Disk", TVolumeKind::Fixed, "8:1 /dev/sdb1"}});
+             ASSERT_TRUE(tree.SetSelectedDir(vol.disk + "/Docs/a"));
+             // Same disk, new label: the folders read stay.
+             vol.source.SetVolumes({{vol.disk, "Disk (renamed)", TVolumeKind::Fixed, "8:1 /dev/sdb1"}});
+             EXPECT_TRUE(tree.FindDirNode(vol.disk + "/Docs/a"));
+             EXPECT_EQ(tree.GetSelectedDir(), vol.disk + "/Docs/a");
+             vol.source.SetVolumes({{vol.disk, "Other disk", TVolumeKind::Fixed, "8:2 /dev/sdc1"}});
+             QTreeWidgetItem *root = tree.topLevelItem(0);
+             EXPECT_EQ(root->text(0), "Other disk");
+             EXPECT_FALSE(tree.FindDirNode(vol.disk + "/Docs"));
+             EXPECT_EQ(tree.GetSelectedDir(), vol.disk);
+             ASSERT_EQ(root->childCount(), 1); // a placeholder until expanded
+             tree.expandItem(root);
+             EXPECT_TRUE(tree.FindDirNode(vol.disk + "/Docs"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Volumes vol;
+        TDirTree tree(nullptr, &vol.source);
+        c.run(vol, tree);
+    }
 }
