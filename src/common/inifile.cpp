@@ -55,8 +55,10 @@ void IniFile::loadFromText(const QString &text)
             continue;
         const QString value = line.mid(eq + 1).trimmed();
         // The first occurrence of a key wins, as with the platform's readers.
-        if (!findEntry(*current, key))
+        if (!findEntry(*current, key)) {
+            current->index.insert(key.toCaseFolded(), current->entries.size());
             current->entries.push_back({key, value});
+        }
     }
 }
 
@@ -105,16 +107,27 @@ IniFile::Section &IniFile::ensureSection(const QString &name)
 {
     if (Section *s = findSection(name))
         return *s;
-    m_sections.push_back({name, {}});
+    m_sections.emplace_back();
+    m_sections.back().name = name;
     return m_sections.back();
 }
 
 const IniFile::Entry *IniFile::findEntry(const Section &section, const QString &key)
 {
-    for (const Entry &e : section.entries)
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0)
-            return &e;
-    return nullptr;
+    const auto it = section.index.constFind(key.toCaseFolded());
+    return it == section.index.cend() ? nullptr : &section.entries[*it];
+}
+
+IniFile::Entry *IniFile::findEntry(Section &section, const QString &key)
+{
+    return const_cast<Entry *>(findEntry(std::as_const(section), key));
+}
+
+void IniFile::Section::reindex()
+{
+    index.clear();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        index.insert(entries[i].key.toCaseFolded(), i);
 }
 
 bool IniFile::sectionExists(const QString &section) const
@@ -206,12 +219,11 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     QString clean = value;
     clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     Section &s = ensureSection(section);
-    for (Entry &e : s.entries) {
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
-            e.value = clean;
-            return;
-        }
+    if (Entry *e = findEntry(s, key)) {
+        e->value = clean;
+        return;
     }
+    s.index.insert(key.toCaseFolded(), s.entries.size());
     s.entries.push_back({key, clean});
 }
 
@@ -227,8 +239,22 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value)
 
 void IniFile::deleteKey(const QString &section, const QString &key)
 {
-    if (Section *s = findSection(section))
-        std::erase_if(s->entries, [&](const Entry &e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; });
+    Section *s = findSection(section);
+    if (!s || !findEntry(*s, key))
+        return;
+    std::erase_if(s->entries, [&](const Entry &e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; });
+    s->reindex();
+}
+
+void IniFile::deleteKeysWithPrefix(const QString &section, const QString &prefix)
+{
+    Section *s = findSection(section);
+    if (!s)
+        return;
+    const auto removed = std::erase_if(
+        s->entries, [&](const Entry &e) { return e.key.startsWith(prefix, Qt::CaseInsensitive); });
+    if (removed)
+        s->reindex();
 }
 
 void IniFile::eraseSection(const QString &section)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -45,6 +46,8 @@ public:
     void writeBool(const QString &section, const QString &key, bool value);
 
     void deleteKey(const QString &section, const QString &key);
+    // Deletes every key of the section that starts with prefix (case ignored).
+    void deleteKeysWithPrefix(const QString &section, const QString &prefix);
     void eraseSection(const QString &section);
     void clear() { m_sections.clear(); }
 
@@ -59,12 +62,17 @@ private:
     struct Section {
         QString name;
         std::vector<Entry> entries;
+        // Case-folded key to its place in entries, so that large stores
+        // read and write in linear time.
+        QHash<QString, std::size_t> index;
+        void reindex();
     };
 
     const Section *findSection(const QString &name) const;
     Section *findSection(const QString &name);
     Section &ensureSection(const QString &name);
     static const Entry *findEntry(const Section &section, const QString &key);
+    static Entry *findEntry(Section &section, const QString &key);
 
     QString m_path;
     std::vector<Section> m_sections;

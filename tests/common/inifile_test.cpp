@@ -72,3 +72,20 @@ TEST(IniFile, SaveIsAtomicAndReadsWindows1252)
     IniFile bad(dir.filePath(QStringLiteral("missing/x.ini")));
     EXPECT_FALSE(bad.save());
 }
+
+TEST(IniFile, KeysStayFoundAfterDeletesAndRewrites)
+{
+    IniFile ini;
+    for (int i = 0; i < 2000; ++i)
+        ini.writeInteger(QStringLiteral("S"), QStringLiteral("Srv.Item%1").arg(i), i);
+    ini.writeString(QStringLiteral("S"), QStringLiteral("Other"), QStringLiteral("kept"));
+    ini.deleteKey(QStringLiteral("s"), QStringLiteral("SRV.ITEM5"));
+    EXPECT_FALSE(ini.valueExists(QStringLiteral("S"), QStringLiteral("Srv.Item5")));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("S"), QStringLiteral("srv.item1999"), -1), 1999);
+
+    ini.deleteKeysWithPrefix(QStringLiteral("S"), QStringLiteral("srv."));
+    EXPECT_EQ(ini.keys(QStringLiteral("S")), QStringList{QStringLiteral("Other")});
+    ini.writeString(QStringLiteral("S"), QStringLiteral("OTHER"), QStringLiteral("new"));
+    ini.writeString(QStringLiteral("S"), QStringLiteral("Srv.Item1"), QStringLiteral("back"));
+    EXPECT_EQ(ini.toText(), QStringLiteral("[S]\nOther=new\nSrv.Item1=back\n"));
+}

@@ -10,7 +10,9 @@ namespace vt {
 namespace {
 
 const QString Collection = QStringLiteral("Servers1.FTPServers");
-constexpr int MaxItems = 1000; // a damaged file must not make us build millions of entries
+// A damaged file must not make us build millions of entries: the limit holds
+// for the whole tree, not per folder.
+constexpr int MaxItems = 1000;
 constexpr int MaxDepth = 4;
 
 QString itemKey(const QString &prefix, int index, const char *property)
@@ -93,10 +95,11 @@ void readPassword(const IniFile &ini, const QString &prefix, int i, TFtpServerIn
 }
 
 void readCollection(const IniFile &ini, const QString &prefix, TFtpServers &servers, SecretProtector &protector,
-                    QString *warnings, int depth)
+                    QString *warnings, int depth, int &budget)
 {
     const QString &sec = kFtpServersSection;
-    const int count = std::clamp(ini.readInteger(sec, prefix + QStringLiteral(".Count"), 0), 0, MaxItems);
+    const int count = std::clamp(ini.readInteger(sec, prefix + QStringLiteral(".Count"), 0), 0, budget);
+    budget -= count;
     for (int i = 0; i < count; ++i) {
         TFtpServerInfo &s = servers.Add();
         auto str = [&](const char *name, const QString &def) { return ini.readString(sec, itemKey(prefix, i, name), def); };
@@ -113,7 +116,7 @@ void readCollection(const IniFile &ini, const QString &prefix, TFtpServers &serv
         s.IsFolder = flag("IsFolder", s.IsFolder);
         readPassword(ini, prefix, i, s, protector, warnings);
         if (depth < MaxDepth)
-            readCollection(ini, itemKey(prefix, i, "Servers"), s.Servers(), protector, warnings, depth + 1);
+            readCollection(ini, itemKey(prefix, i, "Servers"), s.Servers(), protector, warnings, depth + 1, budget);
     }
 }
 
@@ -168,7 +171,8 @@ void writeCollection(IniFile &ini, const QString &prefix, const TFtpServers &ser
 void TServers::Load(const IniFile &Ini, SecretProtector &Protector, QString *Warnings)
 {
     FTPServers.Clear();
-    readCollection(Ini, Collection, FTPServers, Protector, Warnings, 0);
+    int budget = MaxItems;
+    readCollection(Ini, Collection, FTPServers, Protector, Warnings, 0, budget);
     LastFTP = Ini.readString(kFtpServersSection, QStringLiteral("LastFTP"));
 }
 
@@ -178,10 +182,7 @@ bool TServers::Store(IniFile &Ini, SecretProtector &Protector, QString &Error) c
     if (!sealAll(FTPServers, Protector, sealed, Error))
         return false;
     // Old entries (clear-text passwords above all) go before the new ones are written.
-    for (const QString &key : Ini.keys(kFtpServersSection)) {
-        if (key.startsWith(Collection + QLatin1Char('.'), Qt::CaseInsensitive))
-            Ini.deleteKey(kFtpServersSection, key);
-    }
+    Ini.deleteKeysWithPrefix(kFtpServersSection, Collection + QLatin1Char('.'));
     qsizetype next = 0;
     writeCollection(Ini, Collection, FTPServers, sealed, next);
     Ini.writeString(kFtpServersSection, QStringLiteral("LastFTP"), LastFTP);

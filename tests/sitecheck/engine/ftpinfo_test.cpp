@@ -4,6 +4,7 @@
 #include "common/secretprotector.h"
 
 #include <QFile>
+#include <functional>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -111,6 +112,31 @@ TEST_F(FtpInfoTest, APasswordSealedWithAnotherKeyIsKeptNotLost)
     TServers back;
     back.LoadFile(ini(), protector);
     EXPECT_EQ(back.FTPServers.Item(0).PassWord, QStringLiteral("pw"));
+}
+
+TEST_F(FtpInfoTest, ADamagedFileCannotMakeTheTreeExplode)
+{
+    // Every folder claims a thousand entries; the limit is for the whole tree.
+    IniFile ini;
+    const QString sec = kFtpServersSection;
+    QString prefix = QStringLiteral("Servers1.FTPServers");
+    for (int depth = 0; depth < 5; ++depth) {
+        ini.writeInteger(sec, prefix + QStringLiteral(".Count"), 1000);
+        prefix += QStringLiteral(".Item0.Servers");
+    }
+    TServers servers;
+    servers.Load(ini, protector);
+    int total = 0;
+    std::function<void(const TFtpServers &)> count = [&](const TFtpServers &list) {
+        total += list.Count();
+        for (int i = 0; i < list.Count(); ++i)
+            count(list.Item(i).Servers());
+    };
+    count(servers.FTPServers);
+    EXPECT_EQ(total, 1000);
+    IniFile out;
+    QString error;
+    EXPECT_TRUE(servers.Store(out, protector, error));
 }
 
 } // namespace
