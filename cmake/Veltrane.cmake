@@ -71,7 +71,7 @@ function(vt_add_fuzzer name)
   # New inputs go to the work folder, never into the seed corpus in the tree;
   # a crashing input is kept as fuzz-findings/<name>-crash-<hash>.
   add_test(NAME fuzz_${name}
-           COMMAND ${name}_fuzz -max_total_time=${VT_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10
+           COMMAND ${name}_fuzz -max_total_time=${VT_FUZZ_SECONDS} -seed=${VT_FUZZ_SEED} -rss_limit_mb=2048 -timeout=10
                    -artifact_prefix=${artifacts}/${name}-
                    ${work} ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
   set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz TIMEOUT 300)
