@@ -35,15 +35,7 @@ tfrmdetailmulti::tfrmdetailmulti(QWidget *parent, const TMultiSubmissionContext 
 {
     setObjectName(QStringLiteral("frmdetailmulti"));
     lblQuellVerzeichnis = new QLabel(this);
-    edQuellVerzeichnis = new QLineEdit(this);
-    // Filled by the "..." button only: it must not look like a field to type in.
-    edQuellVerzeichnis->setReadOnly(true);
-    edQuellVerzeichnis->setFocusPolicy(Qt::NoFocus);
-    {
-        QPalette p = edQuellVerzeichnis->palette();
-        p.setColor(QPalette::Base, p.color(QPalette::Window));
-        edQuellVerzeichnis->setPalette(p);
-    }
+    edQuellVerzeichnis = NewPickedPathEdit(this);
     btnChooseDir = new QPushButton(QStringLiteral("..."), this);
     btnChooseDir->setFixedWidth(30);
 
@@ -171,21 +163,8 @@ void tfrmdetailmulti::aRefreshExecute()
 
 void tfrmdetailmulti::aLoeschenExecute()
 {
-    const QList<QListWidgetItem *> selected = lstKenndaten->selectedItems();
-    if (lstKenndaten->count() == 0) {
-        showError(m_st.text(QStringLiteral("ST_6")));
-        return;
-    }
-    if (selected.isEmpty()) {
-        showError(m_st.text(QStringLiteral("ST_5")));
-        return;
-    }
-    const QString question = selected.size() == 1 ? Format(m_st.text(QStringLiteral("ST_4")), selected.first()->text())
-                                                  : Format(m_st.text(QStringLiteral("ST_3")), int(selected.size()));
-    if (askUser(MsgType::Confirmation, question, MsgYes | MsgNo, MsgNo) != MsgYes)
-        return;
-    qDeleteAll(selected);
-    StatusBar->setText(Format(m_st.text(QStringLiteral("ST_7")), lstKenndaten->count()));
+    if (DeleteSelectedListEntries(lstKenndaten, m_st))
+        StatusBar->setText(Format(m_st.text(QStringLiteral("ST_7")), lstKenndaten->count()));
 }
 
 void tfrmdetailmulti::rdGrpAuswahlClick(int item)

@@ -50,15 +50,7 @@ tfrmexpressmulti::tfrmexpressmulti(QWidget *parent, const TMultiSubmissionContex
 {
     setObjectName(QStringLiteral("frmexpressmulti"));
     lblTextdatei = new QLabel(this);
-    edTextdatei = new QLineEdit(this);
-    // Filled by the "..." button only: it must not look like a field to type in.
-    edTextdatei->setReadOnly(true);
-    edTextdatei->setFocusPolicy(Qt::NoFocus);
-    {
-        QPalette p = edTextdatei->palette();
-        p.setColor(QPalette::Base, p.color(QPalette::Window));
-        edTextdatei->setPalette(p);
-    }
+    edTextdatei = NewPickedPathEdit(this);
     btnTextdateiauswahl = new QPushButton(QStringLiteral("..."), this);
     btnTextdateiauswahl->setFixedWidth(30);
 
@@ -202,21 +194,8 @@ void tfrmexpressmulti::aNeuExecute()
 
 void tfrmexpressmulti::aLoeschenExecute()
 {
-    const QList<QListWidgetItem *> selected = lstURLs->selectedItems();
-    if (lstURLs->count() == 0) {
-        showError(m_st.text(QStringLiteral("ST_6")));
-        return;
-    }
-    if (selected.isEmpty()) {
-        showError(m_st.text(QStringLiteral("ST_5")));
-        return;
-    }
-    const QString question = selected.size() == 1 ? Format(m_st.text(QStringLiteral("ST_4")), selected.first()->text())
-                                                  : Format(m_st.text(QStringLiteral("ST_3")), int(selected.size()));
-    if (askUser(MsgType::Confirmation, question, MsgYes | MsgNo, MsgNo) != MsgYes)
-        return;
-    qDeleteAll(selected);
-    ShowListSize();
+    if (DeleteSelectedListEntries(lstURLs, m_st))
+        ShowListSize();
 }
 
 void tfrmexpressmulti::aPruefenExecute()

@@ -9,6 +9,9 @@
 #include "submission/senddata.h"
 #include "ui/newwait.h"
 
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPalette>
 #include <QScopeGuard>
 
 namespace vt {
@@ -78,6 +81,37 @@ TEnginesZuSenden BuildJobsShowingProgress(QWidget *owner, const TKenndatenDetail
                    false);
     const auto hide = qScopeGuard([] { HideWaitDialog(); });
     return BuildJobs(details, useDetails, engines, [](int built, int pairs) { SetWaitProgress(built, pairs); });
+}
+
+QLineEdit *NewPickedPathEdit(QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    // It must not look like a field to type in.
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Window));
+    edit->setPalette(p);
+    return edit;
+}
+
+bool DeleteSelectedListEntries(QListWidget *list, const StringTable &st)
+{
+    const QList<QListWidgetItem *> selected = list->selectedItems();
+    if (list->count() == 0) {
+        showError(st.text(QStringLiteral("ST_6")));
+        return false;
+    }
+    if (selected.isEmpty()) {
+        showError(st.text(QStringLiteral("ST_5")));
+        return false;
+    }
+    const QString question = selected.size() == 1 ? Format(st.text(QStringLiteral("ST_4")), selected.first()->text())
+                                                  : Format(st.text(QStringLiteral("ST_3")), int(selected.size()));
+    if (askUser(MsgType::Confirmation, question, MsgYes | MsgNo, MsgNo) != MsgYes)
+        return false;
+    qDeleteAll(selected);
+    return true;
 }
 
 } // namespace vt

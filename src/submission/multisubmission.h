@@ -6,10 +6,13 @@
 #include <QStringList>
 #include <functional>
 
+class QLineEdit;
+class QListWidget;
 class QWidget;
 
 namespace vt {
 
+class StringTable;
 class tdatenmodul;
 class TStatusbericht;
 
@@ -45,5 +48,12 @@ QString SkippedServicesNote(const QStringList &skipped);
 // BuildJobs under a wait box whose bar shows the jobs built.
 TEnginesZuSenden BuildJobsShowingProgress(QWidget *owner, const TKenndatenDetails &details, bool useDetails,
                                           const TEnginesArray &engines);
+
+// The read-only path field of both windows, filled by its "..." button only.
+QLineEdit *NewPickedPathEdit(QWidget *parent);
+
+// Deletes the selected entries of the list after asking (texts ST_3 to ST_6
+// of the window's table); true when something was deleted.
+bool DeleteSelectedListEntries(QListWidget *list, const StringTable &st);
 
 } // namespace vt

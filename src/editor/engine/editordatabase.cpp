@@ -39,6 +39,23 @@ QString searchColumn(const QString &indexName)
     return QStringLiteral("Nr");
 }
 
+// The rows of one service from a table of its fields or categories: four
+// columns, three numbers and a name.
+template <typename Row>
+QList<Row> serviceRows(const QSqlDatabase &db, const QString &sql, int nr)
+{
+    QList<Row> rows;
+    QSqlQuery query(db);
+    query.prepare(sql);
+    query.addBindValue(nr);
+    if (query.exec()) {
+        while (query.next())
+            rows.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
+                         query.value(3).toString()});
+    }
+    return rows;
+}
+
 } // namespace
 
 TDatenmodul::TDatenmodul(QObject *parent)
@@ -244,17 +261,11 @@ bool TDatenmodul::DeleteAll()
 
 QList<FieldRow> TDatenmodul::Fields(int nr) const
 {
-    QList<FieldRow> rows;
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("SELECT FelderID, EngineID, FeldNrInZembrat, FeldNameInEngine FROM dbd "
-                                 "WHERE EngineID = ? ORDER BY FelderID"));
-    query.addBindValue(nr);
-    if (m_open && query.exec()) {
-        while (query.next())
-            rows.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
-                         query.value(3).toString()});
-    }
-    return rows;
+    return m_open ? serviceRows<FieldRow>(database(), QStringLiteral("SELECT FelderID, EngineID, FeldNrInZembrat, "
+                                                                      "FeldNameInEngine FROM dbd "
+                                                                      "WHERE EngineID = ? ORDER BY FelderID"),
+                                          nr)
+                  : QList<FieldRow>{};
 }
 
 bool TDatenmodul::ReplaceFields(int nr, const QList<FieldRow> &fields)
@@ -278,17 +289,12 @@ bool TDatenmodul::DeleteFields(int nr)
 
 QList<CategoryRow> TDatenmodul::Categories(int nr) const
 {
-    QList<CategoryRow> rows;
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("SELECT KategorieID, EngineID, KategorieNRInZembrat, KategorieInEngine FROM dbc "
-                                 "WHERE EngineID = ? ORDER BY KategorieNRInZembrat, KategorieID"));
-    query.addBindValue(nr);
-    if (m_open && query.exec()) {
-        while (query.next())
-            rows.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
-                         query.value(3).toString()});
-    }
-    return rows;
+    return m_open ? serviceRows<CategoryRow>(database(),
+                                             QStringLiteral("SELECT KategorieID, EngineID, KategorieNRInZembrat, "
+                                                            "KategorieInEngine FROM dbc WHERE EngineID = ? "
+                                                            "ORDER BY KategorieNRInZembrat, KategorieID"),
+                                             nr)
+                  : QList<CategoryRow>{};
 }
 
 QStringList TDatenmodul::CategoryValues(int nr) const
