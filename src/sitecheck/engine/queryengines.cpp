@@ -270,8 +270,8 @@ QStringList CommaTextSplit(const QString &Text, int MaxItems)
         if (i < n && Text[i] == QLatin1Char(',')) {
             ++i;
             skipBlanks();
-            if (i >= n)
-                out << QString();
+            if (i >= n && out.size() < MaxItems)
+                out << QString(); // a trailing comma ends in an empty item
         }
     }
     return out;

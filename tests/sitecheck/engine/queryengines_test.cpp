@@ -93,6 +93,8 @@ TEST(EnginesFile, CommaTextSplitsAtBlanksAndControlCharacters)
     EXPECT_EQ(CommaTextSplit(QStringLiteral("a,")), (QStringList{"a", ""}));
     EXPECT_EQ(CommaTextSplit(QStringLiteral("\"\"")), QStringList{QString()});
     EXPECT_EQ(CommaTextSplit(QString::fromUtf16(u"a\u0000b", 3)), (QStringList{"a", "b"}));
+    // The cap holds with a trailing comma too.
+    EXPECT_EQ(CommaTextSplit(QStringLiteral("a,b,"), 2), (QStringList{"a", "b"}));
     EXPECT_EQ(CommaTextJoin({QStringLiteral("a b"), QStringLiteral("c")}), QStringLiteral("\"a b\",c"));
 }
 
