@@ -365,10 +365,10 @@ void TfrmTextEditor::LoadSettings()
         cbFont->setCurrentFont(font);
         edFontSize->setValue(font.pointSize());
         const QColor paper = ColorByName(s->value(QStringLiteral("EditorColor")).toString());
-        if (paper.isValid()) {
+        if (paper.isValid())
             FPaper = paper;
-            cbBGColor->setCurrentText(s->value(QStringLiteral("EditorColor")).toString());
-        }
+        // The list names the colour the editor really has.
+        cbBGColor->setCurrentText(ColorText(FPaper.isValid() ? FPaper : hkHTMLSyn1->paper(QsciLexerHTML::Default)));
     }
     ReadAttributes(*s);
     ApplyHighlighter();

@@ -3,12 +3,12 @@
 #include "common/inifile.h"
 #include "common/messages.h"
 #include "common/textcodec.h"
+#include "sitecheck/checkini.h"
 #include "sitecheck/chkmain.h"
 #include "sitecheck/engine/filelist.h"
 #include "sitecheck/engine/htmltext.h"
 #include "sitecheck/engine/reporter.h"
 #include "sitecheck/texteditor.h"
-#include "sitecheck/checkini.h"
 #include "sitecheck/valoptions.h"
 #include "ui/embeddedbrowser.h"
 #include "ui/languagefollow.h"
@@ -38,6 +38,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <numeric>
 #include <stack>
 
 namespace vt {
@@ -68,7 +69,8 @@ QList<int> ReadSizes(const IniFile &Ini, const QString &Key)
             return {};
         sizes << v;
     }
-    return sizes;
+    // A splitter never shown has no sizes worth keeping.
+    return std::accumulate(sizes.begin(), sizes.end(), 0) > 0 ? sizes : QList<int>();
 }
 
 QString SizesText(const QList<int> &Sizes)
@@ -695,8 +697,11 @@ void TfrmValidator::SavePlacement() const
                     QString::fromLatin1(saveState(kLayoutVersion).toBase64()));
     ini.writeBool(kSection, QStringLiteral("pnEditAction.Visible"), !m_editor->pnEditAction->isHidden());
     ini.writeBool(kSection, QStringLiteral("pnFont.Visible"), !m_editor->pnFont->isHidden());
-    for (const QSplitter *splitter : {spTags, spDetails})
-        ini.writeString(kSection, splitter->objectName() + QStringLiteral(".Sizes"), SizesText(splitter->sizes()));
+    for (const QSplitter *splitter : {spTags, spDetails}) {
+        const QList<int> sizes = splitter->sizes();
+        if (std::accumulate(sizes.begin(), sizes.end(), 0) > 0)
+            ini.writeString(kSection, splitter->objectName() + QStringLiteral(".Sizes"), SizesText(sizes));
+    }
     if (!ini.save())
         qWarning("The validator's layout could not be stored in %s", qPrintable(ini.path()));
 }

@@ -174,6 +174,7 @@ TEST(TextEditor, ReplaceAllIsOneUndoStepAndSettingsAreClamped)
     TfrmTextEditor e;
     EXPECT_EQ(e.edFontSize->value(), TfrmTextEditor::kMaxFontSize);
     EXPECT_EQ(e.reScript->tabWidth(), 1);
+    EXPECT_EQ(e.cbBGColor->currentText(), QStringLiteral("white")); // an unreadable colour is ignored
     e.reScript->setText(QStringLiteral("aaa Straße AAA"));
     e.reScript->setCursorPosition(0, 0);
     EXPECT_EQ(e.Replace(QStringLiteral("a"), QStringLiteral("ba"), {}, true), 7);
