@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QFontComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -36,7 +37,184 @@ QColor ColorByName(const QString &Name)
     return QColor::isValidColorName(Name) ? QColor::fromString(Name) : QColor();
 }
 
+// A named colour is stored by its name, any other as "#rrggbb".
+QString ColorText(const QColor &Color)
+{
+    if (!Color.isValid())
+        return {};
+    for (const QString &name : QColor::colorNames())
+        if (QColor::fromString(name) == Color)
+            return name;
+    return Color.name();
+}
+
+struct TAttributeEntry {
+    const char *Key;
+    QList<int> Styles;
+    THighlightStyle Default;
+};
+
+const TAttributeEntry &AttributeEntry(int Index)
+{
+    using L = QsciLexerHTML;
+    auto style = [](const char *fore, const char *back = nullptr, bool bold = false) {
+        THighlightStyle s;
+        s.Fore = QColor::fromString(QLatin1String(fore));
+        if (back)
+            s.Back = QColor::fromString(QLatin1String(back));
+        s.Bold = bold;
+        return s;
+    };
+    static const TAttributeEntry entries[TfrmTextEditor::kAttributeCount] = {
+        {"EscapeSymbols", {L::Entity, L::SGMLEntity}, style("black", nullptr, true)},
+        {"ASP", {L::ASPAtStart, L::ASPStart, L::ASPXCComment}, style("black", "yellow")},
+        {"Comments", {L::HTMLComment, L::SGMLComment, L::SGMLParameterComment}, style("green")},
+        {"Identifier", {L::Attribute}, style("maroon")},
+        {"Key", {L::Tag, L::XMLStart, L::XMLEnd, L::SGMLCommand}, style("navy")},
+        {"Space", {L::OtherInTag}, style("black")},
+        {"Symbol", {L::XMLTagEnd, L::SGMLDefault, L::SGMLSpecial}, style("navy")},
+        {"Text", {L::Default, L::CDATA}, style("black")},
+        {"WrongTag", {L::UnknownTag, L::UnknownAttribute, L::SGMLError}, style("red", nullptr, true)},
+        {"Value",
+         {L::HTMLNumber, L::HTMLDoubleQuotedString, L::HTMLSingleQuotedString, L::HTMLValue, L::SGMLParameter,
+          L::SGMLDoubleQuotedString, L::SGMLSingleQuotedString},
+         style("black")},
+    };
+    return entries[std::clamp(Index, 0, TfrmTextEditor::kAttributeCount - 1)];
+}
+
+QList<TfrmTextEditor *> &OpenEditors()
+{
+    static QList<TfrmTextEditor *> editors;
+    return editors;
+}
+
+// The colour list of the options: every named colour with its swatch; the
+// background list starts with the editor's own colour.
+void FillColorList(QComboBox *Box, const QString &EditorColorText)
+{
+    if (!EditorColorText.isNull())
+        Box->addItem(EditorColorText, QColor());
+    for (const QString &name : QColor::colorNames()) {
+        QPixmap swatch(16, 16);
+        swatch.fill(QColor::fromString(name));
+        Box->addItem(QIcon(swatch), name, QColor::fromString(name));
+    }
+}
+
+void SelectColor(QComboBox *Box, const QColor &Color)
+{
+    int index = Box->findData(Color);
+    if (index < 0) {
+        QPixmap swatch(16, 16);
+        swatch.fill(Color);
+        Box->addItem(QIcon(swatch), Color.name(), Color);
+        index = Box->count() - 1;
+    }
+    Box->setCurrentIndex(index);
+}
+
 } // namespace
+
+QString TfrmTextEditor::AttributeKey(int Index)
+{
+    return QString::fromLatin1(AttributeEntry(Index).Key);
+}
+
+QList<int> TfrmTextEditor::AttributeStyles(int Index)
+{
+    return AttributeEntry(Index).Styles;
+}
+
+THighlightStyle TfrmTextEditor::DefaultAttribute(int Index)
+{
+    return AttributeEntry(Index).Default;
+}
+
+TfrmTextEditor::~TfrmTextEditor()
+{
+    OpenEditors().removeAll(this);
+}
+
+void TfrmTextEditor::SetAttribute(int Index, const THighlightStyle &Style)
+{
+    if (Index < 0 || Index >= kAttributeCount)
+        return;
+    FAttributes[Index] = Style;
+    ApplyHighlighter();
+}
+
+void TfrmTextEditor::ApplyHighlighter()
+{
+    const QFont base = hkHTMLSyn1->QsciLexer::defaultFont();
+    hkHTMLSyn1->setFont(base, -1);
+    if (FPaper.isValid())
+        hkHTMLSyn1->setPaper(FPaper, -1);
+    for (int i = 0; i < kAttributeCount; ++i) {
+        const THighlightStyle &a = FAttributes[i];
+        QFont font = base;
+        font.setBold(a.Bold);
+        font.setItalic(a.Italic);
+        font.setUnderline(a.Underline);
+        font.setStrikeOut(a.StrikeOut);
+        for (int style : AttributeStyles(i)) {
+            if (a.Fore.isValid())
+                hkHTMLSyn1->setColor(a.Fore, style);
+            if (a.Back.isValid())
+                hkHTMLSyn1->setPaper(a.Back, style);
+            hkHTMLSyn1->setFont(font, style);
+        }
+    }
+}
+
+void TfrmTextEditor::ReadAttributes(QSettings &Settings)
+{
+    Settings.beginGroup(QStringLiteral("Highlighter"));
+    for (int i = 0; i < kAttributeCount; ++i) {
+        THighlightStyle a = DefaultAttribute(i);
+        Settings.beginGroup(AttributeKey(i));
+        // A colour that cannot be read keeps the default, never black.
+        const QColor fore = ColorByName(Settings.value(QStringLiteral("Foreground")).toString());
+        if (fore.isValid())
+            a.Fore = fore;
+        if (Settings.contains(QStringLiteral("Background"))) {
+            const QString back = Settings.value(QStringLiteral("Background")).toString();
+            if (back.isEmpty())
+                a.Back = QColor();
+            else if (ColorByName(back).isValid())
+                a.Back = ColorByName(back);
+        }
+        a.Bold = Settings.value(QStringLiteral("Bold"), a.Bold).toBool();
+        a.Italic = Settings.value(QStringLiteral("Italic"), a.Italic).toBool();
+        a.Underline = Settings.value(QStringLiteral("Underline"), a.Underline).toBool();
+        a.StrikeOut = Settings.value(QStringLiteral("StrikeOut"), a.StrikeOut).toBool();
+        Settings.endGroup();
+        FAttributes[i] = a;
+    }
+    Settings.endGroup();
+}
+
+void TfrmTextEditor::StoreAttributes()
+{
+    {
+        std::unique_ptr<QSettings> s(OpenSettings());
+        s->beginGroup(QStringLiteral("Highlighter"));
+        for (int i = 0; i < kAttributeCount; ++i) {
+            const THighlightStyle &a = FAttributes[i];
+            s->beginGroup(AttributeKey(i));
+            s->setValue(QStringLiteral("Foreground"), ColorText(a.Fore));
+            s->setValue(QStringLiteral("Background"), ColorText(a.Back));
+            s->setValue(QStringLiteral("Bold"), a.Bold);
+            s->setValue(QStringLiteral("Italic"), a.Italic);
+            s->setValue(QStringLiteral("Underline"), a.Underline);
+            s->setValue(QStringLiteral("StrikeOut"), a.StrikeOut);
+            s->endGroup();
+        }
+    }
+    for (TfrmTextEditor *other : OpenEditors())
+        if (other != this)
+            other->LoadSettings();
+}
 
 QSettings *TfrmTextEditor::OpenSettings()
 {
@@ -55,6 +233,9 @@ TfrmTextEditor::TfrmTextEditor(QWidget *parent)
     reScript->setUtf8(true);
     hkHTMLSyn1 = new QsciLexerHTML(reScript);
     hkHTMLSyn1->setDefaultFont(QFont(QStringLiteral("Courier New"), 10));
+    for (int i = 0; i < kAttributeCount; ++i)
+        FAttributes[i] = DefaultAttribute(i);
+    OpenEditors() << this;
     reScript->setLexer(hkHTMLSyn1);
     reScript->setMarginLineNumbers(0, true);
     reScript->setTabWidth(8);
@@ -105,20 +286,23 @@ TfrmTextEditor::TfrmTextEditor(QWidget *parent)
     connect(cbFont, &QFontComboBox::currentFontChanged, this, [this](const QFont &f) {
         QFont font = hkHTMLSyn1->QsciLexer::defaultFont();
         font.setFamily(f.family());
-        hkHTMLSyn1->setFont(font, -1);
+        hkHTMLSyn1->setDefaultFont(font);
+        ApplyHighlighter();
         std::unique_ptr<QSettings>(OpenSettings())->setValue(QStringLiteral("FontName"), f.family());
     });
     connect(edFontSize, &QSpinBox::valueChanged, this, [this](int size) {
         QFont font = hkHTMLSyn1->QsciLexer::defaultFont();
         font.setPointSize(size);
-        hkHTMLSyn1->setFont(font, -1);
+        hkHTMLSyn1->setDefaultFont(font);
+        ApplyHighlighter();
         std::unique_ptr<QSettings>(OpenSettings())->setValue(QStringLiteral("EditorFontSize"), size);
     });
     connect(cbBGColor, &QComboBox::currentTextChanged, this, [this](const QString &name) {
         const QColor c = ColorByName(name);
         if (!c.isValid())
             return;
-        hkHTMLSyn1->setPaper(c, -1);
+        FPaper = c;
+        ApplyHighlighter();
         std::unique_ptr<QSettings>(OpenSettings())->setValue(QStringLiteral("EditorColor"), name);
     });
 
@@ -175,18 +359,19 @@ void TfrmTextEditor::LoadSettings()
     bool ok = false;
     const int size = s->value(QStringLiteral("EditorFontSize"), current.pointSize()).toInt(&ok);
     font.setPointSize(ok ? std::clamp(size, int(kMinFontSize), int(kMaxFontSize)) : 10);
-    hkHTMLSyn1->setFont(font, -1);
+    hkHTMLSyn1->setDefaultFont(font);
     {
         const QSignalBlocker b1(cbFont), b2(edFontSize), b3(cbBGColor);
         cbFont->setCurrentFont(font);
         edFontSize->setValue(font.pointSize());
         const QColor paper = ColorByName(s->value(QStringLiteral("EditorColor")).toString());
-        if (paper.isValid()) {
-            hkHTMLSyn1->setPaper(paper, -1);
-            cbBGColor->setCurrentText(s->value(QStringLiteral("EditorColor")).toString());
-        }
+        if (paper.isValid())
+            FPaper = paper;
+        // The list names the colour the editor really has.
+        cbBGColor->setCurrentText(ColorText(FPaper.isValid() ? FPaper : hkHTMLSyn1->paper(QsciLexerHTML::Default)));
     }
-    hkHTMLSyn1->readSettings(*s, "Highlighter");
+    ReadAttributes(*s);
+    ApplyHighlighter();
     reScript->setTabIndents(s->value(QStringLiteral("WantTabs"), true).toBool());
     const int tab = s->value(QStringLiteral("TabWidth"), 8).toInt(&ok);
     reScript->setTabWidth(ok ? std::clamp(tab, 1, 16) : 8);
@@ -374,36 +559,110 @@ void TfrmTextEditor::ShowGotoLineDialog()
 void TfrmTextEditor::ShowOptionsDialog()
 {
     QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgEditorOptions"));
     dialog.setWindowTitle(m_st.text(QStringLiteral("IDS_4")));
-    auto *form = new QFormLayout(&dialog);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *groups = new QHBoxLayout;
+    layout->addLayout(groups);
+
+    auto *editor = new QGroupBox(m_st.text(QStringLiteral("GroupEditor")), &dialog);
+    auto *form = new QFormLayout(editor);
     auto box = [&](const char *id, bool on) {
-        auto *c = new QCheckBox(m_st.text(QString::fromLatin1(id)), &dialog);
+        auto *c = new QCheckBox(m_st.text(QString::fromLatin1(id)), editor);
+        c->setObjectName(QString::fromLatin1(id));
         c->setChecked(on);
         form->addRow(c);
         return c;
     };
-    std::unique_ptr<QSettings> s(OpenSettings());
     QCheckBox *autoIndent = box("AutoIndent", reScript->autoIndent());
     QCheckBox *wantTabs = box("WantTabs", reScript->tabIndents());
     QCheckBox *gutter = box("ShowGutter", reScript->marginWidth(0) > 0);
     QCheckBox *numbers = box("DisplayLineNumbers", reScript->marginLineNumbers(0));
-    auto *tab = new QSpinBox(&dialog);
+    auto *tab = new QSpinBox(editor);
     tab->setRange(1, 16);
     tab->setValue(reScript->tabWidth());
     form->addRow(m_st.text(QStringLiteral("TabWidth")), tab);
+    groups->addWidget(editor);
+
+    // The highlighter: every change shows in the text at once; Cancel puts
+    // back what was there.
+    auto *highlighter = new QGroupBox(m_st.text(QStringLiteral("GroupHighlighter")), &dialog);
+    auto *hform = new QFormLayout(highlighter);
+    auto *attr = new QComboBox(highlighter);
+    attr->setObjectName(QStringLiteral("cbxAttrSelect"));
+    for (int i = 0; i < kAttributeCount; ++i)
+        attr->addItem(m_st.text(QStringLiteral("Attr") + AttributeKey(i)));
+    auto *fore = new QComboBox(highlighter);
+    fore->setObjectName(QStringLiteral("cbAttrFGColor"));
+    FillColorList(fore, QString());
+    auto *back = new QComboBox(highlighter);
+    back->setObjectName(QStringLiteral("cbAttrBGColor"));
+    FillColorList(back, m_st.text(QStringLiteral("EditorColour")));
+    hform->addRow(m_st.text(QStringLiteral("cbxAttrSelect")), attr);
+    hform->addRow(m_st.text(QStringLiteral("cbAttrFGColor")), fore);
+    hform->addRow(m_st.text(QStringLiteral("cbAttrBGColor")), back);
+    auto *styleBox = new QGroupBox(m_st.text(QStringLiteral("gbStyle")), highlighter);
+    auto *styleRow = new QHBoxLayout(styleBox);
+    QCheckBox *styles[4];
+    const char *styleIds[4] = {"ckbBold", "ckbItalic", "ckbUnderline", "ckbStrikeOut"};
+    for (int i = 0; i < 4; ++i) {
+        styles[i] = new QCheckBox(m_st.text(QString::fromLatin1(styleIds[i])), styleBox);
+        styles[i]->setObjectName(QString::fromLatin1(styleIds[i]));
+        styleRow->addWidget(styles[i]);
+    }
+    hform->addRow(styleBox);
+    groups->addWidget(highlighter);
+
+    std::vector<THighlightStyle> kept(FAttributes, FAttributes + kAttributeCount);
+    bool showing = false;
+    auto show = [&] {
+        const QSignalBlocker b1(fore), b2(back);
+        const THighlightStyle &a = FAttributes[std::max(0, attr->currentIndex())];
+        showing = true;
+        SelectColor(fore, a.Fore.isValid() ? a.Fore : QColor(Qt::black));
+        SelectColor(back, a.Back);
+        const bool flags[4] = {a.Bold, a.Italic, a.Underline, a.StrikeOut};
+        for (int i = 0; i < 4; ++i)
+            styles[i]->setChecked(flags[i]);
+        showing = false;
+    };
+    auto change = [&] {
+        if (showing)
+            return;
+        THighlightStyle a;
+        a.Fore = fore->currentData().value<QColor>();
+        a.Back = back->currentData().value<QColor>();
+        a.Bold = styles[0]->isChecked();
+        a.Italic = styles[1]->isChecked();
+        a.Underline = styles[2]->isChecked();
+        a.StrikeOut = styles[3]->isChecked();
+        SetAttribute(attr->currentIndex(), a);
+    };
+    connect(attr, &QComboBox::currentIndexChanged, &dialog, show);
+    connect(fore, &QComboBox::currentIndexChanged, &dialog, change);
+    connect(back, &QComboBox::currentIndexChanged, &dialog, change);
+    for (QCheckBox *c : styles)
+        connect(c, &QCheckBox::toggled, &dialog, change);
+    show();
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    form->addRow(buttons);
-    if (dialog.exec() != QDialog::Accepted)
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) {
+        for (int i = 0; i < kAttributeCount; ++i)
+            SetAttribute(i, kept[size_t(i)]);
         return;
-    s->setValue(QStringLiteral("AutoIndent"), autoIndent->isChecked());
-    s->setValue(QStringLiteral("WantTabs"), wantTabs->isChecked());
-    s->setValue(QStringLiteral("ShowGutter"), gutter->isChecked());
-    s->setValue(QStringLiteral("DisplayLineNumbers"), numbers->isChecked());
-    s->setValue(QStringLiteral("TabWidth"), tab->value());
-    hkHTMLSyn1->writeSettings(*s, "Highlighter");
-    s.reset();
+    }
+    {
+        std::unique_ptr<QSettings> s(OpenSettings());
+        s->setValue(QStringLiteral("AutoIndent"), autoIndent->isChecked());
+        s->setValue(QStringLiteral("WantTabs"), wantTabs->isChecked());
+        s->setValue(QStringLiteral("ShowGutter"), gutter->isChecked());
+        s->setValue(QStringLiteral("DisplayLineNumbers"), numbers->isChecked());
+        s->setValue(QStringLiteral("TabWidth"), tab->value());
+    }
+    StoreAttributes();
     LoadSettings();
 }
 

@@ -3,6 +3,7 @@
 #include "common/stringtable.h"
 #include "sitecheck/engine/textsearch.h"
 
+#include <QColor>
 #include <QWidget>
 
 class QComboBox;
@@ -17,6 +18,15 @@ class QsciScintilla;
 
 namespace vt {
 
+// How one entry of the highlighter's attribute list looks. A background
+// that is not valid follows the editor's colour.
+struct THighlightStyle {
+    QColor Fore;
+    QColor Back;
+    bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+    bool operator==(const THighlightStyle &) const = default;
+};
+
 // The HTML validator's source editor: QScintilla with the HTML lexer, two
 // tool bars (editing; font, size and background), a popup menu, find and
 // replace, go to line, printing and a status bar. Its settings live under
@@ -26,6 +36,7 @@ class TfrmTextEditor : public QWidget
     Q_OBJECT
 public:
     explicit TfrmTextEditor(QWidget *parent = nullptr);
+    ~TfrmTextEditor() override;
 
     QsciScintilla *reScript;
     QsciLexerHTML *hkHTMLSyn1;
@@ -58,6 +69,19 @@ public:
 
     static constexpr int kMinFontSize = 4, kMaxFontSize = 72;
 
+    // The highlighter's attributes: escape symbols, ASP, comments,
+    // identifier, key, space, symbol, text, wrong tag, value. Each colours a
+    // group of the HTML lexer's styles.
+    static constexpr int kAttributeCount = 10;
+    static QString AttributeKey(int Index);
+    static QList<int> AttributeStyles(int Index);
+    static THighlightStyle DefaultAttribute(int Index);
+    THighlightStyle Attribute(int Index) const { return FAttributes[Index]; }
+    // Applied to the text at once; stored only by StoreAttributes.
+    void SetAttribute(int Index, const THighlightStyle &Style);
+    // Into the settings, and every other open editor takes them over.
+    void StoreAttributes();
+
 signals:
     void ModifiedChanged(bool Modified);
 
@@ -67,11 +91,15 @@ private:
     qsizetype SelectionStart() const;
     qsizetype SelectionEnd() const;
     void SelectChars(qsizetype From, qsizetype Length);
+    void ApplyHighlighter();
+    void ReadAttributes(QSettings &Settings);
 
     StringTable m_st{QStringLiteral("texteditor")};
     bool FModified = false;
     QString FLastSearch;
     QList<QAction *> m_actions;
+    THighlightStyle FAttributes[kAttributeCount];
+    QColor FPaper; // the editor's colour; invalid: the lexer's own
 };
 
 } // namespace vt

@@ -1,13 +1,16 @@
 #include "sitecheck/valmain.h"
 
+#include "common/inifile.h"
 #include "common/messages.h"
 #include "common/textcodec.h"
+#include "sitecheck/checkini.h"
 #include "sitecheck/chkmain.h"
 #include "sitecheck/engine/filelist.h"
 #include "sitecheck/engine/htmltext.h"
 #include "sitecheck/engine/reporter.h"
 #include "sitecheck/texteditor.h"
 #include "sitecheck/valoptions.h"
+#include "ui/embeddedbrowser.h"
 #include "ui/languagefollow.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -34,10 +37,8 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
+#include <numeric>
 #include <stack>
 
 namespace vt {
@@ -54,20 +55,31 @@ QIcon KindIcon(const THTMLMessage &m)
     return style->standardIcon(m.IsError ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning);
 }
 
-// The preview shows the document and nothing else: no other navigation, no
-// new windows, no downloads, no permissions; its profile keeps nothing.
-class TPreviewPage : public QWebEnginePage
-{
-public:
-    TPreviewPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent) {}
-    QUrl Document;
+const QString kSection = QStringLiteral("HTMLVALIDATOR");
+// Raised whenever the tool bars or docks change, so an older layout is not applied.
+constexpr int kLayoutVersion = 1;
 
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
-    {
-        return !isMainFrame || TfrmValidator::PreviewMayOpen(url, Document);
+QList<int> ReadSizes(const IniFile &Ini, const QString &Key)
+{
+    QList<int> sizes;
+    for (const QString &part : Ini.readString(kSection, Key).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int v = part.trimmed().toInt(&ok);
+        if (!ok || v < 0 || v > 100000)
+            return {};
+        sizes << v;
     }
-};
+    // A splitter never shown has no sizes worth keeping.
+    return std::accumulate(sizes.begin(), sizes.end(), 0) > 0 ? sizes : QList<int>();
+}
+
+QString SizesText(const QList<int> &Sizes)
+{
+    QStringList parts;
+    for (int v : Sizes)
+        parts << QString::number(v);
+    return parts.join(QLatin1Char(','));
+}
 
 } // namespace
 
@@ -207,15 +219,17 @@ TfrmValidator::TfrmValidator(QWidget *parent)
     Pages = new QStackedWidget(this);
     m_editor = new TfrmTextEditor(Pages);
     Pages->addWidget(m_editor);
-    auto *tags = new QSplitter(Pages);
-    tvTags = new QTreeWidget(tags);
+    spTags = new QSplitter(Pages);
+    spTags->setObjectName(QStringLiteral("spTags"));
+    tvTags = new QTreeWidget(spTags);
     tvTags->setHeaderHidden(true);
-    auto *right = new QSplitter(Qt::Vertical, tags);
-    memoText = new QTextEdit(right);
+    spDetails = new QSplitter(Qt::Vertical, spTags);
+    spDetails->setObjectName(QStringLiteral("spDetails"));
+    memoText = new QTextEdit(spDetails);
     memoText->setReadOnly(true);
-    sgParams = new QTableWidget(0, 2, right);
+    sgParams = new QTableWidget(0, 2, spDetails);
     sgParams->horizontalHeader()->setStretchLastSection(true);
-    Pages->addWidget(tags);
+    Pages->addWidget(spTags);
     auto *previewHost = new QWidget(Pages);
     new QVBoxLayout(previewHost);
     previewHost->layout()->setContentsMargins(0, 0, 0, 0);
@@ -268,13 +282,28 @@ TfrmValidator::TfrmValidator(QWidget *parent)
     auto *view = menuBar()->addMenu(QString());
     view->setObjectName(QStringLiteral("mnView"));
     view->addActions({aValidate, aShowTags, aPreview});
-    auto *bar = addToolBar(QString());
-    bar->setObjectName(QStringLiteral("pnToolBar"));
-    bar->addActions({aSave, aPrint, aValidate, aShowTags, aPreview});
+    pnToolBar = addToolBar(QString());
+    pnToolBar->setObjectName(QStringLiteral("pnToolBar"));
+    pnToolBar->addActions({aSave, aPrint, aValidate, aShowTags, aPreview});
     view->addSeparator();
-    view->addAction(bar->toggleViewAction());
-    view->addAction(m_editor->pnEditAction->toggleViewAction());
-    view->addAction(m_editor->pnFont->toggleViewAction());
+    auto *toolbars = view->addMenu(QString());
+    toolbars->setObjectName(QStringLiteral("mnToolbars"));
+    auto toggle = [this, toolbars](const char *id, QToolBar *bar) {
+        QAction *a = toolbars->addAction(QString());
+        a->setObjectName(QString::fromLatin1(id));
+        a->setCheckable(true);
+        a->setChecked(!bar->isHidden());
+        connect(a, &QAction::toggled, bar, &QWidget::setVisible);
+        connect(bar, &QToolBar::visibilityChanged, a, [a, bar] { a->setChecked(!bar->isHidden()); });
+        // A bar hidden before the window shows sends no signal.
+        connect(toolbars, &QMenu::aboutToShow, a, [a, bar] { a->setChecked(!bar->isHidden()); });
+        a->setProperty("vtBar", QVariant::fromValue<QObject *>(bar));
+        m_barActions << a;
+        return a;
+    };
+    Maintoolbar1 = toggle("Maintoolbar1", pnToolBar);
+    toggle("mnEditorCommands", m_editor->pnEditAction);
+    toggle("mnFontEditor", m_editor->pnFont);
     view->addAction(m_dock->toggleViewAction());
 
     connect(m_results, &TfrmResults::GoToMessage, this, [this](const THTMLMessage &m, bool edit) {
@@ -309,10 +338,13 @@ TfrmValidator::TfrmValidator(QWidget *parent)
     connect(m_editor, &TfrmTextEditor::ModifiedChanged, this, [this] { UpdateCaption(); });
     FollowLanguage(this, [this] { ApplyLanguage(); });
     resize(900, 650);
+    RestorePlacement();
 }
 
 TfrmValidator::~TfrmValidator()
 {
+    if (isVisible())
+        SavePlacement();
     if (g_window == this)
         g_window = nullptr;
 }
@@ -328,6 +360,9 @@ void TfrmValidator::ApplyLanguage()
         if (a->objectName() == u"mnExit")
             a->setText(m_st.text(a->objectName()));
     m_dock->setWindowTitle(m_st.text(QStringLiteral("ResultsCaption")));
+    for (QAction *a : std::as_const(m_barActions))
+        a->setText(m_st.text(a->objectName()));
+    pnToolBar->setWindowTitle(m_st.text(QStringLiteral("Maintoolbar1")).remove(QLatin1Char('&')));
     sgParams->setHorizontalHeaderLabels({m_st.text(QStringLiteral("ParamName")), m_st.text(QStringLiteral("ParamValue"))});
     UpdateCaption();
 }
@@ -525,42 +560,50 @@ void TfrmValidator::ShowTags(bool On)
     statusBar()->clearMessage();
 }
 
-bool TfrmValidator::PreviewMayOpen(const QUrl &Url, const QUrl &Document)
+QUrl TfrmValidator::PreviewBase() const
 {
-    return Url.adjusted(QUrl::RemoveFragment) == Document.adjusted(QUrl::RemoveFragment);
+    if (!DocumentURL.isEmpty())
+        return DocumentURL.startsWith(u"file:", Qt::CaseInsensitive) ? QUrl::fromLocalFile(QUrl(DocumentURL).toLocalFile())
+                                                                      : QUrl(DocumentURL);
+    return QUrl::fromLocalFile(QFileInfo(DocumentFile).absoluteFilePath());
 }
 
 void TfrmValidator::ShowPreview(bool On)
 {
     if (!On) {
         if (m_preview)
-            m_preview->stop();
+            m_preview->Stop();
         if (Pages->currentIndex() == 2)
             Pages->setCurrentIndex(0);
+        statusBar()->clearMessage();
         return;
     }
     aShowTags->setChecked(false);
-    if (!DocumentFile.isEmpty() && m_editor->Modified() && !SaveDocument()) {
-        aPreview->setChecked(false);
-        return;
-    }
     if (!m_preview) {
-        m_preview = new QWebEngineView(Pages->widget(2));
-        auto *profile = new QWebEngineProfile(m_preview); // no storage name: off the record
-        connect(profile, &QWebEngineProfile::downloadRequested, m_preview,
-                [](QWebEngineDownloadRequest *d) { d->cancel(); });
-        auto *page = new TPreviewPage(profile, m_preview);
-        connect(page, &QWebEnginePage::featurePermissionRequested, page,
-                [page](const QUrl &origin, QWebEnginePage::Feature f) {
-                    page->setFeaturePermission(origin, f, QWebEnginePage::PermissionDeniedByUser);
-                });
-        m_preview->setPage(page);
+        m_preview = new TEmbeddedBrowser(Pages->widget(2));
+        m_preview->setObjectName(QStringLiteral("wbPreview"));
         Pages->widget(2)->layout()->addWidget(m_preview);
+        // Pages reached from the preview tell how they came; the document
+        // itself is the editor's text and has no status of its own.
+        connect(m_preview, &TEmbeddedBrowser::loadEnded, this, [this](const TEmbeddedBrowser::LoadResult &r) {
+            if (!aPreview->isChecked())
+                return;
+            const QUrl url = m_preview->Url();
+            if (url.adjusted(QUrl::RemoveFragment) == PreviewBase().adjusted(QUrl::RemoveFragment) && r.loaded())
+                statusBar()->clearMessage();
+            else if (r.loaded())
+                statusBar()->showMessage(m_st.text(QStringLiteral("PreviewLoaded")).arg(url.toDisplayString()).arg(r.httpStatus));
+            else
+                statusBar()->showMessage(m_st.text(QStringLiteral("PreviewFailed"))
+                                             .arg(url.toDisplayString(), r.httpStatus ? QString::number(r.httpStatus) : r.error));
+        });
+        connect(m_preview, &TEmbeddedBrowser::navigationRefused, this, [this](const QUrl &url) {
+            statusBar()->showMessage(m_st.text(QStringLiteral("PreviewRefused")).arg(url.toDisplayString()));
+        });
     }
-    const QUrl url = DocumentURL.isEmpty() ? QUrl::fromLocalFile(DocumentFile) : QUrl(DocumentURL);
-    static_cast<TPreviewPage *>(m_preview->page())->Document = url;
-    m_preview->load(url);
+    statusBar()->showMessage(m_st.text(QStringLiteral("strSWaitPlease")));
     Pages->setCurrentIndex(2);
+    m_preview->ShowText(m_editor->reScript->text(), PreviewBase());
 }
 
 void TfrmValidator::closeEvent(QCloseEvent *event)
@@ -571,6 +614,7 @@ void TfrmValidator::closeEvent(QCloseEvent *event)
     }
     DocumentOpen = false;
     m_editor->SetModified(false);
+    SavePlacement();
     event->accept();
 }
 
@@ -595,6 +639,71 @@ void TfrmValidator::dropEvent(QDropEvent *event)
     PageList = nullptr;
     OpenDocument(path);
     event->acceptProposedAction();
+}
+
+void TfrmValidator::RestorePlacement()
+{
+    IniFile ini(CheckIniPath());
+    ini.load();
+    const int width = ini.readInteger(kSection, QStringLiteral("Width"), 0);
+    const int height = ini.readInteger(kSection, QStringLiteral("Height"), 0);
+    if (width >= 200 && height >= 150 && width <= 10000 && height <= 10000) {
+        resize(width, height);
+        move(ini.readInteger(kSection, QStringLiteral("Left"), x()), ini.readInteger(kSection, QStringLiteral("Top"), y()));
+    }
+    if (ini.readBool(kSection, QStringLiteral("Maximized"), false))
+        setWindowState(windowState() | Qt::WindowMaximized);
+    // Where the tool bar and the message window sit, docked or afloat; a
+    // damaged value is refused by restoreState and changes nothing.
+    restoreState(QByteArray::fromBase64(ini.readString(kSection, QStringLiteral("Layout")).toLatin1()), kLayoutVersion);
+    // The messages show when there are some, not at start.
+    m_dock->hide();
+    const bool barVisible = ini.readBool(kSection, QStringLiteral("Maintoolbar1.Checked"),
+                                         ini.readBool(kSection, QStringLiteral("pnToolBar.Visible"), true));
+    pnToolBar->setVisible(barVisible);
+    if (pnToolBar->isFloating() && ini.readBool(kSection, QStringLiteral("pnToolBar_Floating"), false))
+        pnToolBar->move(ini.readInteger(kSection, QStringLiteral("pnToolBar_Left"), pnToolBar->x()),
+                        ini.readInteger(kSection, QStringLiteral("pnToolBar_Top"), pnToolBar->y()));
+    m_editor->pnEditAction->setVisible(ini.readBool(kSection, QStringLiteral("pnEditAction.Visible"), true));
+    m_editor->pnFont->setVisible(ini.readBool(kSection, QStringLiteral("pnFont.Visible"), true));
+    for (QAction *a : std::as_const(m_barActions))
+        a->setChecked(!qobject_cast<QWidget *>(a->property("vtBar").value<QObject *>())->isHidden());
+    for (QSplitter *splitter : {spTags, spDetails}) {
+        const QList<int> sizes = ReadSizes(ini, splitter->objectName() + QStringLiteral(".Sizes"));
+        if (sizes.size() == splitter->count())
+            splitter->setSizes(sizes);
+    }
+}
+
+void TfrmValidator::SavePlacement() const
+{
+    IniFile ini(CheckIniPath());
+    ini.load();
+    const QRect r = normalGeometry().isValid() ? normalGeometry() : geometry();
+    ini.writeInteger(kSection, QStringLiteral("Left"), r.x());
+    ini.writeInteger(kSection, QStringLiteral("Top"), r.y());
+    ini.writeInteger(kSection, QStringLiteral("Width"), r.width());
+    ini.writeInteger(kSection, QStringLiteral("Height"), r.height());
+    ini.writeBool(kSection, QStringLiteral("Maximized"), isMaximized());
+    const bool barVisible = !pnToolBar->isHidden();
+    const bool floating = pnToolBar->isFloating();
+    ini.writeBool(kSection, QStringLiteral("pnToolBar.Visible"), barVisible);
+    ini.writeInteger(kSection, QStringLiteral("pnHostTop.Height"), barVisible && !floating ? pnToolBar->height() : 0);
+    ini.writeBool(kSection, QStringLiteral("Maintoolbar1.Checked"), barVisible);
+    ini.writeInteger(kSection, QStringLiteral("pnToolBar_Left"), floating ? pnToolBar->x() : 0);
+    ini.writeInteger(kSection, QStringLiteral("pnToolBar_Top"), floating ? pnToolBar->y() : 0);
+    ini.writeBool(kSection, QStringLiteral("pnToolBar_Floating"), floating);
+    ini.writeString(kSection, QStringLiteral("Layout"),
+                    QString::fromLatin1(saveState(kLayoutVersion).toBase64()));
+    ini.writeBool(kSection, QStringLiteral("pnEditAction.Visible"), !m_editor->pnEditAction->isHidden());
+    ini.writeBool(kSection, QStringLiteral("pnFont.Visible"), !m_editor->pnFont->isHidden());
+    for (const QSplitter *splitter : {spTags, spDetails}) {
+        const QList<int> sizes = splitter->sizes();
+        if (std::accumulate(sizes.begin(), sizes.end(), 0) > 0)
+            ini.writeString(kSection, splitter->objectName() + QStringLiteral(".Sizes"), SizesText(sizes));
+    }
+    if (!ini.save())
+        qWarning("The validator's layout could not be stored in %s", qPrintable(ini.path()));
 }
 
 QString TfrmValidator::ReportTag(const QString &Tag) const

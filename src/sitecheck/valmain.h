@@ -16,10 +16,12 @@ class QStackedWidget;
 class QTableWidget;
 class QTextEdit;
 class QTreeWidget;
-class QWebEngineView;
+class QSplitter;
+class QToolBar;
 
 namespace vt {
 
+class TEmbeddedBrowser;
 class TFileList;
 class TfrmTextEditor;
 
@@ -87,8 +89,17 @@ public:
     // Validates Text as Name into the message list (the hub's pages).
     void ValidateText(const QByteArray &Text, const QString &Name);
     QString ReportTag(const QString &Tag) const;
-    // Only http(s) pages and the document itself may be shown in the preview.
-    static bool PreviewMayOpen(const QUrl &Url, const QUrl &Document);
+    // The address the preview shows the editor's text as: relative links
+    // resolve against it.
+    QUrl PreviewBase() const;
+    TEmbeddedBrowser *Preview() const { return m_preview; }
+    QToolBar *pnToolBar;
+    QAction *Maintoolbar1;
+    QSplitter *spTags, *spDetails;
+
+    // Placement, tool bars, docks and splitters in "check.ini" [HTMLVALIDATOR].
+    void RestorePlacement();
+    void SavePlacement() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -109,7 +120,8 @@ private:
     QDockWidget *m_dock;
     QTextEdit *memoText;
     QTableWidget *sgParams;
-    QWebEngineView *m_preview = nullptr;
+    TEmbeddedBrowser *m_preview = nullptr;
+    QList<QAction *> m_barActions;
     THTMLValidator m_validator;
     bool m_utf8 = true; // the encoding the document was read in
     QMenu *mnEdit;

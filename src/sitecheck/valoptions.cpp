@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -117,25 +118,59 @@ TfrmValOptions::TfrmValOptions(QWidget *parent)
     cbHTMLVersion = new QComboBox(version);
     auto *custom = new QPushButton(version);
     custom->setObjectName(QStringLiteral("btCustomDTD"));
+    auto caption = [this, version](const char *id, QWidget *buddy = nullptr) {
+        auto *l = new QLabel(version);
+        l->setObjectName(QString::fromLatin1(id));
+        l->setBuddy(buddy);
+        m_captions << l;
+        return l;
+    };
+    row->addWidget(caption("lbHTMLVersion", cbHTMLVersion));
     row->addWidget(cbHTMLVersion, 1);
     row->addWidget(custom);
     gl->addLayout(row);
     auto *body = new QHBoxLayout;
+    auto *treeColumn = new QVBoxLayout;
     tvDTD = new QTreeWidget(version);
     tvDTD->setHeaderHidden(true);
-    body->addWidget(tvDTD, 1);
-    auto *details = new QFormLayout;
-    details->addRow(m_st.text(QStringLiteral("lbTypeCaption")), lbType = new QLabel(version));
-    details->addRow(QString(), lbFlags = new QLabel(version));
-    details->addRow(m_st.text(QStringLiteral("lbNotationsCaption")), lbNotations = new QLabel(version));
-    details->addRow(m_st.text(QStringLiteral("lbDefaultCaption")), lbDefault = new QLabel(version));
-    details->addRow(m_st.text(QStringLiteral("lbAllowedCaption")), lbContent = new QListWidget(version));
-    body->addLayout(details, 1);
-    gl->addLayout(body, 1);
+    treeColumn->addWidget(caption("lbTagsAttributes", tvDTD));
+    treeColumn->addWidget(tvDTD, 1);
     auto *status = new QHBoxLayout;
     status->addWidget(lbTags = new QLabel(version));
     status->addWidget(lbAttributes = new QLabel(version));
-    gl->addLayout(status);
+    treeColumn->addLayout(status);
+    body->addLayout(treeColumn, 1);
+
+    auto *details = new QVBoxLayout;
+    gbElement = new QGroupBox(version);
+    gbElement->setObjectName(QStringLiteral("gbElement"));
+    auto *ef = new QFormLayout(gbElement);
+    ef->addRow(caption("lbElemType"), edElemType = new QLineEdit(gbElement));
+    ef->addRow(ckbStartTag = new QCheckBox(gbElement));
+    ef->addRow(ckbEndTag = new QCheckBox(gbElement));
+    ef->addRow(caption("lbContent", lbContent = new QListWidget(gbElement)));
+    ef->addRow(lbContent);
+    gbAttribute = new QGroupBox(version);
+    gbAttribute->setObjectName(QStringLiteral("gbAttribute"));
+    auto *af = new QFormLayout(gbAttribute);
+    af->addRow(caption("lbAttrType"), edAttrType = new QLineEdit(gbAttribute));
+    af->addRow(caption("lbNotations"), edNotations = new QLineEdit(gbAttribute));
+    af->addRow(caption("lbDefault"), edDefault = new QLineEdit(gbAttribute));
+    af->addRow(caption("lbValues", lbValues = new QListWidget(gbAttribute)));
+    af->addRow(lbValues);
+    for (QLineEdit *e : {edElemType, edAttrType, edNotations, edDefault})
+        e->setReadOnly(true);
+    ckbStartTag->setObjectName(QStringLiteral("ckbStartTag"));
+    ckbEndTag->setObjectName(QStringLiteral("ckbEndTag"));
+    // Shown, not edited: the flags belong to the DTD.
+    for (QCheckBox *c : {ckbStartTag, ckbEndTag}) {
+        c->setAttribute(Qt::WA_TransparentForMouseEvents);
+        c->setFocusPolicy(Qt::NoFocus);
+    }
+    details->addWidget(gbElement, 1);
+    details->addWidget(gbAttribute, 1);
+    body->addLayout(details, 1);
+    gl->addLayout(body, 1);
     tabs->addTab(validation, QString());
     tabs->addTab(version, QString());
     auto *layout = new QVBoxLayout(this);
@@ -158,25 +193,32 @@ TfrmValOptions::TfrmValOptions(QWidget *parent)
         ApplyLanguage();
         tabs->setTabText(0, m_st.text(QStringLiteral("tsValidation")));
         tabs->setTabText(1, m_st.text(QStringLiteral("tsVersion")));
-        quick->setText(m_st.text(QStringLiteral("btQuick")));
-        complete->setText(m_st.text(QStringLiteral("btComplete")));
-        custom->setText(m_st.text(QStringLiteral("btCustomDTD")));
-        standard->setTitle(m_st.text(QStringLiteral("gbStandard")));
-        extended->setTitle(m_st.text(QStringLiteral("gbExtended")));
+        for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{quick, complete, custom})
+            b->setText(m_st.text(b->objectName()));
+        for (QGroupBox *g : {standard, extended, gbElement, gbAttribute})
+            g->setTitle(m_st.text(g->objectName()));
     });
     LoadOptions();
 }
 
 TfrmValOptions::~TfrmValOptions()
 {
+    // The tree empties itself as it goes; the details beside it may be gone by then.
+    tvDTD->disconnect(this);
     if (g_page == this)
         g_page = nullptr;
 }
 
 void TfrmValOptions::ApplyLanguage()
 {
-    for (QCheckBox *c : {ckbTagName, ckbBraces, ckbAttribs, ckbDispos, ckbEndTags})
+    setWindowTitle(m_st.text(QStringLiteral("Caption")));
+    for (QCheckBox *c : {ckbTagName, ckbBraces, ckbAttribs, ckbDispos, ckbEndTags, ckbStartTag, ckbEndTag})
         c->setText(m_st.text(c->objectName()));
+    for (QLabel *l : std::as_const(m_captions))
+        l->setText(m_st.text(l->objectName()));
+    // The figures below the tree are texts of the table too.
+    lbTags->setText(m_st.text(QStringLiteral("IDS_0")).arg(tvDTD->topLevelItemCount()));
+    ShowNode();
 }
 
 void TfrmValOptions::FillCombo()
@@ -233,7 +275,6 @@ void TfrmValOptions::LoadDTD()
         state.Loaded = -1; // chosen again: read afresh (a custom file may have changed)
     state.Select(cbHTMLVersion->currentIndex());
     tvDTD->clear();
-    lbContent->clear();
     const TElemList &list = state.Model.Elements();
     QList<QTreeWidgetItem *> items;
     for (int i = 0; i < list.Count(); ++i) {
@@ -253,37 +294,39 @@ void TfrmValOptions::LoadDTD()
 
 void TfrmValOptions::ShowNode()
 {
+    for (QLineEdit *e : {edElemType, edAttrType, edNotations, edDefault})
+        e->clear();
+    for (QCheckBox *c : {ckbStartTag, ckbEndTag})
+        c->setChecked(false);
     lbContent->clear();
+    lbValues->clear();
     QTreeWidgetItem *item = tvDTD->currentItem();
-    if (!item || !isVisible())
+    if (!item)
         return;
     const TElemList &list = ValidatorState().Model.Elements();
+    QTreeWidgetItem *elementItem = item->parent() ? item->parent() : item;
+    const TElemDef *e = list.ItemAt(elementItem->data(0, Qt::UserRole).toInt());
+    if (!e)
+        return;
+    // An attribute shows beside it the element it belongs to.
     std::vector<std::string> names;
-    if (!item->parent()) {
-        const TElemDef *e = list.ItemAt(item->data(0, Qt::UserRole).toInt());
-        if (!e)
-            return;
-        lbType->setText(QString::fromLatin1(kElemTypes[e->ElemType % 4]));
-        lbFlags->setText(m_st.text(QStringLiteral("Flags"))
-                             .arg(m_st.text(e->StartTagRequired ? QStringLiteral("Yes") : QStringLiteral("No")),
-                                  m_st.text(e->EndTagRequired ? QStringLiteral("Yes") : QStringLiteral("No"))));
-        lbNotations->clear();
-        lbDefault->clear();
-        e->ContentNames(names);
-        lbAttributes->setText(m_st.text(QStringLiteral("IDS_2")).arg(e->Count()));
-    } else {
-        const TElemDef *e = list.ItemAt(item->parent()->data(0, Qt::UserRole).toInt());
-        const TAttrDef *a = e ? e->ItemAt(item->data(0, Qt::UserRole).toInt()) : nullptr;
-        if (!a)
-            return;
-        lbType->setText(QString::fromLatin1(kAttrTypes[a->AttrType % 11]));
-        lbFlags->clear();
-        lbNotations->setText(QString::fromStdString(a->Notations));
-        lbDefault->setText(QString::fromLatin1(kDefaults[a->DefaultType % 4]));
-        a->ValueNames(names);
-    }
+    edElemType->setText(QString::fromLatin1(kElemTypes[e->ElemType % 4]));
+    ckbStartTag->setChecked(e->StartTagRequired);
+    ckbEndTag->setChecked(e->EndTagRequired);
+    e->ContentNames(names);
     for (const std::string &n : names)
         lbContent->addItem(QString::fromStdString(n));
+    lbAttributes->setText(m_st.text(QStringLiteral("IDS_2")).arg(e->Count()));
+    const TAttrDef *a = item->parent() ? e->ItemAt(item->data(0, Qt::UserRole).toInt()) : nullptr;
+    if (!a)
+        return;
+    edAttrType->setText(QString::fromLatin1(kAttrTypes[a->AttrType % 11]));
+    edNotations->setText(QString::fromStdString(a->Notations));
+    edDefault->setText(QString::fromLatin1(kDefaults[a->DefaultType % 4]));
+    names.clear();
+    a->ValueNames(names);
+    for (const std::string &n : names)
+        lbValues->addItem(QString::fromStdString(n));
 }
 
 } // namespace vt

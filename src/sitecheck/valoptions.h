@@ -8,6 +8,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QLineEdit;
 class QLabel;
 class QListWidget;
 class QTreeWidget;
@@ -48,14 +50,18 @@ public:
     QCheckBox *ckbTagName, *ckbBraces, *ckbAttribs, *ckbDispos, *ckbEndTags;
     QComboBox *cbHTMLVersion;
     QTreeWidget *tvDTD;
-    QLabel *lbTags, *lbAttributes, *lbType, *lbFlags, *lbNotations, *lbDefault;
-    QListWidget *lbContent;
+    QLabel *lbTags, *lbAttributes;
+    QGroupBox *gbElement, *gbAttribute;
+    QLineEdit *edElemType, *edAttrType, *edNotations, *edDefault;
+    QCheckBox *ckbStartTag, *ckbEndTag;
+    QListWidget *lbContent, *lbValues;
 
 private:
     void ApplyLanguage();
     void ShowNode();
     void FillCombo();
     StringTable m_st{QStringLiteral("valoptions")};
+    QList<QLabel *> m_captions;
 };
 
 } // namespace vt

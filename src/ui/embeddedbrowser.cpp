@@ -4,6 +4,8 @@
 #include "common/net/proxysettings.h"
 
 #include <QAuthenticator>
+#include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,6 +23,7 @@
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 namespace vt {
@@ -41,6 +44,50 @@ void applySettingsProxy()
 }
 
 } // namespace
+
+// Local files reach a page only as the resources of a local text it shows,
+// from that text's folder and below; a page can never read them as data
+// (fetch, XMLHttpRequest) or open them.
+class TEmbeddedBrowser::FileGuard : public QWebEngineUrlRequestInterceptor
+{
+public:
+    FileGuard(TEmbeddedBrowser *owner) : QWebEngineUrlRequestInterceptor(owner), m_owner(owner) {}
+    QString Root; // canonical, ending in "/"; empty: no local file at all
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const QUrl url = info.requestUrl();
+        if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
+            return;
+        if (!Allowed(url, info.resourceType())) {
+            info.block(true);
+            m_owner->refuse(QStringLiteral("file"), url.toString());
+        }
+    }
+
+private:
+    bool Allowed(const QUrl &url, QWebEngineUrlRequestInfo::ResourceType type) const
+    {
+        switch (type) {
+        case QWebEngineUrlRequestInfo::ResourceTypeImage:
+        case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
+        case QWebEngineUrlRequestInfo::ResourceTypeScript:
+        case QWebEngineUrlRequestInfo::ResourceTypeFontResource:
+        case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+        case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+            break;
+        default:
+            return false;
+        }
+        if (Root.isEmpty() || !url.host().isEmpty())
+            return false;
+        // Canonical: neither ".." nor a link leads out of the folder.
+        const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
+        return !path.isEmpty() && path.startsWith(Root);
+    }
+
+    TEmbeddedBrowser *m_owner;
+};
 
 struct TEmbeddedBrowser::Wait {
     QEventLoop loop;
@@ -76,11 +123,22 @@ protected:
             }
             return true;
         }
+        // ShowText's own document arrives as a data address, once.
+        if (m_owner->m_textNavigation && url.scheme() == QLatin1String("data")) {
+            m_owner->m_textNavigation = false;
+            return true;
+        }
         if (!IsAllowedAddress(url)) {
             m_owner->refuse(QStringLiteral("navigation"), url.toString());
             emit m_owner->navigationRefused(url);
             return false;
         }
+        m_owner->m_textNavigation = false;
+        m_owner->m_pendingText.clear();
+        // The page that comes has no folder of its own; the engine's local
+        // content switches stay, since changing them now would refuse this
+        // very navigation from a local text.
+        m_owner->m_fileGuard->Root.clear();
         emit m_owner->navigationStarting(url);
         return true;
     }
@@ -114,7 +172,9 @@ private:
 TEmbeddedBrowser::TEmbeddedBrowser(QWidget *parent)
     : QWidget(parent)
     , m_profile(new QWebEngineProfile(this)) // no storage name: off the record
+    , m_fileGuard(new FileGuard(this))
 {
+    m_profile->setUrlRequestInterceptor(m_fileGuard);
     applySettingsProxy();
     m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
@@ -226,8 +286,49 @@ bool TEmbeddedBrowser::Navigate(const QUrl &url)
         return false;
     }
     applySettingsProxy();
+    m_pendingText.clear();
+    SetLocalRoot(QString());
     m_page->load(url);
     return true;
+}
+
+bool TEmbeddedBrowser::ShowText(const QString &html, const QUrl &baseUrl)
+{
+    if (!IsAllowedAddress(baseUrl) && !baseUrl.isLocalFile()) {
+        refuse(QStringLiteral("navigation"), baseUrl.toString());
+        emit navigationRefused(baseUrl);
+        return false;
+    }
+    applySettingsProxy();
+    SetLocalRoot(baseUrl.isLocalFile() ? QFileInfo(baseUrl.toLocalFile()).absolutePath() : QString());
+    m_textNavigation = true;
+    // A document address above about 2 MB is refused by the engine: a long
+    // text goes into an empty document of that base instead.
+    constexpr qsizetype kAddressLimit = 1500 * 1024;
+    if (html.toUtf8().size() * 3 < kAddressLimit) {
+        m_pendingText.clear();
+        m_page->setHtml(html, baseUrl);
+    } else {
+        m_pendingText = html;
+        m_page->setHtml(QString(), baseUrl);
+    }
+    return true;
+}
+
+QString TEmbeddedBrowser::LocalRoot() const
+{
+    return m_fileGuard->Root;
+}
+
+void TEmbeddedBrowser::SetLocalRoot(const QString &folder)
+{
+    const QString canonical = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+    m_fileGuard->Root = canonical.isEmpty() ? QString() : canonical.endsWith(u'/') ? canonical : canonical + u'/';
+    // The engine's own check would block even the folder's pictures; the
+    // guard above decides instead.
+    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, !m_fileGuard->Root.isEmpty());
+    // A local text may show web pictures and lead to web pages like any page.
+    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, !m_fileGuard->Root.isEmpty());
 }
 
 QUrl TEmbeddedBrowser::Url() const
@@ -338,6 +439,14 @@ void TEmbeddedBrowser::loadingChanged(int status, int httpStatus, bool errorPage
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         m_lastLoad = {httpStatus >= 400 || errorPage ? WaitEnd::Failed : WaitEnd::Loaded,
                       httpStatus > 0 ? httpStatus : 200, error};
+        if (!m_pendingText.isEmpty()) {
+            // Written as data through the application world: nothing of the
+            // text is ever read as script source of ours.
+            m_page->runJavaScript(ScriptCallText(QStringLiteral("function(t){document.open();document.write(t);"
+                                                                "document.close();return true;}"),
+                                                 std::exchange(m_pendingText, QString())),
+                                  QWebEngineScript::ApplicationWorld);
+        }
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
         m_lastLoad = {WaitEnd::Stopped, httpStatus, error};

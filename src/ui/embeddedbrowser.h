@@ -48,6 +48,16 @@ public:
     // Starts loading the address; false (and navigationRefused) for an
     // address that is not allowed.
     bool Navigate(const QUrl &url);
+    // Shows a text the program holds (an editor's unsaved document) as if it
+    // had come from baseUrl, so its relative links resolve there. baseUrl is
+    // a web address or a local file; for a local file, the page may load
+    // images, style sheets, scripts, fonts and media from that file's folder
+    // and below, and nothing else of the local disk. The load ends like any
+    // other (loadEnded, WaitForLoad). False for any other base.
+    bool ShowText(const QString &html, const QUrl &baseUrl);
+    // The local folder the shown text may load its resources from; empty
+    // when none (every page but a local text).
+    QString LocalRoot() const;
     QUrl Url() const;
     bool IsLoading() const { return m_loading; }
     // The number of top-level loads started so far; a wait names the serial
@@ -92,14 +102,22 @@ signals:
 
 private:
     class LockedPage;
+    class FileGuard;
     struct Wait;
     void refuse(const QString &what, const QString &detail);
     void loadingChanged(int status, int httpStatus, bool errorPage, const QString &error);
     void endWaits(WaitEnd end);
+    void SetLocalRoot(const QString &folder);
 
     QWebEngineProfile *m_profile;
     LockedPage *m_page;
+    FileGuard *m_fileGuard;
     QWebEngineView *m_view;
+    // Set by ShowText until its own document's navigation has gone ahead.
+    bool m_textNavigation = false;
+    // A text too long for a document address, written into the page once
+    // its empty document has loaded.
+    QString m_pendingText;
     bool m_loading = false;
     int m_loadSerial = 0;
     int m_endedSerial = 0;

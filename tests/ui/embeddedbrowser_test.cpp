@@ -4,7 +4,11 @@
 #include "common/globvars.h"
 #include "support/loopbackserver.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QTest>
@@ -164,6 +168,66 @@ TEST_F(EmbeddedBrowserTest, AHangingServerEndsAtTheTimeOutOrStopAndTheLoopRuns)
     r = raw->Load(QUrl(server.url("/hang")), kWait);
     EXPECT_EQ(r.end, End::Aborted);
     EXPECT_FALSE(browser);
+}
+
+TEST_F(EmbeddedBrowserTest, AShownTextTakesOnlyItsOwnFolderPictures)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("site")));
+    QImage picture(5, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("site/in.png"))));
+    ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("out.png"))));
+    const QUrl base = QUrl::fromLocalFile(dir.filePath(QStringLiteral("site/page.htm")));
+    // The page never exists on disk: the text is the program's.
+    const int serial = browser->LoadSerial();
+    ASSERT_TRUE(browser->ShowText(QStringLiteral("<p id=t>held</p><img id=in src='in.png'><img id=out src='../out.png'>"),
+                                  base));
+    ASSERT_TRUE(browser->WaitForLoad(serial, kWait).loaded());
+    EXPECT_EQ(browser->Url(), base);
+    EXPECT_EQ(eval(QStringLiteral("function () { return document.getElementById('t').textContent + ' ' +"
+                                  " document.getElementById('in').naturalWidth + ' ' +"
+                                  " document.getElementById('out').naturalWidth; }"))
+                  .toString(),
+              QStringLiteral("held 5 0"));
+    // Read as data, not even a file of its own folder is given.
+    EXPECT_EQ(eval(QStringLiteral("function () { var x = new XMLHttpRequest();"
+                                  " try { x.open('GET', 'in.png', false); x.send(); return 'read'; }"
+                                  " catch (e) { return 'refused'; } }"))
+                  .toString(),
+              QStringLiteral("refused"));
+    EXPECT_TRUE(browser->Refusals().contains(QStringLiteral("file")));
+
+    // A web base: relative links go to that server; no local file is reachable.
+    server.setReply("/pic.png", ServerReply::text(200, "OK", "x"));
+    const int webSerial = browser->LoadSerial();
+    ASSERT_TRUE(browser->ShowText(QStringLiteral("<img src='pic.png'><img src='%1'>")
+                                      .arg(QUrl::fromLocalFile(dir.filePath(QStringLiteral("site/in.png"))).toString()),
+                                  QUrl(server.url("/dir/page.htm"))));
+    ASSERT_TRUE(browser->WaitForLoad(webSerial, kWait).loaded());
+    EXPECT_TRUE(browser->LocalRoot().isEmpty());
+    EXPECT_TRUE(server.waitForRequests(1, kWait));
+    EXPECT_EQ(server.requests().value(0).path, QByteArray("/dir/pic.png"));
+    EXPECT_FALSE(browser->ShowText(QStringLiteral("<p>x</p>"), QUrl(QStringLiteral("ftp://127.0.0.1/x.htm"))));
+}
+
+TEST_F(EmbeddedBrowserTest, ALongShownTextArrivesWhole)
+{
+    // Longer than any document address the engine takes.
+    const QString text = QStringLiteral("<html><body><p id=t>") + QString(3 * 1024 * 1024, QLatin1Char('a')) +
+                         QStringLiteral("</p><p id=e>\u00e9nd</p></body></html>");
+    const int serial = browser->LoadSerial();
+    ASSERT_TRUE(browser->ShowText(text, QUrl(server.url("/big.htm"))));
+    ASSERT_TRUE(browser->WaitForLoad(serial, kWait).loaded());
+    QVariant length;
+    for (int i = 0; i < 100 && length.toInt() == 0; ++i) {
+        QTest::qWait(50);
+        length = eval(QStringLiteral("function () { var p = document.getElementById('t'); return p ? p.textContent.length : 0; }"));
+    }
+    EXPECT_EQ(length.toInt(), 3 * 1024 * 1024);
+    EXPECT_EQ(eval(QStringLiteral("function () { return document.getElementById('e').textContent; }")).toString(),
+              QStringLiteral("\u00e9nd"));
+    EXPECT_EQ(eval(QStringLiteral("function () { return document.baseURI; }")).toString(), server.url("/big.htm"));
 }
 
 TEST(EmbeddedBrowserProxy, TheSettingsProxyIsTheApplicationProxy)
