@@ -579,6 +579,12 @@ void TfrmValidator::ShowPreview(bool On)
         return;
     }
     aShowTags->setChecked(false);
+    // The page is saved first, so what the preview shows is what is on disk;
+    // a page without a file of its own (from the hub's list) shows as edited.
+    if (!DocumentFile.isEmpty() && m_editor->Modified() && !SaveDocument()) {
+        aPreview->setChecked(false);
+        return;
+    }
     if (!m_preview) {
         m_preview = new TEmbeddedBrowser(Pages->widget(2));
         m_preview->setObjectName(QStringLiteral("wbPreview"));

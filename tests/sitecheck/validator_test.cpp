@@ -225,7 +225,7 @@ TEST(Validator, CommandLinePageArgument)
     EXPECT_TRUE(HtmlDocumentArgument({QStringLiteral("orvanta"), QStringLiteral("notes.txt")}).isEmpty());
 }
 
-TEST(Validator, PreviewShowsTheUnsavedTextWithItsFolderAndReportsPageStatus)
+TEST(Validator, PreviewSavesFirstShowsThePageWithItsFolderAndReportsPageStatus)
 {
     TempDataRoot root;
     TempSettings settings;
@@ -257,7 +257,8 @@ TEST(Validator, PreviewShowsTheUnsavedTextWithItsFolderAndReportsPageStatus)
     test::saveScreenshot(&w, QStringLiteral("validator-preview"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), saved); // previewing writes nothing
+    EXPECT_TRUE(file.readAll().startsWith("<p id=t>unsaved</p>")); // the preview shows what is saved
+    EXPECT_FALSE(w.Editor()->Modified());
 
     // A page reached from the preview tells its HTTP status.
     const int serial = preview->LoadSerial();
