@@ -25,13 +25,15 @@ QString FromBytes(std::string_view s)
 THTMLValidator::THTMLValidator()
     : FStrings(QStringLiteral("validator"))
 {
+    // Only the reported tags and their open parents are looked at.
+    FParser.BuildTree = false;
     FParser.OnHTMLTag = [this](THTMLParser &, TTagNode *node) { CheckTag(*node); };
     FParser.OnError = [this](THTMLParser &, TErrorType type, const std::string &text, int32_t row, int32_t col) {
         if (type == TErrorType::NoMatchingStart) {
             if (Options.EndTags)
-                Add(mkEndTag, true, row, col, FErrorTemplate, FromBytes(text));
+                Add(mkEndTag, true, row, col, FError, FromBytes(text));
         } else if (Options.Braces) {
-            Add(mkBraces, false, row, col, FWarningTemplate, FromBytes(text));
+            Add(mkBraces, false, row, col, FWarning, FromBytes(text));
         }
     };
 }
@@ -57,10 +59,10 @@ void THTMLValidator::Validate(std::string_view Html, const QString &DocumentName
     if (FParser.Busy())
         return;
     // The texts follow the language in force when a validation starts.
-    FErrorTemplate = FStrings.text(QStringLiteral("IDS_4"));
-    FWarningTemplate = FStrings.text(QStringLiteral("IDS_5"));
-    FError2Template = FStrings.text(QStringLiteral("IDS_6"));
-    FWarning2Template = FStrings.text(QStringLiteral("IDS_9"));
+    FError.Prepare(FStrings.text(QStringLiteral("IDS_4")));
+    FWarning.Prepare(FStrings.text(QStringLiteral("IDS_5")));
+    FError2.Prepare(FStrings.text(QStringLiteral("IDS_6")));
+    FWarning2.Prepare(FStrings.text(QStringLiteral("IDS_9")));
     FUnknownTag = FStrings.text(QStringLiteral("IDS_7"));
     FUnknownAttribute = FStrings.text(QStringLiteral("IDS_8"));
     FPositioning = FStrings.text(QStringLiteral("IDS_10"));
@@ -76,33 +78,63 @@ void THTMLValidator::CheckTag(const TTagNode &Node)
 {
     if (!Model)
         return;
-    UpperInto(Node.Name, FUpper);
-    const TValidationModel::TElementFacts *facts = Model->Facts(FUpper);
+    // The model's index folds case itself: names are upper-cased only for a
+    // message.
+    const TValidationModel::TElementFacts *facts = Model->Facts(Node.Name);
     if (!facts) {
         if (Options.TagName)
-            Add(mkUnknownTag, true, Node.Line, Node.Col, FError2Template, FUnknownTag, FromBytes(Node.Name));
+            Add(mkUnknownTag, true, Node.Line, Node.Col, FError2, FUnknownTag, FromBytes(Node.Name));
         return;
     }
     if (Options.Attribs) {
         for (const std::string &entry : Node.Attributes) {
-            UpperInto(std::string_view(entry).substr(0, entry.find('=')), FUpper);
-            if (!facts->Attributes.count(FUpper))
-                Add(mkUnknownAttribute, true, Node.Line, Node.Col, FError2Template, FUnknownAttribute,
-                    FromBytes(FUpper));
+            const std::string_view name = std::string_view(entry).substr(0, entry.find('='));
+            if (!facts->Attributes.count(name)) {
+                UpperInto(name, FUpper);
+                Add(mkUnknownAttribute, true, Node.Line, Node.Col, FError2, FUnknownAttribute, FromBytes(FUpper));
+            }
         }
     }
     if (Options.Dispos && Node.Parent()) {
-        UpperInto(Node.Parent()->Name, FUpper);
-        const TValidationModel::TElementFacts *parent = FUpper.empty() ? nullptr : Model->Facts(FUpper);
-        if (parent && !parent->AnyContent) {
-            UpperInto(Node.Name, FUpper);
-            if (!parent->Content.count(FUpper))
-                Add(mkPositioning, false, Node.Line, Node.Col, FWarning2Template, FPositioning, FromBytes(Node.Name));
-        }
+        const std::string &parentName = Node.Parent()->Name;
+        const TValidationModel::TElementFacts *parent = parentName.empty() ? nullptr : Model->Facts(parentName);
+        if (parent && !parent->AnyContent && !parent->Content.count(Node.Name))
+            Add(mkPositioning, false, Node.Line, Node.Col, FWarning2, FPositioning, FromBytes(Node.Name));
     }
 }
 
-void THTMLValidator::Add(uint8_t Kind, bool IsError, int32_t Row, int32_t Col, const QString &Template,
+void THTMLValidator::TTemplate::Prepare(const QString &Text)
+{
+    Source = Text;
+    Parts.clear();
+    OneFast = TwoFast = false;
+    // The plain form: every "%" opens one of %1 (row), %2 (column), %3 (first
+    // part) or %4 (second part), and no digit follows. Filling the pieces
+    // then gives what the replacements and arg() give, in one pass.
+    bool seen[5] = {};
+    qsizetype literal = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text[i] != QLatin1Char('%'))
+            continue;
+        const int slot = i + 1 < Text.size() ? Text[i + 1].digitValue() : -1;
+        if (slot < 1 || slot > 4 || (i + 2 < Text.size() && Text[i + 2].isDigit()))
+            return;
+        if (i > literal)
+            Parts.push_back({Text.mid(literal, i - literal), 0});
+        Parts.push_back({QString(), slot});
+        seen[slot] = true;
+        literal = i + 2;
+        ++i;
+    }
+    if (literal < Text.size())
+        Parts.push_back({Text.mid(literal), 0});
+    // arg() with one part fills the lowest place left (%3) and leaves %4;
+    // with two it needs both places.
+    OneFast = seen[3];
+    TwoFast = seen[3] && seen[4];
+}
+
+void THTMLValidator::Add(uint8_t Kind, bool IsError, int32_t Row, int32_t Col, const TTemplate &Template,
                          const QString &A, const QString &B)
 {
     THTMLMessage m;
@@ -111,10 +143,25 @@ void THTMLValidator::Add(uint8_t Kind, bool IsError, int32_t Row, int32_t Col, c
     m.IsError = IsError;
     m.Kind = Kind;
     m.FileName = FName;
-    QString text = Template;
-    text.replace(QLatin1String("%1"), QString::number(m.Line)).replace(QLatin1String("%2"), QString::number(Col));
-    // The message parts come from the page: filled last, in one pass.
-    m.Text = FLabel + (B.isNull() ? text.arg(A) : text.arg(A, B));
+    const bool onePart = B.isNull();
+    if (onePart ? Template.OneFast : Template.TwoFast) {
+        const QString line = QString::number(m.Line);
+        const QString col = QString::number(Col);
+        static const QString kPlace4 = QStringLiteral("%4");
+        const QString *fill[5] = {nullptr, &line, &col, &A, onePart ? &kPlace4 : &B};
+        qsizetype size = FLabel.size();
+        for (const TTemplate::TPart &p : Template.Parts)
+            size += p.Slot ? fill[p.Slot]->size() : p.Text.size();
+        m.Text.reserve(size);
+        m.Text += FLabel;
+        for (const TTemplate::TPart &p : Template.Parts)
+            m.Text += p.Slot ? *fill[p.Slot] : p.Text;
+    } else {
+        QString text = Template.Source;
+        text.replace(QLatin1String("%1"), QString::number(m.Line)).replace(QLatin1String("%2"), QString::number(Col));
+        // The message parts come from the page: filled last, in one pass.
+        m.Text = FLabel + (onePart ? text.arg(A) : text.arg(A, B));
+    }
     FOut->push_back(std::move(m));
 }
 

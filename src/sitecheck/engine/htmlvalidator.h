@@ -54,7 +54,21 @@ public:
 
 private:
     void CheckTag(const TTagNode &Node);
-    void Add(uint8_t Kind, bool IsError, int32_t Row, int32_t Col, const QString &Template, const QString &A,
+    // A message template with "%1" row, "%2" column and one or two parts
+    // after them, split once per validation into literal and filled pieces.
+    struct TTemplate {
+        struct TPart {
+            QString Text;
+            int Slot = 0; // 0: literal Text; else the number of the place
+        };
+        QString Source;
+        std::vector<TPart> Parts;
+        // Whether Parts may be filled for one or for two parts; otherwise the
+        // text is filled by replace() and arg() as written.
+        bool OneFast = false, TwoFast = false;
+        void Prepare(const QString &Text);
+    };
+    void Add(uint8_t Kind, bool IsError, int32_t Row, int32_t Col, const TTemplate &Template, const QString &A,
              const QString &B = QString());
 
     THTMLParser FParser;
@@ -63,7 +77,7 @@ private:
     QString FName;
     QString FLabel;
     std::string FUpper;
-    QString FErrorTemplate, FWarningTemplate, FError2Template, FWarning2Template;
+    TTemplate FError, FWarning, FError2, FWarning2;
     QString FUnknownTag, FUnknownAttribute, FPositioning;
 };
 
