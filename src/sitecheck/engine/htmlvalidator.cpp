@@ -103,14 +103,14 @@ void THTMLValidator::CheckTag(const TTagNode &Node)
     }
 }
 
-void THTMLValidator::TTemplate::Prepare(const QString &Text)
+void TMessageTemplate::Prepare(const QString &Text)
 {
-    Source = Text;
-    Parts.clear();
-    OneFast = TwoFast = false;
+    FSource = Text;
+    FParts.clear();
+    FOneFast = FTwoFast = false;
     // The plain form: every "%" opens one of %1 (row), %2 (column), %3 (first
     // part) or %4 (second part), and no digit follows. Filling the pieces
-    // then gives what the replacements and arg() give, in one pass.
+    // then gives what the replacements and arg() give.
     bool seen[5] = {};
     qsizetype literal = 0;
     for (qsizetype i = 0; i < Text.size(); ++i) {
@@ -120,21 +120,46 @@ void THTMLValidator::TTemplate::Prepare(const QString &Text)
         if (slot < 1 || slot > 4 || (i + 2 < Text.size() && Text[i + 2].isDigit()))
             return;
         if (i > literal)
-            Parts.push_back({Text.mid(literal, i - literal), 0});
-        Parts.push_back({QString(), slot});
+            FParts.push_back({Text.mid(literal, i - literal), 0});
+        FParts.push_back({QString(), slot});
         seen[slot] = true;
         literal = i + 2;
         ++i;
     }
     if (literal < Text.size())
-        Parts.push_back({Text.mid(literal), 0});
+        FParts.push_back({Text.mid(literal), 0});
     // arg() with one part fills the lowest place left (%3) and leaves %4;
     // with two it needs both places.
-    OneFast = seen[3];
-    TwoFast = seen[3] && seen[4];
+    FOneFast = seen[3];
+    FTwoFast = seen[3] && seen[4];
 }
 
-void THTMLValidator::Add(uint8_t Kind, bool IsError, int32_t Row, int32_t Col, const TTemplate &Template,
+QString TMessageTemplate::Fill(const QString &Prefix, int32_t Row, int32_t Col, const QString &A,
+                               const QString &B) const
+{
+    const bool onePart = B.isNull();
+    const QString row = QString::number(Row);
+    const QString col = QString::number(Col);
+    if (onePart ? FOneFast : FTwoFast) {
+        static const QString kPlace4 = QStringLiteral("%4");
+        const QString *fill[5] = {nullptr, &row, &col, &A, onePart ? &kPlace4 : &B};
+        qsizetype size = Prefix.size();
+        for (const TPart &p : FParts)
+            size += p.Slot ? fill[p.Slot]->size() : p.Text.size();
+        QString text;
+        text.reserve(size);
+        text += Prefix;
+        for (const TPart &p : FParts)
+            text += p.Slot ? *fill[p.Slot] : p.Text;
+        return text;
+    }
+    QString text = FSource;
+    text.replace(QLatin1String("%1"), row).replace(QLatin1String("%2"), col);
+    // The message parts come from the page: filled last, in one pass.
+    return Prefix + (onePart ? text.arg(A) : text.arg(A, B));
+}
+
+void THTMLValidator::Add(uint8_t Kind, bool IsError, int32_t Row, int32_t Col, const TMessageTemplate &Template,
                          const QString &A, const QString &B)
 {
     THTMLMessage m;
@@ -143,25 +168,7 @@ void THTMLValidator::Add(uint8_t Kind, bool IsError, int32_t Row, int32_t Col, c
     m.IsError = IsError;
     m.Kind = Kind;
     m.FileName = FName;
-    const bool onePart = B.isNull();
-    if (onePart ? Template.OneFast : Template.TwoFast) {
-        const QString line = QString::number(m.Line);
-        const QString col = QString::number(Col);
-        static const QString kPlace4 = QStringLiteral("%4");
-        const QString *fill[5] = {nullptr, &line, &col, &A, onePart ? &kPlace4 : &B};
-        qsizetype size = FLabel.size();
-        for (const TTemplate::TPart &p : Template.Parts)
-            size += p.Slot ? fill[p.Slot]->size() : p.Text.size();
-        m.Text.reserve(size);
-        m.Text += FLabel;
-        for (const TTemplate::TPart &p : Template.Parts)
-            m.Text += p.Slot ? *fill[p.Slot] : p.Text;
-    } else {
-        QString text = Template.Source;
-        text.replace(QLatin1String("%1"), QString::number(m.Line)).replace(QLatin1String("%2"), QString::number(Col));
-        // The message parts come from the page: filled last, in one pass.
-        m.Text = FLabel + (onePart ? text.arg(A) : text.arg(A, B));
-    }
+    m.Text = Template.Fill(FLabel, m.Line, Col, A, B);
     FOut->push_back(std::move(m));
 }
 

@@ -34,6 +34,28 @@ struct THTMLMessage {
     uint8_t Kind = mkNoErrors;
 };
 
+// A message template: "%1" the row, "%2" the column, then one or two parts.
+// Filled as replacing %1 and %2 and then QString::arg(A), or arg(A, B) when
+// B is not null, would fill it, but in one pass over pieces split once: a
+// page may have hundreds of thousands of messages.
+class TMessageTemplate
+{
+public:
+    void Prepare(const QString &Text);
+    QString Fill(const QString &Prefix, int32_t Row, int32_t Col, const QString &A, const QString &B = QString()) const;
+
+private:
+    struct TPart {
+        QString Text;
+        int Slot = 0; // 0: literal Text; else the number of the place
+    };
+    QString FSource;
+    std::vector<TPart> FParts;
+    // Whether the pieces serve one part or two; otherwise the text is filled
+    // by replace() and arg() as written.
+    bool FOneFast = false, FTwoFast = false;
+};
+
 class THTMLValidator
 {
 public:
@@ -54,21 +76,7 @@ public:
 
 private:
     void CheckTag(const TTagNode &Node);
-    // A message template with "%1" row, "%2" column and one or two parts
-    // after them, split once per validation into literal and filled pieces.
-    struct TTemplate {
-        struct TPart {
-            QString Text;
-            int Slot = 0; // 0: literal Text; else the number of the place
-        };
-        QString Source;
-        std::vector<TPart> Parts;
-        // Whether Parts may be filled for one or for two parts; otherwise the
-        // text is filled by replace() and arg() as written.
-        bool OneFast = false, TwoFast = false;
-        void Prepare(const QString &Text);
-    };
-    void Add(uint8_t Kind, bool IsError, int32_t Row, int32_t Col, const TTemplate &Template, const QString &A,
+    void Add(uint8_t Kind, bool IsError, int32_t Row, int32_t Col, const TMessageTemplate &Template, const QString &A,
              const QString &B = QString());
 
     THTMLParser FParser;
@@ -77,7 +85,7 @@ private:
     QString FName;
     QString FLabel;
     std::string FUpper;
-    TTemplate FError, FWarning, FError2, FWarning2;
+    TMessageTemplate FError, FWarning, FError2, FWarning2;
     QString FUnknownTag, FUnknownAttribute, FPositioning;
 };
 
