@@ -3,6 +3,9 @@
 #include "sitecheck/engine/htmltext.h"
 #include "sitecheck/engine/reporter.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace vt {
 
 namespace {
@@ -138,23 +141,36 @@ QString TMessageTemplate::Fill(const QString &Prefix, int32_t Row, int32_t Col, 
                                const QString &B) const
 {
     const bool onePart = B.isNull();
-    const QString row = QString::number(Row);
-    const QString col = QString::number(Col);
     if (onePart ? FOneFast : FTwoFast) {
+        // Numbers as ASCII digits, written straight into the text.
+        char digits[2][16];
+        const std::string_view numbers[2] = {
+            {digits[0], size_t(std::to_chars(digits[0], digits[0] + 16, Row).ptr - digits[0])},
+            {digits[1], size_t(std::to_chars(digits[1], digits[1] + 16, Col).ptr - digits[1])},
+        };
         static const QString kPlace4 = QStringLiteral("%4");
-        const QString *fill[5] = {nullptr, &row, &col, &A, onePart ? &kPlace4 : &B};
+        const QString *parts[5] = {nullptr, nullptr, nullptr, &A, onePart ? &kPlace4 : &B};
         qsizetype size = Prefix.size();
         for (const TPart &p : FParts)
-            size += p.Slot ? fill[p.Slot]->size() : p.Text.size();
-        QString text;
-        text.reserve(size);
-        text += Prefix;
-        for (const TPart &p : FParts)
-            text += p.Slot ? *fill[p.Slot] : p.Text;
+            size += p.Slot == 0 ? p.Text.size() : p.Slot <= 2 ? qsizetype(numbers[p.Slot - 1].size()) : parts[p.Slot]->size();
+        QString text(size, Qt::Uninitialized);
+        QChar *out = text.data();
+        auto put = [&out](const QString &s) { out = std::copy(s.constBegin(), s.constEnd(), out); };
+        put(Prefix);
+        for (const TPart &p : FParts) {
+            if (p.Slot == 0) {
+                put(p.Text);
+            } else if (p.Slot <= 2) {
+                for (const char c : numbers[p.Slot - 1])
+                    *out++ = QLatin1Char(c);
+            } else {
+                put(*parts[p.Slot]);
+            }
+        }
         return text;
     }
     QString text = FSource;
-    text.replace(QLatin1String("%1"), row).replace(QLatin1String("%2"), col);
+    text.replace(QLatin1String("%1"), QString::number(Row)).replace(QLatin1String("%2"), QString::number(Col));
     // The message parts come from the page: filled last, in one pass.
     return Prefix + (onePart ? text.arg(A) : text.arg(A, B));
 }
