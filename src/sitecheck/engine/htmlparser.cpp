@@ -49,7 +49,17 @@ int32_t Clamp32(int64_t v)
 class THTMLParser::Pass
 {
 public:
-    Pass(THTMLParser &owner, std::string_view html) : P(owner), S(html) { pId = Intern("p"); }
+    Pass(THTMLParser &owner, std::string_view html) : P(owner), S(html), tree(owner.BuildTree)
+    {
+        pId = Intern("p");
+    }
+    ~Pass()
+    {
+        // Without a tree, elements left open at the end are spare again.
+        if (!tree)
+            while (!stack.empty())
+                Pop();
+    }
 
     void Run();
 
@@ -80,9 +90,19 @@ private:
         return {Clamp32(2 + lines), Clamp32(static_cast<int64_t>(i - lineStart) + 1)};
     }
 
+    // Lower case of s in lowerBuf, without allocating once the buffer has grown.
+    const std::string &LowerInBuf(std::string_view s)
+    {
+        lowerBuf.assign(s);
+        for (char &c : lowerBuf)
+            c = ascii::Lower(c);
+        return lowerBuf;
+    }
+
     int Intern(std::string_view lower)
     {
-        lowerBuf.assign(lower);
+        if (lower.data() != lowerBuf.data())
+            lowerBuf.assign(lower);
         auto it = ids.find(lowerBuf);
         if (it != ids.end())
             return it->second;
@@ -109,7 +129,31 @@ private:
     void Pop()
     {
         --openCount[static_cast<size_t>(stack.back().first)];
+        TTagNode *node = stack.back().second;
         stack.pop_back();
+        if (!tree)
+            Recycle(node);
+    }
+
+    // A fresh element node: new in a tree, else one of the spare ones.
+    TTagNode *NewElement()
+    {
+        if (tree || P.FSpare.empty())
+            return new TTagNode;
+        TTagNode *node = P.FSpare.back().release();
+        P.FSpare.pop_back();
+        node->Text.clear();
+        node->Value = 0;
+        node->Empty = false;
+        return node;
+    }
+
+    // Without a tree, a node that is done with goes back to the spares. Its
+    // children were done with before it, so it has none.
+    void Recycle(TTagNode *node)
+    {
+        node->SetParent(nullptr);
+        P.FSpare.emplace_back(node);
     }
 
     void Attach(TTagNode *node)
@@ -149,7 +193,7 @@ private:
 
     void FlushText(size_t end)
     {
-        if (end <= runStart)
+        if (end <= runStart || !tree)
             return;
         auto *node = new TTagNode;
         node->Kind = nkText;
@@ -177,6 +221,7 @@ private:
     std::vector<std::pair<int, TTagNode *>> stack;
     std::string lowerBuf;
     int pId = -1;
+    const bool tree;
 };
 
 void THTMLParser::Pass::Run()
@@ -311,14 +356,14 @@ void THTMLParser::Pass::CompleteStartTag(size_t at)
     std::string_view run = RunUpTo(at);
     if (!run.empty() && run.back() == '/')
         run.remove_suffix(1); // the slash of "<br/>" is no part of the tag text
-    auto *node = new TTagNode;
+    TTagNode *node = NewElement();
     node->Kind = nkElement;
-    SplitTag(run, node->Attributes, node->Name);
+    SplitTagInto(run, node->Attributes, node->Name);
     const auto [row, col] = Position(at);
     node->Line = row;
     node->Col = col;
 
-    const int id = Intern(ascii::ToLower(node->Name));
+    const int id = Intern(LowerInBuf(node->Name));
     if (!stack.empty()) {
         const int top = stack.back().first;
         if ((id == top && (flags[static_cast<size_t>(top)] & kOptionalEnd))
@@ -329,6 +374,8 @@ void THTMLParser::Pass::CompleteStartTag(size_t at)
     if (flags[static_cast<size_t>(id)] & kEmpty) {
         node->Empty = true;
         Notify(node);
+        if (!tree)
+            Recycle(node);
     } else {
         Push(id, node);
     }
@@ -336,7 +383,7 @@ void THTMLParser::Pass::CompleteStartTag(size_t at)
 
 void THTMLParser::Pass::CompleteEndTag(size_t at)
 {
-    const std::string name = ascii::ToLower(RunUpTo(at)); // not trimmed: "</p >" is no "p"
+    const std::string &name = LowerInBuf(RunUpTo(at)); // not trimmed: "</p >" is no "p"
     const auto it = ids.find(name);
     if (it == ids.end() || openCount[static_cast<size_t>(it->second)] == 0) {
         Error(TErrorType::NoMatchingStart, at, name);
@@ -361,6 +408,8 @@ bool THTMLParser::Pass::CommentEnds(size_t at) const
 
 void THTMLParser::Pass::AttachComment(size_t at)
 {
+    if (!tree)
+        return;
     auto *node = new TTagNode;
     node->Kind = nkComment;
     std::string_view run = ascii::Trim(RunUpTo(at));
@@ -376,6 +425,8 @@ void THTMLParser::Pass::AttachComment(size_t at)
 
 void THTMLParser::Pass::AttachDeclaration(size_t at)
 {
+    if (!tree)
+        return;
     auto *node = new TTagNode;
     std::string_view run = ascii::Trim(RunUpTo(at));
     if (run.substr(0, 6) == "[CDATA") {
@@ -409,6 +460,11 @@ void THTMLParser::Parse(std::string_view Html)
     const ScopedFlag busy(FBusy);
     FRoot->Reset();
     Pass(*this, Html).Run();
+    // The spares number the deepest nesting seen; a freak page should not
+    // keep its million nodes for the parser's lifetime.
+    constexpr size_t kKeptSpares = 4096;
+    if (FSpare.size() > kKeptSpares)
+        FSpare.resize(kKeptSpares);
 }
 
 void THTMLParser::ClearTree()

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vt {
 
@@ -42,6 +43,14 @@ public:
     TSyntaxNotifyEvent OnSyntaxWarning; // the message with its position
     TSyntaxWarningEvent OnError;        // raised right after OnSyntaxWarning
 
+    // When false, a parse keeps no tree and allocates next to nothing: text,
+    // comments and declarations make no nodes, and an element's node is
+    // reused once it has been reported or closed implicitly. The events are
+    // raised exactly as with the tree, and a reported node's Parent() chain
+    // (the elements still open) stays valid during the event, but a handler
+    // must not keep a node past its event. Root() is left without children.
+    bool BuildTree = true;
+
     bool Busy() const { return FBusy; }
     TTagNode *Root() const { return FRoot.get(); }
 
@@ -54,6 +63,7 @@ public:
 private:
     class Pass;
     std::unique_ptr<TTagNode> FRoot;
+    std::vector<std::unique_ptr<TTagNode>> FSpare; // nodes to reuse without a tree
     bool FBusy = false;
 };
 

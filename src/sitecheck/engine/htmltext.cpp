@@ -86,7 +86,12 @@ int HexDigit(char c)
 
 } // namespace
 
-void SplitTag(std::string_view TagText, std::vector<std::string> &Attributes, std::string &Name)
+namespace {
+
+// Calls Store(token) for each token of the tag text, in order; Store leaves
+// the token empty.
+template <typename F>
+void SplitTagTokens(std::string_view TagText, std::string &token, F &&Store)
 {
     std::string_view s = TagText;
     if (s.size() > 1 && s.front() == '<')
@@ -94,7 +99,6 @@ void SplitTag(std::string_view TagText, std::vector<std::string> &Attributes, st
     if (s.size() > 1 && s.back() == '>')
         s.remove_suffix(1);
 
-    std::string token;
     bool inDouble = false, inSingle = false;
     size_t stretch = 0;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -102,7 +106,7 @@ void SplitTag(std::string_view TagText, std::vector<std::string> &Attributes, st
         const bool quoted = inDouble || inSingle;
         if (!quoted && (c == ' ' || c == '\t' || c == '\r')) {
             token.append(s, stretch, i - stretch);
-            StoreToken(token, Attributes, Name);
+            Store(token);
             stretch = i + 1;
         } else if (!quoted && c == '\n') {
             token.append(s, stretch, i - stretch);
@@ -125,7 +129,37 @@ void SplitTag(std::string_view TagText, std::vector<std::string> &Attributes, st
         }
     }
     token.append(s, stretch, s.size() - stretch);
-    StoreToken(token, Attributes, Name);
+    Store(token);
+}
+
+} // namespace
+
+void SplitTag(std::string_view TagText, std::vector<std::string> &Attributes, std::string &Name)
+{
+    std::string token;
+    SplitTagTokens(TagText, token, [&](std::string &t) { StoreToken(t, Attributes, Name); });
+}
+
+void SplitTagInto(std::string_view TagText, std::vector<std::string> &Attributes, std::string &Name)
+{
+    // The parser splits every start tag of a page; reusing the entries'
+    // storage keeps that pass free of allocations.
+    thread_local std::string token;
+    token.clear();
+    Name.clear();
+    size_t used = 0;
+    SplitTagTokens(TagText, token, [&](std::string &t) {
+        if (t.empty())
+            return;
+        if (Name.empty())
+            Name.assign(t);
+        else if (used < Attributes.size())
+            Attributes[used++].assign(t);
+        else
+            Attributes.push_back(t), ++used;
+        t.clear();
+    });
+    Attributes.resize(used);
 }
 
 std::string DecodeEntity(std::string_view Name)

@@ -13,6 +13,9 @@ namespace vt {
 // ("name=value" with the quotes dropped, or a bare word). A leading "<" and a
 // trailing ">" are dropped. The first token becomes Name while Name is empty.
 void SplitTag(std::string_view TagText, std::vector<std::string> &Attributes, std::string &Name);
+// The same split into reused storage: Name and Attributes are replaced, the
+// entries' buffers are kept where they fit.
+void SplitTagInto(std::string_view TagText, std::vector<std::string> &Attributes, std::string &Name);
 
 // Replaces character references: "&name;", and "&name" ended by a space,
 // "%", "&", "+", "<" or ">" (that character is kept). References that cannot

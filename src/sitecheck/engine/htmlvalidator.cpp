@@ -3,6 +3,9 @@
 #include "sitecheck/engine/htmltext.h"
 #include "sitecheck/engine/reporter.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace vt {
 
 namespace {
@@ -25,13 +28,15 @@ QString FromBytes(std::string_view s)
 THTMLValidator::THTMLValidator()
     : FStrings(QStringLiteral("validator"))
 {
+    // Only the reported tags and their open parents are looked at.
+    FParser.BuildTree = false;
     FParser.OnHTMLTag = [this](THTMLParser &, TTagNode *node) { CheckTag(*node); };
     FParser.OnError = [this](THTMLParser &, TErrorType type, const std::string &text, int32_t row, int32_t col) {
         if (type == TErrorType::NoMatchingStart) {
             if (Options.EndTags)
-                Add(mkEndTag, true, row, col, FErrorTemplate, FromBytes(text));
+                Add(mkEndTag, true, row, col, FError, FromBytes(text));
         } else if (Options.Braces) {
-            Add(mkBraces, false, row, col, FWarningTemplate, FromBytes(text));
+            Add(mkBraces, false, row, col, FWarning, FromBytes(text));
         }
     };
 }
@@ -57,10 +62,10 @@ void THTMLValidator::Validate(std::string_view Html, const QString &DocumentName
     if (FParser.Busy())
         return;
     // The texts follow the language in force when a validation starts.
-    FErrorTemplate = FStrings.text(QStringLiteral("IDS_4"));
-    FWarningTemplate = FStrings.text(QStringLiteral("IDS_5"));
-    FError2Template = FStrings.text(QStringLiteral("IDS_6"));
-    FWarning2Template = FStrings.text(QStringLiteral("IDS_9"));
+    FError.Prepare(FStrings.text(QStringLiteral("IDS_4")));
+    FWarning.Prepare(FStrings.text(QStringLiteral("IDS_5")));
+    FError2.Prepare(FStrings.text(QStringLiteral("IDS_6")));
+    FWarning2.Prepare(FStrings.text(QStringLiteral("IDS_9")));
     FUnknownTag = FStrings.text(QStringLiteral("IDS_7"));
     FUnknownAttribute = FStrings.text(QStringLiteral("IDS_8"));
     FPositioning = FStrings.text(QStringLiteral("IDS_10"));
@@ -76,33 +81,101 @@ void THTMLValidator::CheckTag(const TTagNode &Node)
 {
     if (!Model)
         return;
-    UpperInto(Node.Name, FUpper);
-    const TValidationModel::TElementFacts *facts = Model->Facts(FUpper);
+    // The model's index folds case itself: names are upper-cased only for a
+    // message.
+    const TValidationModel::TElementFacts *facts = Model->Facts(Node.Name);
     if (!facts) {
         if (Options.TagName)
-            Add(mkUnknownTag, true, Node.Line, Node.Col, FError2Template, FUnknownTag, FromBytes(Node.Name));
+            Add(mkUnknownTag, true, Node.Line, Node.Col, FError2, FUnknownTag, FromBytes(Node.Name));
         return;
     }
     if (Options.Attribs) {
         for (const std::string &entry : Node.Attributes) {
-            UpperInto(std::string_view(entry).substr(0, entry.find('=')), FUpper);
-            if (!facts->Attributes.count(FUpper))
-                Add(mkUnknownAttribute, true, Node.Line, Node.Col, FError2Template, FUnknownAttribute,
-                    FromBytes(FUpper));
+            const std::string_view name = std::string_view(entry).substr(0, entry.find('='));
+            if (!facts->Attributes.count(name)) {
+                UpperInto(name, FUpper);
+                Add(mkUnknownAttribute, true, Node.Line, Node.Col, FError2, FUnknownAttribute, FromBytes(FUpper));
+            }
         }
     }
     if (Options.Dispos && Node.Parent()) {
-        UpperInto(Node.Parent()->Name, FUpper);
-        const TValidationModel::TElementFacts *parent = FUpper.empty() ? nullptr : Model->Facts(FUpper);
-        if (parent && !parent->AnyContent) {
-            UpperInto(Node.Name, FUpper);
-            if (!parent->Content.count(FUpper))
-                Add(mkPositioning, false, Node.Line, Node.Col, FWarning2Template, FPositioning, FromBytes(Node.Name));
-        }
+        const std::string &parentName = Node.Parent()->Name;
+        const TValidationModel::TElementFacts *parent = parentName.empty() ? nullptr : Model->Facts(parentName);
+        if (parent && !parent->AnyContent && !parent->Content.count(Node.Name))
+            Add(mkPositioning, false, Node.Line, Node.Col, FWarning2, FPositioning, FromBytes(Node.Name));
     }
 }
 
-void THTMLValidator::Add(uint8_t Kind, bool IsError, int32_t Row, int32_t Col, const QString &Template,
+void TMessageTemplate::Prepare(const QString &Text)
+{
+    FSource = Text;
+    FParts.clear();
+    FOneFast = FTwoFast = false;
+    // The plain form: every "%" opens one of %1 (row), %2 (column), %3 (first
+    // part) or %4 (second part), and no digit follows. Filling the pieces
+    // then gives what the replacements and arg() give.
+    bool seen[5] = {};
+    qsizetype literal = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text[i] != QLatin1Char('%'))
+            continue;
+        const int slot = i + 1 < Text.size() ? Text[i + 1].digitValue() : -1;
+        if (slot < 1 || slot > 4 || (i + 2 < Text.size() && Text[i + 2].isDigit()))
+            return;
+        if (i > literal)
+            FParts.push_back({Text.mid(literal, i - literal), 0});
+        FParts.push_back({QString(), slot});
+        seen[slot] = true;
+        literal = i + 2;
+        ++i;
+    }
+    if (literal < Text.size())
+        FParts.push_back({Text.mid(literal), 0});
+    // arg() with one part fills the lowest place left (%3) and leaves %4;
+    // with two it needs both places.
+    FOneFast = seen[3];
+    FTwoFast = seen[3] && seen[4];
+}
+
+QString TMessageTemplate::Fill(const QString &Prefix, int32_t Row, int32_t Col, const QString &A,
+                               const QString &B) const
+{
+    const bool onePart = B.isNull();
+    if (onePart ? FOneFast : FTwoFast) {
+        // Numbers as ASCII digits, written straight into the text.
+        char digits[2][16];
+        const std::string_view numbers[2] = {
+            {digits[0], size_t(std::to_chars(digits[0], digits[0] + 16, Row).ptr - digits[0])},
+            {digits[1], size_t(std::to_chars(digits[1], digits[1] + 16, Col).ptr - digits[1])},
+        };
+        static const QString kPlace4 = QStringLiteral("%4");
+        const QString *parts[5] = {nullptr, nullptr, nullptr, &A, onePart ? &kPlace4 : &B};
+        qsizetype size = Prefix.size();
+        for (const TPart &p : FParts)
+            size += p.Slot == 0 ? p.Text.size() : p.Slot <= 2 ? qsizetype(numbers[p.Slot - 1].size()) : parts[p.Slot]->size();
+        QString text(size, Qt::Uninitialized);
+        QChar *out = text.data();
+        auto put = [&out](const QString &s) { out = std::copy(s.constBegin(), s.constEnd(), out); };
+        put(Prefix);
+        for (const TPart &p : FParts) {
+            if (p.Slot == 0) {
+                put(p.Text);
+            } else if (p.Slot <= 2) {
+                for (const char c : numbers[p.Slot - 1])
+                    *out++ = QLatin1Char(c);
+            } else {
+                put(*parts[p.Slot]);
+            }
+        }
+        return text;
+    }
+    QString text = FSource;
+    text.replace(QLatin1String("%1"), QString::number(Row)).replace(QLatin1String("%2"), QString::number(Col));
+    // The message parts come from the page: filled last, in one pass.
+    return Prefix + (onePart ? text.arg(A) : text.arg(A, B));
+}
+
+void THTMLValidator::Add(uint8_t Kind, bool IsError, int32_t Row, int32_t Col, const TMessageTemplate &Template,
                          const QString &A, const QString &B)
 {
     THTMLMessage m;
@@ -111,10 +184,7 @@ void THTMLValidator::Add(uint8_t Kind, bool IsError, int32_t Row, int32_t Col, c
     m.IsError = IsError;
     m.Kind = Kind;
     m.FileName = FName;
-    QString text = Template;
-    text.replace(QLatin1String("%1"), QString::number(m.Line)).replace(QLatin1String("%2"), QString::number(Col));
-    // The message parts come from the page: filled last, in one pass.
-    m.Text = FLabel + (B.isNull() ? text.arg(A) : text.arg(A, B));
+    m.Text = Template.Fill(FLabel, m.Line, Col, A, B);
     FOut->push_back(std::move(m));
 }
 

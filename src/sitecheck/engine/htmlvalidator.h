@@ -34,6 +34,28 @@ struct THTMLMessage {
     uint8_t Kind = mkNoErrors;
 };
 
+// A message template: "%1" the row, "%2" the column, then one or two parts.
+// Filled as replacing %1 and %2 and then QString::arg(A), or arg(A, B) when
+// B is not null, would fill it, but in one pass over pieces split once: a
+// page may have hundreds of thousands of messages.
+class TMessageTemplate
+{
+public:
+    void Prepare(const QString &Text);
+    QString Fill(const QString &Prefix, int32_t Row, int32_t Col, const QString &A, const QString &B = QString()) const;
+
+private:
+    struct TPart {
+        QString Text;
+        int Slot = 0; // 0: literal Text; else the number of the place
+    };
+    QString FSource;
+    std::vector<TPart> FParts;
+    // Whether the pieces serve one part or two; otherwise the text is filled
+    // by replace() and arg() as written.
+    bool FOneFast = false, FTwoFast = false;
+};
+
 class THTMLValidator
 {
 public:
@@ -54,7 +76,7 @@ public:
 
 private:
     void CheckTag(const TTagNode &Node);
-    void Add(uint8_t Kind, bool IsError, int32_t Row, int32_t Col, const QString &Template, const QString &A,
+    void Add(uint8_t Kind, bool IsError, int32_t Row, int32_t Col, const TMessageTemplate &Template, const QString &A,
              const QString &B = QString());
 
     THTMLParser FParser;
@@ -63,7 +85,7 @@ private:
     QString FName;
     QString FLabel;
     std::string FUpper;
-    QString FErrorTemplate, FWarningTemplate, FError2Template, FWarning2Template;
+    TMessageTemplate FError, FWarning, FError2, FWarning2;
     QString FUnknownTag, FUnknownAttribute, FPositioning;
 };
 

@@ -1,8 +1,10 @@
 #include "sitecheck/engine/validationmodel.h"
 
 #include "common/inifile.h"
-#include <algorithm>
+#include "sitecheck/engine/asciitext.h"
 #include "sitecheck/engine/dtdresources.h"
+
+#include <algorithm>
 
 #include <QFile>
 #include <QFileInfo>
@@ -134,9 +136,26 @@ void TValidationModel::BuildIndex()
     }
 }
 
-const TValidationModel::TElementFacts *TValidationModel::Facts(std::string_view UpperName) const
+size_t TValidationModel::TNoCaseHash::operator()(std::string_view S) const noexcept
 {
-    const auto it = FIndex.find(std::string(UpperName));
+    // FNV-1a over the upper-cased bytes: names are short, so this beats
+    // folding into a buffer and hashing that.
+    size_t h = 1469598103934665603ull;
+    for (const char c : S) {
+        h ^= static_cast<unsigned char>(ascii::Upper(c));
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+bool TValidationModel::TNoCaseEqual::operator()(std::string_view A, std::string_view B) const noexcept
+{
+    return ascii::IEquals(A, B);
+}
+
+const TValidationModel::TElementFacts *TValidationModel::Facts(std::string_view Name) const
+{
+    const auto it = FIndex.find(Name);
     return it == FIndex.end() ? nullptr : &it->second;
 }
 

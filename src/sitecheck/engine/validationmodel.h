@@ -37,15 +37,27 @@ public:
     static void ContentNames(const TElemDef &Def, std::vector<std::string> &List) { Def.ContentNames(List); }
     static void ValueNames(const TAttrDef &Def, std::vector<std::string> &List) { Def.ValueNames(List); }
 
+    // Names hashed and compared with ASCII case folded, so a tag's name is
+    // looked up as the page writes it, without an upper-cased copy.
+    struct TNoCaseHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view S) const noexcept;
+    };
+    struct TNoCaseEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view A, std::string_view B) const noexcept;
+    };
+    using TNameSet = std::unordered_set<std::string, TNoCaseHash, TNoCaseEqual>;
+
     // What the validator asks of each tag, answered from an index built once
-    // per DTD. Names are upper case.
+    // per DTD. Names are stored upper case and found in any case.
     struct TElementFacts {
         const TElemDef *Def = nullptr;
-        std::unordered_set<std::string> Attributes;
-        std::unordered_set<std::string> Content;
+        TNameSet Attributes;
+        TNameSet Content;
         bool AnyContent = false; // type ANY: every child is allowed
     };
-    const TElementFacts *Facts(std::string_view UpperName) const;
+    const TElementFacts *Facts(std::string_view Name) const;
 
 private:
     void SplitNameGroups();
@@ -53,7 +65,7 @@ private:
 
     std::string FText;
     std::unique_ptr<TXmlScanner> FScanner;
-    std::unordered_map<std::string, TElementFacts> FIndex;
+    std::unordered_map<std::string, TElementFacts, TNoCaseHash, TNoCaseEqual> FIndex;
 };
 
 // Every attribute definition of From whose name To lacks is copied into To.

@@ -126,6 +126,57 @@ TEST(HTMLParser, TreesEventsAndErrors)
     }
 }
 
+// Without a tree the parser must raise the very events it raises with one,
+// with the same attributes and open parents, also when its nodes are reused
+// from one page to the next.
+TEST(HTMLParser, WithoutTreeRaisesTheSameEvents)
+{
+    std::mt19937 rng(11);
+    std::string noise(1 << 16, '\0');
+    const char *const words[] = {"<p>", "<P a=1 b>", "</p>", "<li>", "<ul>", "</ul>", "<td x='y z'>", "<tr>",
+                                 "</table>", "<br/>", "<img\nsrc=x>", "<>", "< >", "</ p>", "text ", "\n", ">",
+                                 "<!-- c -->", "<!DOCTYPE x>", "<a <b>", "<div>", "</DIV>", "<b><i>", "</b>"};
+    noise.clear();
+    while (noise.size() < (1 << 16))
+        noise += words[rng() % std::size(words)];
+    const std::string pages[] = {
+        "<p>a<p>b<div>c</div><ul><li>a<li>b</ul>",
+        "<table><tr><td>1<td>2</table><b><i>x</b>",
+        "<br/><img src=x alt='a b'><P>x</p></b><a <b>",
+        "<html><head><title>t</title></head><body bgcolor=red><p>x<hr></body></html>",
+        "<div><span class=a id=b style=\"c\" title=d lang=e dir=f>x</span></div><p><b",
+        noise,
+    };
+    auto record = [](THTMLParser &parser, std::vector<std::string> &events) {
+        parser.OnHTMLTag = [&events](THTMLParser &, TTagNode *n) {
+            std::string e = n->Name + "@" + std::to_string(n->Line) + ":" + std::to_string(n->Col)
+                            + (n->Empty ? "*" : "") + n->Text + "{";
+            for (const std::string &a : n->Attributes)
+                e += a + ",";
+            e += "}";
+            for (const THierarchyNode *up = n->Parent(); up; up = up->Parent())
+                e += "<" + up->Name;
+            events.push_back(e);
+        };
+        parser.OnError = [&events](THTMLParser &, TErrorType type, const std::string &t, int line, int col) {
+            events.push_back("E" + std::to_string(static_cast<int>(type)) + "@" + std::to_string(line) + ":"
+                             + std::to_string(col) + " " + t);
+        };
+    };
+    THTMLParser streaming; // one parser for every page, so nodes are reused
+    streaming.BuildTree = false;
+    for (const std::string &page : pages) {
+        std::vector<std::string> withTree, without;
+        THTMLParser parser;
+        record(parser, withTree);
+        parser.Parse(page);
+        record(streaming, without);
+        streaming.Parse(page);
+        EXPECT_EQ(without, withTree) << page.substr(0, 80);
+        EXPECT_EQ(streaming.Root()->ChildCount(), 0);
+    }
+}
+
 TEST(HTMLParser, WarningCarriesPosition)
 {
     THTMLParser parser;
@@ -282,6 +333,13 @@ TEST(HTMLText, SplitTag)
         for (const auto &a : attrs)
             joined += "|" + a;
         EXPECT_EQ(joined, c.parts) << c.tag;
+
+        // The same split into storage left over from a longer tag.
+        std::vector<std::string> reused{"stale=1", "a-much-longer-stale-entry=2", "x", "y"};
+        std::string reusedName = "old";
+        SplitTagInto(c.tag, reused, reusedName);
+        EXPECT_EQ(reused, attrs) << c.tag;
+        EXPECT_EQ(reusedName, name) << c.tag;
     }
 }
 

@@ -130,6 +130,36 @@ TEST(HTMLValidator, MessagesOfEveryKind)
     }
 }
 
+// The one-pass filling must give what replace() and arg() give, for the
+// templates of every language and for odd ones a translation might bring.
+TEST(HTMLValidator, MessageTemplatesFillAsArgDoes)
+{
+    const QString templates[] = {
+        QStringLiteral(" [%1:%2] Error: %3"), QStringLiteral(" [%1:%2] Fehler: %3%4"),
+        QStringLiteral("%3 (%4) at %2/%1, again %3"), QStringLiteral("%1%2%3%4"), QStringLiteral("100% [%1:%2] %3"),
+        QStringLiteral("[%10:%2] %3"), QStringLiteral("[%1:%2] %4 only"), QStringLiteral("[%1:%2] %3 %5"),
+        QStringLiteral("%%1 %2 %3"), QStringLiteral("%L3 %1"), QStringLiteral("no places"), QString(),
+        QStringLiteral("[%1:%2] %3%"),
+    };
+    const QString parts[][2] = {
+        {QStringLiteral("Unknown tag name: "), QStringLiteral("blink")},
+        {QStringLiteral("%1 and %2"), QStringLiteral("%3%4")},
+        {QStringLiteral("x"), QStringLiteral("")},
+        {QStringLiteral("y"), QString()},
+    };
+    for (const QString &t : templates) {
+        TMessageTemplate m;
+        m.Prepare(t);
+        for (const auto &p : parts) {
+            QString expected = t;
+            expected.replace(QLatin1String("%1"), QStringLiteral("12")).replace(QLatin1String("%2"), QStringLiteral("7"));
+            expected = QStringLiteral("page.htm") + (p[1].isNull() ? expected.arg(p[0]) : expected.arg(p[0], p[1]));
+            EXPECT_EQ(m.Fill(QStringLiteral("page.htm"), 12, 7, p[0], p[1]), expected)
+                << t.toStdString() << " / " << p[0].toStdString();
+        }
+    }
+}
+
 TEST(HTMLValidator, ChecksFollowTheirSwitches)
 {
     TValidatorOptions quick; // defaults: tag names and braces only
