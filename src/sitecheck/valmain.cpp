@@ -11,6 +11,7 @@
 #include "sitecheck/texteditor.h"
 #include "sitecheck/valoptions.h"
 #include "ui/embeddedbrowser.h"
+#include "ui/windowplacement.h"
 #include "ui/languagefollow.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -651,14 +652,7 @@ void TfrmValidator::RestorePlacement()
 {
     IniFile ini(CheckIniPath());
     ini.load();
-    const int width = ini.readInteger(kSection, QStringLiteral("Width"), 0);
-    const int height = ini.readInteger(kSection, QStringLiteral("Height"), 0);
-    if (width >= 200 && height >= 150 && width <= 10000 && height <= 10000) {
-        resize(width, height);
-        move(ini.readInteger(kSection, QStringLiteral("Left"), x()), ini.readInteger(kSection, QStringLiteral("Top"), y()));
-    }
-    if (ini.readBool(kSection, QStringLiteral("Maximized"), false))
-        setWindowState(windowState() | Qt::WindowMaximized);
+    ReadWindowPlacement(ini, kSection, this, QSize(200, 150));
     // Where the tool bar and the message window sit, docked or afloat; a
     // damaged value is refused by restoreState and changes nothing.
     restoreState(QByteArray::fromBase64(ini.readString(kSection, QStringLiteral("Layout")).toLatin1()), kLayoutVersion);
@@ -685,12 +679,7 @@ void TfrmValidator::SavePlacement() const
 {
     IniFile ini(CheckIniPath());
     ini.load();
-    const QRect r = normalGeometry().isValid() ? normalGeometry() : geometry();
-    ini.writeInteger(kSection, QStringLiteral("Left"), r.x());
-    ini.writeInteger(kSection, QStringLiteral("Top"), r.y());
-    ini.writeInteger(kSection, QStringLiteral("Width"), r.width());
-    ini.writeInteger(kSection, QStringLiteral("Height"), r.height());
-    ini.writeBool(kSection, QStringLiteral("Maximized"), isMaximized());
+    WriteWindowPlacement(ini, kSection, this);
     const bool barVisible = !pnToolBar->isHidden();
     const bool floating = pnToolBar->isFloating();
     ini.writeBool(kSection, QStringLiteral("pnToolBar.Visible"), barVisible);

@@ -6,6 +6,7 @@
 #include "data/projectdata.h"
 #include "submission/engine/servicelistfile.h"
 #include "ui/languagefollow.h"
+#include "ui/windowplacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -479,27 +480,14 @@ void TfrmBrowserAnmeldung::RestorePlacement()
     m_doResubmit = m_store.readBool(kSection, QStringLiteral("DoResubmit"), true);
     m_rememberDelete = m_store.readBool(kSection, QStringLiteral("RememberDelete"), false);
     m_rememberClearForm = m_store.readBool(kSection, QStringLiteral("RememberClearForm"), false);
-    const int width = m_store.readInteger(kSection, QStringLiteral("Width"), 0);
-    const int height = m_store.readInteger(kSection, QStringLiteral("Height"), 0);
-    if (width >= 400 && height >= 300 && width <= 10000 && height <= 10000) {
-        resize(width, height);
-        move(m_store.readInteger(kSection, QStringLiteral("Left"), x()),
-             m_store.readInteger(kSection, QStringLiteral("Top"), y()));
-    }
-    if (m_store.readBool(kSection, QStringLiteral("Maximized"), false))
-        setWindowState(windowState() | Qt::WindowMaximized);
+    ReadWindowPlacement(m_store, kSection, this, QSize(400, 300));
 }
 
 void TfrmBrowserAnmeldung::SavePlacement()
 {
     IniFile ini(m_store.path());
     ini.load();
-    const QRect r = normalGeometry().isValid() ? normalGeometry() : geometry();
-    ini.writeInteger(kSection, QStringLiteral("Left"), r.x());
-    ini.writeInteger(kSection, QStringLiteral("Top"), r.y());
-    ini.writeInteger(kSection, QStringLiteral("Width"), r.width());
-    ini.writeInteger(kSection, QStringLiteral("Height"), r.height());
-    ini.writeBool(kSection, QStringLiteral("Maximized"), isMaximized());
+    WriteWindowPlacement(ini, kSection, this);
     ini.writeBool(kSection, QStringLiteral("RememberResubmit"), m_rememberResubmit);
     ini.writeBool(kSection, QStringLiteral("DoResubmit"), m_doResubmit);
     ini.writeBool(kSection, QStringLiteral("RememberDelete"), m_rememberDelete);
