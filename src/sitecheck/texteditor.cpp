@@ -382,6 +382,9 @@ void TfrmTextEditor::LoadSettings()
     if (!gutter)
         reScript->setMarginWidth(0, 0);
     reScript->setAutoIndent(s->value(QStringLiteral("AutoIndent"), false).toBool());
+    // Without drag-and-drop editing the text area takes no drops, so a file
+    // dropped on it reaches the window around it.
+    reScript->viewport()->setAcceptDrops(s->value(QStringLiteral("DragDropEdit"), true).toBool());
 }
 
 void TfrmTextEditor::SetModified(bool Value)
@@ -576,6 +579,7 @@ void TfrmTextEditor::ShowOptionsDialog()
     };
     QCheckBox *autoIndent = box("AutoIndent", reScript->autoIndent());
     QCheckBox *wantTabs = box("WantTabs", reScript->tabIndents());
+    QCheckBox *dragDrop = box("DragDropEdit", reScript->viewport()->acceptDrops());
     QCheckBox *gutter = box("ShowGutter", reScript->marginWidth(0) > 0);
     QCheckBox *numbers = box("DisplayLineNumbers", reScript->marginLineNumbers(0));
     auto *tab = new QSpinBox(editor);
@@ -658,6 +662,7 @@ void TfrmTextEditor::ShowOptionsDialog()
         std::unique_ptr<QSettings> s(OpenSettings());
         s->setValue(QStringLiteral("AutoIndent"), autoIndent->isChecked());
         s->setValue(QStringLiteral("WantTabs"), wantTabs->isChecked());
+        s->setValue(QStringLiteral("DragDropEdit"), dragDrop->isChecked());
         s->setValue(QStringLiteral("ShowGutter"), gutter->isChecked());
         s->setValue(QStringLiteral("DisplayLineNumbers"), numbers->isChecked());
         s->setValue(QStringLiteral("TabWidth"), tab->value());

@@ -355,6 +355,7 @@ TEST(TextEditor, HighlighterAttributesAreEditedAppliedAndStored)
             auto *back = dialog->findChild<QComboBox *>(QStringLiteral("cbAttrBGColor"));
             back->setCurrentIndex(back->findText(QStringLiteral("navy")));
             dialog->findChild<QCheckBox *>(QStringLiteral("ckbItalic"))->setChecked(true);
+            dialog->findChild<QCheckBox *>(QStringLiteral("DragDropEdit"))->setChecked(false);
             EXPECT_EQ(lexer->color(QsciLexerHTML::HTMLComment), QColor(Qt::red));
             EXPECT_EQ(lexer->paper(QsciLexerHTML::SGMLComment), QColor(QStringLiteral("navy")));
             EXPECT_TRUE(lexer->font(QsciLexerHTML::HTMLComment).italic());
@@ -367,7 +368,9 @@ TEST(TextEditor, HighlighterAttributesAreEditedAppliedAndStored)
     EXPECT_EQ(lexer->color(QsciLexerHTML::HTMLComment), QColor(0, 255, 0));
     EXPECT_FALSE(lexer->font(QsciLexerHTML::HTMLComment).italic());
     EXPECT_EQ(e.Attribute(escape).Bold, false);
+    EXPECT_TRUE(e.reScript->viewport()->acceptDrops());
     runDialog(true);
+    EXPECT_FALSE(e.reScript->viewport()->acceptDrops()); // drag-and-drop editing switched off
     EXPECT_EQ(other.reScript->lexer()->color(QsciLexerHTML::HTMLComment), QColor(Qt::red));
     EXPECT_TRUE(other.reScript->lexer()->font(QsciLexerHTML::HTMLComment).italic());
     std::unique_ptr<QSettings> s(TfrmTextEditor::OpenSettings());
