@@ -2,6 +2,7 @@
 
 #include "common/inifile.h"
 #include "common/textcodec.h"
+#include "sitecheck/engine/htmltext.h"
 
 #include <QFile>
 #include <QLocale>
@@ -114,17 +115,6 @@ void appendHex(QString &out, uchar byte)
     out += QLatin1Char('%');
     out += QLatin1Char(digits[byte >> 4]);
     out += QLatin1Char(digits[byte & 15]);
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 } // namespace
@@ -303,21 +293,8 @@ QString EncodeTerm(const QString &Term)
 
 QByteArray URLDecode(const QByteArray &Text)
 {
-    QByteArray out;
-    out.reserve(Text.size());
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const char c = Text[i];
-        if (c == '%' && i + 2 < Text.size() && hexValue(Text[i + 1]) >= 0
-            && hexValue(Text[i + 2]) >= 0) {
-            out += char(hexValue(Text[i + 1]) * 16 + hexValue(Text[i + 2]));
-            i += 2;
-        } else if (c == '+') {
-            out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    const std::string decoded = DecodeURL(std::string_view(Text.constData(), size_t(Text.size())));
+    return QByteArray(decoded.data(), qsizetype(decoded.size()));
 }
 
 TQueryBuilder::TQueryBuilder(const TEngineInfo &Engine, const QString &Term)
