@@ -1,5 +1,7 @@
 #include "common/net/ftp.h"
 
+#include "common/chars.h"
+
 #include "common/textcodec.h"
 
 #include <QCoreApplication>
@@ -19,20 +21,11 @@ namespace vt::net {
 
 namespace {
 
-bool hasControl(const QString &text)
-{
-    for (QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return true;
-    }
-    return false;
-}
-
 QString checkComponent(const QString &name, const QString &what)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return QStringLiteral("The %1 \"%2\" is not a usable name").arg(what, name);
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || hasControl(name))
+    if (!IsSingleName(name))
         return QStringLiteral("The %1 \"%2\" holds a separator or a control character").arg(what, name.simplified());
     return {};
 }
@@ -119,13 +112,13 @@ QByteArray toLfLineEnds(const QByteArray &text)
 
 QString checkFtpUpload(const FtpUpload &u)
 {
-    if (u.host.isEmpty() || hasControl(u.host) || u.host.contains(QRegularExpression(QStringLiteral("[\\s/\\\\@?#%]"))))
+    if (u.host.isEmpty() || HasControlCharacter(u.host) || u.host.contains(QRegularExpression(QStringLiteral("[\\s/\\\\@?#%]"))))
         return QStringLiteral("\"%1\" is not a host name").arg(u.host.simplified());
     if (u.port < 1 || u.port > 65535)
         return QStringLiteral("%1 is not a port number").arg(u.port);
-    if (hasControl(u.baseFolder))
+    if (HasControlCharacter(u.baseFolder))
         return QStringLiteral("The server folder holds a control character");
-    if (hasControl(u.user) || hasControl(u.password))
+    if (HasControlCharacter(u.user) || HasControlCharacter(u.password))
         return QStringLiteral("The user name or the password holds a control character");
     for (const QString &folder : u.subFolders) {
         const QString error = checkComponent(folder, QStringLiteral("folder name"));

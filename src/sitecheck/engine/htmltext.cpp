@@ -1,5 +1,7 @@
 #include "sitecheck/engine/htmltext.h"
 
+#include "common/chars.h"
+
 #include "sitecheck/engine/asciitext.h"
 
 #include <climits>
@@ -71,17 +73,6 @@ bool TryDecodeEntity(std::string_view name, std::string &out)
             return true;
         }
     return false;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -215,8 +206,8 @@ std::string DecodeURL(std::string_view S)
     out.reserve(S.size());
     for (size_t i = 0; i < S.size(); ++i) {
         const char c = S[i];
-        if (c == '%' && i + 2 < S.size() && HexDigit(S[i + 1]) >= 0 && HexDigit(S[i + 2]) >= 0) {
-            out += static_cast<char>(HexDigit(S[i + 1]) * 16 + HexDigit(S[i + 2]));
+        if (c == '%' && i + 2 < S.size() && HexDigitValue(S[i + 1]) >= 0 && HexDigitValue(S[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigitValue(S[i + 1]) * 16 + HexDigitValue(S[i + 2]));
             i += 2;
         } else if (c == '+') {
             out += ' ';
@@ -246,7 +237,7 @@ int HexToInt(std::string_view S)
         return -1;
     long long value = 0;
     for (char c : S) {
-        const int d = HexDigit(c);
+        const int d = HexDigitValue(c);
         if (d < 0)
             return -1;
         value = value * 16 + d;

@@ -1,5 +1,7 @@
 #include "sitecheck/engine/shrinkpaths.h"
 
+#include "common/chars.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -7,15 +9,6 @@
 namespace vt {
 
 namespace {
-
-bool hasControl(const QString &text)
-{
-    for (QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return true;
-    }
-    return false;
-}
 
 qsizetype pathStart(const QString &url)
 {
@@ -38,7 +31,7 @@ bool isUnder(const QString &path, const QString &folder)
 bool SafeComponent(const QString &Raw, QString &Out, QString &Error)
 {
     Out = QString::fromUtf8(QByteArray::fromPercentEncoding(Raw.toUtf8()));
-    if (Out.contains(QLatin1Char('/')) || Out.contains(QLatin1Char('\\')) || hasControl(Out)) {
+    if (!IsSingleName(Out)) {
         Error = QStringLiteral("The name \"%1\" holds a separator or a control character").arg(Raw.simplified());
         Out.clear();
         return false;

@@ -3,6 +3,7 @@
 // recurse, run past the input or allocate without bound.
 #include "submission/engine/rtfcodec.h"
 
+#include "common/chars.h"
 #include "common/textcodec.h"
 
 #include <QHash>
@@ -30,16 +31,6 @@ constexpr int kMaxIndentTwips = 31680; // 22 inches: wider than any page
 
 bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-int hexValue(unsigned char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 enum class Dest {
     Text,
@@ -270,8 +261,8 @@ void Reader::controlSymbol()
             m_pos = m_size;
             return;
         }
-        const int hi = hexValue(m_data[m_pos]);
-        const int lo = hexValue(m_data[m_pos + 1]);
+        const int hi = HexDigitValue(m_data[m_pos]);
+        const int lo = HexDigitValue(m_data[m_pos + 1]);
         if (hi < 0 || lo < 0)
             return;
         m_pos += 2;
