@@ -399,6 +399,7 @@ TEST(SiteCheckerHub, TheExplorerSortsSizesAsNumbersAndDatesAsDates)
     EXPECT_EQ(order(), "aBcd");
     for (int language : {LangEnglish, LangGerman, LangFrench}) {
         LanguageDispatcher::instance().setActiveLanguage(language);
+        QApplication::processEvents();
         vt::test::saveScreenshot(&hub, QStringLiteral("sitechecker_hub_explorer_%1").arg(language));
     }
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
@@ -424,6 +425,7 @@ TEST(SiteCheckerHub, LinkPopularityHasOneMatchCountAndItsOwnEnginesFile)
     options->pcOptions->setCurrentIndex(3);
     for (int language : {LangEnglish, LangGerman, LangFrench}) {
         LanguageDispatcher::instance().setActiveLanguage(language);
+        QApplication::processEvents();
         vt::test::saveScreenshot(options, QStringLiteral("sitechecker_options_popularity_%1").arg(language));
     }
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
