@@ -89,6 +89,14 @@ TEST(SiteCheckerHubLife, TheValidatorRunsAgainInAHubMadeAgainAndOutlivesIt)
         EXPECT_EQ(results->Messages().size(), 1u) << visit;
         ASSERT_NE(ValidatorWindow(), nullptr);
         EXPECT_EQ(ValidatorWindow()->PageList, &hub.FileList());
+        if (visit == 0) {
+            // A message of the tab opens its page in the validator.
+            const THTMLMessage message = results->Messages().front();
+            emit results->GoToMessage(message, false);
+            EXPECT_TRUE(ValidatorWindow()->isVisible());
+            EXPECT_EQ(ValidatorWindow()->DocumentName(), message.FileName);
+            ValidatorWindow()->close();
+        }
     }
 
     // The validator window stays and no longer reaches the hub's page list.
