@@ -711,21 +711,6 @@ void TfrmValidator::SavePlacement() const
         qWarning("The validator's layout could not be stored in %s", qPrintable(ini.path()));
 }
 
-QString TfrmValidator::ReportTag(const QString &Tag) const
-{
-    const TValidatorReportData data = ValidatorReportData(m_results->Messages(), m_st.text(QStringLiteral("strNoError")),
-                                                          m_st.text(QStringLiteral("IDS_15")));
-    if (Tag == u"FILECOUNT")
-        return QString::number(PageList ? PageList->Count() : 0);
-    if (Tag == u"ERRORCOUNT")
-        return QString::number(data.Errors);
-    if (Tag == u"WARNINGCOUNT")
-        return QString::number(data.Warnings);
-    if (Tag == u"DETAILS")
-        return data.Details;
-    return {};
-}
-
 // ---------------------------------------------------------------------------
 
 TfrmValidator *ValidatorWindow()

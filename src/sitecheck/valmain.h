@@ -93,7 +93,6 @@ public:
     // Opens the message's document when another one is shown and goes to its
     // line (selected to edit, or only shown).
     void GoToMessage(const THTMLMessage &Message, bool Edit);
-    QString ReportTag(const QString &Tag) const;
     // The address the preview shows the editor's text as: relative links
     // resolve against it.
     QUrl PreviewBase() const;
