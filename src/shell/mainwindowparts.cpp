@@ -11,6 +11,7 @@
 #include "sitecheck/rankingmain.h"
 #include "sitecheck/sitescanner.h"
 #include "sitecheck/strelv.h"
+#include "sitecheck/valmain.h"
 #include "submission/browseranmeldung.h"
 #include "submission/detailmulti.h"
 #include "submission/enginesexportunit.h"
@@ -263,9 +264,14 @@ TMainWindowParts MainWindowParts()
         dialog.exec();
     });
     parts.tools.insert(tools::SiteChecker, [](TfrmHauptFormular &window) {
-        TfrmWebsiteKorvexMain hub(&window);
-        hub.exec();
+        // Made once and kept with the main window: results, tabs and tool
+        // windows outlive a visit of another section.
+        auto *hub = window.findChild<TfrmWebsiteKorvexMain *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!hub)
+            hub = new TfrmWebsiteKorvexMain(&window);
+        hub->exec();
     });
+    parts.tools.insert(tools::HtmlEditor, [](TfrmHauptFormular &) { RunHtmlEditor(); });
     parts.tools.insert(tools::Ranker, [](TfrmHauptFormular &window) {
         tfrmrankingmain ranker(&window);
         ranker.exec();

@@ -1,8 +1,10 @@
 #include "sitecheck/checkwindow.h"
 
+#include "common/inifile.h"
 #include "common/messages.h"
 #include "common/urlopener.h"
 #include "sitecheck/checkini.h"
+#include "sitecheck/engine/checkoptions.h"
 #include "sitecheck/engine/checkreport.h"
 #include "sitecheck/engine/htmltext.h"
 #include "sitecheck/engine/reporter.h"
@@ -85,6 +87,7 @@ TCheckWindow::TCheckWindow(TsxLinkChecker *Engine, const QString &Strings, QWidg
     sbBadOnly->setCheckable(true);
     connect(sbBadOnly, &QAction::triggered, this, [this](bool on) { SetBrokenOnly(on); });
     m_toolBar->addAction(sbBadOnly);
+    sgReport->addAction(sbBadOnly);
     aRecheck = action("aRecheck", &TCheckWindow::recheck, true);
     m_toolBar->addSeparator();
     aSave = action("aSave", &TCheckWindow::saveResults, true);
@@ -99,15 +102,20 @@ TCheckWindow::TCheckWindow(TsxLinkChecker *Engine, const QString &Strings, QWidg
         for (QAction *a : {aFind, aCopy, aProps, aOpenIE})
             a->setEnabled(true);
     });
-    connect(sgReport->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
-        // A hidden row is skipped in the direction of the move.
-        if (i.isValid() && sgReport->isRowHidden(i.row())) {
-            for (int r = i.row() + 1; r < m_grid->RowCount(); ++r)
-                if (!sgReport->isRowHidden(r))
-                    return SetCurrentRow(r);
-        }
-        UpdateRowActions();
-    });
+    connect(sgReport->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &i, const QModelIndex &previous) {
+                // A hidden row is skipped in the direction of the move; with no
+                // shown row that way the selection stays where it was.
+                if (i.isValid() && sgReport->isRowHidden(i.row())) {
+                    const int step = previous.isValid() && previous.row() > i.row() ? -1 : 1;
+                    for (int r = i.row() + step; r >= 0 && r < m_grid->RowCount(); r += step)
+                        if (!sgReport->isRowHidden(r))
+                            return SetCurrentRow(r);
+                    if (previous.isValid() && !sgReport->isRowHidden(previous.row()))
+                        return SetCurrentRow(previous.row());
+                }
+                UpdateRowActions();
+            });
     connect(m_grid, &QAbstractItemModel::dataChanged, this, [this] { UpdateRowActions(); });
     connect(sgReport, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { doubleClicked(i.row()); });
     connect(sgReport->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
@@ -120,6 +128,25 @@ TCheckWindow::TCheckWindow(TsxLinkChecker *Engine, const QString &Strings, QWidg
     });
     sgReport->setColumnWidth(0, 280);
     FollowLanguage(this, [this] { ApplyLanguage(); });
+}
+
+void TCheckWindow::StoreEngineSettings(const QString &Section)
+{
+    // The window's own store: what its engine last ran with.
+    IniFile ini(CheckIniPath());
+    ini.load();
+    const QString prefix = QStringLiteral("sxLinkChecker1.");
+    QStringList tags;
+    for (int t = 0; t < kLinkTagCount; ++t)
+        if (m_engine->ReportLinks & LinkTagBit(TLinkTag(t)))
+            tags << LinkTagBoxName(t).mid(3);
+    ini.writeBool(Section, prefix + QStringLiteral("CheckExternalLinks"), m_engine->CheckExternalLinks);
+    ini.writeInteger(Section, prefix + QStringLiteral("MaxThreadCount"), m_engine->MaxThreadCount);
+    WriteIniList(ini, Section, prefix + QStringLiteral("ReportLinks"), tags);
+    WriteIniList(ini, Section, prefix + QStringLiteral("SkipTypes"), m_engine->SkipTypes);
+    StoreMoreSettings(ini, Section, prefix);
+    if (!ini.save())
+        qWarning("The checker's settings could not be stored in %s", qPrintable(ini.path()));
 }
 
 void TCheckWindow::ApplyLanguage()
@@ -260,10 +287,16 @@ bool TCheckWindow::SetBrokenOnly(bool On)
             return false;
         }
     }
+    // One pass with the header's updates held: each hidden row would
+    // otherwise re-measure every row before it.
+    QHeaderView *rows = sgReport->verticalHeader();
+    rows->setUpdatesEnabled(false);
     for (int row = 0; row < m_grid->RowCount(); ++row) {
         const QString s = m_grid->Cell(row, 1);
         sgReport->setRowHidden(row, On && (s == u"ok" || s == u"skip external" || s == u"skip type"));
     }
+    rows->setUpdatesEnabled(true);
+    sgReport->viewport()->update();
     const int row = CurrentRow();
     if (row >= 0 && row + 1 < m_grid->RowCount())
         SetCurrentRow(row + 1);
@@ -272,12 +305,23 @@ bool TCheckWindow::SetBrokenOnly(bool On)
 
 bool TCheckWindow::SaveResults(const QString &FileName)
 {
+    const QByteArray bytes = WriteWebFileInfos(m_grid->Infos());
+    // What is saved must open again.
+    if (bytes.size() > kMaxResultFileBytes) {
+        showError(m_st.text(QStringLiteral("SaveError")).arg(tooLargeText()));
+        return false;
+    }
     QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(WriteWebFileInfos(m_grid->Infos())) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
         showError(m_st.text(QStringLiteral("SaveError")).arg(file.errorString()));
         return false;
     }
     return true;
+}
+
+QString TCheckWindow::tooLargeText() const
+{
+    return m_st.text(QStringLiteral("FileTooLarge")).arg(kMaxResultFileBytes / (1024 * 1024));
 }
 
 bool TCheckWindow::OpenResults(const QString &FileName)
@@ -287,6 +331,10 @@ bool TCheckWindow::OpenResults(const QString &FileName)
         return false;
     TWebFileInfos infos;
     QString error;
+    if (file.size() > kMaxResultFileBytes) {
+        showError(m_st.text(QStringLiteral("ReadError")).arg(tooLargeText()));
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly) || !ReadWebFileInfos(file.readAll(), infos, &error)) {
         showError(m_st.text(QStringLiteral("ReadError")).arg(error.isEmpty() ? file.errorString() : error));
         return false;

@@ -15,6 +15,8 @@ class QToolBar;
 
 namespace vt {
 
+class IniFile;
+
 // What the link checker and the load-time checker windows share: the result
 // grid with its colours, find, copy, properties, open in browser, "Broken
 // only", check again, the result files and the status bar. The engine's
@@ -39,6 +41,9 @@ public:
     // Pressed: hides the rows that are not broken; false (released, with a
     // message) when there are none.
     bool SetBrokenOnly(bool On);
+    // Result files are read whole; bigger ones are refused, and none that
+    // big is written.
+    static constexpr qint64 kMaxResultFileBytes = 256LL * 1024 * 1024;
     bool SaveResults(const QString &FileName);
     // Keeps the current rows when the file is damaged or missing.
     bool OpenResults(const QString &FileName);
@@ -47,8 +52,13 @@ public:
 
     QAction *aFind, *aCopy, *aProps, *aOpenIE, *sbBadOnly, *aRecheck, *aSave, *aOpen, *aReport, *aStop;
 
+    // Writes the engine's settings to the window's section of "check.ini".
+    void StoreEngineSettings(const QString &Section);
+
 protected:
     void BeginCheck(const QString &Url);
+    // Settings a window's engine has beyond the link checker's.
+    virtual void StoreMoreSettings(IniFile &Ini, const QString &Section, const QString &Prefix) {}
     // The report's text for one placeholder of this tool's template.
     virtual QString ReportTag(const QString &Tag);
     virtual void ApplyLanguage();
@@ -75,6 +85,7 @@ private:
     void saveResults();
     void openResults();
     void doubleClicked(int Row);
+    QString tooLargeText() const;
 
     TsxLinkChecker *m_engine;
     TCheckGrid *m_grid;

@@ -114,6 +114,7 @@ void LinkCheckerEntry(const QString &Root, TFileList *FileList, const TToolStart
         OnStart(StringTable(QStringLiteral("linkchecker")).text(QStringLiteral("IDS_0")).left(255));
     window->StartCheck(Root);
     if (g_window) {
+        window->StoreEngineSettings(QStringLiteral("LinkCHECKER"));
         DockToolWindow(window, ReportParent);
         window->OnProgress = nullptr;
     }

@@ -1,9 +1,7 @@
 #include "sitecheck/engineseditor.h"
 
 #include "common/globvars.h"
-#include "common/inifile.h"
 #include "common/messages.h"
-#include "sitecheck/checkini.h"
 #include "ui/languagefollow.h"
 
 #include <QCheckBox>
@@ -249,29 +247,15 @@ TPopularityOptionsPage::TPopularityOptionsPage(QWidget *parent) : QWidget(parent
 {
     setObjectName(QStringLiteral("TPopularityOptionsPage"));
     auto *layout = new QVBoxLayout(this);
-    auto *row = new QHBoxLayout;
-    auto *label = new QLabel(this);
-    seMatches = new QSpinBox(this);
-    seMatches->setRange(1, 1000);
-    seMatches->setValue(30);
-    row->addWidget(label);
-    row->addWidget(seMatches);
-    row->addStretch();
-    layout->addLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
     Editor = new TfrmEngines(true, this);
     Editor->setWindowFlags(Qt::Widget);
     layout->addWidget(Editor, 1);
-    FollowLanguage(this, [label] {
-        label->setText(StringTable(QStringLiteral("rankingmain")).text(QStringLiteral("lbMatches")));
-    });
     LoadOptions();
 }
 
 void TPopularityOptionsPage::LoadOptions()
 {
-    IniFile ini(CheckIniPath());
-    ini.load();
-    seMatches->setValue(std::clamp(ini.readInteger(QStringLiteral("Popularity"), QStringLiteral("SearchMatches"), 30), 1, 1000));
     Editor->LoadEngines();
 }
 
@@ -284,10 +268,7 @@ bool TPopularityOptionsPage::SaveOptions()
         showError(Editor->FileName + QStringLiteral(": ") + error);
         return false;
     }
-    IniFile ini(CheckIniPath());
-    ini.load();
-    ini.writeInteger(QStringLiteral("Popularity"), QStringLiteral("SearchMatches"), seMatches->value());
-    return ini.save();
+    return true;
 }
 
 } // namespace vt

@@ -54,7 +54,7 @@ private:
 };
 
 // The popularity checker's page of the site checker's options: its engines
-// with their "Active" flags and the number of results to read.
+// with their "Active" flags.
 class TPopularityOptionsPage : public QWidget, public IToolOptionsPage
 {
     Q_OBJECT
@@ -65,7 +65,6 @@ public:
     bool SaveOptions() override;
 
     TfrmEngines *Editor;
-    QSpinBox *seMatches;
 };
 
 } // namespace vt

@@ -81,9 +81,11 @@ bool TfrmLoadTime::CheckPages(const QStringList &Pages, const TToolProgressEvent
     cbURLs->clear();
     TsxLoadTimeChecker *engine = LoadTimeEngine();
     engine->ForceEmbeddedOnly = true;
-    engine->FreeInfosOnStart = false;
     bool go = true;
     for (int i = 0; i < Pages.size() && go; ++i) {
+        // The records of every page stay until the run ends; the first page
+        // of a run frees those of the run before.
+        engine->FreeInfosOnStart = i == 0;
         BeginCheck(Pages[i]);
         engine->StopAll();
         if (Grid()->RowCount() > 0) {
@@ -97,6 +99,13 @@ bool TfrmLoadTime::CheckPages(const QStringList &Pages, const TToolProgressEvent
             OnProgress(i + 1, int(Pages.size()), go);
     }
     return go;
+}
+
+void TfrmLoadTime::StoreMoreSettings(IniFile &Ini, const QString &Section, const QString &Prefix)
+{
+    WriteIniList(Ini, Section, Prefix + QStringLiteral("CheckSpeeds"), LoadTimeEngine()->CheckSpeeds());
+    WriteIniList(Ini, Section, Prefix + QStringLiteral("DocExtensions"), LoadTimeEngine()->DocExtensions);
+    WriteIniList(Ini, Section, Prefix + QStringLiteral("EmbeddedLinks"), LoadTimeEngine()->EmbeddedLinks);
 }
 
 void TfrmLoadTime::ShowPage(int Index)
@@ -134,7 +143,7 @@ void TfrmLoadTime::ShowLoadedRow(int Row, const TWebFileInfo &Info)
 
 QString TfrmLoadTime::TotalText(int SpeedIndex) const
 {
-    return QString::number(LoadTimeColumnTotal(*Grid(), 5 + SpeedIndex), 'f', 1) + QStringLiteral(" s");
+    return LoadTimeSeconds(LoadTimeColumnTotal(*Grid(), 5 + SpeedIndex));
 }
 
 void TfrmLoadTime::updateTotals()
@@ -161,7 +170,7 @@ void TfrmLoadTime::updateTotals()
 QString TfrmLoadTime::ReportTag(const QString &Tag)
 {
     if (Tag == u"TIMETABLE")
-        return LoadTimeTable(*Grid(), m_st);
+        return LoadTimeTable(*Grid(), m_st, m_rootUrl);
     return TCheckWindow::ReportTag(Tag);
 }
 
@@ -221,6 +230,7 @@ void LoadTimeEntry(const QString &Root, TFileList *FileList, const TToolStartEve
         OnEnd();
     if (!g_window)
         return;
+    window->StoreEngineSettings(QStringLiteral("LOADTIMECOUNTER"));
     DockToolWindow(window, ReportParent);
     if (window->PageCount() > 0)
         window->ShowPage(0);

@@ -1,13 +1,12 @@
 #include "sitecheck/popularity.h"
 
 #include "common/globvars.h"
-#include "common/inifile.h"
 #include "common/stringtable.h"
-#include "sitecheck/checkini.h"
 #include "sitecheck/chkmain.h"
 #include "sitecheck/engine/filelist.h"
 #include "sitecheck/engine/queryrun.h"
 #include "sitecheck/engine/rankreport.h"
+#include "sitecheck/strelvoptions.h"
 #include "ui/languagefollow.h"
 
 #include <QEventLoop>
@@ -59,15 +58,15 @@ void PopularityEntry(const QString &Root, TFileList *FileList, const TToolStartE
     QStringList urls = FileList && FileList->Count() > 0 ? FileList->Names() : QStringList{Root};
     urls.removeAll(QString());
 
+    // The engines file and the match count are the hub's run options.
+    const TfrmStrelvpOptions *options = SiteCheckerOptions();
     TEngines all;
-    all.LoadFromFile(GlobaleVariablen.ProgrammPfad + QStringLiteral("engines.cfg"));
+    all.LoadFromFile(options ? options->EnginesFile() : GlobaleVariablen.ProgrammPfad + QStringLiteral("engines.cfg"));
     TEngines engines;
     for (const TEngineInfo &e : all.Items)
         if (e.Selected)
             engines.Items.push_back(e);
-    IniFile ini(CheckIniPath());
-    ini.load();
-    const int matches = std::clamp(ini.readInteger(QStringLiteral("Popularity"), QStringLiteral("SearchMatches"), 30), 1, 1000);
+    const int matches = options ? options->SearchMatches() : 30;
 
     std::vector<TQueryJob> jobs;
     for (int e = 0; e < engines.Count(); ++e)
@@ -119,6 +118,16 @@ void PopularityEntry(const QString &Root, TFileList *FileList, const TToolStartE
         auto *count = new QTableWidgetItem(QString::number(r.Links.size()));
         count->setTextAlignment(Qt::AlignCenter);
         list->setItem(row, 2, count);
+    }
+    if (engines.Count() == 0) {
+        // An empty list would not say why: no engine was active.
+        list->setRowCount(1);
+        list->setSpan(0, 0, 1, list->columnCount());
+        auto *note = new QTableWidgetItem(StringTable(QStringLiteral("rankingmain")).text(QStringLiteral("PopulNoEngine")));
+        note->setToolTip(note->text());
+        list->setItem(0, 0, note);
+    } else {
+        list->clearSpans();
     }
     if (OnEnd)
         OnEnd();

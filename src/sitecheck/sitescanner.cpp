@@ -99,8 +99,11 @@ TfrmSiteScanner::TfrmSiteScanner(QWidget *parent)
     lbFound->setMinimumWidth(90);
     lbCount = new QLabel(status);
     lbCount->setMinimumWidth(50);
+    lbFree = new QLabel(status);
+    lbFree->setMinimumWidth(50);
     status->addWidget(lbFound);
-    status->addWidget(lbCount, 1);
+    status->addWidget(lbCount);
+    status->addWidget(lbFree, 1);
     outer->addWidget(status);
 
     connect(btnScannen, &QPushButton::clicked, this, &TfrmSiteScanner::Scan);

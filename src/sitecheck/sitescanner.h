@@ -34,7 +34,7 @@ public:
     QGroupBox *gbTags;
     QCheckBox *ckbTags[12];
     QListWidget *ListBox1;
-    QLabel *lbFound, *lbCount;
+    QLabel *lbFound, *lbCount, *lbFree; // the status bar's three panels
     QPushButton *btnScannen, *btnSpeichern, *btnClose, *Button1;
     bool ScanAborted = false;
 

@@ -1,5 +1,6 @@
 #include "sitecheck/strelv.h"
 
+#include "common/globvars.h"
 #include "common/inifile.h"
 #include "common/messages.h"
 #include "sitecheck/actionselect.h"
@@ -30,6 +31,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -38,27 +40,48 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSplitter>
+#include <QShortcut>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <climits>
 
 namespace vt {
 
 namespace {
 
 const int kRecentMax = 10;
-const QString kSection = QStringLiteral("HAUPT");
 
-QString withoutAccelerator(QString text)
+// A file of the explorer's list: sorts by name without regard to case, by
+// size as a number and by date, not by the texts shown.
+class TExplorerItem : public QTreeWidgetItem
 {
-    return text.remove(u'&').remove(QStringLiteral("..."));
-}
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        switch (treeWidget() ? treeWidget()->sortColumn() : 0) {
+        case 1:
+            return data(1, Qt::UserRole).toLongLong() < other.data(1, Qt::UserRole).toLongLong();
+        case 2:
+            return data(2, Qt::UserRole).toDateTime() < other.data(2, Qt::UserRole).toDateTime();
+        default:
+            return text(0).compare(other.text(0), Qt::CaseInsensitive) < 0;
+        }
+    }
+};
+
+const QString kSection = QStringLiteral("HAUPT");
 
 } // namespace
 
@@ -139,6 +162,9 @@ TfrmWebsiteKorvexMain::TfrmWebsiteKorvexMain(QWidget *parent, std::vector<TSiteT
 TfrmWebsiteKorvexMain::~TfrmWebsiteKorvexMain()
 {
     ValidatorOpener() = nullptr;
+    // The validator outlives the hub: it must not keep reading its page list.
+    if (TfrmValidator *validator = ValidatorWindow(); validator && validator->PageList == &m_fileList)
+        validator->PageList = nullptr;
     m_actionSelect->SaveState();
 }
 
@@ -204,7 +230,13 @@ void TfrmWebsiteKorvexMain::buildMenus()
             OpenURL(QString::fromStdString(NormalizeURL(answer.trimmed().toStdString())));
     });
     connect(aSaveReport, &QAction::triggered, this, [this] {
-        const QString name = QFileDialog::getSaveFileName(this, m_st.text(QStringLiteral("SelectHtml")), QString(),
+        // The dialog starts at the last report written.
+        IniFile ini(CheckIniPath());
+        ini.load();
+        QString start = ini.readString(kSection, QStringLiteral("sdSaveHTML.FileName"));
+        if (start.isEmpty())
+            start = ini.readString(kSection, QStringLiteral("sdSaveHTML.InitialDir"));
+        const QString name = QFileDialog::getSaveFileName(this, m_st.text(QStringLiteral("SelectHtml")), start,
                                                           m_st.text(QStringLiteral("HtmlFilter")));
         if (!name.isEmpty())
             SaveReport(QFileInfo(name).suffix().isEmpty() ? name + QStringLiteral(".htm") : name);
@@ -239,8 +271,21 @@ void TfrmWebsiteKorvexMain::buildMenus()
     view->addAction(aViewExplorer);
     view->addAction(aViewURLTree);
 
+    // The recent lists drop down from the tool bar beside their open buttons.
+    auto recentButton = [toolBar](QMenu *menu, const char *name) {
+        auto *button = new QToolButton(toolBar);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setArrowType(Qt::DownArrow);
+        button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+        toolBar->addWidget(button);
+        return button;
+    };
     toolBar->addAction(aOpenFile);
+    tbRecentFiles = recentButton(mmFiles, "tbRecentFiles");
     toolBar->addAction(aOpenURL);
+    tbRecentURLs = recentButton(mmURLs, "tbRecentURLs");
     toolBar->addAction(aSaveReport);
     toolBar->addSeparator();
     toolBar->addActions(toolActions);
@@ -276,6 +321,10 @@ void TfrmWebsiteKorvexMain::buildPanels()
     lvFiles->setRootIsDecorated(false);
     lvFiles->setColumnCount(3);
     lvFiles->setSortingEnabled(true);
+    lvFiles->sortByColumn(0, Qt::AscendingOrder);
+    // The sorted column clicked again turns the order; another one sorts ascending.
+    for (int c = 0; c < 3; ++c)
+        lvFiles->headerItem()->setData(c, Qt::InitialSortOrderRole, int(Qt::AscendingOrder));
     lvFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvFiles->setContextMenuPolicy(Qt::ActionsContextMenu);
     const QList<QAction *> inspectActions{aChecker, aValidator, aLoadTime, aShrinker, aInspect};
@@ -295,7 +344,9 @@ void TfrmWebsiteKorvexMain::buildPanels()
         lvFiles->addAction(item);
     }
     connect(tvFolders->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &i) { listFolder(m_folders->filePath(i)); });
+            [this](const QModelIndex &i) { ListFolder(m_folders->filePath(i)); });
+    auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), tvFolders, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(refresh, &QShortcut::activated, this, &TfrmWebsiteKorvexMain::refreshFolders);
     connect(lvFiles, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
         OpenFile(item->data(0, Qt::UserRole).toString());
     });
@@ -303,6 +354,8 @@ void TfrmWebsiteKorvexMain::buildPanels()
     tvURLTree = new QTreeWidget(m_left);
     tvURLTree->setObjectName(QStringLiteral("tvURLTree"));
     tvURLTree->header()->hide();
+    // Addresses of one site differ at their end: cut them in the middle.
+    tvURLTree->setTextElideMode(Qt::ElideMiddle);
     tvURLTree->setContextMenuPolicy(Qt::ActionsContextMenu);
     tvURLTree->addActions({aOpenFromTree, aAsList, aAsHierarchy});
     tvURLTree->addTopLevelItem(new QTreeWidgetItem);
@@ -311,8 +364,7 @@ void TfrmWebsiteKorvexMain::buildPanels()
     connect(aAsList, &QAction::triggered, this, &TfrmWebsiteKorvexMain::ShowURLTreeAsList);
     connect(aAsHierarchy, &QAction::triggered, this, &TfrmWebsiteKorvexMain::ShowURLTreeAsHierarchy);
     connect(tvURLTree, &QTreeWidget::currentItemChanged, this, [this] {
-        const QTreeWidgetItem *item = tvURLTree->currentItem();
-        const auto *info = item ? static_cast<const TWebFileInfo *>(item->data(0, Qt::UserRole).value<void *>()) : nullptr;
+        const TWebFileInfo *info = treeInfo(tvURLTree->currentItem());
         aOpenFromTree->setEnabled(info && info->Available && info->FileType.contains(QStringLiteral("text")));
     });
 
@@ -340,6 +392,10 @@ void TfrmWebsiteKorvexMain::buildPanels()
     const int treeWidth = std::clamp(ini.readInteger(kSection, QStringLiteral("URLTreeWidth"), 200), 50, 2000);
     m_left->setSizes({explorerWidth, treeWidth});
     m_splitter->setSizes({explorerWidth + treeWidth, 600});
+    const QPoint place(ini.readInteger(kSection, QStringLiteral("Left"), INT_MIN),
+                       ini.readInteger(kSection, QStringLiteral("Top"), INT_MIN));
+    if (place.x() != INT_MIN && place.y() != INT_MIN && QGuiApplication::screenAt(place + QPoint(20, 20)))
+        move(place);
     const QString lastDir = ini.readString(kSection, QStringLiteral("LastExpDir"));
     const QModelIndex last = lastDir.isEmpty() ? QModelIndex() : m_folders->index(lastDir);
     tvFolders->setCurrentIndex(last.isValid() ? last : m_folders->index(QDir::homePath()));
@@ -355,7 +411,7 @@ void TfrmWebsiteKorvexMain::updatePanels()
     m_left->setVisible(aViewExplorer->isChecked() || aViewURLTree->isChecked());
 }
 
-void TfrmWebsiteKorvexMain::listFolder(const QString &Folder)
+void TfrmWebsiteKorvexMain::ListFolder(const QString &Folder)
 {
     lvFiles->clear();
     if (Folder.isEmpty())
@@ -363,10 +419,13 @@ void TfrmWebsiteKorvexMain::listFolder(const QString &Folder)
     const QFileInfoList files = QDir(Folder).entryInfoList(
         {QStringLiteral("*.htm"), QStringLiteral("*.html"), QStringLiteral("*.shtml")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &f : files) {
-        auto *item = new QTreeWidgetItem(lvFiles);
+        auto *item = new TExplorerItem(lvFiles);
+        const qint64 kb = std::max<qint64>(1, (f.size() + 512) / 1024);
         item->setText(0, f.fileName());
-        item->setText(1, QStringLiteral("%1 KB").arg(std::max<qint64>(1, (f.size() + 512) / 1024)));
+        item->setText(1, QStringLiteral("%1 KB").arg(kb));
+        item->setData(1, Qt::UserRole, kb);
         item->setText(2, QLocale().toString(f.lastModified(), QLocale::ShortFormat));
+        item->setData(2, Qt::UserRole, f.lastModified());
         item->setData(0, Qt::UserRole, f.absoluteFilePath());
         item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
     }
@@ -379,6 +438,9 @@ void TfrmWebsiteKorvexMain::applyLanguage()
     for (QAction *a : {aOpenFile, aOpenURL, aSaveReport, aChecker, aValidator, aLoadTime, aPopul, aShrinker, aInspect,
                        aToolOptions, aToolsConfig, aViewExplorer, aViewURLTree, aOpenFromTree, aAsList, aAsHierarchy})
         a->setText(m_st.text(a->objectName()));
+    for (QAction *a : {aOpenFile, aOpenURL, aSaveReport, aChecker, aValidator, aLoadTime, aPopul, aShrinker, aInspect,
+                       aToolOptions, aToolsConfig, aViewExplorer, aViewURLTree})
+        a->setStatusTip(m_st.text(QStringLiteral("Hint") + a->objectName()));
     for (QAction *a : lvFiles->actions())
         a->setText(m_st.text(a->objectName().chopped(5)));
     for (QMenu *menu : findChildren<QMenu *>())
@@ -430,6 +492,8 @@ void TfrmWebsiteKorvexMain::rebuildRecentMenus()
         mmURLs->addAction(url, this, [this, url] { OpenURL(url); });
     mmFiles->setEnabled(!mmFiles->isEmpty());
     mmURLs->setEnabled(!mmURLs->isEmpty());
+    tbRecentFiles->setEnabled(!mmFiles->isEmpty());
+    tbRecentURLs->setEnabled(!mmURLs->isEmpty());
 }
 
 bool TfrmWebsiteKorvexMain::chooseTool(int &Tool)
@@ -491,18 +555,15 @@ void TfrmWebsiteKorvexMain::InspectSite(int Tool)
 {
     if (m_root.isEmpty() || m_running)
         return;
-    // A tool chosen alone that is not built yet says so.
-    if (Tool >= 1 && Tool <= 5 && !m_tools[Tool - 1].Entry) {
-        showInformation(m_st.text(QStringLiteral("NotBuilt")).arg(withoutAccelerator(m_st.text(m_tools[Tool - 1].Name))));
-        if (Tool != 1 && Tool != 3)
-            return;
-    }
     m_running = true;
     m_cancelled = false;
     aSaveReport->setEnabled(false);
     m_fileList.Clear();
     for (int i = 0; i < 5; ++i)
         pcReport->setTabVisible(i, false);
+    // The tree shows the previous check until this one has ended; a cancelled
+    // check leaves it empty.
+    ClearURLTree();
 
     const bool rootOnly = m_options->CheckRootOnly();
     const bool local = m_root.startsWith(u"file:", Qt::CaseInsensitive);
@@ -598,7 +659,11 @@ void TfrmWebsiteKorvexMain::ToolEnd()
 QTreeWidgetItem *TfrmWebsiteKorvexMain::addTreeNode(QTreeWidgetItem *Parent, const QString &Url, const TWebFileInfo *Info)
 {
     auto *item = new QTreeWidgetItem(Parent, {Url});
-    item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(const_cast<TWebFileInfo *>(Info))));
+    item->setToolTip(0, Url);
+    // A node keeps the address of its grid row, never the row's record: the
+    // records go with the next check, the tree may stay.
+    if (Info)
+        item->setData(0, Qt::UserRole, Info->URL);
     if (!Info)
         return item;
     if (Info->FileType == u"skip type" || Info->FileType == u"skip external") {
@@ -610,6 +675,14 @@ QTreeWidgetItem *TfrmWebsiteKorvexMain::addTreeNode(QTreeWidgetItem *Parent, con
         item->setForeground(0, QColor(Qt::red));
     }
     return item;
+}
+
+void TfrmWebsiteKorvexMain::ClearURLTree()
+{
+    qDeleteAll(tvURLTree->topLevelItem(0)->takeChildren());
+    aAsList->setEnabled(false);
+    aAsHierarchy->setEnabled(false);
+    aOpenFromTree->setEnabled(false);
 }
 
 void TfrmWebsiteKorvexMain::ShowURLTreeAsList()
@@ -661,12 +734,20 @@ void TfrmWebsiteKorvexMain::ShowURLTreeAsHierarchy()
     root->setExpanded(true);
 }
 
+const TWebFileInfo *TfrmWebsiteKorvexMain::treeInfo(const QTreeWidgetItem *Item) const
+{
+    // Looked up in the grid each time: a record the grid no longer shows is gone.
+    const TfrmCheckMain *checker = LinkCheckerWindow();
+    const QString address = Item ? Item->data(0, Qt::UserRole).toString() : QString();
+    return checker && !address.isEmpty() ? checker->Grid()->Info(checker->Grid()->RowOf(address)) : nullptr;
+}
+
 void TfrmWebsiteKorvexMain::openFromTree()
 {
     QTreeWidgetItem *item = tvURLTree->currentItem();
     if (!item || item == tvURLTree->topLevelItem(0))
         return;
-    const auto *info = static_cast<const TWebFileInfo *>(item->data(0, Qt::UserRole).value<void *>());
+    const TWebFileInfo *info = treeInfo(item);
     if (!info || !info->Available || !info->FileType.contains(QStringLiteral("text")))
         return;
     const QString url = item->text(0);
@@ -683,18 +764,18 @@ void TfrmWebsiteKorvexMain::OpenInValidator(const QString &Url)
         showError(m_st.text(QStringLiteral("IDS_11")));
         return;
     }
-    if (!m_tools[1].Entry) {
-        showInformation(m_st.text(QStringLiteral("NotBuilt")).arg(withoutAccelerator(m_st.text(m_tools[1].Name))));
-        return;
-    }
     TfrmValidator *validator = EnsureValidatorWindow();
+    if (validator->DocumentOpen && validator->DocumentName() == Url)
+        return;
     if (!validator->CanLeaveDocument())
         return;
+    PrepareValidatorModality(validator);
     validator->HubDriven = true;
     validator->PageList = &m_fileList;
     validator->OpenDocument(Url);
     validator->HubDriven = false;
     validator->raise();
+    validator->activateWindow();
 }
 
 QString TfrmWebsiteKorvexMain::ReportTag(const QString &Tag)
@@ -715,7 +796,11 @@ QString TfrmWebsiteKorvexMain::ReportTag(const QString &Tag)
         return {};
     QStringList section;
     m_tools[i].Report(section);
-    return section.join(QString()) + QStringLiteral("<br>") + m_st.text(QStringLiteral("IDS_10"));
+    // Every tool names its anchors alike ("top", "broken", ...): each section
+    // gets its own, so a table of contents stays inside its section.
+    static const char *prefixes[5] = {"LC", "LV", "LT", "LP", "LS"};
+    return UniqueAnchors(section.join(QString()), QString::fromLatin1(prefixes[i])) + QStringLiteral("<br>")
+        + m_st.text(QStringLiteral("IDS_10"));
 }
 
 bool TfrmWebsiteKorvexMain::SaveReport(const QString &FileName)
@@ -748,7 +833,43 @@ void TfrmWebsiteKorvexMain::saveState()
     if (sizes.size() == 2 && sizes[1] > 0)
         ini.writeInteger(kSection, QStringLiteral("URLTreeWidth"), sizes[1]);
     ini.writeString(kSection, QStringLiteral("LastExpDir"), m_folders->filePath(tvFolders->currentIndex()));
+    // The hub keeps its place, not its size.
+    ini.writeInteger(kSection, QStringLiteral("Left"), x());
+    ini.writeInteger(kSection, QStringLiteral("Top"), y());
     ini.save();
+}
+
+bool TfrmWebsiteKorvexMain::event(QEvent *event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        // The hint of the control under the mouse; leaving it gives an empty
+        // one, and the window's own description comes back.
+        const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
+        m_status->setText(tip);
+        if (RegistryEintraege.IDInfoFensterMausSensitiv)
+            SetWndDescription(tip.isEmpty() ? m_st.text(QStringLiteral("IDS_12")) : tip);
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+void TfrmWebsiteKorvexMain::refreshFolders()
+{
+    // The folder tree is read again from the top; the chosen folder stays.
+    const QString current = m_folders->filePath(tvFolders->currentIndex());
+    QFileSystemModel *old = m_folders;
+    m_folders = new QFileSystemModel(this);
+    m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    m_folders->setRootPath(QDir::rootPath());
+    tvFolders->setModel(m_folders);
+    delete old;
+    for (int c = 1; c < m_folders->columnCount(); ++c)
+        tvFolders->hideColumn(c);
+    connect(tvFolders->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &i) { ListFolder(m_folders->filePath(i)); });
+    const QModelIndex again = current.isEmpty() ? QModelIndex() : m_folders->index(current);
+    tvFolders->setCurrentIndex(again.isValid() ? again : m_folders->index(QDir::homePath()));
+    ListFolder(m_folders->filePath(tvFolders->currentIndex()));
 }
 
 void TfrmWebsiteKorvexMain::closeEvent(QCloseEvent *event)

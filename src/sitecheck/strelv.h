@@ -17,6 +17,7 @@ class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
+class QToolButton;
 class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -86,6 +87,10 @@ public:
     void ToolEnd();
 
     void ShowURLTreeAsList();
+    void ClearURLTree();
+    // The explorer's file list shows the HTML files of Folder.
+    void ListFolder(const QString &Folder);
+    QTreeWidget *FileListView() const { return lvFiles; }
     void ShowURLTreeAsHierarchy();
     // Opens a page of the site in the HTML validator.
     void OpenInValidator(const QString &Url);
@@ -94,11 +99,13 @@ public:
         *aToolOptions, *aToolsConfig, *aViewExplorer, *aViewURLTree, *aOpenFromTree, *aAsList, *aAsHierarchy;
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 
 private:
     void buildMenus();
+    void refreshFolders();
     void buildPanels();
     void applyLanguage();
     void setRoot(const QString &Root);
@@ -109,7 +116,7 @@ private:
     void setBusy(bool Busy);
     void updatePanels();
     void openFromTree();
-    void listFolder(const QString &Folder);
+    const struct TWebFileInfo *treeInfo(const QTreeWidgetItem *Item) const;
     QTreeWidgetItem *addTreeNode(QTreeWidgetItem *Parent, const QString &Url, const struct TWebFileInfo *Info);
     void saveState();
 
@@ -135,6 +142,7 @@ private:
     QWidget *m_tabs[5];
     QLabel *m_status;
     QMenu *mmFiles, *mmURLs;
+    QToolButton *tbRecentFiles, *tbRecentURLs;
     StringTable m_st{QStringLiteral("sitechecker")};
 };
 

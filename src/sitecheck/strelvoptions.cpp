@@ -1,11 +1,17 @@
 #include "sitecheck/strelvoptions.h"
 
+#include "common/globvars.h"
 #include "common/messages.h"
+#include "sitecheck/engineseditor.h"
 #include "ui/languagefollow.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QFileDialog>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -14,61 +20,124 @@
 
 namespace vt {
 
+namespace {
+QPointer<TfrmStrelvpOptions> g_options;
+}
+
 TfrmStrelvpOptions::TfrmStrelvpOptions(const std::vector<TSiteTool> &Tools, QWidget *parent)
     : TfrmVTDialogfeld(parent)
 {
+    g_options = this;
     setObjectName(QStringLiteral("frmStrelvpOptions"));
     auto *layout = new QVBoxLayout(pnlMain);
     pcOptions = new QTabWidget(pnlMain);
     layout->addWidget(pcOptions);
-    QList<QLabel *> notes;
     for (size_t i = 0; i < Tools.size(); ++i) {
         IToolOptionsPage *page = Tools[i].CreateOptionsPage ? Tools[i].CreateOptionsPage(pcOptions) : nullptr;
         m_pages.push_back(page);
-        QWidget *host = nullptr;
-        if (page) {
-            host = page->Widget();
-        } else {
-            auto *note = new QLabel(pcOptions);
-            note->setAlignment(Qt::AlignCenter);
-            note->setWordWrap(true);
-            notes << note;
-            host = note;
-        }
+        QWidget *host = page ? page->Widget() : new QWidget(pcOptions);
         if (i == 3) { // the popularity checker's run options belong to the hub
-            auto *panel = new QWidget(pcOptions);
-            auto *form = new QFormLayout(panel);
-            ckbCheckRootOnly = new QCheckBox(panel);
-            ckbCheckRootOnly->setObjectName(QStringLiteral("ckbCheckRootOnly"));
-            ckbCheckRootOnly->setChecked(true);
-            seMatches = new QSpinBox(panel);
-            seMatches->setRange(1, 1000);
-            seMatches->setValue(30);
-            form->addRow(host);
-            form->addRow(ckbCheckRootOnly);
-            form->addRow(QStringLiteral("-"), seMatches);
-            host = panel;
+            m_engines = dynamic_cast<TPopularityOptionsPage *>(page);
+            host = popularityPanel(host);
         }
         pcOptions->addTab(host, QString());
     }
     btnAbbruch->setObjectName(QStringLiteral("btAbort"));
     resize(620, 480);
-    FollowLanguage(this, [this, notes, Tools] {
+    FollowLanguage(this, [this] {
         setWindowTitle(m_st.text(QStringLiteral("OptionsCaption")));
         const char *tabs[5] = {"ActChecker", "ActValidator", "TabLoad", "ActPopul", "ActShrinker"};
         for (int i = 0; i < pcOptions->count() && i < 5; ++i)
             pcOptions->setTabText(i, m_st.text(QString::fromLatin1(tabs[i])));
-        for (QLabel *note : notes)
-            note->setText(m_st.text(QStringLiteral("OptionsNotBuilt")));
         if (ckbCheckRootOnly) {
             ckbCheckRootOnly->setText(m_st.text(QStringLiteral("ckbCheckRootOnly")));
             if (auto *form = qobject_cast<QFormLayout *>(seMatches->parentWidget()->layout()))
                 if (auto *label = qobject_cast<QLabel *>(form->labelForField(seMatches)))
                     label->setText(m_st.text(QStringLiteral("seMatches")));
+            m_lbEngines->setText(m_st.text(QStringLiteral("edEngines")));
+            btChange->setText(m_st.text(QStringLiteral("btChange")));
+            btSave->setText(m_st.text(QStringLiteral("btSaveEngines")));
         }
         btnAbbruch->setText(m_st.text(QStringLiteral("btAbort")));
     });
     LoadPages();
+}
+
+QWidget *TfrmStrelvpOptions::popularityPanel(QWidget *EnginesPage)
+{
+    auto *panel = new QWidget(pcOptions);
+    auto *form = new QFormLayout(panel);
+    form->addRow(EnginesPage);
+    // Which engines file the run reads; like the two values below it starts
+    // from its preset in every run of the program.
+    edEngines = new QLineEdit(QStringLiteral("engines.cfg"), panel);
+    edEngines->setObjectName(QStringLiteral("edEngines"));
+    edEngines->setReadOnly(true);
+    btChange = new QPushButton(panel);
+    btChange->setObjectName(QStringLiteral("btChange"));
+    btSave = new QPushButton(panel);
+    btSave->setObjectName(QStringLiteral("btSaveEngines"));
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(edEngines, 1);
+    fileRow->addWidget(btChange);
+    fileRow->addWidget(btSave);
+    m_lbEngines = new QLabel(panel);
+    m_lbEngines->setBuddy(edEngines);
+    form->addRow(m_lbEngines, fileRow);
+    ckbCheckRootOnly = new QCheckBox(panel);
+    ckbCheckRootOnly->setObjectName(QStringLiteral("ckbCheckRootOnly"));
+    ckbCheckRootOnly->setChecked(true);
+    seMatches = new QSpinBox(panel);
+    seMatches->setObjectName(QStringLiteral("seMatches"));
+    seMatches->setRange(1, 1000);
+    seMatches->setValue(30);
+    form->addRow(ckbCheckRootOnly);
+    form->addRow(QStringLiteral("-"), seMatches);
+    connect(btChange, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, m_st.text(QStringLiteral("EnginesLoadTitle")), EnginesFile(),
+                                                          m_st.text(QStringLiteral("EnginesFilter")));
+        if (!path.isEmpty())
+            LoadEnginesFile(path);
+    });
+    connect(btSave, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, m_st.text(QStringLiteral("EnginesSaveTitle")), EnginesFile(),
+                                                          m_st.text(QStringLiteral("EnginesFilter")));
+        if (!path.isEmpty())
+            SaveEnginesFile(path);
+    });
+    return panel;
+}
+
+QString TfrmStrelvpOptions::EnginesFile() const
+{
+    return m_engines ? m_engines->Editor->FileName : GlobaleVariablen.ProgrammPfad + QStringLiteral("engines.cfg");
+}
+
+void TfrmStrelvpOptions::LoadEnginesFile(const QString &Path)
+{
+    if (!m_engines)
+        return;
+    edEngines->setText(Path);
+    m_engines->Editor->FileName = Path;
+    m_engines->Editor->LoadEngines();
+}
+
+bool TfrmStrelvpOptions::SaveEnginesFile(const QString &Path)
+{
+    if (!m_engines || !m_engines->Editor->CheckNames())
+        return false;
+    edEngines->setText(Path);
+    QString error;
+    if (!m_engines->Editor->Engines.SaveToFile(Path, true, &error)) {
+        showError(Path + QStringLiteral(": ") + error);
+        return false;
+    }
+    return true;
+}
+
+TfrmStrelvpOptions *SiteCheckerOptions()
+{
+    return g_options;
 }
 
 IToolOptionsPage *TfrmStrelvpOptions::Page(int Index) const

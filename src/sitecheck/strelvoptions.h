@@ -7,10 +7,15 @@
 #include <vector>
 
 class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QSpinBox;
 class QTabWidget;
 
 namespace vt {
+
+class TPopularityOptionsPage;
 
 // "Options": the option pages of the hub's tools on tabs. Every activation
 // reads the stored pages again; OK saves them, Abort discards the changes.
@@ -26,9 +31,17 @@ public:
     bool CheckRootOnly() const;
     int SearchMatches() const;
 
+    // The engines file of the popularity checker's page: "&Change..." loads
+    // another into the page, "&Save" writes the page's engines to one.
+    QString EnginesFile() const;
+    void LoadEnginesFile(const QString &Path);
+    bool SaveEnginesFile(const QString &Path);
+
     QTabWidget *pcOptions;
     QCheckBox *ckbCheckRootOnly = nullptr;
     QSpinBox *seMatches = nullptr;
+    QLineEdit *edEngines = nullptr;
+    QPushButton *btChange = nullptr, *btSave = nullptr;
 
     void LoadPages();
     bool SavePages();
@@ -39,8 +52,15 @@ protected:
     void reject() override;
 
 private:
+    QWidget *popularityPanel(QWidget *EnginesPage);
     std::vector<IToolOptionsPage *> m_pages;
+    TPopularityOptionsPage *m_engines = nullptr;
+    QLabel *m_lbEngines = nullptr;
     StringTable m_st{QStringLiteral("sitechecker")};
 };
+
+// The hub's options dialog while it exists: the popularity checker takes its
+// engines file and match count from it.
+TfrmStrelvpOptions *SiteCheckerOptions();
 
 } // namespace vt

@@ -1,8 +1,10 @@
 #include "sitecheck/urldlg.h"
 
+#include "ui/helptopic.h"
 #include "ui/languagefollow.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,18 +23,28 @@ TfrmOpenURL::TfrmOpenURL(const QStringList &History, QWidget *parent)
     cbURL->setInsertPolicy(QComboBox::NoInsert);
     cbURL->addItems(History);
     cbURL->setEditText(History.value(0));
+    // Recent URLs are offered below the field; what the user types is never
+    // replaced by a longer one that merely starts the same way.
+    cbURL->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    cbURL->completer()->setCaseSensitivity(Qt::CaseSensitive);
     cbURL->setMinimumWidth(360);
     label->setBuddy(cbURL);
     btOK = new QPushButton(this);
     btOK->setDefault(true);
     btCancel = new QPushButton(this);
+    btHelp = new QPushButton(this);
+    btHelp->setObjectName(QStringLiteral("btHelp"));
+    btHelp->setAutoDefault(false);
     grid->addWidget(label, 0, 0);
-    grid->addWidget(cbURL, 0, 1, 1, 3);
+    grid->addWidget(cbURL, 0, 1, 1, 4);
     grid->addWidget(btOK, 1, 2);
     grid->addWidget(btCancel, 1, 3);
+    grid->addWidget(btHelp, 1, 4);
     grid->setColumnStretch(1, 1);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The dialog has no topic of its own; the help's index leads to the site checker.
+    connect(btHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(0); });
     auto check = [this] { btOK->setEnabled(!cbURL->currentText().trimmed().isEmpty()); };
     connect(cbURL, &QComboBox::editTextChanged, this, check);
     check();
@@ -41,6 +53,7 @@ TfrmOpenURL::TfrmOpenURL(const QStringList &History, QWidget *parent)
         label->setText(m_st.text(QStringLiteral("OpenURLLabel")));
         btOK->setText(m_st.text(QStringLiteral("btOK")));
         btCancel->setText(m_st.text(QStringLiteral("btCancel")));
+        btHelp->setText(m_st.text(QStringLiteral("btHelp")));
     });
 }
 

@@ -17,7 +17,7 @@ public:
     explicit TfrmOpenURL(const QStringList &History, QWidget *parent = nullptr);
 
     QComboBox *cbURL;
-    QPushButton *btOK, *btCancel;
+    QPushButton *btOK, *btCancel, *btHelp;
 
 private:
     StringTable m_st{QStringLiteral("sitechecker")};

@@ -28,6 +28,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
+#include <QEventLoop>
 #include <QSaveFile>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -307,21 +309,7 @@ TfrmValidator::TfrmValidator(QWidget *parent)
     toggle("mnFontEditor", m_editor->pnFont);
     view->addAction(m_dock->toggleViewAction());
 
-    connect(m_results, &TfrmResults::GoToMessage, this, [this](const THTMLMessage &m, bool edit) {
-        if (m.FileName != DocumentName()) {
-            if (!CanLeaveDocument())
-                return;
-            HubDriven = true;
-            const bool opened = OpenDocument(m.FileName);
-            HubDriven = false;
-            if (!opened)
-                return;
-        }
-        aShowTags->setChecked(false);
-        aPreview->setChecked(false);
-        Pages->setCurrentIndex(0);
-        m_editor->GotoLineCol(m.Line, m.Col, !edit);
-    });
+    connect(m_results, &TfrmResults::GoToMessage, this, &TfrmValidator::GoToMessage);
     connect(tvTags, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         memoText->clear();
         sgParams->setRowCount(0);
@@ -340,6 +328,23 @@ TfrmValidator::TfrmValidator(QWidget *parent)
     FollowLanguage(this, [this] { ApplyLanguage(); });
     resize(900, 650);
     RestorePlacement();
+}
+
+void TfrmValidator::GoToMessage(const THTMLMessage &m, bool Edit)
+{
+    if (m.FileName != DocumentName()) {
+        if (!CanLeaveDocument())
+            return;
+        HubDriven = true;
+        const bool opened = OpenDocument(m.FileName);
+        HubDriven = false;
+        if (!opened)
+            return;
+    }
+    aShowTags->setChecked(false);
+    aPreview->setChecked(false);
+    Pages->setCurrentIndex(0);
+    m_editor->GotoLineCol(m.Line, m.Col, !Edit);
 }
 
 TfrmValidator::~TfrmValidator()
@@ -478,6 +483,11 @@ bool TfrmValidator::SaveDocumentAs(const QString &Path)
 
 void TfrmValidator::ValidateText(const QByteArray &Text, const QString &Name)
 {
+    m_results->AddMessages(ValidatePage(Text, Name));
+}
+
+std::vector<THTMLMessage> TfrmValidator::ValidatePage(const QByteArray &Text, const QString &Name)
+{
     TValidatorState &state = ValidatorState();
     if (state.Loaded < 0)
         state.Restore();
@@ -485,7 +495,7 @@ void TfrmValidator::ValidateText(const QByteArray &Text, const QString &Name)
     m_validator.Options = state.Options;
     std::vector<THTMLMessage> messages;
     m_validator.Validate(std::string_view(Text.constData(), size_t(Text.size())), Name, messages);
-    m_results->AddMessages(std::move(messages));
+    return messages;
 }
 
 void TfrmValidator::DockResults()
@@ -701,21 +711,6 @@ void TfrmValidator::SavePlacement() const
         qWarning("The validator's layout could not be stored in %s", qPrintable(ini.path()));
 }
 
-QString TfrmValidator::ReportTag(const QString &Tag) const
-{
-    const TValidatorReportData data = ValidatorReportData(m_results->Messages(), m_st.text(QStringLiteral("strNoError")),
-                                                          m_st.text(QStringLiteral("IDS_15")));
-    if (Tag == u"FILECOUNT")
-        return QString::number(PageList ? PageList->Count() : 0);
-    if (Tag == u"ERRORCOUNT")
-        return QString::number(data.Errors);
-    if (Tag == u"WARNINGCOUNT")
-        return QString::number(data.Warnings);
-    if (Tag == u"DETAILS")
-        return data.Details;
-    return {};
-}
-
 // ---------------------------------------------------------------------------
 
 TfrmValidator *ValidatorWindow()
@@ -730,25 +725,90 @@ TfrmValidator *EnsureValidatorWindow()
     return g_window;
 }
 
+void PrepareValidatorModality(TfrmValidator *Window)
+{
+    // A window behind an application-modal one takes no input: while the hub
+    // (or another modal window) is open, the validator is shown modal itself.
+    QWidget *modal = QApplication::activeModalWidget();
+    const Qt::WindowModality wanted = modal && modal != Window ? Qt::ApplicationModal : Qt::NonModal;
+    if (Window->windowModality() == wanted)
+        return;
+    const bool visible = Window->isVisible();
+    Window->hide();
+    Window->setWindowModality(wanted);
+    if (visible)
+        Window->show();
+}
+
+void RunHtmlEditor()
+{
+    TfrmValidator *window = EnsureValidatorWindow();
+    window->hide();
+    window->setWindowModality(Qt::ApplicationModal);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QEventLoop loop;
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    loop.exec();
+}
+
+namespace {
+
+// The hub's "HTML Validator" tab: a message list the tab owns, filled by the
+// entry. The validator window keeps its own list, so neither window holds a
+// widget of the other and either may go first.
+QPointer<TfrmResults> g_hubResults;
+int g_hubFileCount = 0;
+
+TfrmResults *HubResults(QWidget *ReportParent)
+{
+    QWidget *owner = ReportParent ? ReportParent : g_window;
+    if (g_hubResults && g_hubResults->parentWidget() == owner)
+        return g_hubResults;
+    delete g_hubResults;
+    g_hubResults = new TfrmResults(owner);
+    if (!ReportParent)
+        g_hubResults->hide();
+    QObject::connect(g_hubResults, &TfrmResults::GoToMessage, g_hubResults, [](const THTMLMessage &m, bool edit) {
+        TfrmValidator *window = EnsureValidatorWindow();
+        PrepareValidatorModality(window);
+        window->GoToMessage(m, edit);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+    return g_hubResults;
+}
+
+} // namespace
+
+TfrmResults *ValidatorHubResults()
+{
+    return g_hubResults;
+}
+
 void ValidatorEntry(const QString &Root, TFileList *FileList, const TToolStartEvent &OnStart,
                     const TToolProgressEvent &OnProgress, const TToolEndEvent &OnEnd, QWidget *ReportParent)
 {
     Q_UNUSED(Root);
-    TfrmValidator *window = EnsureValidatorWindow();
+    QPointer<TfrmValidator> window = EnsureValidatorWindow();
     ValidatorState().Restore();
     if (OnStart)
         OnStart(StringTable(QStringLiteral("validator")).text(QStringLiteral("IDS_0")));
     window->PageList = FileList;
-    TfrmResults *results = window->Results();
+    QPointer<TfrmResults> results = HubResults(ReportParent);
     results->Clear();
     bool go = true;
     const int total = FileList ? FileList->Count() : 0;
+    g_hubFileCount = total;
     for (int i = 0; i < total && go; ++i) {
-        window->ValidateText(FileList->FileText(i), FileList->Name(i));
+        results->AddMessages(window->ValidatePage(FileList->FileText(i), FileList->Name(i)));
         if (OnProgress)
             OnProgress(i + 1, total, go);
         QCoreApplication::processEvents();
-        if (!ValidatorWindow())
+        if (!window || !results)
             return;
     }
     if (OnEnd)
@@ -761,11 +821,23 @@ void ValidatorEntry(const QString &Root, TFileList *FileList, const TToolStartEv
 
 bool ValidatorReport(QStringList &List)
 {
-    if (!g_window)
+    if (!g_hubResults)
         return false;
+    const StringTable st(QStringLiteral("validator"));
+    const TValidatorReportData data = ValidatorReportData(g_hubResults->Messages(), st.text(QStringLiteral("strNoError")),
+                                                          st.text(QStringLiteral("IDS_15")));
     TReporter reporter;
     reporter.ResName = QStringLiteral("VALREPORT");
-    reporter.OnTag = [](const QString &tag, QString &text) { text = g_window->ReportTag(tag); };
+    reporter.OnTag = [&data](const QString &tag, QString &text) {
+        if (tag == u"FILECOUNT")
+            text = QString::number(g_hubFileCount);
+        else if (tag == u"ERRORCOUNT")
+            text = QString::number(data.Errors);
+        else if (tag == u"WARNINGCOUNT")
+            text = QString::number(data.Warnings);
+        else if (tag == u"DETAILS")
+            text = data.Details;
+    };
     return reporter.ExecuteToStrings(List);
 }
 

@@ -88,7 +88,11 @@ public:
     QString DocumentName() const { return DocumentFile.isEmpty() ? DocumentURL : DocumentFile; }
     // Validates Text as Name into the message list (the hub's pages).
     void ValidateText(const QByteArray &Text, const QString &Name);
-    QString ReportTag(const QString &Tag) const;
+    // The messages of Text validated as Name with the current options.
+    std::vector<THTMLMessage> ValidatePage(const QByteArray &Text, const QString &Name);
+    // Opens the message's document when another one is shown and goes to its
+    // line (selected to edit, or only shown).
+    void GoToMessage(const THTMLMessage &Message, bool Edit);
     // The address the preview shows the editor's text as: relative links
     // resolve against it.
     QUrl PreviewBase() const;
@@ -132,6 +136,12 @@ TfrmValidator *EnsureValidatorWindow();
 void ValidatorEntry(const QString &Root, TFileList *FileList, const TToolStartEvent &OnStart,
                     const TToolProgressEvent &OnProgress, const TToolEndEvent &OnEnd, QWidget *ReportParent);
 bool ValidatorReport(QStringList &List);
+// The message list of the hub's "HTML Validator" tab, once the entry has run.
+TfrmResults *ValidatorHubResults();
+// Lets the validator take input while a modal window is open: call before it is shown.
+void PrepareValidatorModality(TfrmValidator *Window);
+// Tools > HTML editor: the validator shown modally, released when closed.
+void RunHtmlEditor();
 // The first argument after the program's name that names an .htm or .html
 // file ("--data-dir DIR" and other options passed over); empty when none.
 QString HtmlDocumentArgument(const QStringList &Arguments);

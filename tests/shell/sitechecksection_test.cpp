@@ -7,12 +7,15 @@
 #include "sitecheck/chkmain.h"
 #include "sitecheck/sitescanner.h"
 #include "sitecheck/strelv.h"
+#include "sitecheck/valmain.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
 #include "support/tempdataroot.h"
 #include "ui/uitest.h"
 
 #include <QCheckBox>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -49,6 +52,33 @@ TEST(SiteCheckSection, TheMainWindowOpensTheHubAndTheScanner)
     window.ShowSection(6);
     EXPECT_EQ(rows, 3);
     EXPECT_TRUE(linkTab);
+
+    // Back in section 6: the same hub, its results still there.
+    TfrmWebsiteKorvexMain *first = window.findChild<TfrmWebsiteKorvexMain *>();
+    ASSERT_NE(first, nullptr);
+    QWidget *again = nullptr;
+    test::onNextModal([&](QWidget *modal) {
+        again = modal;
+        linkTab = first->ReportTabs()->isTabVisible(0);
+        rows = LinkCheckerWindow() ? LinkCheckerWindow()->Grid()->RowCount() : 0;
+        modal->close();
+    });
+    window.ShowSection(6);
+    EXPECT_EQ(again, first);
+    EXPECT_TRUE(linkTab);
+    EXPECT_EQ(rows, 3);
+
+    // Tools > HTML editor: the validator, modally, released when closed.
+    QTemporaryDir editorSettings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, editorSettings.path());
+    bool validatorShown = false;
+    test::onNextModal([&](QWidget *modal) {
+        validatorShown = modal == ValidatorWindow() && modal != nullptr;
+        modal->close();
+    });
+    window.RunTool(tools::HtmlEditor);
+    EXPECT_TRUE(validatorShown);
+    EXPECT_EQ(ValidatorWindow(), nullptr);
 
     int found = 0;
     test::onNextModal([&](QWidget *modal) {

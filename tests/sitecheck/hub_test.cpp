@@ -1,4 +1,9 @@
+#include "common/globvars.h"
 #include "common/inifile.h"
+#include "common/stringtable.h"
+#include "sitecheck/checkini.h"
+#include "sitecheck/engineseditor.h"
+#include "sitecheck/popularity.h"
 #include "sitecheck/actionselect.h"
 #include "sitecheck/checkeroptionspage.h"
 #include "sitecheck/listeditor.h"
@@ -29,6 +34,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTableWidget>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +248,26 @@ TEST(SiteCheckerHub, ChecksARealSiteAndWritesTheCombinedReport)
     EXPECT_TRUE(text.contains("gone.html"));
     EXPECT_TRUE(text.contains("Home &lt;b&gt;")); // a page title stays text
     EXPECT_FALSE(text.contains("<#"));
+    // Each section keeps its own anchors: no name twice, no link to a missing one.
+    QStringList names;
+    for (auto it = QRegularExpression("name=\"([^\"]*)\"").globalMatch(text); it.hasNext();)
+        names << it.next().captured(1);
+    EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size()) << names.join(' ').toStdString();
+    for (auto it = QRegularExpression("href=\"#([^\"]*)\"").globalMatch(text); it.hasNext();) {
+        const QString target = it.next().captured(1);
+        EXPECT_TRUE(names.contains(target)) << target.toStdString();
+    }
+
+    // The tools keep what their engines last ran with.
+    IniFile ini(CheckIniPath());
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ini.readInteger("LinkCHECKER", "sxLinkChecker1.MaxThreadCount", 0), 15);
+    EXPECT_EQ(ReadIniList(ini, "LOADTIMECOUNTER", "sxLinkChecker1.CheckSpeeds", {}).value(0), "14400");
+
+    // A second run keeps the records of one run, not of both.
+    const int records = loadTime->Engine()->InfoCount();
+    hub.Inspect(3);
+    EXPECT_EQ(loadTime->Engine()->InfoCount(), records);
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
 }
 
@@ -292,6 +324,137 @@ TEST(LinkCheckerWindow, FiltersSavesAndReopensResults)
     EXPECT_EQ(boxes.texts, QStringList{"No broken links found!"});
 }
 
+TEST(LinkCheckerWindow, BrokenOnlySkipsHiddenRowsBothWaysAndBigFilesAreRefused)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    TfrmCheckMain window;
+    const char *status[] = {"ok", "not found", "ok", "skip type", "Error", "ok"};
+    for (int i = 0; i < 6; ++i)
+        window.Grid()->SetCell(window.Grid()->AddRow(QStringLiteral("http://h/%1").arg(i), nullptr), 1, status[i]);
+    EXPECT_TRUE(window.View()->actions().contains(window.sbBadOnly)); // in the grid's pop-up menu
+    ASSERT_TRUE(window.SetBrokenOnly(true));
+    window.SetCurrentRow(4);
+    window.SetCurrentRow(3); // hidden, reached moving up
+    EXPECT_EQ(window.CurrentRow(), 1);
+    window.SetCurrentRow(2); // hidden, reached moving down
+    EXPECT_EQ(window.CurrentRow(), 4);
+
+    QFile big(root.filePath("big.lcf"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(TCheckWindow::kMaxResultFileBytes + 1));
+    big.close();
+    EXPECT_FALSE(window.OpenResults(big.fileName()));
+    EXPECT_EQ(boxes.texts, QStringList{"The results file could not be read: the file is larger than 256 MB"});
+    EXPECT_EQ(window.Grid()->RowCount(), 6);
+}
+
+TEST(SiteCheckerHub, HintsGoToTheStatusBarAndToTheDescriptionWhenSet)
+{
+    TempDataRoot root;
+    const bool kept = RegistryEintraege.IDInfoFensterMausSensitiv;
+    TfrmWebsiteKorvexMain hub;
+    QLabel *status = hub.findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly)->findChild<QLabel *>();
+    ASSERT_NE(status, nullptr);
+    const QString description = hub.WndDescription();
+    for (bool sensitive : {false, true}) {
+        RegistryEintraege.IDInfoFensterMausSensitiv = sensitive;
+        hub.aChecker->showStatusText(&hub);
+        EXPECT_EQ(status->text(), "Checks every link of the site");
+        EXPECT_EQ(hub.WndDescription(), sensitive ? status->text() : description);
+        QStatusTipEvent left{QString()};
+        QApplication::sendEvent(&hub, &left);
+        EXPECT_EQ(hub.WndDescription(), description);
+    }
+    RegistryEintraege.IDInfoFensterMausSensitiv = kept;
+}
+
+TEST(SiteCheckerHub, TheExplorerSortsSizesAsNumbersAndDatesAsDates)
+{
+    TempDataRoot root;
+    QTemporaryDir dir;
+    const struct { const char *name; int kb; int year; } files[] = {
+        {"a.htm", 10, 2021}, {"B.htm", 100, 2019}, {"c.htm", 2, 2020}, {"d.htm", 9, 2022}};
+    for (const auto &f : files) {
+        QFile file(dir.filePath(f.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(f.kb * 1024, 'x'));
+        file.flush();
+        file.setFileTime(QDateTime(QDate(f.year, 1, 1), QTime(12, 0)), QFileDevice::FileModificationTime);
+    }
+    TfrmWebsiteKorvexMain hub;
+    hub.show();
+    hub.ListFolder(dir.path());
+    QTreeWidget *view = hub.FileListView();
+    auto order = [view] {
+        QStringList names;
+        for (int i = 0; i < view->topLevelItemCount(); ++i)
+            names << view->topLevelItem(i)->text(0).left(1);
+        return names.join(QString());
+    };
+    auto click = [view](int column) {
+        QHeaderView *header = view->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 4, header->height() / 2));
+    };
+    EXPECT_EQ(order(), "aBcd");
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        QApplication::processEvents();
+        vt::test::saveScreenshot(&hub, QStringLiteral("sitechecker_hub_explorer_%1").arg(language));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    click(1);
+    EXPECT_EQ(order(), "cdaB");
+    click(1);
+    EXPECT_EQ(order(), "Badc");
+    click(2);
+    EXPECT_EQ(order(), "Bcad"); // another column sorts ascending
+    click(0);
+    EXPECT_EQ(order(), "aBcd");
+}
+
+TEST(SiteCheckerHub, LinkPopularityHasOneMatchCountAndItsOwnEnginesFile)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    TfrmWebsiteKorvexMain hub;
+    TfrmStrelvpOptions *options = hub.Options();
+    EXPECT_EQ(options->pcOptions->widget(3)->findChildren<QSpinBox *>(QStringLiteral("seMatches")).size(), 1);
+    EXPECT_EQ(options->edEngines->text(), "engines.cfg");
+    EXPECT_TRUE(options->edEngines->isReadOnly());
+    options->pcOptions->setCurrentIndex(3);
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        QApplication::processEvents();
+        vt::test::saveScreenshot(options, QStringLiteral("sitechecker_options_popularity_%1").arg(language));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+
+    // An engines file with no active engine: the run says why its list is empty.
+    const QString file = root.filePath("none.cfg");
+    ASSERT_TRUE(options->SaveEnginesFile(file));
+    EXPECT_EQ(options->edEngines->text(), file);
+    QFile none(file);
+    ASSERT_TRUE(none.open(QIODevice::WriteOnly));
+    none.close();
+    options->LoadEnginesFile(file);
+    EXPECT_EQ(options->EnginesFile(), file);
+    QWidget tab;
+    PopularityEntry(QStringLiteral("http://127.0.0.1/"), nullptr, nullptr, nullptr, nullptr, &tab);
+    ASSERT_NE(PopularityWindow(), nullptr);
+    ASSERT_NE(PopularityWindow()->lvReport->item(0, 0), nullptr);
+    EXPECT_TRUE(PopularityWindow()->lvReport->item(0, 0)->text().startsWith("No search engine is active"));
+    delete PopularityWindow();
+
+    // The match count is a run option, never stored.
+    options->seMatches->setValue(99);
+    static_cast<QDialog *>(options)->accept();
+    IniFile ini(CheckIniPath());
+    ini.load();
+    EXPECT_TRUE(ini.readString(QStringLiteral("Popularity"), QStringLiteral("SearchMatches")).isEmpty());
+    EXPECT_EQ(options->SearchMatches(), 99);
+}
+
 TEST(LinkCheckerEntry, RunsUnderAFakeHubAndStopsWhenToldTo)
 {
     TempDataRoot root;
@@ -341,6 +504,19 @@ TEST(OpenURLDialog, OkNeedsAUrl)
     TfrmOpenURL recent({QStringLiteral("http://new/"), QStringLiteral("http://old/")});
     EXPECT_EQ(recent.cbURL->currentText(), "http://new/");
     EXPECT_EQ(recent.cbURL->count(), 2);
+    EXPECT_EQ(recent.btHelp->text(), "&Help");
+
+    // A recent URL that merely starts like the typed one does not replace it.
+    QString typed;
+    vt::test::onNextModal([](QWidget *modal) {
+        auto *dialog = qobject_cast<TfrmOpenURL *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->cbURL->clearEditText();
+        QTest::keyClicks(dialog->cbURL->lineEdit(), QStringLiteral("http://127.0.0.1:8611/"));
+        dialog->btOK->click();
+    });
+    typed = AskURL(nullptr, {QStringLiteral("http://127.0.0.1:8611/slow.html")});
+    EXPECT_EQ(typed, "http://127.0.0.1:8611/");
 }
 
 TEST(WebsiteScanner, ScansUpToTheLimitAndSavesTheList)

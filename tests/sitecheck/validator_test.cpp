@@ -149,8 +149,11 @@ TEST(Validator, HubEntryValidatesTheFileListAndReports)
     EXPECT_EQ(progress, 22);
     TfrmValidator *w = ValidatorWindow();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->Results()->parentWidget(), &tab);
-    ASSERT_EQ(w->Results()->lvMessages->count(), 1);
+    // The tab holds a list of its own; the validator keeps its list.
+    ASSERT_NE(ValidatorHubResults(), nullptr);
+    EXPECT_EQ(ValidatorHubResults()->parentWidget(), &tab);
+    EXPECT_NE(w->Results()->parentWidget(), &tab);
+    ASSERT_EQ(ValidatorHubResults()->lvMessages->count(), 1);
     QStringList report;
     ASSERT_TRUE(ValidatorReport(report));
     ASSERT_EQ(report.size(), 1);
@@ -158,7 +161,7 @@ TEST(Validator, HubEntryValidatesTheFileListAndReports)
     EXPECT_TRUE(report[0].contains(QStringLiteral("Total errors found: 1")));
     EXPECT_TRUE(report[0].contains(QStringLiteral("[2:11] Error: Unknown attribute name: BOGUS"))) << report[0].toStdString();
     delete w;
-    EXPECT_FALSE(ValidatorReport(report));
+    EXPECT_TRUE(ValidatorReport(report)); // the tab's list outlives the validator
 }
 
 TEST(TextEditor, ReplaceAllIsOneUndoStepAndSettingsAreClamped)

@@ -50,9 +50,14 @@ int percent(int count, int total)
     return total > 0 ? int(qint64(count) * 100 / total) : 0;
 }
 
-QString linkLine(const QString &format, int number, const QString &url)
+QString linkLine(const QString &format, int number, const QString &url, bool local)
 {
-    return format.arg(number).arg(HtmlEscape(SafeHref(url)), HtmlEscape(url));
+    return format.arg(number).arg(HtmlEscape(SafeHref(url, local)), HtmlEscape(url));
+}
+
+bool isLocalRoot(const QString &root)
+{
+    return root.startsWith(u"file:", Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -83,7 +88,7 @@ QString LinkReportTag(const QString &Tag, const std::vector<const TWebFileInfo *
         for (const TWebFileInfo *info : Rows) {
             if (ClassifyRow(*info) != TRowClass::Broken)
                 continue;
-            out << linkLine(line, ++n, info->URL)
+            out << linkLine(line, ++n, info->URL, isLocalRoot(RootUrl))
                 << Texts.text(QStringLiteral("RPT_ERROR")).arg(info->ErrorCode).arg(HtmlEscape(info->Status))
                 << Texts.text(QStringLiteral("RPT_LINKEDFROM"));
             for (const QString &from : info->LinksFrom)
@@ -95,13 +100,13 @@ QString LinkReportTag(const QString &Tag, const std::vector<const TWebFileInfo *
     if (Tag == u"REDIRECTED") {
         for (const TWebFileInfo *info : Rows)
             if (info->Redirected)
-                out << linkLine(line, ++n, info->URL);
+                out << linkLine(line, ++n, info->URL, isLocalRoot(RootUrl));
         return n ? out.join(u'\n') : Texts.text(QStringLiteral("RPT_NOREDIRECTED"));
     }
     if (Tag == u"FTP_GOPHER") {
         for (const TWebFileInfo *info : Rows)
             if (info->URL.startsWith(u"ftp://", Qt::CaseInsensitive) || info->URL.startsWith(u"gopher://", Qt::CaseInsensitive))
-                out << linkLine(line, ++n, info->URL);
+                out << linkLine(line, ++n, info->URL, isLocalRoot(RootUrl));
         return n ? out.join(u'\n') : Texts.text(QStringLiteral("RPT_NOFTP"));
     }
     return {};
@@ -113,12 +118,12 @@ double LoadTimeColumnTotal(const TCheckGrid &Grid, int Column)
     for (int row = 0; row < Grid.RowCount(); ++row) {
         const QString cell = Grid.Cell(row, Column);
         if (!cell.isEmpty())
-            total += cell.section(u' ', 0, 0).toDouble();
+            total += LoadTimeValue(cell);
     }
     return total;
 }
 
-QString LoadTimeTable(const TCheckGrid &Grid, const StringTable &Texts)
+QString LoadTimeTable(const TCheckGrid &Grid, const StringTable &Texts, const QString &RootUrl)
 {
     auto t = [&](const char *id) { return Texts.text(QString::fromLatin1(id)); };
     QString out = t("TT_TABLE") + u'\n';
@@ -134,7 +139,7 @@ QString LoadTimeTable(const TCheckGrid &Grid, const StringTable &Texts)
             }
             const QString cell = Grid.Cell(r, c);
             if (c == 0) {
-                out += t("TT_URLCELL") + HtmlEscape(SafeHref(cell)) + t("TT_URLMID") + HtmlEscape(cell) + t("TT_URLEND");
+                out += t("TT_URLCELL") + HtmlEscape(SafeHref(cell, isLocalRoot(RootUrl))) + t("TT_URLMID") + HtmlEscape(cell) + t("TT_URLEND");
                 continue;
             }
             out += c >= 5 ? t("TT_SPEEDCELL") : t("TT_CELL");
@@ -151,8 +156,8 @@ QString LoadTimeTable(const TCheckGrid &Grid, const StringTable &Texts)
         double total = 0;
         for (int r = 0; r < Grid.RowCount(); ++r)
             if (Grid.Cell(r, 1) == u"ok" && !Grid.Cell(r, c).isEmpty())
-                total += Grid.Cell(r, c).section(u' ', 0, 0).toDouble();
-        out += t("TT_TOTALCELL") + QString::number(total, 'f', 1) + QStringLiteral(" s") + t("TT_HEADEND");
+                total += LoadTimeValue(Grid.Cell(r, c));
+        out += t("TT_TOTALCELL") + LoadTimeSeconds(total) + t("TT_HEADEND");
     }
     out += t("TT_TREND") + u'\n' + t("TT_TABLEEND") + u'\n';
     return out;

@@ -30,7 +30,7 @@ QString LinkReportTag(const QString &Tag, const std::vector<const TWebFileInfo *
 
 // The load-time table of the rows shown: heading row, every "ok" row without
 // the status column, and a totals row.
-QString LoadTimeTable(const TCheckGrid &Grid, const StringTable &Texts);
+QString LoadTimeTable(const TCheckGrid &Grid, const StringTable &Texts, const QString &RootUrl = {});
 // The sum of the times of a column as shown ("2.2 s" + ...), or 0.
 double LoadTimeColumnTotal(const TCheckGrid &Grid, int Column);
 

@@ -702,7 +702,27 @@ QString LoadTimeText(qint64 Size, const QString &Speed)
     const double speed = Speed.trimmed().toDouble(&ok);
     if (!ok || speed <= 0)
         return QStringLiteral("wrong speed");
-    return QString::number(double(Size) * 8.0 / speed, 'f', 1) + QStringLiteral(" s");
+    return LoadTimeSeconds(double(Size) * 8.0 / speed);
+}
+
+namespace {
+// The system's number format without group separators: "1234,5" in German.
+QLocale timeLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+} // namespace
+
+QString LoadTimeSeconds(double Seconds)
+{
+    return timeLocale().toString(Seconds, 'f', 1) + QStringLiteral(" s");
+}
+
+double LoadTimeValue(const QString &Cell)
+{
+    return timeLocale().toDouble(Cell.section(u' ', 0, 0));
 }
 
 // ---------------------------------------------------------------------------

@@ -121,6 +121,8 @@ public:
     int RunningCount() const { return m_running; }
     // URLs queued or being checked.
     int OpenCount() const { return m_running + int(m_pending.size()); }
+    // The records the engine keeps (freed on Start when FreeInfosOnStart).
+    int InfoCount() const { return int(m_infos.size()); }
     bool Running() const { return m_waiting; }
     QString RootURL() const { return m_rootKey; }
     bool LocalMode() const { return m_localMode; }
@@ -196,6 +198,10 @@ private:
 // "8.0 s": Size × 8 / Speed seconds with one decimal; "wrong speed" when Speed
 // is not a positive number; empty for a size of 0.
 QString LoadTimeText(qint64 Size, const QString &Speed);
+// A time as the cells show it ("2.2 s", with the system's decimal separator)
+// and the number in front of such a text.
+QString LoadTimeSeconds(double Seconds);
+double LoadTimeValue(const QString &Cell);
 
 // Collects a site's URLs for the website scanner.
 struct TCrawlOptions {

@@ -40,7 +40,12 @@ private:
 // Escapes text for HTML element content and attribute values.
 QString HtmlEscape(const QString &Text);
 // The address itself when it is http, https or relative, else "#": only those
-// become hrefs in reports.
-QString SafeHref(const QString &Url);
+// become hrefs in reports. The report of a local site (a "file://" root) also
+// links its local files and ftp addresses.
+QString SafeHref(const QString &Url, bool LocalSite = false);
+// Html with every anchor name, and every link to one of them, made unique
+// under Prefix ("P-name"; repeated copies "P-1-name", ...); a link to an
+// anchor Html lacks goes to "#P". For the sections of a combined report.
+QString UniqueAnchors(const QString &Html, const QString &Prefix);
 
 } // namespace vt
