@@ -6,6 +6,7 @@
 #include "sitecheck/checkini.h"
 #include "sitecheck/chkmain.h"
 #include "sitecheck/engine/filelist.h"
+#include "sitecheck/headingwidths.h"
 #include "sitecheck/engine/queryrun.h"
 #include "sitecheck/engine/rankreport.h"
 #include "ui/languagefollow.h"
@@ -37,14 +38,12 @@ TfrmLPReport::TfrmLPReport(QWidget *parent) : QWidget(parent)
     lvReport->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvReport->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvReport->verticalHeader()->hide();
-    lvReport->setColumnWidth(0, 250);
-    lvReport->setColumnWidth(1, 175);
-    lvReport->setColumnWidth(2, 60);
     layout->addWidget(lvReport);
     FollowLanguage(this, [this] {
         const StringTable st(QStringLiteral("rankingmain"));
         lvReport->setHorizontalHeaderLabels({st.text(QStringLiteral("ColURL")), st.text(QStringLiteral("ColService")),
                                              st.text(QStringLiteral("ColMatches"))});
+        SetColumnWidths(lvReport, {250, 175, 60});
     });
 }
 
