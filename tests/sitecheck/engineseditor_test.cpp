@@ -1,5 +1,6 @@
 #include "sitecheck/engineseditor.h"
 #include "support/messagerecorder.h"
+#include "support/screenshot.h"
 #include "support/tempdataroot.h"
 
 #include <QDialogButtonBox>
@@ -76,6 +77,11 @@ TEST(EnginesEditor, EveryFieldIsLabelledAndNamesThatBreakTheFileAreRefused)
         EXPECT_EQ(label->text(), QLatin1String(caption));
         EXPECT_EQ(label->buddy(), field) << caption;
     }
+    for (const int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        vt::test::saveScreenshot(&editor, QStringLiteral("engineseditor_%1").arg(language));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
     ASSERT_NE(editor.buttons->button(QDialogButtonBox::Help), nullptr);
     EXPECT_EQ(editor.buttons->button(QDialogButtonBox::Help)->text(), QStringLiteral("&Help"));
 
