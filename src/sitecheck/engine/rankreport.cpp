@@ -3,6 +3,8 @@
 #include "common/stringtable.h"
 #include "sitecheck/engine/reporter.h"
 
+#include <QFile>
+
 namespace vt {
 
 int GetTopPosition(const QStringList &Links, const QString &Domain)
@@ -36,6 +38,15 @@ QString anchor(const TQueryResult &r)
 }
 
 const QString CrLf = QStringLiteral("\r\n");
+
+// The template in the interface's language, where one is shipped.
+QString localTemplate(const QString &Name)
+{
+    static const char *const suffixes[] = {"", ".de", ".fr"};
+    const int language = LanguageDispatcher::instance().activeLanguage();
+    const QString local = Name + QLatin1String(suffixes[language == LangGerman ? 1 : language == LangFrench ? 2 : 0]);
+    return QFile::exists(QStringLiteral(":/reports/%1.htm").arg(local)) ? local : Name;
+}
 
 // The report's pieces come from the string tables, so a report reads in the
 // interface's language; values put between them are escaped.
@@ -123,7 +134,7 @@ QString RankReportHtml(const TRankReportInput &Input)
 {
     QStringList list;
     TReporter reporter;
-    reporter.ResName = QStringLiteral("rankreport");
+    reporter.ResName = localTemplate(QStringLiteral("rankreport"));
     reporter.OnTag = [&](const QString &tag, QString &text) { fillTag(Input, tag, text); };
     reporter.ExecuteToStrings(list);
     return list.join(QString());
@@ -132,7 +143,7 @@ QString RankReportHtml(const TRankReportInput &Input)
 bool WriteRankReport(const TRankReportInput &Input, const QString &FileName, QString *Error)
 {
     TReporter reporter;
-    reporter.ResName = QStringLiteral("rankreport");
+    reporter.ResName = localTemplate(QStringLiteral("rankreport"));
     reporter.OutFileName = FileName;
     reporter.OnTag = [&](const QString &tag, QString &text) { fillTag(Input, tag, text); };
     if (reporter.Execute())
@@ -166,7 +177,7 @@ QString PopularityReportHtml(const TPopularityReportInput &Input)
     };
     QStringList list;
     TReporter reporter;
-    reporter.ResName = QStringLiteral("POPULREPORT");
+    reporter.ResName = localTemplate(QStringLiteral("POPULREPORT"));
     reporter.OnTag = [&](const QString &tag, QString &text) {
         const QString t = tag.toUpper();
         if (t == QLatin1String("ENGINECOUNT"))
