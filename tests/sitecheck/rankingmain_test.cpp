@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QSplitter>
@@ -401,4 +402,28 @@ TEST_F(RankingFixture, ProgressRowsBlinkWhileActiveAndRestWhenCompleted)
     EXPECT_EQ(progress.RowMark(1), before);
     EXPECT_FALSE(progress.sgProgress->item(1, 5)->icon().isNull());
     run.Stop();
+}
+
+TEST_F(RankingFixture, TheResultListShowsEveryHeadingWhole)
+{
+    tfrmrankingmain w;
+    fill(w, {"Fast"});
+    QStringList cut;
+    int rows = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != QLatin1String("TfrmReport"))
+            return;
+        auto *list = dialog->findChild<QTableWidget *>(QStringLiteral("lvReport"));
+        rows = list->rowCount();
+        for (int c = 0; c < list->columnCount(); ++c)
+            if (list->columnWidth(c) < list->horizontalHeader()->sectionSizeHint(c))
+                cut << list->horizontalHeaderItem(c)->text();
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    poll.start(20);
+    w.Run();
+    EXPECT_EQ(rows, 2) << "one row per keyword's section";
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('|')).toStdString();
 }
