@@ -2,6 +2,8 @@
 
 #include "common/globvars.h"
 #include "common/messages.h"
+#include "sitecheck/checkini.h"
+#include "ui/helptopic.h"
 #include "ui/languagefollow.h"
 
 #include <QCheckBox>
@@ -13,12 +15,17 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vt {
+
+namespace {
+constexpr int kHelpContext = 3110;
+}
 
 TfrmEngines::TfrmEngines(bool Docked, QWidget *parent) : QDialog(parent), m_docked(Docked)
 {
@@ -36,23 +43,28 @@ TfrmEngines::TfrmEngines(bool Docked, QWidget *parent) : QDialog(parent), m_dock
     layout->addLayout(bar);
     pnMiddle = new QWidget(this);
     auto *form = new QFormLayout(pnMiddle);
+    auto addField = [this, form](QWidget *field) {
+        auto *label = new QLabel(pnMiddle);
+        label->setBuddy(field);
+        form->addRow(label, field);
+    };
     for (QLineEdit **e : {&edPageName, &edURL, &edURLNext, &edTitleStart, &edMatchesStart, &edMatchesEnd})
-        form->addRow(QString(), *e = new QLineEdit(pnMiddle));
+        addField(*e = new QLineEdit(pnMiddle));
     meParams = new QPlainTextEdit(pnMiddle);
     meParams->setMaximumHeight(70);
-    form->addRow(QString(), meParams);
-    form->addRow(QString(), edParamMark = new QLineEdit(pnMiddle));
+    addField(meParams);
+    addField(edParamMark = new QLineEdit(pnMiddle));
     sePerPage = new QSpinBox(pnMiddle);
     sePerPage->setRange(1, 100);
-    form->addRow(QString(), sePerPage);
-    form->addRow(QString(), edNextPage = new QLineEdit(pnMiddle));
+    addField(sePerPage);
+    addField(edNextPage = new QLineEdit(pnMiddle));
     ckbReset = new QCheckBox(pnMiddle);
     ckbActive = new QCheckBox(pnMiddle);
     form->addRow(ckbReset);
     form->addRow(ckbActive);
     ckbActive->setVisible(m_docked);
     layout->addWidget(pnMiddle, 1);
-    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Abort, this);
+    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Abort | QDialogButtonBox::Help, this);
     buttons->setVisible(!m_docked);
     layout->addWidget(buttons);
 
@@ -98,8 +110,11 @@ TfrmEngines::TfrmEngines(bool Docked, QWidget *parent) : QDialog(parent), m_dock
     });
     connect(meParams, &QPlainTextEdit::textChanged, this, [this] {
         if (TEngineInfo *e = current(); e && !m_filling) {
-            e->Params = meParams->toPlainText().split(QLatin1Char('\n'));
-            e->Params.removeAll(QString());
+            // Empty lines are parameters too; only the end of the last line is none.
+            const QString text = meParams->toPlainText();
+            e->Params = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+            if (e->Params.size() > 1 && e->Params.last().isEmpty())
+                e->Params.removeLast();
         }
     });
     connect(sePerPage, &QSpinBox::valueChanged, this, [this](int v) {
@@ -136,6 +151,7 @@ TfrmEngines::TfrmEngines(bool Docked, QWidget *parent) : QDialog(parent), m_dock
             accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { ShowHelpTopic(kHelpContext); });
     FileName = GlobaleVariablen.ProgrammPfad + QStringLiteral("engines.cfg");
     FollowLanguage(this, [this] { applyLanguage(); });
     LoadEngines();
@@ -157,6 +173,9 @@ void TfrmEngines::applyLanguage()
         const QString hint = QString::fromLatin1(id) + QStringLiteral("Hint");
         field->setToolTip(m_st.contains(hint) ? m_st.text(hint) : QString());
     }
+    buttons->button(QDialogButtonBox::Ok)->setText(t("btnOK"));
+    buttons->button(QDialogButtonBox::Abort)->setText(t("btnAbort"));
+    buttons->button(QDialogButtonBox::Help)->setText(t("btnHelp"));
     ckbReset->setText(t("ckbReset"));
     ckbActive->setText(t("ckbActive"));
     sbAdd->setText(t("sbAdd"));
@@ -233,6 +252,13 @@ void TfrmEngines::UpdateButtons()
 
 bool TfrmEngines::CheckNames()
 {
+    // The name is the engines file's section name: these would end or split it.
+    static const QRegularExpression unfit(QStringLiteral("[\\[\\]=\\r\\n]"));
+    for (const TEngineInfo &e : Engines.Items)
+        if (e.Text.contains(unfit)) {
+            showError(m_st.text(QStringLiteral("BadName")).arg(e.Text.simplified()));
+            return false;
+        }
     for (int i = 0; i < Engines.Count(); ++i)
         for (int j = 0; j < i; ++j)
             if (Engines.Items[i].Text.compare(Engines.Items[j].Text, Qt::CaseInsensitive) == 0) {

@@ -4,6 +4,7 @@
 #include "common/stringtable.h"
 #include "sitecheck/chkmain.h"
 #include "sitecheck/engine/filelist.h"
+#include "sitecheck/headingwidths.h"
 #include "sitecheck/engine/queryrun.h"
 #include "sitecheck/engine/rankreport.h"
 #include "sitecheck/strelvoptions.h"
@@ -36,14 +37,12 @@ TfrmLPReport::TfrmLPReport(QWidget *parent) : QWidget(parent)
     lvReport->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvReport->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvReport->verticalHeader()->hide();
-    lvReport->setColumnWidth(0, 250);
-    lvReport->setColumnWidth(1, 175);
-    lvReport->setColumnWidth(2, 60);
     layout->addWidget(lvReport);
     FollowLanguage(this, [this] {
         const StringTable st(QStringLiteral("rankingmain"));
         lvReport->setHorizontalHeaderLabels({st.text(QStringLiteral("ColURL")), st.text(QStringLiteral("ColService")),
                                              st.text(QStringLiteral("ColMatches"))});
+        SetColumnWidths(lvReport, {250, 175, 60});
     });
 }
 

@@ -7,6 +7,7 @@
 #include "common/urlopener.h"
 #include "sitecheck/engine/queryrun.h"
 #include "sitecheck/engineseditor.h"
+#include "sitecheck/headingwidths.h"
 #include "sitecheck/rankprogress.h"
 #include "ui/languagefollow.h"
 
@@ -238,6 +239,7 @@ void tfrmrankingmain::buildWindow()
     edEngineFileName = new QLineEdit(optionBox);
     edEngineFileName->setReadOnly(true);
     btSelEngineFile = new QPushButton(QStringLiteral("..."), optionBox);
+    edEngineFileName->installEventFilter(this);
     engineRow->addWidget(edEngineFileName, 1);
     engineRow->addWidget(btSelEngineFile);
     form->addRow(m_labels[4], engineRow);
@@ -348,7 +350,10 @@ void tfrmrankingmain::applyLanguage()
     findChild<QGroupBox *>(QStringLiteral("gbKeywords"))->setTitle(t("gbKeywords"));
     findChild<QGroupBox *>(QStringLiteral("gbEngines"))->setTitle(t("gbEngines"));
     findChild<QGroupBox *>(QStringLiteral("gbOptions"))->setTitle(t("gbOptions"));
+    // A control's hint is its tool tip and, through its status tip, the
+    // window description while the mouse is over it.
     meKeywords->setToolTip(t("meKeywordsHint"));
+    meKeywords->setStatusTip(t("meKeywordsHint"));
     const char *labels[5] = {"lbDomainNames", "lbAddDomain", "lbMatches", "lbFileName", "lbEngineFile"};
     for (int i = 0; i < 5; ++i)
         m_labels[i]->setText(t(labels[i]));
@@ -582,10 +587,25 @@ bool tfrmrankingmain::SetEngineFile(const QString &FileName)
     } else if (FileName != EngineFileName || !EngineList.Items.empty()) {
         showWarning(FileName + QStringLiteral(": ") + error);
     }
-    edEngineFileName->setText(EngineFileName);
+    showEngineFile();
+    return ok;
+}
+
+// The path shortened in its middle to the field's width; the hint shows it whole.
+void tfrmrankingmain::showEngineFile()
+{
+    const int room = edEngineFileName->contentsRect().width() - 4;
+    edEngineFileName->setText(edEngineFileName->fontMetrics().elidedText(EngineFileName, Qt::ElideMiddle, room));
     edEngineFileName->setCursorPosition(0);
     edEngineFileName->setToolTip(EngineFileName);
-    return ok;
+    edEngineFileName->setStatusTip(EngineFileName);
+}
+
+bool tfrmrankingmain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edEngineFileName && event->type() == QEvent::Resize)
+        showEngineFile();
+    return QDialog::eventFilter(watched, event);
 }
 
 QString tfrmrankingmain::NormalizeDomain(const QString &Text)
@@ -631,7 +651,9 @@ void tfrmrankingmain::ShowOptions()
     list->setPlainText(Prefixes.join(QLatin1Char('\n')));
     layout->addWidget(prefixes);
     layout->addWidget(qualify);
-    layout->addWidget(new QLabel(m_st.text(QStringLiteral("lbPrefixes")), &dialog));
+    auto *listLabel = new QLabel(m_st.text(QStringLiteral("lbPrefixes")), &dialog);
+    listLabel->setBuddy(list);
+    layout->addWidget(listLabel);
     layout->addWidget(list);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -663,8 +685,12 @@ void tfrmrankingmain::chooseEngines()
     for (const TEngineInfo &e : EngineList.Items)
         if (!chosen.contains(e.Text, Qt::CaseInsensitive))
             available->addItem(e.Text);
-    layout->addWidget(new QLabel(m_st.text(QStringLiteral("lbAvailable")), &dialog), 0, 0);
-    layout->addWidget(new QLabel(m_st.text(QStringLiteral("lbSelected")), &dialog), 0, 2);
+    auto *availableLabel = new QLabel(m_st.text(QStringLiteral("lbAvailable")), &dialog);
+    auto *selectedLabel = new QLabel(m_st.text(QStringLiteral("lbSelected")), &dialog);
+    availableLabel->setBuddy(available);
+    selectedLabel->setBuddy(selected);
+    layout->addWidget(availableLabel, 0, 0);
+    layout->addWidget(selectedLabel, 0, 2);
     layout->addWidget(available, 1, 0);
     layout->addWidget(selected, 1, 2);
     auto *moves = new QVBoxLayout;
@@ -770,9 +796,7 @@ void tfrmrankingmain::report(const TRankReportInput &Input)
     list->setHorizontalHeaderLabels({m_st.text(QStringLiteral("ColDomain")), m_st.text(QStringLiteral("ColService")),
                                      m_st.text(QStringLiteral("ColTop")), m_st.text(QStringLiteral("ColMatches")),
                                      m_st.text(QStringLiteral("ColTotal"))});
-    const int widths[5] = {150, 150, 80, 60, 90};
-    for (int c = 0; c < 5; ++c)
-        list->setColumnWidth(c, widths[c]);
+    SetColumnWidths(list, {150, 150, 80, 60, 90});
     for (const QString &domain : Input.Domains)
         for (const TQueryResult &r : Input.Results) {
             const int row = list->rowCount();
@@ -795,12 +819,12 @@ void tfrmrankingmain::report(const TRankReportInput &Input)
     dialog.exec();
 }
 
-void tfrmrankingmain::closeEvent(QCloseEvent *event)
+// Escape, Close, the title bar and Exit all end here (QDialog's close event
+// rejects too), so every way out asks about a modified mission once.
+void tfrmrankingmain::reject()
 {
     if (AskSaveMission())
-        event->accept();
-    else
-        event->ignore();
+        QDialog::reject();
 }
 
 void tfrmrankingmain::hideEvent(QHideEvent *event)

@@ -87,12 +87,14 @@ public:
     // first two keep the widths stored in "rank.ini".
     QSplitter *spPanels;
 
+    void reject() override;
+
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     // Hints of the controls under the mouse become the window description
     // while the info window follows the mouse.
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildWindow();
@@ -100,6 +102,7 @@ private:
     void loadSettings();
     void saveSettings() const;
     void chooseEngines();
+    void showEngineFile();
     void report(const TRankReportInput &Input);
     void rememberMission(const QString &FileName);
     void fillReopen();

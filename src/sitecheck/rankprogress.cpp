@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -22,17 +23,19 @@ TfrmProgressRanker::TfrmProgressRanker(TQueryRun *Run, const QString &TermHeadin
     setObjectName(QStringLiteral("TfrmProgressRanker"));
     setWindowTitle(m_st.text(QStringLiteral("ProgressCaption")));
     auto *layout = new QVBoxLayout(this);
-    sgProgress = new QTableWidget(int(Run->Jobs().size()), 5, this);
+    sgProgress = new QTableWidget(int(Run->Jobs().size()), 6, this);
     sgProgress->setObjectName(QStringLiteral("sgProgress"));
     sgProgress->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgProgress->setHorizontalHeaderLabels({m_st.text(QStringLiteral("ColService")), TermHeading,
                                            m_st.text(QStringLiteral("ColBytes")), m_st.text(QStringLiteral("ColMatches")),
-                                           m_st.text(QStringLiteral("ColStatus"))});
+                                           m_st.text(QStringLiteral("ColStatus")), QString()});
     sgProgress->verticalHeader()->hide();
-    const int widths[5] = {130, 171, 95, 95, 90};
-    for (int c = 0; c < 5; ++c)
+    const int widths[6] = {130, 171, 95, 95, 78, 16};
+    for (int c = 0; c < 6; ++c)
         sgProgress->setColumnWidth(c, widths[c]);
+    sgProgress->setIconSize(QSize(12, 12));
     m_states.assign(Run->Jobs().size(), RowActive);
+    m_marks.assign(Run->Jobs().size(), false);
     for (int r = 0; r < int(Run->Jobs().size()); ++r) {
         const TQueryJob &job = Run->Jobs()[r];
         setCell(r, 0, Run->Engines().Items[job.Engine].Text);
@@ -40,6 +43,7 @@ TfrmProgressRanker::TfrmProgressRanker(TQueryRun *Run, const QString &TermHeadin
         setCell(r, 2, QStringLiteral("0"));
         setCell(r, 3, QStringLiteral("0"));
         setState(r, RowActive);
+        showMark(r);
         QFont bold = sgProgress->font();
         bold.setBold(true);
         sgProgress->item(r, 0)->setFont(bold);
@@ -61,6 +65,7 @@ TfrmProgressRanker::TfrmProgressRanker(TQueryRun *Run, const QString &TermHeadin
     connect(Run, &TQueryRun::RowBytesChanged, this,
             [this](int r, qint64 bytes) { setCell(r, 2, QString::number(bytes)); });
     connect(Run, &TQueryRun::RowMatchesChanged, this, [this](int r, int n) { setCell(r, 3, QString::number(n)); });
+    connect(Run, &TQueryRun::RowPulsed, this, &TfrmProgressRanker::PulseRow);
     connect(Run, &TQueryRun::Finished, this, &TfrmProgressRanker::FinishRun);
     resize(620, 300);
 }
@@ -83,6 +88,31 @@ void TfrmProgressRanker::setState(int Row, int State)
     for (int c = 2; c < 5; ++c)
         if (QTableWidgetItem *item = sgProgress->item(Row, c))
             item->setForeground(colour);
+}
+
+bool TfrmProgressRanker::RowMark(int Row) const
+{
+    return Row >= 0 && Row < int(m_marks.size()) && m_marks[Row];
+}
+
+// A completed row rests; any other row blinks with each sign of life.
+void TfrmProgressRanker::PulseRow(int Row)
+{
+    if (Row < 0 || Row >= int(m_marks.size()))
+        return;
+    m_marks[Row] = m_states[Row] != RowCompleted && !m_marks[Row];
+    showMark(Row);
+}
+
+void TfrmProgressRanker::showMark(int Row)
+{
+    QTableWidgetItem *item = sgProgress->item(Row, 5);
+    if (!item) {
+        item = new QTableWidgetItem;
+        sgProgress->setItem(Row, 5, item);
+    }
+    item->setIcon(QIcon(m_marks[Row] ? QStringLiteral(":/pictures/PROGRESS_ACTIVE.svg")
+                                      : QStringLiteral(":/pictures/PROGRESS_IDLE.svg")));
 }
 
 void TfrmProgressRanker::FinishRun()

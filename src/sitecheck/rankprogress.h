@@ -25,13 +25,18 @@ public:
     QPushButton *btStop, *btCancel;
 
     static QString StateName(int State);
+    // The activity mark of a row: true while its "active" picture shows.
+    bool RowMark(int Row) const;
+    void PulseRow(int Row);
 
 private:
     void setCell(int Row, int Column, const QString &Text);
     void setState(int Row, int State);
     void FinishRun();
     StringTable m_st{QStringLiteral("rankingmain")};
+    void showMark(int Row);
     std::vector<int> m_states;
+    std::vector<bool> m_marks;
 };
 
 } // namespace vt

@@ -8,6 +8,7 @@
 #include "sitecheck/engine/htmlcompressor.h"
 #include "sitecheck/engine/reporter.h"
 #include "sitecheck/engine/shrinkpaths.h"
+#include "sitecheck/headingwidths.h"
 #include "sitecheck/ftpsrvs.h"
 #include "sitecheck/shropt.h"
 #include "ui/languagefollow.h"
@@ -55,6 +56,23 @@ public:
 private:
     QList<QAction *> m_actions;
 };
+// "Stop upload" is offered while an upload runs; each upload starts with a
+// fresh token, so a stop ends only the upload it was meant for.
+class UploadStopper
+{
+public:
+    UploadStopper(QAction *Stop, net::AbortToken &Token)
+        : m_stop(Stop)
+    {
+        Token = net::AbortToken();
+        m_stop->setEnabled(true);
+    }
+    ~UploadStopper() { m_stop->setEnabled(false); }
+
+private:
+    QAction *m_stop;
+};
+
 const QString DefaultDocument = QStringLiteral("default_or_index.html");
 
 bool isLocal(const QString &Name)
@@ -90,6 +108,10 @@ TfrmShrinker::TfrmShrinker(QWidget *parent)
     m_toolBar->addSeparator();
     sbFTPOne = action("sbFTPOne", &TfrmShrinker::UploadSelected);
     sbFTPAll = action("sbFTPAll", &TfrmShrinker::UploadAll);
+    sbFTPStop = m_toolBar->addAction(QString());
+    sbFTPStop->setObjectName(QStringLiteral("sbFTPStop"));
+    sbFTPStop->setEnabled(false);
+    connect(sbFTPStop, &QAction::triggered, this, [this] { m_uploadAbort.abort(); });
     lbProgress = new QLabel(this);
     lbProgress->setObjectName(QStringLiteral("lbProgress"));
     m_toolBar->addSeparator();
@@ -102,9 +124,6 @@ TfrmShrinker::TfrmShrinker(QWidget *parent)
     sgShrinker->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgShrinker->verticalHeader()->hide();
     sgShrinker->setWordWrap(true);
-    const int widths[5] = {232, 115, 119, 66, 100};
-    for (int c = 0; c < 5; ++c)
-        sgShrinker->setColumnWidth(c, widths[c]);
     sgShrinker->horizontalHeader()->setStretchLastSection(true);
 
     auto *layout = new QVBoxLayout(this);
@@ -113,9 +132,12 @@ TfrmShrinker::TfrmShrinker(QWidget *parent)
     layout->addWidget(sgShrinker);
 
     AskSaveFile = [this](const QString &Folder, const QString &Name) {
-        return QFileDialog::getSaveFileName(this, m_st.text(QStringLiteral("SaveTitle")),
-                                            Folder.isEmpty() ? Name : Folder + QLatin1Char('/') + Name,
-                                            m_st.text(QStringLiteral("SaveFilter")));
+        QFileDialog dialog(this, m_st.text(QStringLiteral("SaveTitle")), Folder,
+                           m_st.text(QStringLiteral("SaveFilter")));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("htm"));
+        dialog.selectFile(Name);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     AskFolder = [this] {
         return QFileDialog::getExistingDirectory(this, m_st.text(QStringLiteral("IDS_17")));
@@ -157,7 +179,8 @@ void TfrmShrinker::applyLanguage()
     for (int c = 0; c < 5; ++c)
         headers << headerText(c);
     sgShrinker->setHorizontalHeaderLabels(headers);
-    for (QAction *a : {sbSave, sbSaveAll, sbFTPOne, sbFTPAll}) {
+    SetColumnWidths(sgShrinker, {232, 115, 119, 66, 100});
+    for (QAction *a : {sbSave, sbSaveAll, sbFTPOne, sbFTPAll, sbFTPStop}) {
         a->setText(m_st.text(a->objectName()));
         a->setToolTip(m_st.text(a->objectName() + QStringLiteral("Hint")));
     }
@@ -425,8 +448,8 @@ bool TfrmShrinker::UploadRow(int Row, const TFtpServerInfo &Server)
     upload.localFile = local.fileName();
     upload.binary = Server.Binary;
     upload.passive = Server.Passive;
-    const net::FtpResult result = net::ftpUploadInEventLoop(upload);
-    if (!result.ok())
+    const net::FtpResult result = net::ftpUploadInEventLoop(upload, m_uploadAbort);
+    if (!result.ok() && result.failure != net::Failure::Aborted)
         showError(result.errorText);
     return result.ok();
 }
@@ -440,9 +463,10 @@ void TfrmShrinker::UploadSelected()
     if (!ChooseServer(server))
         return;
     const ActionsLock lock{sbSave, sbSaveAll, sbFTPOne, sbFTPAll};
+    const UploadStopper stopper(sbFTPStop, m_uploadAbort);
     if (UploadRow(row, server))
         showInformation(m_st.text(QStringLiteral("IDS_32")));
-    else
+    else if (!m_uploadAbort.isAborted())
         showError(m_st.text(QStringLiteral("IDS_33")));
 }
 
@@ -454,6 +478,7 @@ void TfrmShrinker::UploadAll()
     if (!ChooseServer(server))
         return;
     const ActionsLock lock{sbSave, sbSaveAll, sbFTPOne, sbFTPAll};
+    const UploadStopper stopper(sbFTPStop, m_uploadAbort);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool stopped = false;
     const int total = RowCount();
@@ -461,6 +486,10 @@ void TfrmShrinker::UploadAll()
         lbProgress->setText(m_st.text(QStringLiteral("IDS_34")).arg(r + 1).arg(total));
         if (UploadRow(r, server))
             continue;
+        if (m_uploadAbort.isAborted()) { // the user stopped it: no question, no completion
+            stopped = true;
+            break;
+        }
         const QString question = m_st.text(QStringLiteral("IDS_35")).arg(CellText(r, 0)) + QLatin1Char('\n')
             + m_st.text(QStringLiteral("IDS_36"));
         stopped = askUser(MsgType::Error, question, MsgYes | MsgNo, MsgNo) != MsgYes;

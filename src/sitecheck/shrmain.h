@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/net/http.h"
 #include "common/stringtable.h"
 #include "sitecheck/engine/filelist.h"
 #include "sitecheck/engine/ftpinfo.h"
@@ -68,6 +69,8 @@ public:
     std::function<bool(TFtpServerInfo &Server)> ChooseServer;
 
     QAction *sbSave, *sbSaveAll, *sbFTPOne, *sbFTPAll;
+    // Ends a running upload: the file in transfer is aborted, no further one starts.
+    QAction *sbFTPStop;
     QLabel *lbProgress;
     QTableWidget *sgShrinker;
 
@@ -82,6 +85,7 @@ private:
     StringTable m_st{QStringLiteral("shrinker")};
     QToolBar *m_toolBar;
     bool m_replaceConfirmed = false; // asked once per save operation
+    net::AbortToken m_uploadAbort;
 };
 
 void ShrinkerEntry(const QString &Root, TFileList *FileList, const TToolStartEvent &OnStart,

@@ -135,3 +135,20 @@ TEST_F(FtpTest, UnsafeNamesAreRefusedBeforeConnecting)
 }
 
 } // namespace
+
+TEST(FtpPeer, ActiveDataConnectionsAreTakenOnlyFromTheServersAddress)
+{
+    const struct { const char *data, *control; bool same; } cases[] = {
+        {"127.0.0.1", "127.0.0.1", true},
+        {"::ffff:127.0.0.1", "127.0.0.1", true},
+        {"127.0.0.1", "::FFFF:127.0.0.1", true},
+        {"::1", "::1", true},
+        {"127.0.0.2", "127.0.0.1", false},
+        {"::1", "127.0.0.1", false},
+        {"", "127.0.0.1", false},
+        {"127.0.0.1", "", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sameFtpPeer(QString::fromLatin1(c.data), QString::fromLatin1(c.control)), c.same)
+            << c.data << " / " << c.control;
+}

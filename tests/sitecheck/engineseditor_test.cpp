@@ -1,8 +1,15 @@
 #include "sitecheck/engineseditor.h"
 #include "support/messagerecorder.h"
+#include "support/screenshot.h"
 #include "support/tempdataroot.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QToolButton>
@@ -48,4 +55,48 @@ TEST(EnginesEditor, EditsAddsDeletesAndRefusesDuplicateNames)
     EXPECT_FALSE(editor.sbDel->isEnabled());
     EXPECT_FALSE(editor.sbNext->isEnabled());
     EXPECT_FALSE(editor.pnMiddle->isVisibleTo(&editor));
+}
+
+TEST(EnginesEditor, EveryFieldIsLabelledAndNamesThatBreakTheFileAreRefused)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    TfrmEngines editor(false);
+    editor.sbAdd->click();
+    auto *form = qobject_cast<QFormLayout *>(editor.pnMiddle->layout());
+    ASSERT_NE(form, nullptr);
+    const std::pair<QWidget *, const char *> fields[] = {
+        {editor.edPageName, "Name:"}, {editor.edURL, "URL:"}, {editor.edURLNext, "Next matches URL:"},
+        {editor.edTitleStart, "Main string for match:"}, {editor.edMatchesStart, "Matches start string:"},
+        {editor.edMatchesEnd, "Matches end string:"}, {editor.meParams, "Additional parameters:"},
+        {editor.edParamMark, "Parameter mark:"}, {editor.sePerPage, "Results per page:"},
+        {editor.edNextPage, "Top of next page:"}};
+    for (const auto &[field, caption] : fields) {
+        auto *label = qobject_cast<QLabel *>(form->labelForField(field));
+        ASSERT_NE(label, nullptr) << caption;
+        EXPECT_EQ(label->text(), QLatin1String(caption));
+        EXPECT_EQ(label->buddy(), field) << caption;
+    }
+    for (const int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        vt::test::saveScreenshot(&editor, QStringLiteral("engineseditor_%1").arg(language));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    ASSERT_NE(editor.buttons->button(QDialogButtonBox::Help), nullptr);
+    EXPECT_EQ(editor.buttons->button(QDialogButtonBox::Help)->text(), QStringLiteral("&Help"));
+
+    // Empty parameter lines are kept; only the last line's end makes none.
+    editor.meParams->setPlainText(QStringLiteral("a=1\n\nb=2\n"));
+    EXPECT_EQ(editor.Engines.Items.back().Params, (QStringList{"a=1", "", "b=2"}));
+
+    for (const QString &name : {QStringLiteral("a[b"), QStringLiteral("a]"), QStringLiteral("k=v")}) {
+        boxes.clear();
+        editor.edPageName->setText(name);
+        EXPECT_FALSE(editor.CheckNames()) << name.toStdString();
+        EXPECT_EQ(boxes.texts.size(), 1);
+    }
+    editor.Engines.Items.back().Text = QStringLiteral("two\nlines");
+    EXPECT_FALSE(editor.CheckNames());
+    editor.edPageName->setText(QStringLiteral("Fine name"));
+    EXPECT_TRUE(editor.CheckNames());
 }

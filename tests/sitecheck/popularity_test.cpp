@@ -4,6 +4,7 @@
 #include "support/tempdataroot.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -82,4 +83,29 @@ TEST(Popularity, CancelInTheHubLeavesNoRows)
     QStringList section;
     ASSERT_TRUE(PopularityReport(section));
     EXPECT_TRUE(section.join(QString()).contains(QStringLiteral("Total URLs searched: 1")));
+}
+
+TEST(Popularity, NoActiveEngineEndsAtOnceWithAnEmptyList)
+{
+    TempDataRoot root;
+    LoopbackServer server;
+    {
+        QFile f(root.filePath(QStringLiteral("engines.cfg")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Idle]\r\nSelected=False\r\nURL=" + server.url(QStringLiteral("/q?$SEARCHTERM")).toUtf8() + "\r\n");
+    }
+    QWidget tab;
+    bool ended = false;
+    PopularityEntry(QStringLiteral("http://site.example/"), nullptr, {}, {}, [&] { ended = true; }, &tab);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(server.requestCount(), 0);
+    ASSERT_NE(PopularityWindow(), nullptr);
+    QTableWidget *list = PopularityWindow()->lvReport;
+    EXPECT_EQ(list->rowCount(), 0);
+    // Every heading fits its column, "Matches found" included.
+    for (int c = 0; c < list->columnCount(); ++c)
+        EXPECT_GE(list->columnWidth(c), list->horizontalHeader()->sectionSizeHint(c)) << c;
+    QStringList section;
+    ASSERT_TRUE(PopularityReport(section));
+    EXPECT_TRUE(section.join(QString()).contains(QStringLiteral("Total search engines used: 0")));
 }

@@ -11,7 +11,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QDialog>
+#include <QLineEdit>
+#include <QLabel>
+#include <QFileInfo>
+#include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QSplitter>
@@ -25,6 +31,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vt;
 using vt::test::LoopbackServer;
@@ -290,4 +298,132 @@ TEST_F(RankingFixture, ToolBarRunsTheWindowsOwnActionsAndHintsDescribeTheWindow)
     QApplication::sendEvent(&w, &leave);
     EXPECT_EQ(w.WndDescription(), own);
     RegistryEintraege.IDInfoFensterMausSensitiv = followed;
+}
+
+TEST_F(RankingFixture, EveryWayOutAsksAboutAModifiedMission)
+{
+    const std::pair<const char *, std::function<void(tfrmrankingmain &)>> ways[] = {
+        {"Escape", [](tfrmrankingmain &w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"title bar", [](tfrmrankingmain &w) { w.close(); }},
+        {"Close", [](tfrmrankingmain &w) { w.btClose->click(); }},
+    };
+    for (const auto &[name, leave] : ways) {
+        tfrmrankingmain w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.meKeywords->setPlainText(QStringLiteral("seo"));
+        boxes.clear();
+        boxes.answers = {MsgCancel};
+        leave(w);
+        EXPECT_TRUE(w.isVisible()) << name;
+        EXPECT_EQ(boxes.texts.size(), 1) << name;
+        boxes.answers = {MsgNo};
+        leave(w);
+        EXPECT_FALSE(w.isVisible()) << name;
+        EXPECT_EQ(boxes.texts.size(), 2) << name;
+    }
+}
+
+TEST_F(RankingFixture, EngineFileIsShortenedInItsMiddleAndControlHintsDescribeTheWindow)
+{
+    tfrmrankingmain w;
+    const QString longPath = root.filePath(QStringLiteral("a/very/long/folder/name/that/does/not/fit/engines.cfg"));
+    QDir().mkpath(QFileInfo(longPath).absolutePath());
+    ASSERT_TRUE(QFile::copy(root.filePath(QStringLiteral("engines.cfg")), longPath));
+    w.resize(460, 420);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(w.SetEngineFile(longPath));
+    const QString shown = w.edEngineFileName->text();
+    const qsizetype cut = shown.indexOf(QChar(0x2026));
+    ASSERT_GT(cut, 0) << shown.toStdString();
+    EXPECT_TRUE(longPath.startsWith(shown.left(cut)));
+    EXPECT_TRUE(longPath.endsWith(shown.mid(cut + 1))) << "the middle goes, both ends stay";
+    EXPECT_FALSE(shown.mid(cut + 1).isEmpty());
+    EXPECT_EQ(w.edEngineFileName->toolTip(), longPath);
+    w.resize(1600, 420);
+    QApplication::processEvents();
+    EXPECT_EQ(w.edEngineFileName->text(), longPath) << "a wider field shows the whole path";
+
+    const bool followed = RegistryEintraege.IDInfoFensterMausSensitiv;
+    RegistryEintraege.IDInfoFensterMausSensitiv = true;
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(w.meKeywords, &enter);
+    EXPECT_EQ(w.WndDescription(), w.meKeywords->toolTip());
+    RegistryEintraege.IDInfoFensterMausSensitiv = followed;
+}
+
+TEST_F(RankingFixture, TheEngineChoosersLabelsLeadToTheirLists)
+{
+    tfrmrankingmain w;
+    QStringList labels;
+    QTimer::singleShot(0, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        for (QLabel *l : dialog->findChildren<QLabel *>()) {
+            labels << l->text();
+            EXPECT_NE(qobject_cast<QListWidget *>(l->buddy()), nullptr) << l->text().toStdString();
+        }
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    w.btEngines->click();
+    EXPECT_EQ(labels, (QStringList{"&Available engines:", "&Selected engines:"}));
+}
+
+TEST_F(RankingFixture, ProgressRowsBlinkWhileActiveAndRestWhenCompleted)
+{
+    TEngines engines;
+    ASSERT_TRUE(engines.LoadFromFile(root.filePath(QStringLiteral("engines.cfg"))));
+    TQueryRun run(engines, {{0, QStringLiteral("seo")}, {1, QStringLiteral("seo")}}, 30, AllLinkKinds);
+    TfrmProgressRanker progress(&run, QStringLiteral("Keyword(s)"));
+    ASSERT_EQ(progress.sgProgress->columnCount(), 6);
+    EXPECT_TRUE(progress.sgProgress->horizontalHeaderItem(5)->text().isEmpty());
+    EXPECT_FALSE(progress.RowMark(0));
+    QList<int> matches;
+    QObject::connect(&run, &TQueryRun::RowMatchesChanged, [&](int job, int n) {
+        if (job == 0)
+            matches << n;
+    });
+    run.Start();
+    QElapsedTimer waited;
+    waited.start();
+    while (progress.sgProgress->item(0, 4)->text() != QLatin1String("Completed") && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(progress.sgProgress->item(0, 4)->text(), QStringLiteral("Completed"));
+    EXPECT_EQ(matches, (QList<int>{1, 2, 3})) << "the count follows every result";
+    EXPECT_FALSE(progress.RowMark(0));
+    progress.PulseRow(0);
+    EXPECT_FALSE(progress.RowMark(0)) << "a completed row rests";
+    // The hanging engine's row is still active: each pulse toggles its mark.
+    const bool before = progress.RowMark(1);
+    progress.PulseRow(1);
+    EXPECT_NE(progress.RowMark(1), before);
+    progress.PulseRow(1);
+    EXPECT_EQ(progress.RowMark(1), before);
+    EXPECT_FALSE(progress.sgProgress->item(1, 5)->icon().isNull());
+    run.Stop();
+}
+
+TEST_F(RankingFixture, TheResultListShowsEveryHeadingWhole)
+{
+    tfrmrankingmain w;
+    fill(w, {"Fast"});
+    QStringList cut;
+    int rows = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != QLatin1String("TfrmReport"))
+            return;
+        auto *list = dialog->findChild<QTableWidget *>(QStringLiteral("lvReport"));
+        rows = list->rowCount();
+        for (int c = 0; c < list->columnCount(); ++c)
+            if (list->columnWidth(c) < list->horizontalHeader()->sectionSizeHint(c))
+                cut << list->horizontalHeaderItem(c)->text();
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    poll.start(20);
+    w.Run();
+    EXPECT_EQ(rows, 2) << "one row per keyword's section";
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('|')).toStdString();
 }

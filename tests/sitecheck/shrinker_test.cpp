@@ -14,7 +14,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,7 +24,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +111,12 @@ TEST_F(ShrinkerTest, ShrinksAndFillsTheTableAndTheReport)
     EXPECT_FALSE(html.contains(QStringLiteral("<x>")));
 
     vt::test::saveScreenshot(w, QStringLiteral("shrinker"));
+    // In German "Komprimierte Größe," and "Ersparnis, %" are the widest headings: none is cut.
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    for (int c = 0; c < 5; ++c)
+        EXPECT_GE(w->sgShrinker->columnWidth(c), w->sgShrinker->horizontalHeader()->sectionSizeHint(c)) << c;
+    vt::test::saveScreenshot(w, QStringLiteral("shrinker_de"));
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 
     TFileList none; // an empty list leaves the docked table in place, emptied
     run(QStringLiteral("http://h.test/"), none);
@@ -232,6 +242,130 @@ TEST_F(ShrinkerTest, UploadsAllPagesAndStopsWhenTheUserSaysNo)
     EXPECT_FALSE(messages.texts[0].contains(server.password()));
 }
 
+TEST_F(ShrinkerTest, SingleUploadTellsSuccessOrFailure)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    TFileList files;
+    files.AddFile(QStringLiteral("http://h.test/index.htm"), Page);
+    TfrmShrinker *w = run(QStringLiteral("http://h.test/"), files);
+    TFtpServerInfo entry;
+    entry.HostName = QStringLiteral("127.0.0.1");
+    entry.Port = QString::number(server.port());
+    entry.UserName = server.user();
+    entry.PassWord = server.password();
+    w->ChooseServer = [&](TFtpServerInfo &s) { s = entry; return true; };
+    w->SelectRow(0);
+    w->UploadSelected();
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("File transfered successful.")});
+    EXPECT_EQ(server.fileBytes(QStringLiteral("index.htm")), w->CompressedText(0));
+
+    messages.clear();
+    entry.HostDirName = QStringLiteral("/missing");
+    w->UploadSelected();
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_EQ(messages.texts[1], QStringLiteral("File transfer failed!"));
+}
+
+// A server that accepts the connection and never greets: only Stop ends the wait.
+TEST_F(ShrinkerTest, StopEndsUploadAllWithoutFurtherFilesOrQuestions)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    TFileList files;
+    files.AddFile(QStringLiteral("http://h.test/a.htm"), Page);
+    files.AddFile(QStringLiteral("http://h.test/b.htm"), Page);
+    TfrmShrinker *w = run(QStringLiteral("http://h.test/"), files);
+    TFtpServerInfo entry;
+    entry.HostName = QStringLiteral("127.0.0.1");
+    entry.Port = QString::number(silent.serverPort());
+    w->ChooseServer = [&](TFtpServerInfo &s) { s = entry; return true; };
+    EXPECT_FALSE(w->sbFTPStop->isEnabled());
+    bool stopOffered = false;
+    QTimer::singleShot(300, w, [&] {
+        stopOffered = w->sbFTPStop->isEnabled();
+        w->sbFTPStop->trigger();
+    });
+    QElapsedTimer took;
+    took.start();
+    w->UploadAll();
+    EXPECT_LT(took.elapsed(), 10000);
+    EXPECT_TRUE(stopOffered);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    int connections = 0;
+    while (silent.hasPendingConnections() || silent.waitForNewConnection(100))
+        connections += silent.nextPendingConnection() ? 1 : 0;
+    EXPECT_EQ(connections, 1) << "the second file is never started";
+    EXPECT_FALSE(w->sbFTPStop->isEnabled());
+    EXPECT_TRUE(w->sbFTPAll->isEnabled());
+    EXPECT_TRUE(w->lbProgress->text().isEmpty());
+}
+
+TEST_F(ShrinkerTest, LocalPagesWithPercentInTheirNamesAreSavedAndQuestionsChooseTheTarget)
+{
+    QTemporaryDir site;
+    const QString first = site.filePath(QStringLiteral("100%.htm"));
+    const QString second = site.filePath(QStringLiteral("a%41b.htm"));
+    writeFile(first, Page);
+    writeFile(second, Page + "b");
+    TFileList files;
+    files.AddFile(QStringLiteral("file://") + QUrl::toPercentEncoding(first, "/"), Page);
+    files.AddFile(QStringLiteral("file://") + QUrl::toPercentEncoding(second, "/"), Page + "b");
+    TfrmShrinker *w = run(QStringLiteral("file://") + QUrl::toPercentEncoding(first, "/"), files);
+    ASSERT_EQ(w->RowCount(), 2);
+
+    // No: the save dialog chooses another file; the source stays.
+    const QString other = site.filePath(QStringLiteral("other.htm"));
+    w->AskSaveFile = [&](const QString &folder, const QString &name) {
+        EXPECT_EQ(folder, site.path());
+        EXPECT_EQ(name, QStringLiteral("100%.htm"));
+        return other;
+    };
+    w->SelectRow(0);
+    messages.answers = {MsgNo};
+    w->SaveSelected();
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("File already exists. Owerwrite?")});
+    EXPECT_EQ(readAll(other), w->CompressedText(0));
+    EXPECT_EQ(readAll(first), Page);
+
+    // Yes to all: this file and every later one without a question.
+    messages.clear();
+    messages.answers = {MsgYesToAll};
+    w->SaveSelected();
+    w->SelectRow(1);
+    w->SaveSelected();
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(readAll(first), w->CompressedText(0));
+    EXPECT_EQ(readAll(second), w->CompressedText(1));
+}
+
+TEST_F(ShrinkerTest, AStoppedCompressionLeavesTheTableEmpty)
+{
+    TFileList files;
+    files.AddFile(QStringLiteral("http://h.test/a.htm"), Page);
+    files.AddFile(QStringLiteral("http://h.test/b.htm"), Page);
+    TfrmShrinker *w = run(QStringLiteral("http://h.test/"), files);
+    ASSERT_EQ(w->RowCount(), 2);
+    ShrinkerEntry(QStringLiteral("http://h.test/"), &files, {}, [](int pos, int, bool &goOn) { goOn = pos < 1; }, {},
+                  &parent);
+    EXPECT_EQ(w->RowCount(), 0);
+}
+
+TEST_F(ShrinkerTest, AutoSaveLeavesASiteFetchedOverHttpAlone)
+{
+    {
+        IniFile ini(CheckIniPath());
+        ini.load();
+        ini.writeBool(kShrinkerSection, QStringLiteral("ckbAutoSave.Checked"), true);
+        ASSERT_TRUE(ini.save());
+    }
+    TFileList web;
+    web.AddFile(QStringLiteral("http://h.test/index.htm"), Page);
+    TfrmShrinker *w = run(QStringLiteral("http://h.test/"), web);
+    ASSERT_EQ(w->RowCount(), 1);
+    EXPECT_TRUE(messages.texts.isEmpty()) << "neither a question nor a save dialog";
+}
+
 TEST_F(ShrinkerTest, ServerDialogStoresEntriesWithoutClearPasswords)
 {
     {
@@ -239,6 +373,7 @@ TEST_F(ShrinkerTest, ServerDialogStoresEntriesWithoutClearPasswords)
         EXPECT_FALSE(dialog.btOK->isEnabled());
         dialog.Add();
         EXPECT_EQ(dialog.lbServers->currentItem()->text(), QString()) << "empty until Refresh";
+        EXPECT_TRUE(dialog.ckPassive->isChecked()) << "a new entry uses passive mode";
         EXPECT_TRUE(dialog.btOK->isEnabled());
         EXPECT_EQ(dialog.edPassword->echoMode(), QLineEdit::Password);
         dialog.edHost->setText(QStringLiteral("ftp.example.test"));
@@ -306,6 +441,13 @@ TEST_F(ShrinkerTest, TheHubShrinksALocalSite)
     writeFile(site.filePath(QStringLiteral("index.htm")),
               "<html>\n<body>\n  <strong>Home</strong>   <a href=\"sub/page.htm\">sub</a>\n</body>\n</html>\n");
     writeFile(site.filePath(QStringLiteral("sub/page.htm")), "<html>\n<body>\n\n   <em>Sub</em>\n</body>\n</html>\n");
+    {
+        IniFile ini(CheckIniPath());
+        ini.load();
+        ini.writeBool(kShrinkerSection, QStringLiteral("ckbAutoSave.Checked"), true);
+        ini.writeString(kShrinkerSection, QStringLiteral("edSubDir.Text"), QStringLiteral("min"));
+        ASSERT_TRUE(ini.save());
+    }
     TfrmWebsiteKorvexMain hub;
     for (int t = 0; t < 6; ++t)
         hub.ActionSelect()->Button(t)->setChecked(t == 1 || t == 5);
@@ -322,6 +464,7 @@ TEST_F(ShrinkerTest, TheHubShrinksALocalSite)
     hub.ReportTabs()->setCurrentIndex(4);
     EXPECT_TRUE(w->isVisible()) << "docked into the shrinker's tab";
     vt::test::saveScreenshot(&hub, QStringLiteral("hub_shrinker"));
+    EXPECT_EQ(readAll(site.filePath(QStringLiteral("min/index.htm"))), w->CompressedText(0)) << "auto-saved";
     QStringList report;
     EXPECT_TRUE(ShrinkerReport(report));
 }

@@ -12,6 +12,10 @@
 
 #include <curl/curl.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -33,6 +37,24 @@ QString checkComponent(const QString &name, const QString &what)
 QByteArray hostPart(const QString &host)
 {
     return host.contains(QLatin1Char(':')) ? '[' + host.toUtf8() + ']' : QUrl::toAce(host);
+}
+
+// The numeric address of a connected socket's peer; empty when unknown.
+QString peerAddress(int fd)
+{
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) != 0)
+        return {};
+    char text[INET6_ADDRSTRLEN] = {};
+    const void *address = nullptr;
+    if (peer.ss_family == AF_INET)
+        address = &reinterpret_cast<const sockaddr_in *>(&peer)->sin_addr;
+    else if (peer.ss_family == AF_INET6)
+        address = &reinterpret_cast<const sockaddr_in6 *>(&peer)->sin6_addr;
+    if (!address || !inet_ntop(peer.ss_family, address, text, sizeof text))
+        return {};
+    return QString::fromLatin1(text);
 }
 
 struct Upload {
@@ -64,6 +86,25 @@ struct Upload {
         if (type == CURLINFO_HEADER_IN)
             static_cast<Upload *>(self)->lastReply = QByteArray(data, qsizetype(size)).trimmed();
         return 0;
+    }
+
+    // In active mode the server connects to us; anyone who reaches the port
+    // first would receive the file. Only the control connection's peer may.
+    CURL *easy = nullptr;
+    bool strangerRefused = false;
+
+    static int sockopt(void *self, curl_socket_t fd, curlsocktype purpose)
+    {
+        if (purpose != CURLSOCKTYPE_ACCEPT)
+            return CURL_SOCKOPT_OK;
+        auto *u = static_cast<Upload *>(self);
+        char *control = nullptr;
+        curl_easy_getinfo(u->easy, CURLINFO_PRIMARY_IP, &control);
+        if (!sameFtpPeer(peerAddress(fd), QString::fromLatin1(control ? control : ""))) {
+            u->strangerRefused = true;
+            return CURL_SOCKOPT_ERROR;
+        }
+        return CURL_SOCKOPT_OK;
     }
 
     static int progress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -108,6 +149,15 @@ QByteArray toLfLineEnds(const QByteArray &text)
         }
     }
     return out;
+}
+
+bool sameFtpPeer(const QString &dataPeer, const QString &controlPeer)
+{
+    auto plain = [](const QString &a) {
+        const QString mapped = QStringLiteral("::ffff:");
+        return a.startsWith(mapped, Qt::CaseInsensitive) && a.contains(QLatin1Char('.')) ? a.mid(mapped.size()) : a;
+    };
+    return !controlPeer.isEmpty() && plain(dataPeer).compare(plain(controlPeer), Qt::CaseInsensitive) == 0;
 }
 
 QString checkFtpUpload(const FtpUpload &u)
@@ -188,6 +238,12 @@ FtpResult ftpUpload(const FtpUpload &request, const AbortToken &abort)
     curl_easy_setopt(easy, CURLOPT_READDATA, &upload);
     curl_easy_setopt(easy, CURLOPT_TRANSFERTEXT, request.binary ? 0L : 1L);
     curl_easy_setopt(easy, CURLOPT_FTPPORT, request.passive ? nullptr : "-");
+    // Passive: the data connection goes to the control connection's host,
+    // whatever address the server's PASV reply names.
+    curl_easy_setopt(easy, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    upload.easy = easy;
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, &Upload::sockopt);
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, &upload);
     curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_MULTICWD));
     curl_easy_setopt(easy, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
     curl_easy_setopt(easy, CURLOPT_QUOTE, quote);
@@ -224,6 +280,10 @@ FtpResult ftpUpload(const FtpUpload &request, const AbortToken &abort)
         : errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(code));
     if (result.failure == Failure::Aborted)
         text = QStringLiteral("Transfer aborted");
+    if (upload.strangerRefused) {
+        result.failure = Failure::Network;
+        text = QStringLiteral("The data connection did not come from the server; nothing was sent");
+    }
     if (result.serverCode >= 400 && !result.serverReply.isEmpty())
         text += QStringLiteral(" (server reply: %1)").arg(result.serverReply);
     result.errorText = text;

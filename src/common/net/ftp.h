@@ -24,7 +24,9 @@ struct FtpUpload {
     QString fileName;  // one safe component
     QString localFile; // the bytes to send
     bool binary = true;   // false: ASCII (TYPE A), each line end sent as one CRLF
-    bool passive = true;  // false: active mode, the server connects back
+    // false: active mode, the server connects back; a connection from any
+    // other address than the server's is refused.
+    bool passive = true;
     int connectTimeoutMs = 30000;
     int idleTimeoutMs = 60000;
 };
@@ -41,6 +43,11 @@ struct FtpResult {
 // libcurl puts a CR before every LF it sends in ASCII mode, so text that
 // already had CRLF would otherwise arrive with two CRs per line.
 QByteArray toLfLineEnds(const QByteArray &text);
+
+// Whether an active-mode data connection from dataPeer comes from the host of
+// the control connection (controlPeer); IPv4-mapped IPv6 addresses count as
+// their IPv4 address. An unknown control peer matches nothing.
+bool sameFtpPeer(const QString &dataPeer, const QString &controlPeer);
 
 // A name the server would take as something else (an empty name, ".", "..",
 // a separator, a control character) or a host with characters that no host

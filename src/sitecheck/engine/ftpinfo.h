@@ -37,7 +37,9 @@ public:
     QString PassWord = kAnonymousPassword;
     QString HostDirName;
     bool Binary = true;
-    bool Passive = false;
+    // Passive by default: in active mode the client opens a port that any
+    // local process could reach first.
+    bool Passive = true;
     bool IsFolder = false;
     TFtpServers &Servers() { return *FServers; }
     const TFtpServers &Servers() const { return *FServers; }

@@ -103,10 +103,9 @@ QString numberText(double value)
     return QLocale::c().toString(value, 'g', 15);
 }
 
-bool isKept(char16_t c)
+bool isKept(uchar c)
 {
-    return c == u'+' || c == u'-' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')
-        || (c >= 128 && c <= 175) || (c >= 224 && c <= 247);
+    return c == '+' || c == '-' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 void appendHex(QString &out, uchar byte)
@@ -274,19 +273,22 @@ QString EncodeTerm(const QString &Term)
         ++b;
     while (e > b && Term[e - 1].unicode() <= 32)
         --e;
+    const QString trimmed = Term.mid(b, e - b);
+    // One charset per term: the engines of the engines file take Windows-1252;
+    // a term with a character outside it goes out whole as UTF-8.
+    const bool fits = std::all_of(trimmed.cbegin(), trimmed.cend(),
+                                  [](QChar c) { return c.unicode() < 128 || windows1252Byte(c.unicode()) != 0; });
+    const QByteArray bytes = fits ? toWindows1252(trimmed) : trimmed.toUtf8();
     QString out;
-    out.reserve((e - b) * 3);
-    for (qsizetype i = b; i < e; ++i) {
-        const char16_t c = Term[i].unicode();
-        if (c == u' ')
+    out.reserve(bytes.size() * 3);
+    for (const char ch : bytes) {
+        const uchar c = uchar(ch);
+        if (c == ' ')
             out += QLatin1Char('+');
         else if (isKept(c))
-            out += QChar(c);
-        else if (c <= 255)
-            appendHex(out, uchar(c)); // control characters too: they never reach a request line
-        else
-            for (char byte : QString(QChar(c)).toUtf8())
-                appendHex(out, uchar(byte));
+            out += QLatin1Char(char(c));
+        else // control characters too: they never reach a request line
+            appendHex(out, c);
     }
     return out;
 }
@@ -445,6 +447,8 @@ bool TResultPageParser::ParsePage(const QByteArray &Page, const std::atomic<bool
         FLinks << LinkText(URLDecode(link));
         if (stopped())
             break;
+        if (OnMatch)
+            OnMatch(MatchCount());
         if (MatchCount() >= FSearchMatches)
             return false;
         m = marker(++n);

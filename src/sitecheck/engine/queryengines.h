@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 namespace vt {
@@ -68,8 +69,10 @@ public:
 QString CommaTextJoin(const QStringList &Lines);
 QStringList CommaTextSplit(const QString &Text, int MaxItems = 100000);
 
-// The search term for a query address: trimmed, blanks as "+", everything
-// outside the kept set as %XX, each character encoded once.
+// The search term for a query address: trimmed, blanks as "+", every byte
+// but ASCII letters, digits, "+" and "-" as %XX, each byte encoded once. The
+// bytes are Windows-1252, or UTF-8 for the whole term when a character has no
+// Windows-1252 byte, so a term never mixes two charsets.
 QString EncodeTerm(const QString &Term);
 // "%" + two hex digits becomes that byte, "+" a blank; a "%" without two hex
 // digits is copied as it is.
@@ -108,6 +111,9 @@ public:
 
     int MatchCount() const { return int(FLinks.size()); }
     const QStringList &Links() const { return FLinks; }
+
+    // Called with the new count after each result taken, unless stopped.
+    std::function<void(int Count)> OnMatch;
 
 private:
     QByteArray marker(int N) const;

@@ -89,6 +89,7 @@ void TQueryRun::runJob(int Job)
     const TEngineInfo &engine = FEngines.Items[FJobs[Job].Engine];
     TQueryBuilder builder(engine, FJobs[Job].Term);
     TResultPageParser parser(engine, FSearchMatches, FLinkKinds);
+    parser.OnMatch = [&](int count) { emit workerMatches(Job, count); };
 
     TWIGetURL fetcher;
     fetcher.Abort = FAbort;
@@ -117,7 +118,6 @@ void TQueryRun::runJob(int Job)
         const bool more = parser.ParsePage(fetcher.Content, &FStop);
         if (FStop)
             return;
-        emit workerMatches(Job, parser.MatchCount());
         if (!more) {
             emit workerEnded(Job, false, parser.Links());
             return;

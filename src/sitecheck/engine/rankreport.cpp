@@ -1,6 +1,9 @@
 #include "sitecheck/engine/rankreport.h"
 
+#include "common/stringtable.h"
 #include "sitecheck/engine/reporter.h"
+
+#include <QFile>
 
 namespace vt {
 
@@ -34,50 +37,75 @@ QString anchor(const TQueryResult &r)
     return QStringLiteral("r%1").arg(r.Job);
 }
 
-QString cell(const QString &text)
+const QString CrLf = QStringLiteral("\r\n");
+
+// The template in the interface's language, where one is shipped.
+QString localTemplate(const QString &Name)
 {
-    return QStringLiteral("<td><font face=\"Verdana\" size=-1>") + text + QStringLiteral("</font></td>\r\n");
+    static const char *const suffixes[] = {"", ".de", ".fr"};
+    const int language = LanguageDispatcher::instance().activeLanguage();
+    const QString local = Name + QLatin1String(suffixes[language == LangGerman ? 1 : language == LangFrench ? 2 : 0]);
+    return QFile::exists(QStringLiteral(":/reports/%1.htm").arg(local)) ? local : Name;
+}
+
+// The report's pieces come from the string tables, so a report reads in the
+// interface's language; values put between them are escaped.
+class Pieces
+{
+public:
+    explicit Pieces(const QString &Table) : m_table(Table) {}
+    QString operator()(int Id) const { return m_table.text(QStringLiteral("IDS_%1").arg(Id)); }
+
+private:
+    StringTable m_table;
+};
+
+// "N:&nbsp;value<br>" per result; a result without a link says so.
+QString resultLines(const Pieces &t, const QStringList &Links, int Colon, int Missing, int Break)
+{
+    QString out;
+    for (int i = 0; i < Links.size(); ++i)
+        out += QString::number(i + 1) + t(Colon) + (Links[i].isEmpty() ? t(Missing) : HtmlEscape(Links[i])) + t(Break)
+            + CrLf;
+    return out;
 }
 
 QString summary(const TRankReportInput &in)
 {
+    const Pieces t(QStringLiteral("rankingmain"));
+    auto cell = [&](const QString &text) { return t(21) + text + t(22) + CrLf; };
     QString out;
     for (const QString &keyword : in.Keywords) {
-        out += QStringLiteral("<p><font face=\"Verdana\">Keyword(s): <strong>") + HtmlEscape(keyword)
-            + QStringLiteral("</strong></font></p>\r\n<table border=\"1\" width=\"100%\">\r\n<tr>\r\n");
-        for (const char *h : {"Domain", "Search service", "Found top position", "Matches found", "Total matches"})
-            out += QStringLiteral("<td><font face=\"Verdana\"><strong>%1</strong></font></td>\r\n").arg(QLatin1String(h));
-        out += QStringLiteral("</tr>\r\n");
+        out += t(11) + HtmlEscape(keyword) + t(12) + CrLf + t(13) + CrLf + t(14) + CrLf;
+        for (int id = 15; id <= 19; ++id)
+            out += t(id) + CrLf;
+        out += t(20) + CrLf;
         for (const QString &domain : in.Domains) {
             for (const TQueryResult &r : in.Results) {
                 if (r.Term != keyword)
                     continue;
-                out += QStringLiteral("<tr>\r\n") + cell(HtmlEscape(domain))
-                    + cell(QStringLiteral("<a href=\"#%1\">%2</a>").arg(anchor(r), HtmlEscape(r.EngineName)))
+                out += t(14) + CrLf + cell(HtmlEscape(domain))
+                    + t(23) + anchor(r) + QLatin1Char('>') + HtmlEscape(r.EngineName) + t(24) + CrLf
                     + cell(QString::number(GetTopPosition(r.Links, domain)))
                     + cell(QString::number(CountHits(r.Links, domain))) + cell(QString::number(r.Links.size()))
-                    + QStringLiteral("</tr>\r\n");
+                    + t(20) + CrLf;
             }
         }
-        out += QStringLiteral("</table>");
+        out += t(25);
     }
     return out;
 }
 
 QString details(const TRankReportInput &in)
 {
+    const Pieces t(QStringLiteral("rankingmain"));
     QString out;
     for (const QString &keyword : in.Keywords) {
         for (const TQueryResult &r : in.Results) {
             if (r.Term != keyword)
                 continue;
-            out += QStringLiteral("<p><a name=\"%1\"><font face=\"Verdana\">Details for keyword(s) <strong>%2</strong> "
-                                  "service name <strong>%3</strong>:</font></a></p>\r\n")
-                       .arg(anchor(r), HtmlEscape(keyword), HtmlEscape(r.EngineName));
-            out += QStringLiteral("<p><font face=\"Verdana\" size=-1>\r\n");
-            for (int i = 0; i < r.Links.size(); ++i)
-                out += QStringLiteral("%1:&nbsp;%2<br>\r\n").arg(i + 1).arg(HtmlEscape(r.Links[i]));
-            out += QStringLiteral("</font></p>\r\n<p><a href=\"#TOPPOSITION\">Back to top...</a></p>\r\n");
+            out += t(26) + anchor(r) + t(27).arg(HtmlEscape(keyword), HtmlEscape(r.EngineName)) + CrLf;
+            out += t(28) + CrLf + resultLines(t, r.Links, 29, 30, 31) + t(32) + CrLf + t(33) + CrLf;
         }
     }
     return out;
@@ -106,7 +134,7 @@ QString RankReportHtml(const TRankReportInput &Input)
 {
     QStringList list;
     TReporter reporter;
-    reporter.ResName = QStringLiteral("rankreport");
+    reporter.ResName = localTemplate(QStringLiteral("rankreport"));
     reporter.OnTag = [&](const QString &tag, QString &text) { fillTag(Input, tag, text); };
     reporter.ExecuteToStrings(list);
     return list.join(QString());
@@ -115,7 +143,7 @@ QString RankReportHtml(const TRankReportInput &Input)
 bool WriteRankReport(const TRankReportInput &Input, const QString &FileName, QString *Error)
 {
     TReporter reporter;
-    reporter.ResName = QStringLiteral("rankreport");
+    reporter.ResName = localTemplate(QStringLiteral("rankreport"));
     reporter.OutFileName = FileName;
     reporter.OnTag = [&](const QString &tag, QString &text) { fillTag(Input, tag, text); };
     if (reporter.Execute())
@@ -131,32 +159,25 @@ namespace vt {
 
 QString PopularityReportHtml(const TPopularityReportInput &Input)
 {
+    const Pieces t(QStringLiteral("popularity"));
     auto summary = [&] {
-        QString out = QStringLiteral("<table border=\"1\" width=\"100%\">\r\n<tr>\r\n");
-        for (const char *h : {"URL", "Search engine", "Matches found"})
-            out += QStringLiteral("<td><font face=\"Verdana\"><strong>%1</strong></font></td>\r\n").arg(QLatin1String(h));
-        out += QStringLiteral("</tr>\r\n");
+        QString out = t(9) + CrLf + t(10) + CrLf + t(11) + CrLf + t(12) + CrLf + t(13) + CrLf + t(14) + CrLf;
         for (const TQueryResult &r : Input.Results)
-            out += QStringLiteral("<tr>\r\n") + cell(HtmlEscape(r.Term))
-                + cell(QStringLiteral("<a href=\"#%1\">%2</a>").arg(anchor(r), HtmlEscape(r.EngineName)))
-                + cell(QString::number(r.Links.size())) + QStringLiteral("</tr>\r\n");
-        return out + QStringLiteral("</table>");
+            out += t(10) + CrLf + t(15) + HtmlEscape(r.Term) + t(16) + CrLf
+                + t(17) + anchor(r) + t(18) + HtmlEscape(r.EngineName) + t(19) + CrLf
+                + t(15) + QString::number(r.Links.size()) + t(16) + CrLf + t(14) + CrLf;
+        return out + t(20);
     };
     auto details = [&] {
         QString out;
-        for (const TQueryResult &r : Input.Results) {
-            out += QStringLiteral("<p><a name=\"%1\"><font face=\"Verdana\">Details for URL <strong>%2</strong> engine "
-                                  "name <strong>%3</strong>:</font></a></p>\r\n<p><font face=\"Verdana\" size=-1>\r\n")
-                       .arg(anchor(r), HtmlEscape(r.Term), HtmlEscape(r.EngineName));
-            for (int i = 0; i < r.Links.size(); ++i)
-                out += QStringLiteral("%1:&nbsp;%2<br>\r\n").arg(i + 1).arg(HtmlEscape(r.Links[i]));
-            out += QStringLiteral("</font></p>\r\n<p><a href=\"#top\">Return to Top...</a></p>\r\n");
-        }
+        for (const TQueryResult &r : Input.Results)
+            out += t(21) + anchor(r) + t(22).arg(HtmlEscape(r.Term), HtmlEscape(r.EngineName)) + CrLf + t(23) + CrLf
+                + resultLines(t, r.Links, 24, 25, 26) + t(27) + CrLf + t(28) + CrLf;
         return out;
     };
     QStringList list;
     TReporter reporter;
-    reporter.ResName = QStringLiteral("POPULREPORT");
+    reporter.ResName = localTemplate(QStringLiteral("POPULREPORT"));
     reporter.OnTag = [&](const QString &tag, QString &text) {
         const QString t = tag.toUpper();
         if (t == QLatin1String("ENGINECOUNT"))

@@ -92,26 +92,30 @@ TPagePath SplitFolder(const QString &Folder)
     return splitRelative(Folder, false);
 }
 
+// Names given here are decoded already: a "%" in them is a character of the
+// name, so they are only checked, never decoded again.
+static bool isSafeName(const QString &Name)
+{
+    return !Name.isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..") && IsSingleName(Name);
+}
+
 bool LocalTarget(const QString &Folder, const QStringList &Folders, const QString &FileName, QString &Target,
                  QString &Error)
 {
     const QString base = QDir::cleanPath(QDir(Folder).absolutePath());
-    QString error;
-    QString name;
-    if (!SafeComponent(FileName, name, error) || name.isEmpty() || name != FileName) {
+    if (!isSafeName(FileName)) {
         Error = QStringLiteral("\"%1\" is not a safe file name").arg(FileName.simplified());
         return false;
     }
     QString path = base;
     for (const QString &folder : Folders) {
-        QString safe;
-        if (!SafeComponent(folder, safe, error) || safe.isEmpty() || safe != folder) {
+        if (!isSafeName(folder)) {
             Error = QStringLiteral("\"%1\" is not a safe folder name").arg(folder.simplified());
             return false;
         }
-        path += QLatin1Char('/') + safe;
+        path += QLatin1Char('/') + folder;
     }
-    path += QLatin1Char('/') + name;
+    path += QLatin1Char('/') + FileName;
     // A link inside the folder must not lead out of it.
     const QString canonicalBase = QFileInfo(base).canonicalFilePath();
     QString existing = QFileInfo(path).absolutePath();

@@ -36,10 +36,10 @@ TEST_F(FtpInfoTest, EntriesRoundTripWithSealedPasswordsAndOtherSectionsKept)
     EXPECT_EQ(a.UserName, QStringLiteral("anonymous"));
     EXPECT_EQ(a.Port, QStringLiteral("21"));
     EXPECT_TRUE(a.Binary);
-    EXPECT_FALSE(a.Passive);
+    EXPECT_TRUE(a.Passive) << "new entries use passive mode";
     a.HostName = QStringLiteral("ftp.example.test");
     a.PassWord = QStringLiteral("Top=Secret; 42");
-    a.Passive = true;
+    a.Passive = false;
     a.HostDirName = QStringLiteral("/www");
     a.Servers().Add().PassWord = QStringLiteral("inner-pass");
     servers.LastFTP = a.HostName;
@@ -57,7 +57,7 @@ TEST_F(FtpInfoTest, EntriesRoundTripWithSealedPasswordsAndOtherSectionsKept)
     const TFtpServerInfo &b = back.FTPServers.Item(0);
     EXPECT_EQ(b.PassWord, a.PassWord);
     EXPECT_EQ(b.HostDirName, QStringLiteral("/www"));
-    EXPECT_TRUE(b.Passive);
+    EXPECT_FALSE(b.Passive);
     ASSERT_EQ(b.Servers().Count(), 1);
     EXPECT_EQ(b.Servers().Item(0).PassWord, QStringLiteral("inner-pass"));
     EXPECT_EQ(back.LastFTP, QStringLiteral("ftp.example.test"));

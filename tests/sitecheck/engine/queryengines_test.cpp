@@ -13,10 +13,12 @@ TEST(QueryTerms, EncodeTermKeepsEachCharacterEncodedOnce)
         {QStringLiteral(" a b&c "), QStringLiteral("a+b%26c")},
         {QStringLiteral("100%"), QStringLiteral("100%25")},
         {QString(QChar(252)), QStringLiteral("%FC")},
-        {QString(QChar(233)), QString(QChar(233))},
+        {QStringLiteral("\u00FC \u00E9"), QStringLiteral("%FC+%E9")},
+        {QStringLiteral("\u20AC\u00A0"), QStringLiteral("%80%A0")},
         {QStringLiteral("a$SEARCHTERM"), QStringLiteral("a%24SEARCHTERM")},
         {QStringLiteral("x\r\ny"), QStringLiteral("x%0D%0Ay")},
-        {QStringLiteral("\u20AC"), QStringLiteral("%E2%82%AC")},
+        // A character outside Windows-1252 sends the whole term as UTF-8.
+        {QStringLiteral("\u00E9\u4E2D"), QStringLiteral("%C3%A9%E4%B8%AD")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(EncodeTerm(c.in), c.out) << c.in.toStdString();
@@ -201,4 +203,18 @@ TEST(ResultPage, LinkKindsAndDecoding)
     TResultPageParser bare(e, 30, LinkKindsOfDomains(QStringLiteral("www.a.example")));
     bare.ParsePage(p);
     EXPECT_EQ(bare.Links(), QStringList{QString()});
+}
+
+// The results begin right after the start marker, not one character later:
+// an engine whose first result follows the marker directly keeps it.
+TEST(ResultPage, ResultsBeginRightAfterTheStartMarker)
+{
+    const TEngineInfo e = pageEngine(false);
+    TResultPageParser tight(e, 30);
+    tight.ParsePage("<ol><li n=1>http://first.example/>");
+    EXPECT_EQ(tight.Links(), QStringList{"http://first.example/"});
+    // Without the marker the whole page is read.
+    TResultPageParser absent(e, 30);
+    absent.ParsePage("<li n=1>http://a.example/>");
+    EXPECT_EQ(absent.Links(), QStringList{"http://a.example/"});
 }

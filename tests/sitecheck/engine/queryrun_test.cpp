@@ -152,3 +152,41 @@ TEST(QueryRun, NeverMoreThanSixteenQueriesAtOnce)
     EXPECT_GE(server.maxOpenRequests(), 2);
     EXPECT_EQ(run.Results().size(), 40u);
 }
+
+TEST(QueryRun, TermsGoOutInOneCharsetAndMatchesAreCountedPerResult)
+{
+    LoopbackServer server;
+    server.setReply("/enc", ServerReply::text(200, "OK", resultPage(1, 3)));
+    server.setReply("/enc/next", ServerReply::text(200, "OK", resultPage(1, 3))); // nothing new: done
+    TEngineInfo e;
+    e.Text = QStringLiteral("enc");
+    e.URL = server.url(QStringLiteral("/enc?q=$SEARCHTERM"));
+    e.URLNext = server.url(QStringLiteral("/enc/next?q=$SEARCHTERM&n=$PERPAGE"));
+    e.TitleBegin = QStringLiteral("<li n=*>");
+    e.MatchesStart = QStringLiteral("<ol>");
+    TEngines engines;
+    engines.Items = {e};
+    TQueryRun run(engines, {{0, QStringLiteral(" \u00FC \u00E9 ")}}, 30, AllLinkKinds);
+    QList<int> counts;
+    QObject::connect(&run, &TQueryRun::RowMatchesChanged, [&](int, int count) { counts << count; });
+    run.Start();
+    ASSERT_TRUE(waitFinished(run));
+
+    QList<QByteArray> targets;
+    for (const auto &r : server.requests())
+        targets << r.target;
+    EXPECT_EQ(targets, (QList<QByteArray>{"/enc?q=%FC+%E9", "/enc/next?q=%FC+%E9&n=0"}));
+    EXPECT_EQ(counts, (QList<int>{1, 2, 3}));
+}
+
+TEST(QueryRun, ARunWithoutJobsFinishesAtOnceWithoutResults)
+{
+    TQueryRun run(TEngines(), {{0, QStringLiteral("kw")}}, 30, AllLinkKinds); // no engine: nothing to ask
+    bool finished = false;
+    QObject::connect(&run, &TQueryRun::Finished, [&] { finished = true; });
+    run.Start();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(run.QueryThreadCount(), 0);
+    EXPECT_TRUE(run.Results().empty());
+}

@@ -1,3 +1,4 @@
+#include "common/stringtable.h"
 #include "sitecheck/engine/rankermission.h"
 #include "sitecheck/engine/rankreport.h"
 
@@ -160,4 +161,39 @@ TEST(RankReport, FileIsWrittenAtomically)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(IsHtmlFileName(QStringLiteral("a.HTML")));
     EXPECT_FALSE(IsHtmlFileName(QStringLiteral("a.raf")));
+}
+
+TEST(RankReport, ReportsFollowTheInterfaceLanguage)
+{
+    TRankReportInput rank;
+    rank.Domains = QStringList{"site"};
+    rank.Keywords = QStringList{"kw"};
+    rank.Results = {{0, QStringLiteral("E"), QStringLiteral("kw"), {QStringLiteral("http://site/"), QString()}}};
+    TPopularityReportInput popular;
+    popular.Results = {{0, QStringLiteral("E"), QStringLiteral("http://site/"), {QString()}}};
+
+    const struct {
+        int language;
+        const char *unanswered, *rankHeading, *rankMissing, *popularHeading, *popularMissing;
+    } cases[] = {
+        {LangEnglish, "Engines not responded: 0", "Found top position", "2:&nbsp;Error<br>", "Search engine",
+         "1:&nbsp;error<br>"},
+        {LangGerman, "Suchmaschinen ohne Antwort: 0", "Beste gefundene Position", "2:&nbsp;Fehler<br>", "Suchmaschine",
+         "1:&nbsp;Fehler<br>"},
+        {LangFrench, "Moteurs sans r\u00e9ponse : 0", "Meilleure position trouv\u00e9e", "2:&nbsp;Erreur<br>",
+         "Moteur de recherche", "1:&nbsp;erreur<br>"},
+    };
+    for (const auto &c : cases) {
+        LanguageDispatcher::instance().setActiveLanguage(c.language);
+        const QString r = RankReportHtml(rank);
+        EXPECT_TRUE(r.contains(QString::fromUtf8(c.unanswered))) << c.language;
+        EXPECT_TRUE(r.contains(QString::fromUtf8(c.rankHeading))) << c.language;
+        EXPECT_TRUE(r.contains(QString::fromUtf8(c.rankMissing))) << c.language;
+        EXPECT_TRUE(r.contains(QStringLiteral("1:&nbsp;http://site/<br>"))) << c.language;
+        const QString p = PopularityReportHtml(popular);
+        EXPECT_TRUE(p.contains(QString::fromUtf8(c.unanswered))) << c.language;
+        EXPECT_TRUE(p.contains(QString::fromUtf8(c.popularHeading))) << c.language;
+        EXPECT_TRUE(p.contains(QString::fromUtf8(c.popularMissing))) << c.language;
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }

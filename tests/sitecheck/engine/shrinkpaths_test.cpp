@@ -49,6 +49,13 @@ TEST(ShrinkPaths, LocalTargetsStayInsideTheChosenFolder)
     EXPECT_FALSE(LocalTarget(dir.path(), {}, QStringLiteral("../p.htm"), target, error));
     EXPECT_FALSE(LocalTarget(dir.path(), {}, QString(), target, error));
 
+    // Names arrive decoded: a "%" is part of the name and is not decoded again.
+    for (const QString &name : {QStringLiteral("100%.htm"), QStringLiteral("a%41b.htm"), QStringLiteral("%2e%2e")}) {
+        ASSERT_TRUE(LocalTarget(dir.path(), {QStringLiteral("50%")}, name, target, error)) << error.toStdString();
+        EXPECT_EQ(target, dir.path() + QStringLiteral("/50%/") + name);
+    }
+    EXPECT_FALSE(LocalTarget(dir.path(), {QStringLiteral("a/b")}, QStringLiteral("p.htm"), target, error));
+
     QTemporaryDir outside;
     ASSERT_TRUE(QFile::link(outside.path(), dir.filePath(QStringLiteral("escape"))));
     EXPECT_FALSE(LocalTarget(dir.path(), {QStringLiteral("escape"), QStringLiteral("new")}, QStringLiteral("p.htm"),
