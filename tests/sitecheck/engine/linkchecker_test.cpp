@@ -628,7 +628,12 @@ TEST(LinkChecker, ReportsTheKnownBrokenSetOfAGeneratedSite)
     for (int row = 0; row < c.grid.RowCount(); ++row)
         if (ClassifyRow(*c.grid.Info(row)) == TRowClass::Broken)
             broken << c.grid.Cell(row, 0);
-    EXPECT_EQ(broken, site.broken);
+    auto listed = [](const QSet<QString> &urls) {
+        QStringList list = urls.values();
+        list.sort();
+        return list.join(u'\n').toStdString();
+    };
+    EXPECT_EQ(listed(broken), listed(site.broken));
     for (int i = 1; i < 150; ++i)
         EXPECT_GE(c.grid.RowOf(site.root + (i % 5 == 0 ? QStringLiteral("doc/%1") : QStringLiteral("p/%1.html")).arg(i)), 0) << i;
 }
