@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -189,8 +190,10 @@ Findings theirs(const QString &linkchecker, const QString &url, int threads, con
             continue;
         // The address as linked (a redirect is listed under its target in "url").
         const QString parent = QString::fromUtf8(c[1]);
-        const QString target = parent.isEmpty() ? QString::fromUtf8(c[7])
-                                                : QUrl(parent).resolved(QUrl(QString::fromUtf8(c[0]))).toString();
+        // Its rows keep a link's fragment; the document is what was checked.
+        QUrl linked = parent.isEmpty() ? QUrl(QString::fromUtf8(c[7])) : QUrl(parent).resolved(QUrl(QString::fromUtf8(c[0])));
+        linked.setFragment(QString());
+        const QString target = linked.toString();
         const bool valid = c[6] == "True";
         const bool outside = c[5].toLower().contains("outside of the domain filter");
         if (outside) {
@@ -231,15 +234,18 @@ QString against(const QSet<QString> &found, const QSet<QString> &known)
 
 int main(int argc, char **argv)
 {
-    const bool window = argc == 4 && std::strcmp(argv[1], "--window") == 0;
-    if (window)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--window") == 0) {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen"); // measured, never shown on a screen
+        QApplication app(argc, argv);
+        return childWindow(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    }
+    // The engine and this program need no GUI: its libraries stay out of
+    // the engine's memory.
+    QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == u"--check")
         return childCheck(args[2], args[3].toInt());
-    if (window)
-        return childWindow(args[2], args[3].toInt());
 
     QList<int> sizes;
     for (int i = 1; i < args.size(); ++i)

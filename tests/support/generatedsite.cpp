@@ -70,13 +70,16 @@ GeneratedSite ServeGeneratedSite(LoopbackServer &server, int pages, quint32 seed
             } else if (kind < 98) {
                 link("mailto:someone@example.invalid");
             } else if (kind == 98) {
-                const QByteArray missing = "/missing/" + QByteArray::number(target) + ".html";
+                // Broken links repeat across pages, as on real sites: about
+                // 2 % of the links and of the URLs are broken.
+                const QByteArray missing = "/missing/" + QByteArray::number(target % (pages / 20 + 1)) + ".html";
                 site.broken << server.url(QString::fromLatin1(missing));
                 site.brokenAsLinked << server.url(QString::fromLatin1(missing));
                 link(missing + (pick(2) ? "#top" : ""));
             } else {
-                const QByteArray dead = "/go/dead" + QByteArray::number(target);
-                const QByteArray gone = "/gone/" + QByteArray::number(target) + ".html";
+                const int lost = target % (pages / 40 + 1);
+                const QByteArray dead = "/go/dead" + QByteArray::number(lost);
+                const QByteArray gone = "/gone/" + QByteArray::number(lost) + ".html";
                 serve(dead, ServerReply::redirect(302, gone));
                 site.broken << server.url(QString::fromLatin1(gone));
                 site.brokenAsLinked << server.url(QString::fromLatin1(dead));
