@@ -277,9 +277,9 @@ TCheckResult CheckURL(const QString &Url, bool External, const TCheckSettings &S
             return result;
         }
         readLocalFile(Url, External, Settings, result);
-    }
-    else
+    } else {
         fetch(Url, External, Settings, result);
+    }
     if (result.Aborted || result.Info.PageText.isEmpty())
         return result;
     CollectLinks(result.Info.PageText, Settings.Tags, Settings.EmbeddedOnly ? &Settings.EmbeddedLinks : nullptr,
