@@ -1,17 +1,25 @@
 // Compares the link checker with LinkChecker on the same generated site,
-// served by one in-process loopback server: findings (checked, broken and
-// skipped URLs, the parents of every broken URL), URLs per second, the most
-// requests open at once and each checker's peak memory. Each checker runs as a
-// child process so that its memory is its own.
+// served by one in-process loopback server. The site is shaped like real ones
+// (10 to 40 links a page, fragments, query strings, extensionless redirects,
+// a redirect to a missing page, line breaks inside tags, about 2 % broken
+// links) and its broken links are known, so every checker's findings are
+// measured against the truth: found, missed and false reports, beside URLs per
+// second and peak memory. The engine alone and the link checker window (with
+// the hub's page list, as the hub runs it) are measured apart. Each checker
+// runs as a child process so that its memory is its own.
 //
 //   linkcheck_bench [pages ...]        default: 2000 20000
-//   linkcheck_bench --check URL THREADS   (the child mode for this program)
+//   linkcheck_bench --check URL THREADS    (child: the engine)
+//   linkcheck_bench --window URL THREADS   (child: the link checker window)
 
+#include "sitecheck/chkmain.h"
 #include "sitecheck/engine/checkreport.h"
+#include "sitecheck/engine/filelist.h"
 #include "sitecheck/engine/linkchecker.h"
+#include "support/generatedsite.h"
 #include "support/loopbackserver.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QSet>
@@ -25,6 +33,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
 
 using namespace vt;
 using vt::test::LoopbackServer;
@@ -40,56 +51,8 @@ struct Findings {
     long peakKb = 0;
 };
 
-// Page i links to pages 2i+1 and 2i+2, one of 50 shared images, and now and
-// then a missing page, the missing image, a redirect, a server error and an
-// external address.
-// LinkChecker goes above 10 requests per second only to servers that answer
-// with a "LinkChecker" header.
-ServerReply marked(ServerReply reply)
+void printRows(const TCheckGrid &grid, double seconds)
 {
-    reply.headers.emplaceBack("LinkChecker", "1");
-    return reply;
-}
-
-void serveSite(LoopbackServer &server, int pages)
-{
-    auto html = [](const QByteArray &body) {
-        ServerReply r = ServerReply::text(200, "OK", "<html><head><title>T</title></head><body>" + body + "</body></html>");
-        r.headers = {{"Content-Type", "text/html"}};
-        return r;
-    };
-    for (int i = 0; i < pages; ++i) {
-        QByteArray body;
-        for (int child : {2 * i + 1, 2 * i + 2})
-            if (child < pages)
-                body += "<a href=\"/page" + QByteArray::number(child) + ".html\">p</a>\n";
-        body += "<img src=\"/img/" + QByteArray::number(i % 50) + ".gif\">\n";
-        if (i % 100 == 7)
-            body += "<a href=\"/missing" + QByteArray::number(i) + ".html\">gone</a>\n";
-        if (i == 3)
-            body += "<a href=\"/redirect.html\">r</a><a href=\"/error.html\">e</a>\n";
-        if (i == 4)
-            body += "<a href=\"http://127.0.0.1:1/outside.html\">x</a>\n";
-        server.setReply(i == 0 ? QByteArray("/") : "/page" + QByteArray::number(i) + ".html", marked(html(body)));
-    }
-    for (int i = 0; i < 50; ++i)
-        if (i != 7)
-            server.setReply("/img/" + QByteArray::number(i) + ".gif", marked(ServerReply::text(200, "OK", QByteArray(800, 'g'))));
-    server.setReply("/redirect.html", marked(ServerReply::redirect(302, "/page1.html")));
-    server.setReply("/error.html", marked(ServerReply::text(500, "Internal Server Error", "x")));
-    server.setDefaultReply(marked(ServerReply::text(404, "Not Found", "")));
-}
-
-int childCheck(const QString &url, int threads)
-{
-    TCheckGrid grid;
-    TsxLinkChecker engine;
-    engine.SetReportGrid(&grid);
-    engine.MaxThreadCount = threads;
-    QElapsedTimer timer;
-    timer.start();
-    engine.Start(url);
-    const double seconds = timer.nsecsElapsed() / 1e9;
     QTextStream out(stdout);
     out << "TIME\t" << seconds << "\n";
     for (int row = 0; row < grid.RowCount(); ++row) {
@@ -103,6 +66,34 @@ int childCheck(const QString &url, int threads)
                 out << '\t' << from;
         out << '\n';
     }
+}
+
+int childCheck(const QString &url, int threads)
+{
+    TCheckGrid grid;
+    TsxLinkChecker engine;
+    engine.SetReportGrid(&grid);
+    engine.MaxThreadCount = threads;
+    QElapsedTimer timer;
+    timer.start();
+    engine.Start(url);
+    printRows(grid, timer.nsecsElapsed() / 1e9);
+    return 0;
+}
+
+// The window as the hub runs it: every page read goes to the hub's page list.
+int childWindow(const QString &url, int threads)
+{
+    TFileList pages;
+    TfrmCheckMain window;
+    window.FileList = &pages;
+    window.Engine()->MaxThreadCount = threads;
+    window.show();
+    QElapsedTimer timer;
+    timer.start();
+    window.StartCheck(url);
+    printRows(*window.Grid(), timer.nsecsElapsed() / 1e9);
+    std::fprintf(stderr, "%d pages listed\n", pages.Count());
     return 0;
 }
 
@@ -144,12 +135,12 @@ QByteArray runChild(const QString &program, const QStringList &args, long &peakK
     return text;
 }
 
-Findings ours(const QString &url, int threads)
+Findings ours(const QString &mode, const QString &url, int threads)
 {
     Findings f;
     double wall = 0;
-    const QByteArray out = runChild(QCoreApplication::applicationFilePath(),
-                                    {QStringLiteral("--check"), url, QString::number(threads)}, f.peakKb, wall);
+    const QByteArray out = runChild(QCoreApplication::applicationFilePath(), {mode, url, QString::number(threads)},
+                                    f.peakKb, wall);
     for (const QByteArray &line : out.split('\n')) {
         const QList<QByteArray> cells = line.split('\t');
         if (cells.size() < 2)
@@ -177,6 +168,7 @@ Findings theirs(const QString &linkchecker, const QString &url, int threads, con
     config.open(QIODevice::WriteOnly);
     config.write("[checking]\nthreads=" + QByteArray::number(threads)
                  + "\nmaxrequestspersecond=1000000\nrobotstxt=0\n[filtering]\ncheckextern=0\n"
+                   "ignore=\n  ^mailto:\n"
                    "[output]\nstatus=0\n");
     config.close();
     Findings f;
@@ -198,8 +190,10 @@ Findings theirs(const QString &linkchecker, const QString &url, int threads, con
             continue;
         // The address as linked (a redirect is listed under its target in "url").
         const QString parent = QString::fromUtf8(c[1]);
-        const QString target = parent.isEmpty() ? QString::fromUtf8(c[7])
-                                                : QUrl(parent).resolved(QUrl(QString::fromUtf8(c[0]))).toString();
+        // Its rows keep a link's fragment; the document is what was checked.
+        QUrl linked = parent.isEmpty() ? QUrl(QString::fromUtf8(c[7])) : QUrl(parent).resolved(QUrl(QString::fromUtf8(c[0])));
+        linked.setFragment(QString());
+        const QString target = linked.toString();
         const bool valid = c[6] == "True";
         const bool outside = c[5].toLower().contains("outside of the domain filter");
         if (outside) {
@@ -225,8 +219,29 @@ QString diff(const QSet<QString> &a, const QSet<QString> &b)
 
 } // namespace
 
+// "found 158 of 158 known, 0 missed, 0 false"
+QString against(const QSet<QString> &found, const QSet<QString> &known)
+{
+    const int hit = int(QSet<QString>(found).intersect(known).size());
+    return QStringLiteral("found %1 of %2 known, %3 missed, %4 false%5")
+        .arg(hit)
+        .arg(known.size())
+        .arg(known.size() - hit)
+        .arg(found.size() - hit)
+        .arg(found == known ? QStringLiteral(" (exact)") : QStringLiteral("; missed: %1; false: %2")
+                                                               .arg(diff(known, found), diff(found, known)));
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--window") == 0) {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen"); // measured, never shown on a screen
+        QApplication app(argc, argv);
+        return childWindow(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    }
+    // The engine and this program need no GUI: its libraries stay out of
+    // the engine's memory.
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == u"--check")
@@ -242,53 +257,32 @@ int main(int argc, char **argv)
     std::printf("%d cores\n", int(sysconf(_SC_NPROCESSORS_ONLN)));
     for (int pages : sizes) {
         ServerLimits limits;
-        limits.maxRequests = pages * 4 + 1000;
+        limits.maxRequests = pages * 200 + 1000;
         limits.lifetimeMs = 3600 * 1000;
         limits.maxConnections = 4096;
         LoopbackServer server(limits);
-        serveSite(server, pages);
-        const QString url = server.url(QStringLiteral("/"));
-        std::printf("\n%d pages\n", pages);
-        Findings best;
-        for (int threads : {10, 30}) {
+        // LinkChecker goes above 10 requests per second only to servers that
+        // answer with a "LinkChecker" header.
+        const vt::test::GeneratedSite site = vt::test::ServeGeneratedSite(server, pages, 1, {{"LinkChecker", "1"}});
+        std::printf("\n%d pages, %d known broken URLs\n", pages, int(site.broken.size()));
+        for (const auto &[mode, threads] : {std::pair{"--check", 10}, std::pair{"--check", 30}, std::pair{"--window", 30}}) {
             const int before = server.requestCount();
-            const Findings f = ours(url, threads);
-            std::printf("  ours, %2d threads: %6.2f s, %8.0f URLs/s, %.3f ms per URL, %d checked, %d broken, "
-                        "%d skipped, most open at once %d, peak %ld KiB (%d requests)\n",
-                        threads, f.seconds, f.checked.size() / f.seconds, 1000 * f.seconds / f.checked.size(),
-                        int(f.checked.size()), int(f.broken.size()), int(f.skipped.size()), server.maxOpenRequests(),
-                        f.peakKb, server.requestCount() - before);
-            if (best.seconds == 0 || f.seconds < best.seconds)
-                best = f;
+            const Findings f = ours(QString::fromLatin1(mode), site.root, threads);
+            std::printf("  %s, %2d threads: %6.2f s, %8.0f URLs/s, %d checked, %d skipped, peak %ld KiB, "
+                        "%d requests\n    broken: %s\n",
+                        std::strcmp(mode, "--window") == 0 ? "window" : "engine", threads, f.seconds,
+                        f.checked.size() / f.seconds, int(f.checked.size()), int(f.skipped.size()), f.peakKb,
+                        server.requestCount() - before, qPrintable(against(f.broken, site.broken)));
         }
         if (linkchecker.isEmpty()) {
             std::printf("  LinkChecker is not installed (Debian package linkchecker)\n");
             continue;
         }
-        Findings theirBest;
-        for (int threads : {10, 15, 30}) {
-            const Findings f = theirs(linkchecker, url, threads, folder.path());
-            std::printf("  LinkChecker, %2d threads: %6.2f s, %8.0f URLs/s, %d checked, %d broken, %d skipped, "
-                        "peak %ld KiB\n",
-                        threads, f.seconds, f.checked.size() / f.seconds, int(f.checked.size()),
-                        int(f.broken.size()), int(f.skipped.size()), f.peakKb);
-            // The best run checked the most URLs, and among those was fastest: a run
-            // that lost URLs to its own connection errors does not count.
-            if (theirBest.seconds == 0 || f.checked.size() > theirBest.checked.size()
-                || (f.checked.size() == theirBest.checked.size() && f.seconds < theirBest.seconds))
-                theirBest = f;
-        }
-        bool parentsAgree = true;
-        for (auto it = theirBest.parents.cbegin(); it != theirBest.parents.cend(); ++it)
-            parentsAgree = parentsAgree && best.parents.value(it.key()).contains(it.value());
-        std::printf("  same checked: %s; same broken: %s; same skipped: %s; every parent of LinkChecker's broken "
-                    "URLs found: %s\n",
-                    best.checked == theirBest.checked ? "yes" : "no", best.broken == theirBest.broken ? "yes" : "no",
-                    best.skipped == theirBest.skipped ? "yes" : "no", parentsAgree ? "yes" : "no");
-        if (best.checked != theirBest.checked)
-            std::printf("    only ours: %s\n    only LinkChecker: %s\n", qPrintable(diff(best.checked, theirBest.checked)),
-                        qPrintable(diff(theirBest.checked, best.checked)));
-        std::printf("  speed-up (best against best): %.1fx\n", theirBest.seconds / best.seconds);
+        const Findings f = theirs(linkchecker, site.root, 30, folder.path());
+        std::printf("  LinkChecker, 30 threads: %6.2f s, %8.0f URLs/s, %d checked, %d skipped, peak %ld KiB\n"
+                    "    broken (redirects listed under their address): %s\n",
+                    f.seconds, f.checked.size() / f.seconds, int(f.checked.size()), int(f.skipped.size()), f.peakKb,
+                    qPrintable(against(f.broken, site.brokenAsLinked)));
     }
     return 0;
 }

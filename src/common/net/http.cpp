@@ -494,6 +494,10 @@ bool Transfer::keep(const char *data, qint64 length)
             return false;
         }
     } else {
+        // One allocation for an announced length instead of repeated growth;
+        // a false announcement costs no more than the cap.
+        if (m_response.body.isEmpty() && m_response.contentLength > 0)
+            m_response.body.reserve(std::min(m_response.contentLength, m_request.maxBodyBytes));
         m_response.body.append(data, length);
     }
     m_response.bytesReceived += length;

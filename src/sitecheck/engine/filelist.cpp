@@ -1,5 +1,8 @@
 #include "sitecheck/engine/filelist.h"
 
+#include <QDir>
+#include <QTemporaryFile>
+
 namespace vt {
 
 TFileList::TFileList()
@@ -20,7 +23,10 @@ bool TFileList::AddFile(const QString &Name, const QByteArray &Text)
 {
     if (!Accepts(Name))
         return false;
-    FEntries.push_back({Name, Text});
+    Entry e;
+    e.Name = Name;
+    store(e, Text);
+    FEntries.push_back(std::move(e));
     FFirst.insert(Name, FFirst.value(Name, Count() - 1));
     return true;
 }
@@ -30,13 +36,39 @@ bool TFileList::SetFile(const QString &Name, const QByteArray &Text)
     const int index = IndexOf(Name);
     if (index < 0)
         return AddFile(Name, Text);
-    FEntries[index].Text = Text;
+    store(FEntries[index], Text);
     return true;
+}
+
+void TFileList::store(Entry &E, const QByteArray &Text)
+{
+    E.Text.clear();
+    E.Offset = -1;
+    E.Length = Text.size();
+    if (!FSpool) {
+        auto spool = std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/veltrane-pages-XXXXXX"));
+        if (spool->open())
+            FSpool = std::move(spool);
+    }
+    // Without room on the disk the text stays in memory.
+    const qint64 end = FSpool ? FSpool->size() : -1;
+    if (FSpool && FSpool->seek(end) && FSpool->write(Text) == Text.size()) {
+        E.Offset = end;
+        return;
+    }
+    E.Text = Text;
 }
 
 QByteArray TFileList::FileText(int Index) const
 {
-    return Index >= 0 && Index < Count() ? FEntries[Index].Text : QByteArray();
+    if (Index < 0 || Index >= Count())
+        return {};
+    const Entry &e = FEntries[Index];
+    if (e.Offset < 0 || e.Length == 0)
+        return e.Text;
+    if (!FSpool->seek(e.Offset))
+        return {};
+    return FSpool->read(e.Length);
 }
 
 QString TFileList::Name(int Index) const
@@ -61,6 +93,7 @@ void TFileList::Clear()
 {
     FEntries.clear();
     FFirst.clear();
+    FSpool.reset();
 }
 
 QStringList TFileList::Names() const

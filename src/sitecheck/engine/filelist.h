@@ -5,12 +5,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
+
+class QTemporaryFile;
 
 namespace vt {
 
 // The site's HTML pages with their text, by file name or URL, as the hub hands
-// them from tool to tool. Only HTML-like names are kept (see Accepts).
+// them from tool to tool. Only HTML-like names are kept (see Accepts). The
+// texts wait in a private temporary file, not in memory: a large site's pages
+// would fill it, and the tools read one page at a time.
 class TFileList
 {
 public:
@@ -36,9 +41,13 @@ public:
 private:
     struct Entry {
         QString Name;
+        qint64 Offset = -1; // in the spool file; -1: the text is in Text
+        qint64 Length = 0;
         QByteArray Text;
     };
+    void store(Entry &E, const QByteArray &Text);
     void reindex();
+    std::shared_ptr<QTemporaryFile> FSpool; // texts, appended; shared by copies
     std::vector<Entry> FEntries;
     QHash<QString, int> FFirst; // first entry of each name
 };

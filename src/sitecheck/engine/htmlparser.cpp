@@ -383,7 +383,11 @@ void THTMLParser::Pass::CompleteStartTag(size_t at)
 
 void THTMLParser::Pass::CompleteEndTag(size_t at)
 {
-    const std::string &name = LowerInBuf(RunUpTo(at)); // not trimmed: "</p >" is no "p"
+    // White space ends the name, as in a start tag: "</p >" and "</p" LF ">" close "p".
+    std::string_view run = RunUpTo(at);
+    const auto blank = std::find_if(run.begin(), run.end(), ascii::IsBlank);
+    run = run.substr(0, size_t(blank - run.begin()));
+    const std::string &name = LowerInBuf(run);
     const auto it = ids.find(name);
     if (it == ids.end() || openCount[static_cast<size_t>(it->second)] == 0) {
         Error(TErrorType::NoMatchingStart, at, name);

@@ -95,12 +95,11 @@ void SplitTagTokens(std::string_view TagText, std::string &token, F &&Store)
     for (size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
         const bool quoted = inDouble || inSingle;
-        if (!quoted && (c == ' ' || c == '\t' || c == '\r')) {
+        if (!quoted && ascii::IsBlank(c)) {
+            // Any white space ends a token, so pages with LF, CR LF, CR or
+            // tabs inside their tags read alike.
             token.append(s, stretch, i - stretch);
             Store(token);
-            stretch = i + 1;
-        } else if (!quoted && c == '\n') {
-            token.append(s, stretch, i - stretch);
             stretch = i + 1;
         } else if (c == '"' && !inSingle) {
             inDouble = !inDouble;

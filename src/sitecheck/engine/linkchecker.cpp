@@ -1,5 +1,8 @@
 #include "sitecheck/engine/linkchecker.h"
 
+#include "common/globvars.h"
+#include "common/net/httpdate.h"
+#include "common/net/proxysettings.h"
 #include "sitecheck/engine/htmlparser.h"
 #include "sitecheck/engine/htmltext.h"
 #include "sitecheck/engine/wigeturl.h"
@@ -112,7 +115,7 @@ void readLocalFile(const QString &url, bool external, const TCheckSettings &s, T
     if (suffix == u"html" || suffix == u"htm")
         info.FileType = QStringLiteral("text/html");
     info.FileDate = file.lastModified();
-    if (external || info.FileType != u"text/html" || (s.StartPageOnly && url != s.RootURL))
+    if (external || info.FileType != u"text/html" || (s.StartPageOnly && url != s.StartURL))
         return;
     QFile f(file.filePath());
     if (f.size() > s.MaxBodyBytes || !f.open(QIODevice::ReadOnly)) {
@@ -140,7 +143,7 @@ void fetch(const QString &url, bool external, const TCheckSettings &s, TCheckRes
     hooks.onHeaders = [&](const net::Response &r) {
         const bool available = (r.statusCode >= 200 && r.statusCode < 300);
         readPage = available && !external && mediaType(QString::fromLatin1(r.header("Content-Type"))) == u"text/html"
-            && (!s.StartPageOnly || url == s.RootURL)
+            && (!s.StartPageOnly || url == s.StartURL)
             && (!s.CrawlMode || LinkDepth(s.RootURL, url) <= s.MaxDepth);
         // Without a length, the size is what arrives.
         return readPage || (available && r.contentLength < 0);
@@ -178,7 +181,7 @@ void fetch(const QString &url, bool external, const TCheckSettings &s, TCheckRes
     info.Size = r.contentLength >= 0 ? r.contentLength : r.bytesReceived;
     const QByteArray modified = r.header("Last-Modified");
     if (!modified.isEmpty())
-        info.FileDate = QDateTime::fromString(QString::fromLatin1(modified), Qt::RFC2822Date);
+        info.FileDate = net::ParseHttpDate(modified);
     if (!readPage)
         return;
     if (!r.completed()) {
@@ -246,8 +249,13 @@ void CollectLinks(const QByteArray &Html, TLinkTags Tags, const QStringList *Emb
         for (const TTagAttrib &row : kLinkTable) {
             if (!(Tags & LinkTagBit(row.Kind)) || name != QLatin1String(row.Tag))
                 continue;
-            const QString value = fromBytes(DecodeEntities(node->AttributeValue(row.Attrib))).trimmed();
-            if (!value.isEmpty() && !value.contains(u'#'))
+            // The document of "page.html#part" is checked; "#part" alone
+            // points into this page and is no link to check.
+            QString value = fromBytes(DecodeEntities(node->AttributeValue(row.Attrib))).trimmed();
+            const qsizetype hash = value.indexOf(u'#');
+            if (hash >= 0)
+                value.truncate(hash);
+            if (!value.isEmpty())
                 Links.append(value);
         }
     }
@@ -261,10 +269,17 @@ TCheckResult CheckURL(const QString &Url, bool External, const TCheckSettings &S
         result.Aborted = true;
         return result;
     }
-    if (Url.startsWith(u"file://", Qt::CaseInsensitive))
+    if (Url.startsWith(u"file://", Qt::CaseInsensitive)) {
+        // Only a check that starts at a local file may look at the disk; a
+        // web page must not learn which files exist here.
+        if (!Settings.LocalMode) {
+            result.Info.Status = result.Info.FileType = QStringLiteral("skip external");
+            return result;
+        }
         readLocalFile(Url, External, Settings, result);
-    else
+    } else {
         fetch(Url, External, Settings, result);
+    }
     if (result.Aborted || result.Info.PageText.isEmpty())
         return result;
     CollectLinks(result.Info.PageText, Settings.Tags, Settings.EmbeddedOnly ? &Settings.EmbeddedLinks : nullptr,
@@ -296,8 +311,10 @@ TCheckSettings TsxLinkChecker::Settings() const
 {
     TCheckSettings s;
     s.Tags = ReportLinks;
-    s.RootURL = m_rootKey;
+    s.RootURL = m_rootFolder;
+    s.StartURL = m_rootKey;
     s.StartPageOnly = m_startPageOnly;
+    s.LocalMode = m_localMode;
     s.CrawlMode = CrawlMode;
     s.MaxDepth = MaxDepth;
     s.Proxy = Proxy;
@@ -330,10 +347,17 @@ void TsxLinkChecker::Start(const QString &Url)
     m_done.clear();
     m_root.clear();
     m_rootKey.clear();
+    m_rootFolder.clear();
     m_localMode = false;
     m_startPageOnly = false;
     m_stopped = false;
     m_running = 0;
+    if (NetFromSettings) {
+        Proxy = net::netProxyFromSettings();
+        const int ms = std::max(1, RegistryEintraege.IDTimeOut) * 1000;
+        ConnectTimeoutMs = IdleTimeoutMs = ms;
+        TotalTimeoutMs = 2 * ms; // a server that drips forever still ends
+    }
     LinkCheckAborted = false;
     m_pool.setMaxThreadCount(std::clamp(MaxThreadCount, 1, 100));
 
@@ -377,6 +401,31 @@ bool TsxLinkChecker::isInternal(const QUrl &Url) const
     return CheckExternalLinks || sameOrigin(Url, m_root);
 }
 
+namespace {
+
+// Longer addresses are refused rather than sent: servers and proxies answer
+// them unpredictably, and no real link is that long.
+constexpr qsizetype kMaxUrlLength = 8192;
+
+// The folder a start URL names: "http://h/dir" is the folder "http://h/dir/",
+// "http://h/dir/a.html" and "http://h/find?q" lie in "http://h/dir/" and "http://h/".
+QString folderOf(const QUrl &url)
+{
+    QUrl folder = url;
+    folder.setQuery(QString());
+    folder.setFragment(QString());
+    QString path = folder.path();
+    const QString last = path.section(u'/', -1);
+    if (!last.isEmpty() && !last.contains(u'.') && !url.hasQuery())
+        path += u'/';
+    else
+        path.truncate(path.lastIndexOf(u'/') + 1);
+    folder.setPath(path.isEmpty() ? QStringLiteral("/") : path);
+    return folder.toString();
+}
+
+} // namespace
+
 void TsxLinkChecker::AddURL(const QString &Url, const QString &Referrer)
 {
     if (!m_grid || m_stopped || LinkCheckAborted)
@@ -402,33 +451,35 @@ void TsxLinkChecker::AddURL(const QString &Url, const QString &Referrer)
         url = QUrl(QStringLiteral("http://") + u);
     url.setFragment(QString());
     const bool isFile = url.scheme().compare(u"file", Qt::CaseInsensitive) == 0;
-    if (!isFile && !url.hasQuery()) {
-        // A folder named without its "/" is the folder.
-        QString path = url.path();
-        const QString last = path.section(u'/', -1);
-        if (path.isEmpty())
-            url.setPath(QStringLiteral("/"));
-        else if (!last.isEmpty() && !last.contains(u'.'))
-            url.setPath(path + u'/');
-    }
+    // The address is fetched as the page writes it; only a bare host gets its "/".
+    if (!isFile && url.path().isEmpty())
+        url.setPath(QStringLiteral("/"));
     const QString key = url.toString();
 
-    if (CrawlMode && !first && LinkDepth(m_rootKey, key) > MaxDepth)
+    if (CrawlMode && !first && LinkDepth(m_rootFolder, key) > MaxDepth)
         return;
 
-    const int known = m_grid->RowOf(key) >= 0 ? m_grid->RowOf(key) : m_grid->RowOf(key + u'/');
+    const int known = m_grid->RowOf(key);
     if (known >= 0) {
         countLink(known, Referrer);
         return;
     }
 
+    if (key.size() > kMaxUrlLength) {
+        addRow(key, QStringLiteral("invalid URL"), Referrer, false, 12005);
+        return;
+    }
     if (first) {
         m_root = url;
         m_rootKey = key;
+        m_rootFolder = folderOf(url);
         m_localMode = isFile;
-        const QString last = url.path().section(u'/', -1);
-        m_startPageOnly = isFile || !last.isEmpty();
+        m_startPageOnly = isFile || (key != m_rootFolder && key + u'/' != m_rootFolder);
         addRow(key, QStringLiteral("pending"), Referrer, true);
+        return;
+    }
+    if (isFile && !m_localMode) {
+        addRow(key, QStringLiteral("skip external"), Referrer, false);
         return;
     }
     if (isInternal(url)) {
@@ -440,12 +491,14 @@ void TsxLinkChecker::AddURL(const QString &Url, const QString &Referrer)
         emit URLAdded(key);
 }
 
-void TsxLinkChecker::addRow(const QString &Key, const QString &Status, const QString &Referrer, bool Pending)
+void TsxLinkChecker::addRow(const QString &Key, const QString &Status, const QString &Referrer, bool Pending,
+                            int ErrorCode)
 {
     TWebFileInfo *info = NewInfo();
     info->URL = Key;
     info->Status = Status;
-    if (!Pending)
+    info->ErrorCode = ErrorCode;
+    if (!Pending && Status.startsWith(u"skip"))
         info->FileType = Status;
     if (!Referrer.isEmpty()) {
         info->LinksIn = 1;
@@ -454,7 +507,7 @@ void TsxLinkChecker::addRow(const QString &Key, const QString &Status, const QSt
     const int row = m_grid->AddRow(Key, info);
     m_grid->SetCell(row, 1, Status);
     if (!Pending) {
-        m_grid->SetCell(row, 2, Status);
+        m_grid->SetCell(row, 2, info->FileType);
         m_done.insert(Key);
         return;
     }
@@ -563,11 +616,17 @@ void TsxLinkChecker::UpdateURLInfo(int Row, const TWebFileInfo &Info)
     own->Redirected = Info.Redirected;
     own->LinksOut = Info.LinksOut;
     own->LinksOn = Info.LinksOn;
-    if (!Info.PageText.isEmpty())
-        own->PageText = Info.PageText;
     if (Info.ErrorCode != 0)
         own->ErrorCode = Info.ErrorCode;
-    emit URLInfo(*own);
+    // The page's text goes to whoever listens and is not kept with the row:
+    // a large site's pages would fill the memory.
+    if (Info.PageText.isEmpty()) {
+        emit URLInfo(*own);
+        return;
+    }
+    TWebFileInfo shown = *own;
+    shown.PageText = Info.PageText;
+    emit URLInfo(shown);
 }
 
 bool TsxLinkChecker::Recheck(int Row)
@@ -733,7 +792,10 @@ QStringList CrawlSite(const TCrawlOptions &Options, const std::function<void(int
     TCheckGrid grid;
     TsxLinkChecker engine;
     engine.CrawlMode = true;
-    engine.Proxy = Options.Proxy;
+    if (!Options.Proxy.host.isEmpty()) {
+        engine.NetFromSettings = false;
+        engine.Proxy = Options.Proxy;
+    }
     engine.MaxDepth = std::max(0, Options.MaxDepth);
     engine.MaxThreadCount = std::clamp(Options.Threads, 1, 100);
     engine.ReportLinks = Options.Tags;

@@ -52,8 +52,10 @@ struct TCheckSettings {
     TLinkTags Tags = kAllLinkTags;
     bool EmbeddedOnly = false;
     QStringList EmbeddedLinks;
-    QString RootURL;
+    QString RootURL;  // the start URL as a folder: the base of depths
+    QString StartURL; // as its row lists it
     bool StartPageOnly = false;
+    bool LocalMode = false; // the check started at a local file
     bool CrawlMode = false;
     int MaxDepth = INT_MAX;
     net::Proxy Proxy;
@@ -102,6 +104,9 @@ public:
     int ConnectTimeoutMs = 20000;
     int IdleTimeoutMs = 30000;
     int TotalTimeoutMs = 120000;
+    // Each Start takes the proxy and the time-out from the program's
+    // settings; off, the fields above are used as they are.
+    bool NetFromSettings = true;
 
     // Begins a check at Url and returns when it has ended or was stopped;
     // the UI thread keeps processing events meanwhile.
@@ -124,7 +129,9 @@ public:
     // The records the engine keeps (freed on Start when FreeInfosOnStart).
     int InfoCount() const { return int(m_infos.size()); }
     bool Running() const { return m_waiting; }
-    QString RootURL() const { return m_rootKey; }
+    // The start URL's folder ("http://h/dir/" for "http://h/dir" and
+    // "http://h/dir/a.html"); depths and the internal-URL rule count from it.
+    QString RootURL() const { return m_rootFolder; }
     bool LocalMode() const { return m_localMode; }
     bool StartPageOnly() const { return m_startPageOnly; }
 
@@ -141,7 +148,7 @@ protected:
 private:
     friend void AbortLinkChecks();
     bool isInternal(const QUrl &Url) const;
-    void addRow(const QString &Key, const QString &Status, const QString &Referrer, bool Pending);
+    void addRow(const QString &Key, const QString &Status, const QString &Referrer, bool Pending, int ErrorCode = 0);
     void countLink(int Row, const QString &Referrer);
     void StartNextThread();
     void SetThreadCount(int Count);
@@ -156,6 +163,7 @@ private:
     QSet<QString> m_done;
     QUrl m_root;
     QString m_rootKey;
+    QString m_rootFolder;
     bool m_localMode = false;
     bool m_startPageOnly = false;
     bool m_stopped = false;

@@ -6,13 +6,16 @@
 // owner's thread by queued signals; no worker ever waits for that thread, so
 // Stop() can end the run at once, even while engines hang.
 
+#include "common/globvars.h"
 #include "common/net/http.h"
+#include "common/net/proxysettings.h"
 #include "sitecheck/engine/queryengines.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -46,9 +49,10 @@ public:
               QObject *parent = nullptr);
     ~TQueryRun() override;
 
-    net::Proxy Proxy;
+    net::Proxy Proxy = net::netProxyFromSettings(); // the program's setting when the run is made
     QString UserAgent = QStringLiteral("Veltrane");
-    int IdleTimeoutMs = 50000; // no data for this long fails the page
+    // No data for this long fails the page; the program's time-out unless set.
+    int IdleTimeoutMs = std::max(1, RegistryEintraege.IDTimeOut) * 1000;
 
     const TEngines &Engines() const { return FEngines; }
     const std::vector<TQueryJob> &Jobs() const { return FJobs; }

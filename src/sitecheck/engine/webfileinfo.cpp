@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace vt {
 
@@ -35,9 +36,49 @@ bool flag(const StreamComponent &c, QStringView name)
     return v && v->toBool().value_or(false);
 }
 
+// Integers of any width (older files wrote large sizes with a 64-bit tag),
+// and the floating-point form of sizes beyond 32 bits.
+qint64 size(const StreamComponent &c)
+{
+    const StreamValue *v = c.find(u"Size");
+    if (!v)
+        return 0;
+    if (v->type == StreamValue::Type::Integer)
+        return v->integer;
+    const double d = v->toFloat().value_or(0);
+    return std::isfinite(d) && std::abs(d) < 9.0e18 ? qint64(d) : 0;
+}
+
 int clampInt(qint64 v)
 {
     return static_cast<int>(std::clamp<qint64>(v, INT_MIN, INT_MAX));
+}
+
+} // namespace
+
+namespace {
+
+// As the component streaming stores a record: numbers and flags always,
+// texts, dates and lists only when they hold something.
+void addText(StreamComponent &c, const QString &name, const QString &value)
+{
+    if (!value.isEmpty())
+        c.add(name, StreamValue::fromString(value));
+}
+
+void addStrings(StreamComponent &c, const QString &name, const QStringList &value)
+{
+    if (!value.isEmpty())
+        c.add(name, StreamValue::fromStrings(value));
+}
+
+// A size beyond 32 bits has no integer tag in the file format: it is stored
+// as a floating-point number, which holds it exactly.
+StreamValue sizeValue(qint64 size)
+{
+    if (size >= INT_MIN && size <= INT_MAX)
+        return StreamValue::fromInt(size);
+    return StreamValue::fromFloat(double(size));
 }
 
 } // namespace
@@ -50,18 +91,20 @@ QByteArray WriteWebFileInfos(const std::vector<const TWebFileInfo *> &Infos)
         c.className = kClass;
         c.add(QStringLiteral("Available"), StreamValue::fromBool(info->Available));
         c.add(QStringLiteral("Redirected"), StreamValue::fromBool(info->Redirected));
-        c.add(QStringLiteral("Size"), StreamValue::fromInt(info->Size));
-        c.add(QStringLiteral("URL"), StreamValue::fromString(info->URL));
-        c.add(QStringLiteral("FileType"), StreamValue::fromString(info->FileType));
-        c.add(QStringLiteral("Title"), StreamValue::fromString(info->Title));
-        c.add(QStringLiteral("FileDate"), StreamValue::fromFloat(DateTimeToDays(info->FileDate)));
-        c.add(QStringLiteral("Server"), StreamValue::fromString(info->Server));
-        c.add(QStringLiteral("Status"), StreamValue::fromString(info->Status));
-        c.add(QStringLiteral("ErrorText"), StreamValue::fromString(info->ErrorText));
+        c.add(QStringLiteral("Size"), sizeValue(info->Size));
+        addText(c, QStringLiteral("URL"), info->URL);
+        addText(c, QStringLiteral("FileType"), info->FileType);
+        addText(c, QStringLiteral("Title"), info->Title);
+        const double days = DateTimeToDays(info->FileDate);
+        if (days != 0)
+            c.add(QStringLiteral("FileDate"), StreamValue::fromFloat(days));
+        addText(c, QStringLiteral("Server"), info->Server);
+        addText(c, QStringLiteral("Status"), info->Status);
+        addText(c, QStringLiteral("ErrorText"), info->ErrorText);
         c.add(QStringLiteral("LinksIn"), StreamValue::fromInt(info->LinksIn));
         c.add(QStringLiteral("LinksOut"), StreamValue::fromInt(info->LinksOut));
-        c.add(QStringLiteral("LinksFrom.Strings"), StreamValue::fromStrings(info->LinksFrom));
-        c.add(QStringLiteral("LinksOn.Strings"), StreamValue::fromStrings(info->LinksOn));
+        addStrings(c, QStringLiteral("LinksFrom.Strings"), info->LinksFrom);
+        addStrings(c, QStringLiteral("LinksOn.Strings"), info->LinksOn);
         c.add(QStringLiteral("ErrorCode"), StreamValue::fromInt(info->ErrorCode));
         writer.writeComponent(c);
     }
@@ -82,7 +125,7 @@ bool ReadWebFileInfos(const QByteArray &Data, TWebFileInfos &Infos, QString *Err
         auto info = std::make_unique<TWebFileInfo>();
         info->Available = flag(c, u"Available");
         info->Redirected = flag(c, u"Redirected");
-        info->Size = std::max<qint64>(0, number(c, u"Size"));
+        info->Size = size(c);
         info->URL = text(c, u"URL");
         info->FileType = text(c, u"FileType");
         info->Title = text(c, u"Title");

@@ -1,5 +1,8 @@
 #include "sitecheck/engine/wigeturl.h"
 
+#include "common/globvars.h"
+#include "common/net/proxysettings.h"
+
 #include <QCoreApplication>
 #include <QSaveFile>
 #include <QThread>
@@ -8,7 +11,11 @@ namespace vt {
 
 TWIGetURL::TWIGetURL()
     : ApplicationName(QCoreApplication::applicationName())
+    , Proxy(net::netProxyFromSettings())
 {
+    const int ms = std::max(1, RegistryEintraege.IDTimeOut) * 1000;
+    ConnectTimeoutMs = IdleTimeoutMs = ms;
+    TotalTimeoutMs = 5 * ms;
 }
 
 void TWIGetURL::SetURL(const QString &Value)
@@ -76,18 +83,24 @@ int TWIGetURL::get(QIODevice *sink)
     ResponseHeaders.clear();
     RequestHeaders.clear();
     ContentType.clear();
+    EffectiveURL.clear();
     BytesReceived = 0;
 
     net::Request request;
     request.url = FURL;
     request.userAgent = ApplicationName.toUtf8();
-    request.proxy = Proxy;
+    const bool direct = OpenOptions == TOpenOptions::ooDirect || OpenOptions == TOpenOptions::ooLocalInternetAccess;
+    if (!direct)
+        request.proxy = Proxy;
+    request.followRedirects = !(OpenURLOptions & OpenURLOption(ouNoAutoRedirect));
+    request.maxRedirects = std::max(0, MaxRedirects);
     request.version = net::HttpVersion::Http10;
     request.connectTimeoutMs = ConnectTimeoutMs;
     request.idleTimeoutMs = IdleTimeoutMs;
     request.totalTimeoutMs = TotalTimeoutMs;
     request.maxBodyBytes = MaxBodyBytes;
-    request.headers = {{"Cache-Control", "no-cache"}, {"Pragma", "no-cache"}};
+    if (OpenURLOptions & (OpenURLOption(ouReload) | OpenURLOption(ouDontCache) | OpenURLOption(ouNoCacheWrite)))
+        request.headers = {{"Cache-Control", "no-cache"}, {"Pragma", "no-cache"}};
 
     bool denied = false;
     net::Hooks hooks;
@@ -102,6 +115,19 @@ int TWIGetURL::get(QIODevice *sink)
         denied = !retrieve;
         return retrieve;
     };
+    hooks.onStage = [&](net::Stage stage) {
+        if (!OnStatus)
+            return;
+        switch (stage) {
+        case net::Stage::Connected: OnStatus(isConnectedToServer, FHost); break;
+        case net::Stage::RequestBegin: OnStatus(isSendingRequest, QString()); break;
+        case net::Stage::RequestEnd: OnStatus(isRequestSent, QString()); break;
+        case net::Stage::HeaderBegin: OnStatus(isReceivingResponse, QString()); break;
+        case net::Stage::HeaderEnd: OnStatus(isResponseReceived, QString()); break;
+        case net::Stage::BodyEnd: OnStatus(isRequestComplete, QString()); break;
+        default: break;
+        }
+    };
     hooks.onProgress = [&](qint64 received, qint64) {
         if (OnFileProgress)
             OnFileProgress(received);
@@ -114,6 +140,7 @@ int TWIGetURL::get(QIODevice *sink)
     ResponseHeaders = r.rawHeaders;
     RequestHeaders = r.requestHeaders;
     ContentType = QString::fromLatin1(r.header("Content-Type"));
+    EffectiveURL = r.effectiveUrl;
     BytesReceived = r.bytesReceived;
 
     if (r.statusCode != 0 && (r.statusCode < 200 || r.statusCode >= 300)) {

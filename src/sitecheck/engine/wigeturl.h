@@ -9,6 +9,55 @@
 
 namespace vt {
 
+// How the fetcher reaches the network: the preconfigured and the proxy kinds
+// go through Proxy (which starts as the program's proxy setting), the direct
+// kinds never use a proxy.
+enum class TOpenOptions {
+    ooPreconfig,
+    ooPreConfigInternetAccess,
+    ooDirect,
+    ooLocalInternetAccess,
+    ooGatewayInternetAccess,
+    ooProxy,
+    ooCernProxyInternetAccess,
+};
+
+// Request flags. ouReload, ouDontCache and ouNoCacheWrite ask every cache on
+// the way for a fresh copy; ouNoAutoRedirect makes a redirect the result.
+// Certificates are verified whatever the set says, and the remaining members
+// have no counterpart in the HTTP layer.
+enum TOpenURLOptionStyle {
+    ouReload,
+    ouRawData,
+    ouExistingConnect,
+    ouAsync,
+    ouPassive,
+    ouNoCacheWrite,
+    ouDontCache,
+    ouMakePersistent,
+    ouOffline,
+    ouSecure,
+    ouKeepConnection,
+    ouNoAutoRedirect,
+    ouNoReadPrefetch,
+    ouIgnoreCertCNInvalid,
+    ouIgnoreCertDateInvalid,
+    ouIgnoreRedirectToHTTPS,
+    ouIgnoreRedirectToHTTP,
+};
+using TOpenURLOptions = quint32; // bit n: TOpenURLOptionStyle n
+constexpr TOpenURLOptions OpenURLOption(TOpenURLOptionStyle Style) { return TOpenURLOptions(1u) << Style; }
+
+// The notifications of one request, in the order they come.
+enum TInternetStatus {
+    isConnectedToServer = 21, // Information: the host
+    isSendingRequest = 30,
+    isRequestSent = 31,
+    isReceivingResponse = 40,
+    isResponseReceived = 41,
+    isRequestComplete = 100,
+};
+
 // Fetches one page with a plain GET through the program's HTTP layer, into
 // memory or into a file. One instance serves one thread; every event is raised
 // in the thread that calls Get(). The whole URL goes to the HTTP layer, so an
@@ -21,9 +70,14 @@ public:
 
     QString ApplicationName;   // user agent
     quint32 BufferSize = 16384;
-    net::Proxy Proxy;          // empty host: direct
+    TOpenOptions OpenOptions = TOpenOptions::ooPreconfig;
+    TOpenURLOptions OpenURLOptions = OpenURLOption(ouReload) | OpenURLOption(ouDontCache);
+    int MaxRedirects = 10;     // redirects followed before the request fails
+    net::Proxy Proxy;          // the program's proxy setting; empty host: direct
     net::AbortToken Abort;     // shared with whoever may stop the request
-    int ConnectTimeoutMs = 30000;
+    // The program's time-out for the connection and for silence; the whole
+    // request may take five times as long.
+    int ConnectTimeoutMs = 60000;
     int IdleTimeoutMs = 60000;
     int TotalTimeoutMs = 300000;
     qint64 MaxBodyBytes = 16 * 1024 * 1024; // a longer body fails with "Retrieval Interrupted"
@@ -32,6 +86,7 @@ public:
     // After the status code is known; clearing RetrieveDoc stops before the body.
     std::function<void(int StatusCode, bool &RetrieveDoc)> OnHeaderReceived;
     std::function<void(qint64 ByteReceived)> OnFileProgress;
+    std::function<void(int Status, const QString &Information)> OnStatus;
 
     QString URL() const { return FURL; }
     void SetURL(const QString &Value);
@@ -52,6 +107,7 @@ public:
     QByteArray ResponseHeaders;
     QByteArray RequestHeaders;
     QString ContentType;
+    QString EffectiveURL; // where the page came from after redirects
     qint64 BytesReceived = 0;
 
 private:

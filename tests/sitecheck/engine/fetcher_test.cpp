@@ -1,3 +1,5 @@
+#include "common/componentstream.h"
+#include "common/globvars.h"
 #include "common/inifile.h"
 #include "sitecheck/engine/checkoptions.h"
 #include "sitecheck/engine/filelist.h"
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace vt;
 using vt::test::LoopbackServer;
@@ -99,6 +103,63 @@ TEST(WIGetURL, ACappedOrBrokenBodyFailsAndLeavesNoHalfFile)
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray(5000, 'x'));
+}
+
+TEST(WIGetURL, FollowsRedirectsWithinABoundUnlessTold)
+{
+    LoopbackServer server;
+    server.setReply("/old", ServerReply::redirect(302, "/new.html"));
+    server.setReply("/new.html", ServerReply::text(200, "OK", "moved here"));
+    server.setReply("/loop", ServerReply::redirect(302, "/loop"));
+
+    TWIGetURL get;
+    std::vector<int> statuses;
+    get.OnStatus = [&](int status, const QString &) { statuses.push_back(status); };
+    get.SetURL(server.url("/old"));
+    EXPECT_EQ(get.Get(), 0);
+    EXPECT_EQ(get.Content, "moved here");
+    EXPECT_EQ(get.EffectiveURL, server.url("/new.html"));
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.front(), isConnectedToServer);
+    EXPECT_EQ(statuses.back(), isRequestComplete);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), int(isResponseReceived)), 2); // one per answer
+
+    const int before = server.requestCount();
+    get.SetURL(server.url("/loop"));
+    EXPECT_NE(get.Get(), 0);
+    EXPECT_EQ(get.ErrorCode, 302);
+    EXPECT_EQ(server.requestCount() - before, get.MaxRedirects + 1);
+
+    get.OpenURLOptions |= OpenURLOption(ouNoAutoRedirect);
+    get.SetURL(server.url("/old"));
+    EXPECT_NE(get.Get(), 0);
+    EXPECT_EQ(get.ErrorCode, 302);
+    EXPECT_TRUE(get.Content.isEmpty());
+}
+
+// The fetcher starts with the program's proxy; the direct kinds leave it out.
+TEST(WIGetURL, OpenOptionsChooseBetweenTheProxyAndADirectConnection)
+{
+    LoopbackServer proxy, site;
+    proxy.setReply("/p.html", ServerReply::text(200, "OK", "from the proxy"));
+    site.setReply("/p.html", ServerReply::text(200, "OK", "direct"));
+    const TRegistryEintraege saved = RegistryEintraege;
+    RegistryEintraege.IDProxyVorauswahl = 1;
+    RegistryEintraege.IDGlobProxy = QStringLiteral("http://127.0.0.1/");
+    RegistryEintraege.IDGlobProxyPort = QString::number(proxy.port());
+    TWIGetURL get;
+    RegistryEintraege = saved;
+    get.SetURL(site.url("/p.html"));
+    EXPECT_EQ(get.Get(), 0);
+    EXPECT_EQ(get.Content, "from the proxy");
+    EXPECT_TRUE(proxy.requests().last().viaProxy);
+    EXPECT_EQ(proxy.requests().last().header("Cache-Control"), "no-cache");
+
+    get.OpenOptions = TOpenOptions::ooDirect;
+    get.OpenURLOptions = 0;
+    EXPECT_EQ(get.Get(), 0);
+    EXPECT_EQ(get.Content, "direct");
+    EXPECT_FALSE(site.requests().last().hasHeader("Cache-Control"));
 }
 
 TEST(Reporter, FillsEachPlaceholderOnceAndNeverExpandsInsertedText)
@@ -200,6 +261,39 @@ TEST(WebFileInfo, ResultFilesRoundTripAndADamagedFileChangesNothing)
     EXPECT_EQ(r.LinksOn, a.LinksOn);
     EXPECT_EQ(r.ErrorCode, 302);
     EXPECT_FALSE(read[1]->FileDate.isValid());
+
+    // Only what has a value is written: no empty texts, no zero date, no
+    // empty lists; numbers and flags always.
+    const QByteArray bare = WriteWebFileInfos({&b});
+    for (const char *absent : {"FileType", "Title", "FileDate", "Server", "ErrorText", "LinksFrom", "LinksOn"})
+        EXPECT_FALSE(bare.contains(absent)) << absent;
+    for (const char *present : {"Available", "Redirected", "Size", "LinksIn", "LinksOut", "ErrorCode"})
+        EXPECT_TRUE(bare.contains(present)) << present;
+
+    // Sizes of any sign and width come back; none is written with the
+    // 64-bit integer tag (19), which the file format does not have.
+    for (const qint64 size : {-5LL, 2'147'483'647LL, 2'147'483'648LL, 5'000'000'000LL}) {
+        TWebFileInfo s;
+        s.Size = size;
+        const QByteArray one = WriteWebFileInfos({&s});
+        const qsizetype at = one.indexOf("\x04Size") + 5;
+        EXPECT_NE(one.at(at), char(19)) << size;
+        TWebFileInfos back;
+        ASSERT_TRUE(ReadWebFileInfos(one, back));
+        EXPECT_EQ(back[0]->Size, size);
+    }
+    // Files written before still read.
+    StreamComponent old;
+    old.className = QStringLiteral("TWebFileInfo");
+    old.add(QStringLiteral("Size"), StreamValue::fromInt(5'000'000'000LL));
+    old.add(QStringLiteral("FileDate"), StreamValue::fromFloat(0));
+    old.add(QStringLiteral("Title"), StreamValue::fromString(QString()));
+    ComponentStreamWriter writer;
+    writer.writeComponent(old);
+    TWebFileInfos fromOld;
+    ASSERT_TRUE(ReadWebFileInfos(writer.data(), fromOld));
+    EXPECT_EQ(fromOld[0]->Size, 5'000'000'000LL);
+    EXPECT_FALSE(fromOld[0]->FileDate.isValid());
 
     QString error;
     EXPECT_FALSE(ReadWebFileInfos(data.left(data.size() - 10), read, &error));

@@ -1,7 +1,9 @@
 #include "sitecheck/engine/htmlparser.h"
 #include "sitecheck/engine/htmltext.h"
+#include "sitecheck/engine/asciitext.h"
 
 #include <gtest/gtest.h>
+#include <gumbo.h>
 
 #include <random>
 #include <string>
@@ -100,7 +102,8 @@ TEST(HTMLParser, TreesEventsAndErrors)
         {"x\r\n</B>", "'x\r\n'", "E1@3:4 End tag found without matching start tag: b"},
         {"a > b<i>", "'a > b' i", "E2@2:3 Unexpected \">\" encountered"},
         {"<a <b>", "a{<b}", "E0@2:4 Unexpected \"<\" encountered"},
-        {"<p>a</p >", "p('a')", "E1@2:9 End tag found without matching start tag: p "},
+        {"<p>a</p >", "p('a')", "p@2:3"},
+        {"<a\nhref=x>y</a\n>", "a{href=x}('y')", "a@3:7"},
         {"<p>\n  <br>\n</p>", "p('\n  ' br* '\n')", "br@3:6 | p@2:3"},
         // comments, declarations, CDATA
         {"<!-- a > b -->", "!:a > b", ""},
@@ -312,6 +315,79 @@ TEST(HierarchyNode, InnerTextSkipsMarkup)
     EXPECT_EQ(parser.Root()->Children(0)->InnerText(), "abd");
 }
 
+namespace {
+
+// Elements written in the page, in document order: lower-case name, then each
+// attribute as lower-case name "=" value. Elements a parser only implies stay out.
+void GumboElements(const GumboNode *node, std::vector<std::string> &out)
+{
+    const GumboVector *children = nullptr;
+    if (node->type == GUMBO_NODE_DOCUMENT) {
+        children = &node->v.document.children;
+    } else if (node->type == GUMBO_NODE_ELEMENT) {
+        const GumboElement &e = node->v.element;
+        if (e.original_tag.length > 0) {
+            std::string line = gumbo_normalized_tagname(e.tag);
+            for (unsigned i = 0; i < e.attributes.length; ++i) {
+                const auto *a = static_cast<const GumboAttribute *>(e.attributes.data[i]);
+                line += std::string("|") + a->name + "=" + a->value;
+            }
+            out.push_back(line);
+        }
+        children = &e.children;
+    }
+    if (children)
+        for (unsigned i = 0; i < children->length; ++i)
+            GumboElements(static_cast<const GumboNode *>(children->data[i]), out);
+}
+
+void OurElements(const THierarchyNode &node, std::vector<std::string> &out)
+{
+    for (int i = 0; i < node.ChildCount(); ++i) {
+        const THierarchyNode &child = *node.Children(i);
+        if (child.Kind == nkElement) {
+            std::string line = ascii::ToLower(child.Name);
+            for (const std::string &a : child.Attributes) {
+                const size_t eq = a.find('=');
+                line += "|" + ascii::ToLower(a.substr(0, eq)) + "=" + (eq == std::string::npos ? "" : a.substr(eq + 1));
+            }
+            out.push_back(line);
+        }
+        OurElements(child, out);
+    }
+}
+
+} // namespace
+
+// Line breaks and tabs inside tags, as editors and generators write them,
+// against the gumbo parser: every line-end style must give the same elements.
+TEST(HTMLParser, WhiteSpaceInsideTagsReadsLikeGumbo)
+{
+    const std::string page = "<html>~<head>~<title>Index</title>~<meta~name=\"generator\" content=\"x y\">~</head>~"
+                              "<body~bgcolor=white>~<a~href=\"a.html\">A</a~>~<A NAME=top~  HREF='b.html#x'>B</A >~"
+                              "<p~class=c~id=d>text</p>~<img~src=\"i.gif\"~alt=\"a pic\">~<a~~href=c.html\t>C</a>~"
+                              "</body>~</html>~";
+    for (const char *lineEnd : {"\n", "\r\n", "\r", "\t", " "}) {
+        std::string html;
+        for (char c : page)
+            html += c == '~' ? std::string(lineEnd) : std::string(1, c);
+
+        GumboOutput *output = gumbo_parse(html.c_str());
+        std::vector<std::string> expected;
+        GumboElements(output->document, expected);
+        gumbo_destroy_output(&kGumboDefaultOptions, output);
+
+        THTMLParser parser;
+        std::vector<std::string> unmatched;
+        parser.OnError = [&](THTMLParser &, TErrorType, const std::string &t, int, int) { unmatched.push_back(t); };
+        parser.Parse(html);
+        std::vector<std::string> ours;
+        OurElements(*parser.Root(), ours);
+        EXPECT_EQ(ours, expected) << "line end " << int(lineEnd[0]);
+        EXPECT_TRUE(unmatched.empty()) << "line end " << int(lineEnd[0]) << ": " << unmatched.front();
+    }
+}
+
 TEST(HTMLText, SplitTag)
 {
     const struct {
@@ -319,7 +395,8 @@ TEST(HTMLText, SplitTag)
     } cases[] = {
         {"A HREF = \"x y\" target=_top", "A|HREF|=x y|target=_top"},
         {"<img src='a.gif' alt=\"b\">", "img|src=a.gif|alt=b"},
-        {"p\nclass=x", "pclass=x"},
+        {"p\nclass=x", "p|class=x"},
+        {"A\r\nHREF=x\rNAME=y\n", "A|HREF=x|NAME=y"},
         {"a title=\"it's\" x='say \"hi\"'", "a|title=it's|x=say \"hi\""},
         {"input\tchecked\rname=\n\"q\"", "input|checked|name=q"},
         {"<", "<"},

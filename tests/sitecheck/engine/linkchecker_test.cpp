@@ -1,6 +1,9 @@
 #include "common/stringtable.h"
 #include "sitecheck/engine/checkreport.h"
 #include "sitecheck/engine/linkchecker.h"
+#include "common/globvars.h"
+#include "common/net/httpdate.h"
+#include "support/generatedsite.h"
 #include "support/loopbackserver.h"
 
 #include <QCoreApplication>
@@ -55,7 +58,8 @@ void serveSite(LoopbackServer &server)
     server.setReply("/dir/", html("<title>Dir</title>"));
     server.setReply("/logo.gif", ServerReply::text(200, "OK", QByteArray(1234, 'g')));
     server.setReply("/bg.png", ServerReply::text(200, "OK", "png"));
-    server.setReply("/mailto/", html("a page"));
+    server.setReply("/mailto", html("a page"));
+    server.setReply("/dir", ServerReply::redirect(301, "/dir/"));
     server.setReply("/moved.html", ServerReply::redirect(302, "/dir/"));
     server.setReply("/err.html", ServerReply::text(500, "Internal Server Error", "x"));
 }
@@ -99,8 +103,8 @@ TEST(LinkChecker, ChecksAFolderRootAndEveryInternalPage)
     EXPECT_EQ(c.info(root)->Title, "Home & more");
     EXPECT_EQ(c.status(server.url("/a.html")), "ok");
     EXPECT_EQ(c.grid.RowOf(server.url("/b.html#part")), -1);
-    EXPECT_EQ(c.status(server.url("/dir/")), "ok"); // "dir" is listed as "dir/"
-    EXPECT_EQ(c.grid.RowOf(server.url("/dir")), -1);
+    EXPECT_EQ(c.status(server.url("/b.html")), "not found"); // the document of a link with a fragment
+    EXPECT_EQ(c.status(server.url("/dir/")), "ok");
     EXPECT_EQ(c.status(server.url("/logo.gif")), "ok");
     EXPECT_EQ(c.info(server.url("/logo.gif"))->Size, 1234);
     // Links of a page served with a charset are followed too.
@@ -117,17 +121,19 @@ TEST(LinkChecker, ChecksAFolderRootAndEveryInternalPage)
     EXPECT_EQ(c.status("mailto:x@y"), "skip type");
     EXPECT_EQ(c.info("mailto:x@y")->LinksIn, 2);
     // A relative link whose name starts like a skipped scheme is an ordinary link.
-    EXPECT_EQ(c.status(server.url("/mailto/")), "ok");
+    EXPECT_EQ(c.status(server.url("/mailto")), "ok");
 
     // Internal means the same scheme, host and port.
-    EXPECT_EQ(c.status("http://127.0.0.1.evil.invalid/x/"), "skip external");
-    EXPECT_EQ(c.status("http://127.0.0.1:1/other/"), "skip external");
+    EXPECT_EQ(c.status("http://127.0.0.1.evil.invalid/x"), "skip external");
+    EXPECT_EQ(c.status("http://127.0.0.1:1/other"), "skip external");
 
     // A redirect is a result of its own and its target is checked.
     const TWebFileInfo *moved = c.info(server.url("/moved.html"));
     ASSERT_NE(moved, nullptr);
     EXPECT_TRUE(moved->Redirected);
-    EXPECT_EQ(c.info(server.url("/dir/"))->LinksIn, 2);
+    QStringList toDir = c.info(server.url("/dir/"))->LinksFrom;
+    toDir.sort();
+    EXPECT_EQ(toDir, QStringList({server.url("/dir"), server.url("/moved.html")}));
 
     EXPECT_EQ(added.first(), root);
     EXPECT_TRUE(added.contains(server.url("/a.html")));
@@ -429,4 +435,205 @@ TEST(CheckGrid, SortsAsTextOrByNumber)
     EXPECT_EQ(grid.Info(2), &infos[1]);
     grid.Sort(5, TCheckGrid::SortKind::LeadingNumber);
     EXPECT_EQ(grid.Cell(2, 5), "10.5 s");
+}
+
+// The link rules that decide what a real site's check reports: a fragment
+// is dropped and the document checked, an address is fetched as written, a
+// redirect's target is checked on its own row, and tags broken over lines
+// are read.
+TEST(LinkChecker, FragmentsExtensionlessAddressesRedirectTargetsAndLineBreaks)
+{
+    LoopbackServer server;
+    server.setReply("/", html("<a href=\"gone.html#top\">g</a><a href=\"#top\">t</a>"
+                              "<a href=\"go/r1\">r</a><a href=\"go/dead\">d</a>"
+                              "<A\nHREF=\"lf.html\"\n>x</A\n><img\r\nsrc=\"crlf.gif\"><a\thref=\"tab.html\">t</a>"
+                              "<a href=\"page.html?q=1#x\">q</a>"));
+    server.setReply("/go/r1", ServerReply::redirect(302, "/target.html"));
+    server.setReply("/go/dead", ServerReply::redirect(302, "/nothere.html"));
+    for (const char *path : {"/target.html", "/lf.html", "/crlf.gif", "/tab.html", "/page.html"})
+        server.setReply(path, html("ok"));
+    Checked c;
+    c.engine.Start(server.url("/"));
+
+    EXPECT_EQ(c.status(server.url("/gone.html")), "not found");
+    EXPECT_EQ(c.grid.RowOf(server.url("/#top")), -1);
+    EXPECT_EQ(c.status(server.url("/page.html?q=1")), "ok");
+    // Fetched as written: "/go/r1/" would be a different, missing address.
+    EXPECT_TRUE(c.info(server.url("/go/r1"))->Redirected);
+    EXPECT_EQ(c.grid.RowOf(server.url("/go/r1/")), -1);
+    EXPECT_EQ(c.status(server.url("/target.html")), "ok");
+    const TWebFileInfo *dead = c.info(server.url("/nothere.html"));
+    ASSERT_NE(dead, nullptr);
+    EXPECT_EQ(dead->Status, "not found");
+    EXPECT_EQ(dead->LinksFrom, QStringList{server.url("/go/dead")});
+    for (const char *path : {"/lf.html", "/crlf.gif", "/tab.html"})
+        EXPECT_EQ(c.status(server.url(path)), "ok") << path;
+    for (const RecordedRequest &r : server.requests())
+        EXPECT_FALSE(r.path.endsWith("r1/")) << r.target.constData();
+}
+
+// A start URL without an extension still names a folder for the rules that
+// need one: its pages are read, but it is fetched without a "/".
+TEST(LinkChecker, AnExtensionlessStartIsAFolderForTheRulesOnly)
+{
+    LoopbackServer server;
+    server.setReply("/site", html("<a href=\"site/a.html\">a</a>"));
+    server.setReply("/site/a.html", html("<a href=\"b.html\">b</a>"));
+    server.setReply("/site/b.html", html("end"));
+    Checked c;
+    c.engine.Start(server.url("/site"));
+    EXPECT_EQ(c.engine.RootURL(), server.url("/site/"));
+    EXPECT_FALSE(c.engine.StartPageOnly());
+    EXPECT_EQ(c.status(server.url("/site/b.html")), "ok"); // a.html was read
+    EXPECT_EQ(server.requests().first().target, "/site");
+}
+
+// A web page must not learn which local files exist: its file:// links are
+// never looked up, even with external links checked. A check that starts
+// at a local file still reads local files.
+TEST(LinkChecker, AWebPageNeverReadsTheLocalDisk)
+{
+    QTemporaryDir dir;
+    QFile secret(dir.filePath("secret.html"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("<a href=\"other.html\">o</a>");
+    secret.close();
+    const QString fileUrl = QUrl::fromLocalFile(secret.fileName()).toString();
+
+    LoopbackServer server;
+    server.setReply("/", html("<a href=\"" + fileUrl.toUtf8() + "\">f</a>"));
+    Checked c;
+    c.engine.CheckExternalLinks = true;
+    c.engine.Start(server.url("/"));
+    const TWebFileInfo *probe = c.info(fileUrl);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->Status, "skip external");
+    EXPECT_FALSE(probe->Available);
+    EXPECT_EQ(probe->Size, 0);
+    EXPECT_FALSE(probe->FileDate.isValid());
+    // Nor on a recheck of that row.
+    const int row = c.grid.RowOf(fileUrl);
+    if (c.engine.Recheck(row)) {
+        QElapsedTimer timer;
+        timer.start();
+        while (c.grid.Cell(row, 1) == u"pending" && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_FALSE(c.info(fileUrl)->Available);
+    EXPECT_EQ(c.info(fileUrl)->Size, 0);
+
+    Checked local;
+    local.engine.Start(fileUrl);
+    EXPECT_EQ(local.status(fileUrl), "ok");
+    EXPECT_GT(local.info(fileUrl)->Size, 0);
+}
+
+TEST(LinkChecker, WebPagesGetTheirLastModifiedDate)
+{
+    LoopbackServer server;
+    ServerReply dated = html("<a href=\"old.html\">o</a>");
+    dated.headers.emplaceBack("Last-Modified", "Thu, 17 Dec 2026 11:58:29 GMT");
+    server.setReply("/", dated);
+    ServerReply old = html("old");
+    old.headers.emplaceBack("Last-Modified", "Sunday, 06-Nov-94 08:49:37 GMT");
+    server.setReply("/old.html", old);
+    Checked c;
+    c.engine.Start(server.url("/"));
+    EXPECT_EQ(c.info(server.url("/"))->FileDate, QDateTime(QDate(2026, 12, 17), QTime(11, 58, 29), Qt::UTC));
+    EXPECT_EQ(c.info(server.url("/old.html"))->FileDate, QDateTime(QDate(1994, 11, 6), QTime(8, 49, 37), Qt::UTC));
+    EXPECT_FALSE(c.grid.Cell(c.grid.RowOf(server.url("/")), 5).isEmpty());
+}
+
+TEST(HttpDate, ReadsTheThreeFormsAndNothingElse)
+{
+    const QDateTime expected(QDate(1994, 11, 6), QTime(8, 49, 37), Qt::UTC);
+    for (const char *text : {"Sun, 06 Nov 1994 08:49:37 GMT", "Sunday, 06-Nov-94 08:49:37 GMT",
+                             "Sun Nov  6 08:49:37 1994", "  sun, 06 nov 1994 08:49:37 GMT "})
+        EXPECT_EQ(net::ParseHttpDate(text), expected) << text;
+    for (const char *text : {"", "yesterday", "Sun, 06 Nov 1994 08:49:37 CET", "Sun, 31 Feb 1994 08:49:37 GMT",
+                             "Sun, 06 Nov 1994 25:49:37 GMT", "Sun, 06 Nov 1994 8:49:37 GMT",
+                             "Sun Nov  6 08:49:37", "Sunday, 06-Nov-94 GMT"})
+        EXPECT_FALSE(net::ParseHttpDate(text).isValid()) << text;
+}
+
+// The program's proxy setting and time-out reach every request of a check.
+TEST(LinkChecker, GoesThroughTheProgramsProxyWithItsTimeOut)
+{
+    const TRegistryEintraege saved = RegistryEintraege;
+    LoopbackServer proxy;
+    proxy.setReply("/", html("<a href=\"a.html\">a</a><a href=\"slow.html\">s</a>"));
+    proxy.setReply("/a.html", html("a"));
+    ServerReply hang;
+    hang.hang = true;
+    proxy.setReply("/slow.html", hang);
+    RegistryEintraege.IDProxyVorauswahl = 1;
+    RegistryEintraege.IDGlobProxy = QStringLiteral("127.0.0.1");
+    RegistryEintraege.IDGlobProxyPort = QString::number(proxy.port());
+    RegistryEintraege.IDTimeOut = 1;
+
+    Checked c;
+    // Nothing listens on port 1: only the proxy can answer.
+    c.engine.Start(QStringLiteral("http://127.0.0.1:1/"));
+    RegistryEintraege = saved;
+    EXPECT_EQ(c.status("http://127.0.0.1:1/a.html"), "ok");
+    EXPECT_EQ(c.status("http://127.0.0.1:1/slow.html"), "time-out expired");
+    ASSERT_GE(proxy.requestCount(), 3);
+    for (const RecordedRequest &r : proxy.requests())
+        EXPECT_TRUE(r.viaProxy) << r.target.constData();
+}
+
+TEST(LinkChecker, RefusesAddressesLongerThan8KiB)
+{
+    LoopbackServer server;
+    const QByteArray longName = QByteArray(9000, 'x') + ".html";
+    server.setReply("/", html("<a href=\"" + longName + "\">l</a><a href=\"ok.html\">o</a>"));
+    server.setReply("/ok.html", html("ok"));
+    Checked c;
+    c.engine.Start(server.url("/"));
+    const TWebFileInfo *refused = c.info(server.url("/" + QString::fromLatin1(longName)));
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->Status, "invalid URL");
+    EXPECT_EQ(ClassifyRow(*refused), TRowClass::Broken);
+    EXPECT_EQ(server.requestCount(), 2);
+}
+
+// Page bodies are read for their links and not kept with the rows.
+TEST(LinkChecker, RowsDoNotKeepPageText)
+{
+    LoopbackServer server;
+    server.setReply("/", html("<a href=\"a.html\">a</a>" + QByteArray(100000, ' ')));
+    server.setReply("/a.html", html("a"));
+    Checked c;
+    int texts = 0;
+    QObject::connect(&c.engine, &TsxLinkChecker::URLInfo, [&](const TWebFileInfo &info) {
+        texts += !info.PageText.isEmpty();
+    });
+    c.engine.Start(server.url("/"));
+    EXPECT_EQ(texts, 2); // handed to whoever listens ...
+    for (int row = 0; row < c.grid.RowCount(); ++row)
+        EXPECT_TRUE(c.grid.Info(row)->PageText.isEmpty()); // ... and not kept
+}
+
+// A generated site with every feature above: the check must find exactly the
+// links the site is known to break.
+TEST(LinkChecker, ReportsTheKnownBrokenSetOfAGeneratedSite)
+{
+    LoopbackServer server;
+    const vt::test::GeneratedSite site = vt::test::ServeGeneratedSite(server, 150);
+    ASSERT_FALSE(site.broken.isEmpty());
+    Checked c;
+    c.engine.MaxThreadCount = 8;
+    c.engine.Start(site.root);
+    QSet<QString> broken;
+    for (int row = 0; row < c.grid.RowCount(); ++row)
+        if (ClassifyRow(*c.grid.Info(row)) == TRowClass::Broken)
+            broken << c.grid.Cell(row, 0);
+    auto listed = [](const QSet<QString> &urls) {
+        QStringList list = urls.values();
+        list.sort();
+        return list.join(u'\n').toStdString();
+    };
+    EXPECT_EQ(listed(broken), listed(site.broken));
+    for (int i = 1; i < 150; ++i)
+        EXPECT_GE(c.grid.RowOf(site.root + (i % 5 == 0 ? QStringLiteral("doc/%1") : QStringLiteral("p/%1.html")).arg(i)), 0) << i;
 }
