@@ -57,7 +57,7 @@ MsgButton TMessageBoxService::show(MsgType type, const QString &text, int button
         parent = QApplication::activeWindow();
     QMessageBox box(parent);
     box.setIcon(iconOf(type));
-    box.setWindowTitle(messageTitle(type));
+    box.setWindowTitle(m_language ? messageTitle(type, m_language) : messageTitle(type));
     // Texts may quote pages, servers and files: never read them as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
@@ -69,7 +69,8 @@ MsgButton TMessageBoxService::show(MsgType type, const QString &text, int button
     for (int b = MsgYes; b <= MsgHelp; b <<= 1) {
         if (!(buttons & b))
             continue;
-        QPushButton *button = box.addButton(buttonCaption(MsgButton(b)), roleOf(MsgButton(b)));
+        QPushButton *button = box.addButton(m_language ? buttonCaption(MsgButton(b), m_language) : buttonCaption(MsgButton(b)),
+                                              roleOf(MsgButton(b)));
         chosen.insert(button, MsgButton(b));
         added.insert(MsgButton(b), button);
     }

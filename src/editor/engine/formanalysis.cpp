@@ -256,8 +256,8 @@ TFormList ParseFormList(const QString &page)
             addForm(tag.end);
         }
     }
-    if (openStart >= 0)
-        addForm(int(page.size()));
+    // A form that is never closed is counted (it may be the eleventh) but
+    // not listed: its end, and so its fields, are unknown.
     return list;
 }
 
@@ -291,7 +291,8 @@ TFormAnalysis AnalyseForm(const QString &formText, const QString &pageUrl)
         result.ResolvedAction = base.resolved(QUrl(result.Action)).toString();
 
     QStringList hidden;
-    for (++k; k < tags.size() && tags.at(k).start < end; ++k) {
+    int entries = 0; // fields and options so far
+    for (++k; k < tags.size() && tags.at(k).start < end && !result.TooManyEntries; ++k) {
         const Tag &tag = tags.at(k);
         if (tag.closing
             || (tag.name != QLatin1String("input") && tag.name != QLatin1String("select")
@@ -299,6 +300,10 @@ TFormAnalysis AnalyseForm(const QString &formText, const QString &pageUrl)
             continue;
         if (result.Fields.size() == kMaxFields) {
             result.TooManyFields = true;
+            break;
+        }
+        if (++entries > kMaxFieldsAndOptions) {
+            result.TooManyEntries = true;
             break;
         }
         TFieldEntry field;
@@ -323,6 +328,10 @@ TFormAnalysis AnalyseForm(const QString &formText, const QString &pageUrl)
                     break;
                 if (option.name != QLatin1String("option") || option.closing)
                     continue;
+                if (++entries > kMaxFieldsAndOptions) {
+                    result.TooManyEntries = true;
+                    break;
+                }
                 const int textEnd = m + 1 < tags.size() ? tags.at(m + 1).start : int(formText.size());
                 const QString text = plainText(formText.mid(option.end, textEnd - option.end));
                 field.OptionTexts.append(text);

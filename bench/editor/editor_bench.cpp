@@ -1,0 +1,54 @@
+// vendrel on large input:
+//   AnalyseHostileForm: a form whose SELECT offers 300,000 options (what the
+//     page cap allows); the scan ends at the limit of fields and options.
+//   TypeInLargeText: one key typed into a text of 50,000 lines; the status
+//     line's byte count encodes only the changed line.
+#include "editor/editform.h"
+#include "editor/engine/formanalysis.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+using namespace vt::editor;
+
+namespace {
+
+void AnalyseHostileForm(benchmark::State &state)
+{
+    QString form = QStringLiteral("<form action=/add><input name=url><select name=cat>");
+    for (int i = 0; i < 300000; ++i)
+        form += QStringLiteral("<option value=%1>Option %1\n").arg(i);
+    form += QStringLiteral("</select></form>");
+    for (auto _ : state) {
+        const TFormAnalysis analysis = AnalyseForm(form, QString());
+        benchmark::DoNotOptimize(analysis.TooManyEntries);
+    }
+}
+BENCHMARK(AnalyseHostileForm)->Unit(benchmark::kMillisecond);
+
+void TypeInLargeText(benchmark::State &state)
+{
+    TEditForm editor;
+    QString text;
+    for (int i = 0; i < 50000; ++i)
+        text += QStringLiteral("Zeile %1 mit Umlauten: äöü ß €\n").arg(i);
+    editor.Editor->setPlainText(text);
+    editor.Editor->moveCursor(QTextCursor::End);
+    for (auto _ : state)
+        QTest::keyClick(editor.Editor, Qt::Key_A);
+    editor.Editor->document()->setModified(false);
+}
+BENCHMARK(TypeInLargeText)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
