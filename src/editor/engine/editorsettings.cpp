@@ -20,8 +20,12 @@ const QString kTopLevel;
 const QString kOldSection = QStringLiteral("Optionen");
 const QStringList kKeys = {QStringLiteral("IDBrowser"), QStringLiteral("TestWebsite"), QStringLiteral("TestEmail")};
 
-// Reads the file with its keys before the first section header as the
-// section named "".
+// Takes the keys before the first section header as the section named "".
+void loadOptionsText(IniFile &ini, const QString &text)
+{
+    ini.loadFromText(QStringLiteral("[]\n") + text);
+}
+
 bool loadOptionsFile(IniFile &ini)
 {
     QFile file(ini.path());
@@ -29,7 +33,7 @@ bool loadOptionsFile(IniFile &ini)
         return true;
     if (!file.open(QIODevice::ReadOnly) || file.size() > IniFile::kDefaultMaxBytes)
         return false;
-    ini.loadFromText(QStringLiteral("[]\n") + QString::fromUtf8(file.readAll()));
+    loadOptionsText(ini, QString::fromUtf8(file.readAll()));
     return true;
 }
 
@@ -38,6 +42,15 @@ QString readOption(const IniFile &ini, const QString &key, const QString &def)
     if (ini.valueExists(kTopLevel, key))
         return ini.readString(kTopLevel, key);
     return ini.readString(kOldSection, key, def);
+}
+
+EditorOptions optionsOf(const IniFile &ini)
+{
+    EditorOptions options;
+    IniFile::parseBool(readOption(ini, QStringLiteral("IDBrowser"), QString()), &options.IDBrowser);
+    options.TestWebsite = readOption(ini, QStringLiteral("TestWebsite"), options.TestWebsite);
+    options.TestEmail = readOption(ini, QStringLiteral("TestEmail"), options.TestEmail);
+    return options;
 }
 } // namespace
 
@@ -60,13 +73,15 @@ bool LoadOptions(EditorOptions &options, const QString &path)
         options = EditorOptions();
         return false;
     }
-    const EditorOptions defaults;
-    bool browser = defaults.IDBrowser;
-    IniFile::parseBool(readOption(ini, QStringLiteral("IDBrowser"), QString()), &browser);
-    options.IDBrowser = browser;
-    options.TestWebsite = readOption(ini, QStringLiteral("TestWebsite"), defaults.TestWebsite);
-    options.TestEmail = readOption(ini, QStringLiteral("TestEmail"), defaults.TestEmail);
+    options = optionsOf(ini);
     return true;
+}
+
+EditorOptions ParseOptions(const QString &text)
+{
+    IniFile ini;
+    loadOptionsText(ini, text);
+    return optionsOf(ini);
 }
 
 bool SaveOptions(const EditorOptions &options, const QString &path)
