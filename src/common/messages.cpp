@@ -47,42 +47,32 @@ MsgButton askUserWithCheck(MsgType type, const QString &text, int buttons, MsgBu
 
 QString buttonCaption(MsgButton button)
 {
-    return buttonCaption(button, LanguageDispatcher::instance().activeLanguage());
-}
-
-QString messageTitle(MsgType type)
-{
-    return messageTitle(type, LanguageDispatcher::instance().activeLanguage());
-}
-
-QString buttonCaption(MsgButton button, int language)
-{
     static const StringTable table(QStringLiteral("global"));
     switch (button) {
-    case MsgYes: return table.text(QStringLiteral("BtnYes"), language);
-    case MsgNo: return table.text(QStringLiteral("BtnNo"), language);
-    case MsgOk: return table.text(QStringLiteral("BtnOK"), language);
-    case MsgCancel: return table.text(QStringLiteral("BtnCancel"), language);
-    case MsgAbort: return table.text(QStringLiteral("BtnAbort"), language);
-    case MsgRetry: return table.text(QStringLiteral("BtnRetry"), language);
-    case MsgIgnore: return table.text(QStringLiteral("BtnIgnore"), language);
-    case MsgAll: return table.text(QStringLiteral("BtnAll"), language);
-    case MsgNoToAll: return table.text(QStringLiteral("BtnNoToAll"), language);
-    case MsgYesToAll: return table.text(QStringLiteral("BtnYesToAll"), language);
-    case MsgHelp: return table.text(QStringLiteral("BtnHelp"), language);
+    case MsgYes: return table.text(QStringLiteral("BtnYes"));
+    case MsgNo: return table.text(QStringLiteral("BtnNo"));
+    case MsgOk: return table.text(QStringLiteral("BtnOK"));
+    case MsgCancel: return table.text(QStringLiteral("BtnCancel"));
+    case MsgAbort: return table.text(QStringLiteral("BtnAbort"));
+    case MsgRetry: return table.text(QStringLiteral("BtnRetry"));
+    case MsgIgnore: return table.text(QStringLiteral("BtnIgnore"));
+    case MsgAll: return table.text(QStringLiteral("BtnAll"));
+    case MsgNoToAll: return table.text(QStringLiteral("BtnNoToAll"));
+    case MsgYesToAll: return table.text(QStringLiteral("BtnYesToAll"));
+    case MsgHelp: return table.text(QStringLiteral("BtnHelp"));
     case MsgNone: break;
     }
     return {};
 }
 
-QString messageTitle(MsgType type, int language)
+QString messageTitle(MsgType type)
 {
     static const StringTable table(QStringLiteral("global"));
     switch (type) {
-    case MsgType::Error: return table.text(QStringLiteral("TitleError"), language);
-    case MsgType::Warning: return table.text(QStringLiteral("TitleWarning"), language);
-    case MsgType::Information: return table.text(QStringLiteral("TitleInformation"), language);
-    case MsgType::Confirmation: return table.text(QStringLiteral("TitleConfirm"), language);
+    case MsgType::Error: return table.text(QStringLiteral("TitleError"));
+    case MsgType::Warning: return table.text(QStringLiteral("TitleWarning"));
+    case MsgType::Information: return table.text(QStringLiteral("TitleInformation"));
+    case MsgType::Confirmation: return table.text(QStringLiteral("TitleConfirm"));
     }
     return {};
 }

@@ -58,8 +58,5 @@ inline void showInformation(const QString &text) { askUser(MsgType::Information,
 // interface language.
 QString buttonCaption(MsgButton button);
 QString messageTitle(MsgType type);
-// The same in a given language (1 English, 2 German, 3 French).
-QString buttonCaption(MsgButton button, int language);
-QString messageTitle(MsgType type, int language);
 
 } // namespace vt
