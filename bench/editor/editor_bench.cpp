@@ -1,4 +1,5 @@
 // vendrel on large input:
+//   ListHostileForms: the forms of a page holding that form.
 //   AnalyseHostileForm: a form whose SELECT offers 300,000 options (what the
 //     page cap allows); the scan ends at the limit of fields and options.
 //   TypeInLargeText: one key typed into a text of 50,000 lines; the status
@@ -16,12 +17,30 @@ using namespace vt::editor;
 
 namespace {
 
+const QString &hostileForm()
+{
+    static const QString form = [] {
+        QString f = QStringLiteral("<form action=/add><input name=url><select name=cat>");
+        for (int i = 0; i < 300000; ++i)
+            f += QStringLiteral("<option value=%1>Option %1\n").arg(i);
+        return f + QStringLiteral("</select></form>");
+    }();
+    return form;
+}
+
+void ListHostileForms(benchmark::State &state)
+{
+    const QString page = QStringLiteral("<html><title>Add</title>") + hostileForm() + QStringLiteral("</html>");
+    for (auto _ : state) {
+        const TFormList list = ParseFormList(page);
+        benchmark::DoNotOptimize(list.Forms.size());
+    }
+}
+BENCHMARK(ListHostileForms)->Unit(benchmark::kMillisecond);
+
 void AnalyseHostileForm(benchmark::State &state)
 {
-    QString form = QStringLiteral("<form action=/add><input name=url><select name=cat>");
-    for (int i = 0; i < 300000; ++i)
-        form += QStringLiteral("<option value=%1>Option %1\n").arg(i);
-    form += QStringLiteral("</select></form>");
+    const QString &form = hostileForm();
     for (auto _ : state) {
         const TFormAnalysis analysis = AnalyseForm(form, QString());
         benchmark::DoNotOptimize(analysis.TooManyEntries);

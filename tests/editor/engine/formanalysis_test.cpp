@@ -168,6 +168,11 @@ TEST(FormAnalysis, StopsAtTheLimits)
     ASSERT_EQ(h.Fields.size(), 2);
     EXPECT_EQ(h.Fields.at(1).OptionValues.size(), kMaxFieldsAndOptions - 2);
     EXPECT_EQ(h.Fields.at(1).OptionTexts.last(), QStringLiteral("Option %1").arg(kMaxFieldsAndOptions - 3));
+    // Options outside any list count too.
+    QString stray = QStringLiteral("<form>");
+    for (int i = 0; i < kMaxFieldsAndOptions + 1; ++i)
+        stray += QStringLiteral("<option>x");
+    EXPECT_TRUE(AnalyseForm(stray + QStringLiteral("<input name=late></form>"), QString()).TooManyEntries);
 }
 
 TEST(FormAnalysis, GuessesFieldsByName)
