@@ -550,6 +550,9 @@ void TfrmEinlesen::HTMLVomWebExecute()
     // whatever the window shows when it ends.
     const int nr = m_nr;
     const ServiceRecord service = m_service;
+    // From here on events run (the wait box processes them too).
+    m_fetchAbort = net::AbortToken();
+    setFetching(true);
     ShowWaitDialog(this, QStringLiteral("Bitte warten..."), QStringLiteral("Daten werden abgerufen."), false, false);
     Status1->clear();
     const QString url = service.ManuellURL.trimmed();
@@ -561,10 +564,8 @@ void TfrmEinlesen::HTMLVomWebExecute()
         request.followRedirects = true;
         request.maxBodyBytes = kMaxPageBytes;
         request.userAgent = "Mozilla/5.0 (compatible; Veltrane)";
-        m_fetchAbort = net::AbortToken();
         net::Hooks hooks;
         hooks.abort = m_fetchAbort;
-        setFetching(true);
         const net::Response reply = net::performInEventLoop(request, hooks);
         setFetching(false);
         if (reply.ok()) {
@@ -584,6 +585,7 @@ void TfrmEinlesen::HTMLVomWebExecute()
         if (m_loadedService == nr)
             m_loadedService = -1;
     }
+    setFetching(false);
     HideWaitDialog();
     Status1->setText(QStringLiteral("FERTIG!"));
 }
