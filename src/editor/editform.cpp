@@ -1,5 +1,6 @@
 #include "editor/editform.h"
 
+#include "common/globvars.h"
 #include "common/messages.h"
 #include "common/textcodec.h"
 #include "editor/engine/textmail.h"
@@ -31,6 +32,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -39,6 +41,11 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vt::editor {
 
@@ -68,6 +75,27 @@ int positiveNumber(const QString &text)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok && value > 0 ? value : 0;
+}
+
+// Reads a file without following a symbolic link in its place; a missing
+// file reads as empty.
+bool readNoFollow(const QString &path, QByteArray &bytes, QString &error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true;
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        error = file.errorString();
+        return false;
+    }
+    bytes = file.readAll();
+    return true;
 }
 
 QDialogButtonBox *okCancel(QDialog *dialog)
@@ -175,27 +203,33 @@ TEditForm::TEditForm(QWidget *parent)
     QMenu *file = menus->addMenu(QStringLiteral("&File"));
     file->addAction(QStringLiteral("&New"), this, &TEditForm::NewExecute);
     file->addAction(QStringLiteral("&Open..."), this, &TEditForm::OpenExecute);
-    file->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, &TEditForm::SaveExecute);
-    file->addAction(QStringLiteral("Save &as..."), this, &TEditForm::SaveAsExecute);
-    file->addAction(QStringLiteral("&Print..."), QKeySequence::Print, this, &TEditForm::PrintExecute);
+    SaveAction = file->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, &TEditForm::SaveExecute);
+    SaveAsAction = file->addAction(QStringLiteral("Save &as..."), this, &TEditForm::SaveAsExecute);
+    PrintAction = file->addAction(QStringLiteral("&Print..."), QKeySequence::Print, this, &TEditForm::PrintExecute);
+    file->addAction(QStringLiteral("P&rint setup..."), this, [this] {
+        QPageSetupDialog dialog(&printer(), this);
+        dialog.exec();
+    });
     file->addSeparator();
     file->addAction(QStringLiteral("S&end"), this, &TEditForm::SendExecute);
     file->addSeparator();
     file->addAction(QStringLiteral("E&xit"), this, &QDialog::close);
     QMenu *edit = menus->addMenu(QStringLiteral("&Edit"));
-    edit->addAction(QStringLiteral("&Undo"), QKeySequence(QKeySequence::Undo), Editor, &QPlainTextEdit::undo);
-    edit->addAction(QStringLiteral("&Redo"), QKeySequence(QKeySequence::Redo), Editor, &QPlainTextEdit::redo);
+    UndoAction = edit->addAction(QStringLiteral("&Undo"), QKeySequence(QKeySequence::Undo), Editor, &QPlainTextEdit::undo);
+    RedoAction = edit->addAction(QStringLiteral("&Redo"), QKeySequence(QKeySequence::Redo), Editor, &QPlainTextEdit::redo);
     edit->addSeparator();
-    edit->addAction(QStringLiteral("Cu&t"), QKeySequence(QKeySequence::Cut), Editor, &QPlainTextEdit::cut);
-    edit->addAction(QStringLiteral("&Copy"), QKeySequence(QKeySequence::Copy), Editor, &QPlainTextEdit::copy);
-    edit->addAction(QStringLiteral("&Paste"), QKeySequence(QKeySequence::Paste), Editor, &QPlainTextEdit::paste);
+    CutAction = edit->addAction(QStringLiteral("Cu&t"), QKeySequence(QKeySequence::Cut), Editor, &QPlainTextEdit::cut);
+    CopyAction = edit->addAction(QStringLiteral("&Copy"), QKeySequence(QKeySequence::Copy), Editor, &QPlainTextEdit::copy);
+    PasteAction = edit->addAction(QStringLiteral("&Paste"), QKeySequence(QKeySequence::Paste), Editor, &QPlainTextEdit::paste);
     edit->addAction(QStringLiteral("&Delete"), Editor, [this] { Editor->textCursor().removeSelectedText(); });
-    edit->addAction(QStringLiteral("&Select All"), QKeySequence(QKeySequence::SelectAll), Editor, &QPlainTextEdit::selectAll);
+    SelectAllAction = edit->addAction(QStringLiteral("&Select All"), QKeySequence(QKeySequence::SelectAll), Editor,
+                                      &QPlainTextEdit::selectAll);
     QMenu *search = menus->addMenu(QStringLiteral("&Search"));
-    search->addAction(QStringLiteral("&Find..."), QKeySequence(QKeySequence::Find), this, &TEditForm::FindExecute);
-    search->addAction(QStringLiteral("&Replace..."), this, &TEditForm::ReplaceExecute);
+    FindAction = search->addAction(QStringLiteral("&Find..."), QKeySequence(QKeySequence::Find), this, &TEditForm::FindExecute);
+    ReplaceAction = search->addAction(QStringLiteral("&Replace..."), this, &TEditForm::ReplaceExecute);
     FindNextAction = search->addAction(QStringLiteral("Find &next"), QKeySequence(Qt::Key_F3), this, &TEditForm::FindNextExecute);
-    search->addAction(QStringLiteral("&Go to line..."), QKeySequence(Qt::Key_F4), this, &TEditForm::GotoLineExecute);
+    GotoLineAction = search->addAction(QStringLiteral("&Go to line..."), QKeySequence(Qt::Key_F4), this,
+                                       &TEditForm::GotoLineExecute);
     QMenu *options = menus->addMenu(QStringLiteral("&Options"));
     BackupAction = options->addAction(QStringLiteral("Create &backup file"));
     BackupAction->setCheckable(true);
@@ -257,10 +291,19 @@ TEditForm::TEditForm(QWidget *parent)
         if (ConfirmDiscard())
             LoadFile(htmlFile());
     });
-    connect(search, &QMenu::aboutToShow, this, &TEditForm::updateMenus);
+    for (QMenu *menu : {file, edit, search})
+        connect(menu, &QMenu::aboutToShow, this, &TEditForm::updateMenus);
     connect(Editor, &QPlainTextEdit::cursorPositionChanged, this, &TEditForm::updateStatus);
     connect(Editor, &QPlainTextEdit::modificationChanged, this, &TEditForm::updateStatus);
+    connect(Editor, &QPlainTextEdit::selectionChanged, this, &TEditForm::updateStatus);
+    connect(Editor->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { textChanged(position, added); });
     connect(Editor, &QPlainTextEdit::textChanged, this, &TEditForm::updateStatus);
+    connect(Editor, &QPlainTextEdit::undoAvailable, this, &TEditForm::updateEntries);
+    connect(Editor, &QPlainTextEdit::redoAvailable, this, &TEditForm::updateEntries);
+    if (QClipboard *clipboard = QApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, &TEditForm::updateMenus);
+    setWindowState(Qt::WindowMaximized);
     m_fileName = kUntitled;
     SetTabType(RealTabs);
     applyWrap();
@@ -268,14 +311,28 @@ TEditForm::TEditForm(QWidget *parent)
     updateStatus();
 }
 
+TEditForm::~TEditForm() = default;
+
+QPrinter &TEditForm::printer()
+{
+    if (!m_printer) // made on first use: asking the print system takes its time
+        m_printer = std::make_unique<QPrinter>();
+    return *m_printer;
+}
+
 QString TEditForm::formSectionFile()
 {
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("tmpxyxyxy.txt"));
+    return GlobaleVariablen.ProgrammPfad + QStringLiteral("tmpxyxyxy.txt");
 }
 
 QString TEditForm::htmlFile()
 {
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("tmpxxxxxxyxy.txt"));
+    return GlobaleVariablen.ProgrammPfad + QStringLiteral("tmpxxxxxxyxy.txt");
+}
+
+bool TEditForm::isFixedFile(const QString &fileName)
+{
+    return fileName == formSectionFile() || fileName == htmlFile();
 }
 
 void TEditForm::SetTabType(TabType type)
@@ -426,6 +483,11 @@ bool TEditForm::eventFilter(QObject *watched, QEvent *event)
             event->accept();
             return press;
         }
+        if (press && key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
+            Editor->setOverwriteMode(!Editor->overwriteMode());
+            updateStatus();
+            return true;
+        }
         if (press && key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && !Editor->textCursor().hasSelection()) {
             insertTab();
             return true;
@@ -459,13 +521,65 @@ void TEditForm::updateStatus()
     m_status[1]->setText(Modified() ? QStringLiteral("Modified") : QString());
     m_status[2]->setText(QStringLiteral("Total: %1").arg(Editor->document()->blockCount()));
     m_status[3]->setText(QStringLiteral("Top: %1").arg(Editor->cursorForPosition(QPoint(0, 0)).blockNumber() + 1));
-    m_status[4]->setText(QStringLiteral("Bytes: %1").arg(Editor->toPlainText().toUtf8().size()));
+    m_status[4]->setText(QStringLiteral("Bytes: %1").arg(byteCount()));
     m_status[5]->setText(Editor->overwriteMode() ? QStringLiteral("Overwrite") : QStringLiteral("Insert"));
+    updateEntries();
+}
+
+QString TEditForm::StatusText(int panel) const
+{
+    return panel >= 0 && panel < 6 ? m_status[panel]->text() : QString();
+}
+
+void TEditForm::textChanged(int position, int added)
+{
+    // Each line keeps its own byte count in its user state; -1 means not
+    // known. Lines the change touched (also those merged into one) count anew.
+    QTextDocument *document = Editor->document();
+    const QTextBlock last = document->findBlock(position + added);
+    for (QTextBlock block = document->findBlock(position); block.isValid(); block = block.next()) {
+        block.setUserState(-1);
+        if (block == last)
+            break;
+    }
+    m_bytesKnown = false;
+}
+
+qint64 TEditForm::byteCount()
+{
+    if (m_bytesKnown)
+        return m_bytes;
+    qint64 bytes = qMax(0, Editor->document()->blockCount() - 1); // the line breaks
+    for (QTextBlock block = Editor->document()->begin(); block.isValid(); block = block.next()) {
+        if (block.userState() < 0) {
+            const QString text = block.text();
+            block.setUserState(m_utf8 ? int(text.toUtf8().size()) : int(text.size()));
+        }
+        bytes += block.userState();
+    }
+    m_bytes = bytes;
+    m_bytesKnown = true;
+    return bytes;
 }
 
 void TEditForm::updateMenus()
 {
-    FindNextAction->setEnabled(!Editor->document()->isEmpty() && !FindDlg->SearchText->text().isEmpty());
+    updateEntries();
+    const QClipboard *clipboard = QApplication::clipboard();
+    PasteAction->setEnabled(clipboard && !clipboard->text().isEmpty());
+}
+
+void TEditForm::updateEntries()
+{
+    const bool hasText = !Editor->document()->isEmpty();
+    const bool selected = Editor->textCursor().hasSelection();
+    for (QAction *action : {PrintAction, SaveAction, SaveAsAction, SelectAllAction, FindAction, ReplaceAction, GotoLineAction})
+        action->setEnabled(hasText);
+    FindNextAction->setEnabled(hasText && !FindDlg->SearchText->text().isEmpty());
+    UndoAction->setEnabled(Editor->document()->isUndoAvailable());
+    RedoAction->setEnabled(Editor->document()->isRedoAvailable());
+    CutAction->setEnabled(selected);
+    CopyAction->setEnabled(selected);
 }
 
 bool TEditForm::ConfirmDiscard()
@@ -481,14 +595,23 @@ bool TEditForm::ConfirmDiscard()
 
 bool TEditForm::LoadFile(const QString &fileName)
 {
-    QFile file(fileName);
     QByteArray bytes;
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            showError(QStringLiteral("Cannot open %1:\n%2").arg(fileName, file.errorString()));
+    if (isFixedFile(fileName)) {
+        // Fixed names are easy to plant a link under: never read through one.
+        QString error;
+        if (!readNoFollow(fileName, bytes, error)) {
+            showError(QStringLiteral("Cannot open %1:\n%2").arg(fileName, error));
             return false;
         }
-        bytes = file.readAll();
+    } else {
+        QFile file(fileName);
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly)) {
+                showError(QStringLiteral("Cannot open %1:\n%2").arg(fileName, file.errorString()));
+                return false;
+            }
+            bytes = file.readAll();
+        }
     }
     m_utf8 = bytes.isEmpty() || isValidUtf8(bytes);
     Editor->setPlainText(m_utf8 ? QString::fromUtf8(bytes) : fromWindows1252(bytes));
@@ -501,6 +624,11 @@ bool TEditForm::LoadFile(const QString &fileName)
 
 bool TEditForm::SaveFile(const QString &fileName)
 {
+    if (isFixedFile(fileName) && QFileInfo(fileName).isSymLink()) {
+        // A save would write through the link to wherever it points.
+        showError(QStringLiteral("Cannot save %1:\nThe file is a symbolic link.").arg(fileName));
+        return false;
+    }
     if (BackupAction->isChecked() && QFile::exists(fileName)) {
         const QFileInfo info(fileName);
         const QString backup = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".BAK");
@@ -574,12 +702,11 @@ void TEditForm::PrintTo(QPrinter &printer, bool selectionOnly)
 
 void TEditForm::PrintExecute()
 {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
+    QPrintDialog dialog(&printer(), this);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, Editor->textCursor().hasSelection());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    PrintTo(printer, dialog.printRange() == QAbstractPrintDialog::Selection);
+    PrintTo(printer(), dialog.printRange() == QAbstractPrintDialog::Selection);
 }
 
 void TEditForm::SendExecute()
@@ -677,10 +804,13 @@ void TEditForm::ReplaceExecute()
         if (answer == MsgCancel)
             return;
         QTextCursor cursor = Editor->textCursor();
+        const int start = cursor.selectionStart();
         if (answer == MsgYes)
-            cursor.insertText(replacement);
+            cursor.insertText(replacement); // the caret ends behind the replacement
         else
-            cursor.setPosition(backward ? cursor.selectionStart() : cursor.selectionEnd());
+            cursor.setPosition(cursor.selectionEnd());
+        if (backward) // searching on backward starts before this occurrence
+            cursor.setPosition(start);
         Editor->setTextCursor(cursor);
     }
 }

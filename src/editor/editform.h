@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -51,6 +52,7 @@ class TEditForm : public QDialog
     Q_OBJECT
 public:
     explicit TEditForm(QWidget *parent = nullptr);
+    ~TEditForm() override;
 
     // Makes the file the editor's file and opens it (a missing file is a new,
     // empty text of that name).
@@ -91,9 +93,10 @@ public:
     void SetWrapToWindow(bool on);
     void SetWordStar(bool on);
     bool wordStar() const { return m_wordStar; }
-    // The two fixed files of the menu bar, in the temporary folder.
+    // The two fixed files of the menu bar, in the program folder.
     static QString formSectionFile();
     static QString htmlFile();
+    static bool isFixedFile(const QString &fileName);
 
     QPlainTextEdit *Editor = nullptr;
     TFindDlg *FindDlg = nullptr;
@@ -105,6 +108,24 @@ public:
     QAction *TabActions[3] = {};
     QAction *BackupAction = nullptr;
     QAction *FindNextAction = nullptr;
+    // Entries whose state follows the text, the selection and the clipboard.
+    QAction *PrintAction = nullptr;
+    QAction *SaveAction = nullptr;
+    QAction *SaveAsAction = nullptr;
+    QAction *UndoAction = nullptr;
+    QAction *RedoAction = nullptr;
+    QAction *CutAction = nullptr;
+    QAction *CopyAction = nullptr;
+    QAction *PasteAction = nullptr;
+    QAction *SelectAllAction = nullptr;
+    QAction *FindAction = nullptr;
+    QAction *ReplaceAction = nullptr;
+    QAction *GotoLineAction = nullptr;
+
+    // The text of a status panel (0..5).
+    QString StatusText(int panel) const;
+    // Brings the enabled states of the menu entries up to date, Paste too.
+    void updateMenus();
 
     // Starts the mail program; tests replace it.
     using MailLauncher = std::function<bool(const QString &program, const QStringList &arguments)>;
@@ -121,7 +142,12 @@ protected:
 private:
     void updateCaption();
     void updateStatus();
-    void updateMenus();
+    void updateEntries(); // all but Paste, which asks the clipboard
+    QPrinter &printer();
+    // The size of the text as saved, kept per line so that typing encodes
+    // only the lines it changes.
+    qint64 byteCount();
+    void textChanged(int position, int added);
     void applyTabs();
     void applyWrap();
     void insertTab();
@@ -134,6 +160,9 @@ private:
     int m_wrapColumn = 80;
     bool m_wrapToWindow = false;
     bool m_wordStar = false;
+    bool m_bytesKnown = false;
+    qint64 m_bytes = 0;
+    std::unique_ptr<QPrinter> m_printer; // shared by Print setup and Print
     QLabel *m_status[6] = {};
 };
 

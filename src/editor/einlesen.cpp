@@ -1,6 +1,7 @@
 #include "editor/einlesen.h"
 
 #include "common/globvars.h"
+#include "common/lists.h"
 #include "common/messages.h"
 #include "common/net/http.h"
 #include "common/textcodec.h"
@@ -10,6 +11,8 @@
 #include "editor/httptestform.h"
 #include "editor/kategoriendialog.h"
 #include "editor/shellopen.h"
+#include "editor/vendrelhelp.h"
+#include "submission/engine/filtercountries.h"
 #include "ui/newwait.h"
 
 #include <QCheckBox>
@@ -115,7 +118,7 @@ public:
         auto *ok = new QPushButton(QStringLiteral("&OK"));
         auto *cancel = new QPushButton(QStringLiteral("&Abbruch"));
         auto *help = new QPushButton(QStringLiteral("&Hilfe"));
-        help->setEnabled(false);
+        connect(help, &QPushButton::clicked, this, [] { ShowVendrelHelp(kHelpServiceEditor); });
         buttons->addStretch();
         buttons->addWidget(ok);
         buttons->addSpacing(10);
@@ -144,6 +147,7 @@ TfrmEinlesen::TfrmEinlesen(TDatenmodul &database, THttpTestForm *testForm, TEdit
     setWindowTitle(QStringLiteral("Suchdienst einlesen und bearbeiten"));
     setObjectName(QStringLiteral("frmEinlesen"));
     buildUi();
+    InstallHelpKey(this, kHelpServiceEditor);
     resize(1100, 800);
 }
 
@@ -166,6 +170,7 @@ void TfrmEinlesen::buildUi()
     vertical->addWidget(bottom);
     vertical->setStretchFactor(2, 3);
     layout->addWidget(vertical, 1);
+    m_body = vertical;
     auto *status = new QHBoxLayout;
     Status0 = new QLabel;
     Status0->setMinimumWidth(400);
@@ -199,13 +204,18 @@ QWidget *TfrmEinlesen::buildRecordPanel()
     m_minEdit = lineEdit();
     m_maxEdit = lineEdit();
     m_remarkEdit = lineEdit();
-    m_landBox = new QComboBox;
-    m_landBox->setEditable(true);
-    m_landBox->addItems({QString(), QStringLiteral("DE"), QStringLiteral("AT"), QStringLiteral("CH"),
-                         QStringLiteral("UK"), QStringLiteral("US"), QStringLiteral("FR"), QStringLiteral("IT"),
-                         QStringLiteral("ES"), QStringLiteral("NL"), QStringLiteral("BE"), QStringLiteral("CA"),
-                         QStringLiteral("AU")});
-    m_landBox->setToolTip(QStringLiteral("Land, in dem die Engine steht"));
+    LandBox = new QComboBox;
+    LandBox->setEditable(true); // a code the table lacks stays as stored
+    LandBox->addItem(QString());
+    // The codes orvanta knows a country and a flag for.
+    for (int row = 1; row <= kFilterCountryCount; ++row) {
+        const QString code = FilterCountryCode(row);
+        if (!code.isEmpty() && LandBox->findText(code) < 0) {
+            LandBox->addItem(code);
+            LandBox->setItemData(LandBox->count() - 1, FilterCountryName(row, ListGerman), Qt::ToolTipRole);
+        }
+    }
+    LandBox->setToolTip(QStringLiteral("Land, in dem die Engine steht"));
     m_costsBox = new QCheckBox(QStringLiteral("Kostenpflichtig"));
     m_manualBox = new QCheckBox(QStringLiteral("Nur manuelles Eintragen"));
     m_refBox = new QCheckBox(QStringLiteral("Adresse als Referer senden"));
@@ -234,7 +244,7 @@ QWidget *TfrmEinlesen::buildRecordPanel()
     addRight(QStringLiteral("Formular-Nr.:"), m_formNumberEdit);
     addRight(QStringLiteral("Aufnahme min.:"), m_minEdit);
     addRight(QStringLiteral("Aufnahme max.:"), m_maxEdit);
-    addRight(QStringLiteral("Land:"), m_landBox);
+    addRight(QStringLiteral("Land:"), LandBox);
     addRight(QStringLiteral("Bemerkung:"), m_remarkEdit);
     m_kindBox = new QComboBox;
     m_kindBox->addItems({QStringLiteral("Suchmaschine (Engine)"), QStringLiteral("Verzeichnis (Directory)"),
@@ -272,7 +282,7 @@ QWidget *TfrmEinlesen::buildRecordPanel()
     for (QLineEdit *edit : {NameEdit, UrlEdit, ManuellUrlEdit, ServiceActionEdit, ParameterEdit, m_formNameEdit,
                             m_formNumberEdit, m_minEdit, m_maxEdit, m_remarkEdit})
         connect(edit, &QLineEdit::editingFinished, this, [this] { postRecord(); });
-    connect(m_landBox, &QComboBox::currentTextChanged, this, [this] { postRecord(); });
+    connect(LandBox, &QComboBox::currentTextChanged, this, [this] { postRecord(); });
     for (QCheckBox *check : {m_costsBox, m_manualBox, m_refBox})
         connect(check, &QCheckBox::toggled, this, [this] { postRecord(); });
     return box;
@@ -440,8 +450,18 @@ void TfrmEinlesen::ShowService(int nr)
 
 void TfrmEinlesen::reject()
 {
+    if (m_fetching) { // the fetch ends first; the window stays until then
+        m_fetchAbort.abort();
+        return;
+    }
     postRecord();
     QDialog::reject();
+}
+
+void TfrmEinlesen::setFetching(bool on)
+{
+    m_fetching = on;
+    m_body->setEnabled(!on);
 }
 
 void TfrmEinlesen::loadRecord()
@@ -460,7 +480,7 @@ void TfrmEinlesen::loadRecord()
     m_formNumberEdit->setText(numberText(s.FormNumber));
     m_minEdit->setText(numberText(s.AufnahmeMin));
     m_maxEdit->setText(numberText(s.AufnahmeMax));
-    m_landBox->setCurrentText(s.Land);
+    LandBox->setCurrentText(s.Land);
     m_remarkEdit->setText(s.Bemerkung);
     m_costsBox->setChecked(s.KostetGeld);
     m_manualBox->setChecked(s.NurManuell);
@@ -486,7 +506,7 @@ bool TfrmEinlesen::postRecord()
     s.FormNumber = optionalNumber(m_formNumberEdit->text());
     s.AufnahmeMin = optionalNumber(m_minEdit->text());
     s.AufnahmeMax = optionalNumber(m_maxEdit->text());
-    s.Land = m_landBox->currentText().trimmed();
+    s.Land = LandBox->currentText().trimmed();
     s.Bemerkung = m_remarkEdit->text();
     s.KostetGeld = m_costsBox->isChecked();
     s.NurManuell = m_manualBox->isChecked();
@@ -523,19 +543,31 @@ void TfrmEinlesen::refreshDbGrids()
 
 void TfrmEinlesen::HTMLVomWebExecute()
 {
+    if (m_fetching)
+        return;
     postRecord();
+    // The page and its result belong to the service the fetch began for,
+    // whatever the window shows when it ends.
+    const int nr = m_nr;
+    const ServiceRecord service = m_service;
+    // From here on events run (the wait box processes them too).
+    m_fetchAbort = net::AbortToken();
+    setFetching(true);
     ShowWaitDialog(this, QStringLiteral("Bitte warten..."), QStringLiteral("Daten werden abgerufen."), false, false);
     Status1->clear();
-    const QString url = m_service.ManuellURL.trimmed();
+    const QString url = service.ManuellURL.trimmed();
     if (!url.isEmpty()) {
-        const QString path = CacheFilePath(m_nr);
-        Status1->setText(m_service.Name + QStringLiteral("  ") + path);
+        const QString path = CacheFilePath(nr);
+        Status1->setText(service.Name + QStringLiteral("  ") + path);
         net::Request request;
         request.url = url;
         request.followRedirects = true;
         request.maxBodyBytes = kMaxPageBytes;
         request.userAgent = "Mozilla/5.0 (compatible; Veltrane)";
-        const net::Response reply = net::performInEventLoop(request);
+        net::Hooks hooks;
+        hooks.abort = m_fetchAbort;
+        const net::Response reply = net::performInEventLoop(request, hooks);
+        setFetching(false);
         if (reply.ok()) {
             // The cache keeps the last complete page: a failed fetch leaves it.
             QDir().mkpath(QFileInfo(path).absolutePath());
@@ -543,14 +575,17 @@ void TfrmEinlesen::HTMLVomWebExecute()
             if (!file.open(QIODevice::WriteOnly) || file.write(reply.body) != reply.body.size() || !file.commit())
                 showError(QStringLiteral("Datei %1 konnte nicht geschrieben werden.").arg(path));
         } else if (reply.completed()) {
-            m_db.SetStatus(m_nr, 2);
-            loadRecord();
+            m_db.SetStatus(nr, 2);
+            if (nr == m_nr)
+                loadRecord();
             showError(QStringLiteral("HTTP-Fehler %1 %2\n%3").arg(reply.statusCode).arg(reply.reasonPhrase, url));
-        } else {
+        } else if (!reply.aborted()) {
             showError(QStringLiteral("Die Seite %1 konnte nicht abgerufen werden:\n%2").arg(url, reply.errorText));
         }
-        m_loadedService = -1;
+        if (m_loadedService == nr)
+            m_loadedService = -1;
     }
+    setFetching(false);
     HideWaitDialog();
     Status1->setText(QStringLiteral("FERTIG!"));
 }
@@ -630,8 +665,8 @@ void TfrmEinlesen::LoadFormFile()
         showInformation(QStringLiteral("Es sind mehrere Formulare (Form-Abschnitte) in dieser Datei vorhanden: Bitte "
                                        "eine Formular auswählen!"));
     } else if (m_forms.Forms.size() == 1) {
+        // Shown as chosen; reading it waits for the user's choice.
         FormBox->setCurrentIndex(0);
-        ChooseForm(0);
     }
     if (EditorOpts.IDBrowser)
         OpenWithShell(this, m_currentFile);
@@ -674,6 +709,8 @@ void TfrmEinlesen::AnalyseFormHeader()
         Status1->setText(QStringLiteral("Achtung: In diesem Formular sind evtl. RADIO-BUTTONS enthalten!!"));
     if (m_analysis.TooManyFields)
         showError(QStringLiteral("Fehler: Zuviele Einträge"));
+    if (m_analysis.TooManyEntries)
+        showError(QStringLiteral("über 1850"));
     for (int i = 0; i < m_analysis.Fields.size(); ++i) {
         if (m_analysis.Fields.at(i).IsSelect)
             CategoryFieldBox->addItem(m_analysis.Fields.at(i).Name, i);

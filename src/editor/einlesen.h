@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/net/http.h"
 #include "data/servicedatabase.h"
 #include "editor/engine/categorymapping.h"
 #include "editor/engine/formanalysis.h"
@@ -34,6 +35,8 @@ public:
     // Prepares the window for the service without showing it (FormShow).
     void FormShow(int nr);
     int CurrentNr() const { return m_nr; }
+    // A fetch of a submission page is running: the window's commands wait.
+    bool Fetching() const { return m_fetching; }
 
     // The cache file of a service's submission page.
     static QString CacheFilePath(int nr);
@@ -78,6 +81,7 @@ public:
     QLineEdit *ServiceActionEdit = nullptr;
     QLineEdit *ParameterEdit = nullptr;
     QComboBox *MethodBox = nullptr;
+    QComboBox *LandBox = nullptr;
     QLabel *Status0 = nullptr;
     QLabel *Status1 = nullptr;
 
@@ -99,12 +103,17 @@ private:
     void showFieldTable();
     QString pageUrlForAnalysis() const;
 
+    void setFetching(bool on);
+
     TDatenmodul &m_db;
     THttpTestForm *m_testForm;
     TEditForm *m_editor;
     int m_nr = 0;
     ServiceRecord m_service;
     bool m_loading = false;
+    bool m_fetching = false;
+    net::AbortToken m_fetchAbort;
+    QWidget *m_body = nullptr; // everything but the status bar
 
     QString m_currentFile;
     int m_loadedService = -1;
@@ -119,7 +128,6 @@ private:
     QLineEdit *m_formNumberEdit = nullptr;
     QLineEdit *m_minEdit = nullptr;
     QLineEdit *m_maxEdit = nullptr;
-    QComboBox *m_landBox = nullptr;
     QLineEdit *m_remarkEdit = nullptr;
     QCheckBox *m_costsBox = nullptr;
     QCheckBox *m_manualBox = nullptr;

@@ -7,6 +7,7 @@
 #include "editor/engine/editordatabase.h"
 #include "editor/engine/editorsettings.h"
 #include "editor/httptestform.h"
+#include "editor/vendrelhelp.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -34,6 +35,7 @@ TfrmHauptformular::TfrmHauptformular(TDatenmodul &database, QWidget *parent)
     setMinimumSize(400, 400);
     resize(720, 520);
     buildUi();
+    InstallHelpKey(this, kHelpMainWindow);
     m_editor = new TEditForm(this);
     m_testForm = new THttpTestForm(m_db, this);
     m_einlesen = new TfrmEinlesen(m_db, m_testForm, m_editor, this);
@@ -55,6 +57,8 @@ void TfrmHauptformular::buildUi()
     deleteAll->setObjectName(QStringLiteral("aAllesLoeschen"));
     menu->addSeparator();
     menu->addAction(QStringLiteral("&Beenden"), this, &QWidget::close);
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Hilfe"));
+    help->addAction(QStringLiteral("&Inhalt"), this, [] { ShowVendrelHelp(kHelpMainWindow); });
 
     auto *navigator = addToolBar(QStringLiteral("Navigator"));
     navigator->setMovable(false);

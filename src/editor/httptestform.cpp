@@ -6,6 +6,7 @@
 #include "editor/engine/editorsettings.h"
 #include "editor/engine/testsubmission.h"
 #include "editor/shellopen.h"
+#include "editor/vendrelhelp.h"
 
 #include <QAction>
 #include <QFile>
@@ -78,6 +79,7 @@ THttpTestForm::THttpTestForm(TDatenmodul &database, QWidget *parent)
     status->addWidget(Status0, 1);
     status->addWidget(Status1, 1);
     layout->addLayout(status);
+    InstallHelpKey(this, kHelpTestSubmission);
 }
 
 bool THttpTestForm::FormShow(int nr)
@@ -176,11 +178,13 @@ void THttpTestForm::send(bool post)
     const TestOutcome outcome = SendTestRequest(request, hooks);
     for (const QString &line : outcome.Log)
         LogMemo->appendPlainText(line);
-    LogMemo->appendPlainText(QStringLiteral("RequestDone Error = %1").arg(outcome.Response.completed() ? 0 : 1));
+    LogMemo->appendPlainText(QStringLiteral("RequestDone Error = %1").arg(outcome.Succeeded ? 0 : 1));
+    if (outcome.ReplySaved)
+        m_replyFile = outcome.ReplyFile;
     setBusy(false);
     if (!outcome.Redirect.isEmpty())
         showInformation(QStringLiteral("Redirection! to :") + outcome.Redirect);
-    if (!outcome.ReplySaved)
+    if (!outcome.Succeeded || !outcome.ReplySaved)
         return;
     const QByteArray type = outcome.Response.header("Content-Type");
     if (!type.isEmpty() && !type.startsWith("text/"))

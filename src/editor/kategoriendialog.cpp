@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "editor/editform.h"
+#include "editor/vendrelhelp.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -34,6 +36,8 @@ TKategorienDialog::TKategorienDialog(CategoryMapping &mapping, KeywordStore &key
     , m_mapping(mapping)
     , m_keywords(keywords)
     , m_editor(editor)
+    , m_valueModel(new QStringListModel(mapping.OptionValues(), this))
+    , m_textModel(new QStringListModel(mapping.OptionTexts(), this))
 {
     setWindowTitle(QStringLiteral("Kategorien zuweisen"));
     resize(939, 747);
@@ -75,6 +79,7 @@ TKategorienDialog::TKategorienDialog(CategoryMapping &mapping, KeywordStore &key
             QApplication::clipboard()->setText(entry.Name);
     });
     fillTable();
+    InstallHelpKey(this, kHelpCategories);
 }
 
 void TKategorienDialog::fillTable()
@@ -97,20 +102,28 @@ void TKategorienDialog::fillRow(int row)
         auto *box = qobject_cast<QComboBox *>(Table->cellWidget(row, column));
         if (!box) {
             box = new QComboBox;
-            box->addItems(column == 2 ? m_mapping.OptionValues() : m_mapping.OptionTexts());
+            box->setInsertPolicy(QComboBox::NoInsert);
+            box->setModel(column == 2 ? m_valueModel : m_textModel);
             connect(box, &QComboBox::activated, this, [this, row](int index) { ChooseOption(row, index); });
             Table->setCellWidget(row, column, box);
         }
-        const bool known = entry.OptionIndex >= 0 && entry.OptionIndex < box->count()
-                           && m_mapping.OptionValues().value(entry.OptionIndex) == entry.OptionValue;
-        if (known) {
+        // The value column shows the chosen value, the text column the chosen
+        // text; the estimate changes only the value, so they may differ.
+        const QStringList &options = column == 2 ? m_mapping.OptionValues() : m_mapping.OptionTexts();
+        const QString &shown = column == 2 ? entry.OptionValue : entry.OptionText;
+        const bool atIndex = entry.OptionIndex >= 0 && entry.OptionIndex < options.size()
+                             && options.at(entry.OptionIndex) == shown;
+        int index = atIndex ? entry.OptionIndex : -1;
+        if (index < 0 && !shown.isEmpty())
+            index = int(options.indexOf(shown));
+        if (index >= 0) {
             box->setEditable(false);
-            box->setCurrentIndex(entry.OptionIndex);
-        } else if (column == 2 && !entry.OptionValue.isEmpty()) {
+            box->setCurrentIndex(index);
+        } else if (column == 2 && !shown.isEmpty()) {
             // A stored value the field does not offer (marked "#") stays visible.
             box->setEditable(true);
             box->setCurrentIndex(-1);
-            box->setEditText(entry.OptionValue);
+            box->setEditText(shown);
         } else {
             box->setEditable(false);
             box->setCurrentIndex(-1);

@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QStringListModel;
 class QTableWidget;
 
 namespace vt::editor {
@@ -37,6 +38,10 @@ private:
     CategoryMapping &m_mapping;
     KeywordStore &m_keywords;
     TEditForm *m_editor;
+    // One list of values and one of texts, shared by the drop-downs of all
+    // rows: a form may offer well over a thousand options.
+    QStringListModel *m_valueModel;
+    QStringListModel *m_textModel;
 };
 
 // The general categories: one choice of option per group of categories.

@@ -11,8 +11,21 @@
 #include "ui/messageboxservice.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace vt::editor {
+
+QTranslator *InstallQtGermanTranslations()
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
+}
 
 int RunVendrel(int argc, char **argv)
 {
@@ -20,7 +33,8 @@ int RunVendrel(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Veltrane"));
     QApplication::setApplicationName(QStringLiteral("vendrel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Suchdienste-Datenbankeditor für Veltrane!"));
-    TMessageBoxService boxes;
+    InstallQtGermanTranslations();
+    TMessageBoxService boxes(LangGerman);
     setMessageService(&boxes);
     QString error;
     const QString root = ResolveDataRoot(QApplication::arguments(), &error);

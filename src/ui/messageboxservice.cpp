@@ -1,5 +1,7 @@
 #include "ui/messageboxservice.h"
 
+#include "common/stringtable.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QHash>
@@ -36,6 +38,34 @@ QMessageBox::ButtonRole roleOf(MsgButton button)
     }
 }
 
+// A button's caption in a fixed language; the string ids are those of
+// buttonCaption().
+QString captionIn(MsgButton button, int language)
+{
+    static const StringTable table(QStringLiteral("global"));
+    static const QHash<int, QString> ids = {
+        {MsgYes, QStringLiteral("BtnYes")},       {MsgNo, QStringLiteral("BtnNo")},
+        {MsgOk, QStringLiteral("BtnOK")},         {MsgCancel, QStringLiteral("BtnCancel")},
+        {MsgAbort, QStringLiteral("BtnAbort")},   {MsgRetry, QStringLiteral("BtnRetry")},
+        {MsgIgnore, QStringLiteral("BtnIgnore")}, {MsgAll, QStringLiteral("BtnAll")},
+        {MsgNoToAll, QStringLiteral("BtnNoToAll")}, {MsgYesToAll, QStringLiteral("BtnYesToAll")},
+        {MsgHelp, QStringLiteral("BtnHelp")},
+    };
+    return table.text(ids.value(button), language);
+}
+
+QString titleIn(MsgType type, int language)
+{
+    static const StringTable table(QStringLiteral("global"));
+    switch (type) {
+    case MsgType::Error: return table.text(QStringLiteral("TitleError"), language);
+    case MsgType::Warning: return table.text(QStringLiteral("TitleWarning"), language);
+    case MsgType::Information: return table.text(QStringLiteral("TitleInformation"), language);
+    case MsgType::Confirmation: return table.text(QStringLiteral("TitleConfirm"), language);
+    }
+    return {};
+}
+
 } // namespace
 
 MsgButton TMessageBoxService::ask(MsgType type, const QString &text, int buttons, MsgButton defaultButton)
@@ -57,7 +87,7 @@ MsgButton TMessageBoxService::show(MsgType type, const QString &text, int button
         parent = QApplication::activeWindow();
     QMessageBox box(parent);
     box.setIcon(iconOf(type));
-    box.setWindowTitle(messageTitle(type));
+    box.setWindowTitle(m_language ? titleIn(type, m_language) : messageTitle(type));
     // Texts may quote pages, servers and files: never read them as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
@@ -69,7 +99,8 @@ MsgButton TMessageBoxService::show(MsgType type, const QString &text, int button
     for (int b = MsgYes; b <= MsgHelp; b <<= 1) {
         if (!(buttons & b))
             continue;
-        QPushButton *button = box.addButton(buttonCaption(MsgButton(b)), roleOf(MsgButton(b)));
+        QPushButton *button = box.addButton(m_language ? captionIn(MsgButton(b), m_language) : buttonCaption(MsgButton(b)),
+                                              roleOf(MsgButton(b)));
         chosen.insert(button, MsgButton(b));
         added.insert(MsgButton(b), button);
     }

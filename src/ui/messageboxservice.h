@@ -11,6 +11,13 @@ namespace vt {
 class TMessageBoxService : public IMessageService
 {
 public:
+    TMessageBoxService() = default;
+    // Boxes of a program whose windows speak one language only.
+    explicit TMessageBoxService(int language)
+        : m_language(language)
+    {
+    }
+
     MsgButton ask(MsgType type, const QString &text, int buttons, MsgButton defaultButton) override;
     MsgButton askWithCheck(MsgType type, const QString &text, int buttons, MsgButton defaultButton,
                            const QString &checkCaption, bool *checked) override;
@@ -18,6 +25,8 @@ public:
 private:
     MsgButton show(MsgType type, const QString &text, int buttons, MsgButton defaultButton,
                    const QString *checkCaption, bool *checked);
+
+    int m_language = 0; // 0: the interface language
 };
 
 } // namespace vt

@@ -2,6 +2,8 @@
 // editor from fetching a served page to the stored mapping, the category
 // dialog, the test submission and the text editor.
 #include "common/dataroot.h"
+#include "common/globvars.h"
+#include "common/stringtable.h"
 #include "common/urlopener.h"
 #include "editor/editform.h"
 #include "editor/einlesen.h"
@@ -11,6 +13,9 @@
 #include "editor/hauptformular.h"
 #include "editor/httptestform.h"
 #include "editor/kategoriendialog.h"
+#include "editor/vendrelstartup.h"
+#include "submission/engine/filtercountries.h"
+#include "ui/messageboxservice.h"
 #include "editor/engine/submissionpages.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
@@ -19,6 +24,9 @@
 #include "ui/uitest.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QTranslator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +34,14 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QRadioButton>
+#include <QInputDialog>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
 #include <QProcess>
 #include <QTableView>
 #include <QTableWidget>
@@ -102,6 +116,67 @@ TEST_F(Vendrel, TheListKeepsItsPlaceBetweenRuns)
     EXPECT_EQ(db.Count(), 0);
 }
 
+TEST(VendrelBoxes, SpeakGermanWhateverTheInterfaceLanguage)
+{
+    QTranslator *translator = InstallQtGermanTranslations();
+    ASSERT_TRUE(translator);
+    QDialogButtonBox qtButtons(QDialogButtonBox::Cancel);
+    EXPECT_EQ(qtButtons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Abbrechen"));
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+
+    TMessageBoxService boxes(LangGerman);
+    QStringList captions;
+    test::onNextModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_TRUE(box);
+        for (QAbstractButton *button : box->buttons())
+            captions << button->text().remove(QLatin1Char('&'));
+        box->reject();
+    });
+    EXPECT_EQ(boxes.ask(MsgType::Confirmation, QStringLiteral("Fortfahren?"), MsgYes | MsgNo | MsgCancel, MsgYes),
+              MsgCancel);
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Abbrechen"), QStringLiteral("Ja"), QStringLiteral("Nein")}));
+}
+
+TEST_F(Vendrel, EveryWindowOpensItsGermanHelpPage)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish); // orvanta's language does not matter
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    CategoryMapping mapping;
+    KeywordStore keywords(root.filePath(QStringLiteral("kw")));
+    TKategorienDialog categories(mapping, keywords, nullptr);
+    struct Case {
+        QWidget *window;
+        int topic;
+    };
+    const Case cases[] = {{&window, 10}, {window.Einlesen(), 13}, {&categories, 14}, {window.TestForm(), 15}};
+    for (const Case &c : cases) {
+        opened.clear();
+        c.window->show();
+        QApplication::setActiveWindow(c.window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.window));
+        QTest::keyClick(c.window, Qt::Key_F1);
+        ASSERT_EQ(opened.size(), 1) << c.topic;
+        EXPECT_EQ(opened.first().toLocalFile(), root.filePath(QStringLiteral("help/de/%1.htm").arg(c.topic)));
+        c.window->hide();
+    }
+    // The options dialog's "&Hilfe".
+    opened.clear();
+    test::onNextModal([](QWidget *modal) {
+        for (QPushButton *button : modal->findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("&Hilfe"))
+                button->click();
+        qobject_cast<QDialog *>(modal)->reject();
+    });
+    window.Einlesen()->EinlesenOptionenExecute();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().toLocalFile(), root.filePath(QStringLiteral("help/de/13.htm")));
+}
+
 TEST_F(Vendrel, AMissingDatabaseEndsTheStart)
 {
     QFile::remove(UserDatabaseFolder() + QLatin1String(kServiceDatabaseFile));
@@ -129,6 +204,9 @@ TEST_F(Vendrel, AServiceIsReadMappedAndTested)
     TfrmEinlesen *editor = window.Einlesen();
     editor->FormShow(nr);
     EXPECT_EQ(editor->Status0->text(), QStringLiteral("Keine Datei vorhanden!"));
+    // "Land:" offers the country codes the program knows.
+    for (int row = 1; row <= kFilterCountryCount; ++row)
+        EXPECT_GE(editor->LandBox->findText(FilterCountryCode(row)), 0) << row;
     editor->HTMLVomWebExecute();
     EXPECT_EQ(readFile(TfrmEinlesen::CacheFilePath(nr)), QByteArray(test::kSubmissionPage));
     editor->HTMLEinlesenExecute();
@@ -222,6 +300,152 @@ TEST_F(Vendrel, AServiceIsReadMappedAndTested)
     editor->hide();
 }
 
+TEST_F(Vendrel, TheTestSubmissionGoesThroughAProxyAndCanBeAborted)
+{
+    test::LoopbackServer server;
+    server.setReply("/add", test::ServerReply::text(200, "OK", "<html>Thanks</html>"));
+    test::ServerReply hanging;
+    hanging.hang = true;
+    server.setReply("/hang", hanging);
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int nr = db.AddService(QStringLiteral("Proxied"));
+    ServiceRecord s = *db.Service(nr);
+    s.Action = server.url(QStringLiteral("/add"));
+    s.Methode = QStringLiteral("G");
+    ASSERT_TRUE(db.UpdateService(s));
+    ASSERT_TRUE(db.ReplaceFields(nr, {{0, 0, 1, QStringLiteral("title;")}}));
+
+    THttpTestForm *tester = window.TestForm();
+    ASSERT_TRUE(tester->FormShow(nr));
+    tester->show();
+    // The loopback server stands in for the proxy: it sees the request in absolute form.
+    tester->ProxyEdit->setText(QStringLiteral("127.0.0.1"));
+    tester->PortEdit->setText(QString::number(server.port()));
+    tester->StartExecute();
+    ASSERT_EQ(server.requestCount(), 1);
+    EXPECT_TRUE(server.requests().at(0).viaProxy);
+    EXPECT_EQ(server.requests().at(0).target, tester->UrlEdit->text().toUtf8());
+    const QString log = tester->LogMemo->toPlainText();
+    EXPECT_TRUE(log.startsWith(QStringLiteral("Using proxy '127.0.0.1:%1'").arg(server.port()))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("StatusCode = 200")));
+
+    // "Abbrechen" ends a request the server never answers; the window stays usable.
+    tester->ProxyEdit->clear();
+    tester->UrlEdit->setText(server.url(QStringLiteral("/hang")));
+    bool busy = false;
+    QTimer::singleShot(300, tester, [&] {
+        busy = tester->Busy();
+        tester->AbortAction->trigger();
+    });
+    tester->StartExecute();
+    EXPECT_TRUE(busy);
+    EXPECT_FALSE(tester->Busy());
+    EXPECT_TRUE(tester->LogMemo->toPlainText().contains(QStringLiteral("GET Failed !")));
+    EXPECT_TRUE(tester->GetAction->isEnabled());
+    EXPECT_FALSE(tester->AbortAction->isEnabled());
+    tester->hide();
+}
+
+TEST_F(Vendrel, AFetchRunsOnceAndMarksTheServiceItBeganFor)
+{
+    test::LoopbackServer server;
+    test::ServerReply slow = test::ServerReply::text(404, "Not Found", "gone");
+    slow.delayMs = 800;
+    server.setReply("/slow.html", slow);
+    test::ServerReply hanging;
+    hanging.hang = true;
+    server.setReply("/hang.html", hanging);
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int first = db.AddService(QStringLiteral("First"));
+    const int second = db.AddService(QStringLiteral("Second"));
+    ServiceRecord s = *db.Service(first);
+    s.ManuellURL = server.url(QStringLiteral("/slow.html"));
+    ASSERT_TRUE(db.UpdateService(s));
+
+    TfrmEinlesen *editor = window.Einlesen();
+    editor->show();
+    editor->FormShow(first);
+    auto *testButton = editor->findChild<QPushButton *>(QStringLiteral("TestUebertragung"));
+    ASSERT_TRUE(testButton);
+    bool fetching = false, buttonEnabled = true;
+    QTimer::singleShot(200, editor, [&] {
+        fetching = editor->Fetching();
+        buttonEnabled = testButton->isEnabled();
+        editor->HTMLVomWebExecute(); // a second fetch waits for the first
+        editor->FormShow(second);    // the window moves on meanwhile
+    });
+    editor->HTMLVomWebExecute();
+    EXPECT_TRUE(fetching);
+    EXPECT_FALSE(buttonEnabled);
+    EXPECT_TRUE(testButton->isEnabled());
+    EXPECT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(db.Service(first)->Status, 2);
+    EXPECT_EQ(db.Service(second)->Status, 0);
+
+    // Closing the window during a fetch ends the fetch, not the window.
+    s = *db.Service(second);
+    s.ManuellURL = server.url(QStringLiteral("/hang.html"));
+    ASSERT_TRUE(db.UpdateService(s));
+    QTimer::singleShot(200, editor, [&] { static_cast<QDialog *>(editor)->reject(); });
+    editor->HTMLVomWebExecute();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(editor->Fetching());
+    EXPECT_EQ(db.Service(second)->Status, 0);
+    editor->hide();
+}
+
+TEST_F(Vendrel, AHostileFormEndsTheScanAtItsLimit)
+{
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int nr = db.AddService(QStringLiteral("Hostile"));
+    {
+        QByteArray page = "<html><form action=/add><input name=url><select name=cat>";
+        for (int i = 0; i < 20000; ++i)
+            page += "<option value=" + QByteArray::number(i) + ">Option " + QByteArray::number(i) + "\n";
+        page += "</select></form></html>";
+        QFile cache(TfrmEinlesen::CacheFilePath(nr));
+        ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+        cache.write(page);
+    }
+    TfrmEinlesen *editor = window.Einlesen();
+    editor->FormShow(nr);
+    editor->HTMLEinlesenExecute();
+    // The only form is shown as chosen, but read only when the user chooses it.
+    EXPECT_EQ(editor->FormBox->currentIndex(), 0);
+    EXPECT_EQ(editor->FieldTable->rowCount(), 0);
+    EXPECT_TRUE(db.Service(nr)->FormName.isEmpty());
+    editor->ChooseForm(0);
+    EXPECT_EQ(db.Service(nr)->FormNumber, 1);
+    EXPECT_TRUE(messages.texts.contains(QStringLiteral("über 1850")));
+    ASSERT_EQ(editor->CategoryFieldBox->count(), 1);
+    editor->CategoryFieldBox->setCurrentIndex(0);
+
+    // The rows of the category dialog share the option lists, one per column.
+    bool seen = false;
+    test::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<TKategorienDialog *>(modal);
+        ASSERT_TRUE(dialog);
+        seen = true;
+        for (int column : {2, 3}) {
+            auto *first = qobject_cast<QComboBox *>(dialog->Table->cellWidget(0, column));
+            auto *last = qobject_cast<QComboBox *>(dialog->Table->cellWidget(kEditorCategoryCount - 1, column));
+            ASSERT_TRUE(first && last);
+            EXPECT_EQ(first->count(), kMaxFieldsAndOptions - 2);
+            EXPECT_EQ(first->model(), last->model());
+        }
+        dialog->reject();
+    });
+    editor->KategorienZuweisenExecute();
+    EXPECT_TRUE(seen);
+    editor->hide();
+}
+
 TEST_F(Vendrel, TheTextEditorKeepsEncodingBackupAndUnsavedText)
 {
     const QString path = root.filePath(QStringLiteral("keywords.txt"));
@@ -260,6 +484,170 @@ TEST_F(Vendrel, TheTextEditorKeepsEncodingBackupAndUnsavedText)
     editor.show();
     test::saveScreenshot(&editor, QStringLiteral("vendrel-text-editor"));
     TEditForm::setMailLauncher([](const QString &, const QStringList &) { return false; });
+}
+
+TEST_F(Vendrel, TheFixedFilesLiveInTheDataRootAndNoLinkIsFollowed)
+{
+    TEditForm editor;
+    for (const QString &path : {TEditForm::formSectionFile(), TEditForm::htmlFile()})
+        EXPECT_TRUE(path.startsWith(GlobaleVariablen.ProgrammPfad)) << path.toStdString();
+    const QString secret = root.filePath(QStringLiteral("secret.txt"));
+    {
+        QFile file(secret);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("secret");
+    }
+    ASSERT_TRUE(QFile::link(secret, TEditForm::formSectionFile()));
+    EXPECT_FALSE(editor.LoadFile(TEditForm::formSectionFile()));
+    EXPECT_FALSE(editor.Editor->toPlainText().contains(QStringLiteral("secret")));
+    editor.Editor->setPlainText(QStringLiteral("planted"));
+    EXPECT_FALSE(editor.SaveFile(TEditForm::formSectionFile()));
+    EXPECT_EQ(readFile(secret), QByteArray("secret"));
+
+    {
+        QFile file(TEditForm::htmlFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<form>");
+    }
+    ASSERT_TRUE(editor.LoadFile(TEditForm::htmlFile()));
+    EXPECT_EQ(editor.Editor->toPlainText(), QStringLiteral("<form>"));
+}
+
+TEST_F(Vendrel, TheTextEditorsEntriesFollowTheTextAndItsStatusTheKeys)
+{
+    TEditForm editor;
+    EXPECT_TRUE(editor.windowState() & Qt::WindowMaximized);
+    QStringList captions;
+    for (QAction *menu : editor.findChild<QMenuBar *>()->actions())
+        if (menu->menu())
+            for (QAction *action : menu->menu()->actions())
+                captions << action->text();
+    EXPECT_TRUE(captions.contains(QStringLiteral("P&rint setup...")));
+
+    // Empty: nothing to print, save, select or search.
+    for (QAction *action : {editor.PrintAction, editor.SaveAction, editor.SaveAsAction, editor.SelectAllAction,
+                            editor.FindAction, editor.ReplaceAction, editor.GotoLineAction, editor.FindNextAction,
+                            editor.CopyAction, editor.CutAction, editor.UndoAction})
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    editor.show();
+    QTest::keyClicks(editor.Editor, QStringLiteral("abc"));
+    for (QAction *action : {editor.PrintAction, editor.SaveAction, editor.SelectAllAction, editor.FindAction,
+                            editor.GotoLineAction, editor.UndoAction})
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    EXPECT_FALSE(editor.FindNextAction->isEnabled()); // no search text yet
+    EXPECT_FALSE(editor.CopyAction->isEnabled());
+    editor.Editor->selectAll();
+    EXPECT_TRUE(editor.CopyAction->isEnabled());
+    EXPECT_TRUE(editor.CutAction->isEnabled());
+    QApplication::clipboard()->setText(QStringLiteral("clip"));
+    editor.updateMenus();
+    EXPECT_TRUE(editor.PasteAction->isEnabled());
+    QApplication::clipboard()->clear();
+    editor.updateMenus();
+    EXPECT_FALSE(editor.PasteAction->isEnabled());
+
+    // Insert switches to overwriting and back.
+    editor.Editor->moveCursor(QTextCursor::Start);
+    EXPECT_EQ(editor.StatusText(5), QStringLiteral("Insert"));
+    QTest::keyClick(editor.Editor, Qt::Key_Insert);
+    EXPECT_EQ(editor.StatusText(5), QStringLiteral("Overwrite"));
+    QTest::keyClicks(editor.Editor, QStringLiteral("XY"));
+    EXPECT_EQ(editor.Editor->toPlainText(), QStringLiteral("XYc"));
+    QTest::keyClick(editor.Editor, Qt::Key_Insert);
+    EXPECT_EQ(editor.StatusText(5), QStringLiteral("Insert"));
+
+    // The byte count follows every kind of change, line breaks and undo included.
+    const std::function<void(QPlainTextEdit *)> edits[] = {
+        [](QPlainTextEdit *e) { e->setPlainText(QStringLiteral("Grüße\nzwei\n€")); },
+        [](QPlainTextEdit *e) {
+            e->moveCursor(QTextCursor::End);
+            e->insertPlainText(QStringLiteral("ä"));
+            QTest::keyClick(e, Qt::Key_Return);
+            QTest::keyClicks(e, QStringLiteral("b"));
+        },
+        [](QPlainTextEdit *e) {
+            QTextCursor c(e->document());
+            c.setPosition(3);
+            c.setPosition(9, QTextCursor::KeepAnchor); // across a line break
+            c.removeSelectedText();
+        },
+        [](QPlainTextEdit *e) { e->undo(); },
+        [](QPlainTextEdit *e) { e->moveCursor(QTextCursor::Start); QTest::keyClick(e, Qt::Key_Delete); },
+        [](QPlainTextEdit *e) { e->clear(); },
+    };
+    for (const auto &change : edits) {
+        change(editor.Editor);
+        EXPECT_EQ(editor.StatusText(4),
+                  QStringLiteral("Bytes: %1").arg(editor.Editor->toPlainText().toUtf8().size()))
+            << editor.Editor->toPlainText().toStdString();
+    }
+    editor.Editor->document()->setModified(false);
+}
+
+TEST_F(Vendrel, ReplacingAsksOneAtATimeAndGoToLineMovesTheCaret)
+{
+    TEditForm editor;
+    auto replace = [&](const QString &find, const QString &with, bool backward, const QList<MsgButton> &answers) {
+        messages.clear();
+        messages.answers = answers;
+        test::onNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<TReplDlg *>(modal);
+            ASSERT_TRUE(dialog);
+            dialog->FindText->setText(find);
+            dialog->ReplaceText->setText(with);
+            dialog->Global->setChecked(true);
+            dialog->Backward->setChecked(backward);
+            dialog->done(TReplDlg::One);
+        });
+        editor.ReplaceExecute();
+    };
+    struct Case {
+        QString text;
+        bool backward;
+        QList<MsgButton> answers;
+        QString result;
+        bool notFound; // the search ran out without Cancel
+    };
+    const Case cases[] = {
+        {QStringLiteral("a a a a"), false, {MsgYes, MsgNo, MsgYes, MsgCancel}, QStringLiteral("b a b a"), false},
+        {QStringLiteral("a a"), false, {MsgYes, MsgYes}, QStringLiteral("b b"), true},
+        {QStringLiteral("a a"), true, {MsgNo, MsgYes}, QStringLiteral("b a"), true},
+        {QStringLiteral("xyz"), false, {}, QStringLiteral("xyz"), true},
+    };
+    for (const Case &c : cases) {
+        editor.Editor->setPlainText(c.text);
+        replace(QStringLiteral("a"), QStringLiteral("b"), c.backward, c.answers);
+        EXPECT_EQ(editor.Editor->toPlainText(), c.result) << c.text.toStdString();
+        EXPECT_EQ(messages.texts.contains(QStringLiteral("Search string 'a' not found")), c.notFound)
+            << c.text.toStdString();
+    }
+    // Backward with a replacement that holds the searched text: each is asked once.
+    editor.Editor->setPlainText(QStringLiteral("a a"));
+    replace(QStringLiteral("a"), QStringLiteral("aa"), true, {MsgYes, MsgYes});
+    EXPECT_EQ(editor.Editor->toPlainText(), QStringLiteral("aa aa"));
+    EXPECT_EQ(messages.texts.count(QStringLiteral("Replace this occurrence?")), 2);
+
+    editor.Editor->setPlainText(QStringLiteral("one\ntwo\nthree\nfour"));
+    auto gotoLine = [&](const QString &answer) {
+        QString prompt;
+        test::onNextModal([&](QWidget *modal) {
+            auto *input = qobject_cast<QInputDialog *>(modal);
+            ASSERT_TRUE(input);
+            prompt = input->labelText();
+            input->setTextValue(answer);
+            input->accept();
+        });
+        editor.GotoLineExecute();
+        return prompt;
+    };
+    EXPECT_EQ(gotoLine(QStringLiteral("3")), QStringLiteral("Enter Line Number (1 to 4)"));
+    EXPECT_EQ(editor.Editor->textCursor().blockNumber(), 2);
+    EXPECT_EQ(editor.Editor->textCursor().positionInBlock(), 0);
+    for (const QString &ignored : {QStringLiteral("x"), QStringLiteral("9"), QStringLiteral("0")}) {
+        gotoLine(ignored);
+        EXPECT_EQ(editor.Editor->textCursor().blockNumber(), 2) << ignored.toStdString();
+    }
+    editor.Editor->document()->setModified(false);
 }
 
 TEST_F(Vendrel, PrintingWrapsLongLinesAndBlanksBeforeASelection)
@@ -409,17 +797,21 @@ TEST_F(Vendrel, TheCategoryEstimateUsesTheShippedKeywordFiles)
 
     editor->CategoryFieldBox->setCurrentIndex(0);
     QStringList estimated;
+    QString shownText;
     test::onNextModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<TKategorienDialog *>(modal);
         ASSERT_TRUE(dialog);
+        dialog->ChooseOption(18, 2); // "Business" first; the estimate changes only the value
         messages.answers = {MsgYes};
         dialog->SchaetzenExecute();
         for (int row : {18, 100, 12})
             estimated << qobject_cast<QComboBox *>(dialog->Table->cellWidget(row, 2))->currentText();
+        shownText = qobject_cast<QComboBox *>(dialog->Table->cellWidget(18, 3))->currentText();
         dialog->reject();
     });
     editor->KategorienZuweisenExecute();
     EXPECT_EQ(estimated, (QStringList{QStringLiteral("10"), QStringLiteral("12"), QString()}));
+    EXPECT_EQ(shownText, QStringLiteral("Business"));
     EXPECT_TRUE(db.Categories(nr).isEmpty()); // Cancel writes nothing
     editor->hide();
 }

@@ -1,5 +1,4 @@
 // "einstellungen.txt" and "opts.ini" as vendrel reads them.
-#include "common/inifile.h"
 #include "editor/engine/editorsettings.h"
 
 #include <cstddef>
@@ -11,8 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const vt::editor::EditorPlace place = vt::editor::ParsePlace(bytes);
     if (place.recordNumber < 0)
         __builtin_trap();
-    vt::IniFile ini;
-    ini.loadFromText(QString::fromUtf8(bytes));
-    ini.readBool(QStringLiteral("Optionen"), QStringLiteral("IDBrowser"), false);
+    vt::editor::ParseOptions(QString::fromUtf8(bytes));
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "common/globvars.h"
 #include "common/inifile.h"
+#include "common/messages.h"
 #include "data/servicedatabase.h"
 
 #include <QFile>
@@ -13,8 +14,45 @@ namespace vt::editor {
 EditorOptions EditorOpts;
 
 namespace {
-const QString kSection = QStringLiteral("Optionen");
+// The options stand before any section. Files of earlier versions kept them
+// in this section; it is still read.
+const QString kTopLevel;
+const QString kOldSection = QStringLiteral("Optionen");
+const QStringList kKeys = {QStringLiteral("IDBrowser"), QStringLiteral("TestWebsite"), QStringLiteral("TestEmail")};
+
+// Takes the keys before the first section header as the section named "".
+void loadOptionsText(IniFile &ini, const QString &text)
+{
+    ini.loadFromText(QStringLiteral("[]\n") + text);
 }
+
+bool loadOptionsFile(IniFile &ini)
+{
+    QFile file(ini.path());
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > IniFile::kDefaultMaxBytes)
+        return false;
+    loadOptionsText(ini, QString::fromUtf8(file.readAll()));
+    return true;
+}
+
+QString readOption(const IniFile &ini, const QString &key, const QString &def)
+{
+    if (ini.valueExists(kTopLevel, key))
+        return ini.readString(kTopLevel, key);
+    return ini.readString(kOldSection, key, def);
+}
+
+EditorOptions optionsOf(const IniFile &ini)
+{
+    EditorOptions options;
+    IniFile::parseBool(readOption(ini, QStringLiteral("IDBrowser"), QString()), &options.IDBrowser);
+    options.TestWebsite = readOption(ini, QStringLiteral("TestWebsite"), options.TestWebsite);
+    options.TestEmail = readOption(ini, QStringLiteral("TestEmail"), options.TestEmail);
+    return options;
+}
+} // namespace
 
 QString OptionsFilePath()
 {
@@ -28,26 +66,41 @@ QString PlaceFilePath()
 
 bool LoadOptions(EditorOptions &options, const QString &path)
 {
+    if (GlobaleVariablen.ProgrammPfad.isEmpty())
+        showError(QStringLiteral("Fehler!!!890"));
     IniFile ini(path);
-    if (!ini.load()) {
+    if (!loadOptionsFile(ini)) {
         options = EditorOptions();
         return false;
     }
-    const EditorOptions defaults;
-    options.IDBrowser = ini.readBool(kSection, QStringLiteral("IDBrowser"), defaults.IDBrowser);
-    options.TestWebsite = ini.readString(kSection, QStringLiteral("TestWebsite"), defaults.TestWebsite);
-    options.TestEmail = ini.readString(kSection, QStringLiteral("TestEmail"), defaults.TestEmail);
+    options = optionsOf(ini);
     return true;
+}
+
+EditorOptions ParseOptions(const QString &text)
+{
+    IniFile ini;
+    loadOptionsText(ini, text);
+    return optionsOf(ini);
 }
 
 bool SaveOptions(const EditorOptions &options, const QString &path)
 {
     IniFile ini(path);
-    ini.load(); // keeps keys of other versions
-    ini.writeBool(kSection, QStringLiteral("IDBrowser"), options.IDBrowser);
-    ini.writeString(kSection, QStringLiteral("TestWebsite"), options.TestWebsite);
-    ini.writeString(kSection, QStringLiteral("TestEmail"), options.TestEmail);
-    return ini.save();
+    loadOptionsFile(ini); // keeps keys of other versions
+    for (const QString &key : kKeys)
+        ini.deleteKey(kOldSection, key);
+    if (ini.keys(kOldSection).isEmpty())
+        ini.eraseSection(kOldSection);
+    ini.writeBool(kTopLevel, QStringLiteral("IDBrowser"), options.IDBrowser);
+    ini.writeString(kTopLevel, QStringLiteral("TestWebsite"), options.TestWebsite);
+    ini.writeString(kTopLevel, QStringLiteral("TestEmail"), options.TestEmail);
+    // The keys without a section come first, without a header.
+    QString text = ini.toText();
+    text.remove(0, text.indexOf(QLatin1Char('\n')) + 1);
+    QSaveFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 EditorPlace ParsePlace(const QByteArray &text)

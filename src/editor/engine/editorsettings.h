@@ -21,6 +21,9 @@ extern EditorOptions EditorOpts;
 QString OptionsFilePath();   // ProgrammPfad + "opts.ini"
 QString PlaceFilePath();     // ProgrammPfad + "einstellungen.txt"
 
+// The options of an "opts.ini" text: keys before any section, or in the
+// section "Optionen" of earlier versions.
+EditorOptions ParseOptions(const QString &text);
 // Reads the options; a missing file gives the defaults. A file that cannot
 // be read resets them to the defaults and returns false.
 bool LoadOptions(EditorOptions &options, const QString &path = OptionsFilePath());

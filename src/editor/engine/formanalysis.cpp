@@ -3,6 +3,8 @@
 #include "submission/engine/formencoding.h"
 
 #include <QHash>
+
+#include <functional>
 #include <QUrl>
 
 namespace vt::editor {
@@ -106,12 +108,12 @@ bool readTag(const QString &t, int lt, Tag &tag)
     return false;
 }
 
-// The tags of a text in order, as a browser tokenises it: comments,
-// declarations and the contents of script, style, textarea and title are
-// skipped (the raw-text element's own start and end tags are kept).
-QList<Tag> scanTags(const QString &t)
+// Hands the tags of a text in order to visit, as a browser tokenises it:
+// comments, declarations and the contents of script, style, textarea and
+// title are skipped (the raw-text element's own start and end tags are kept).
+// Stops when visit returns false.
+void scanTags(const QString &t, const std::function<bool(const Tag &)> &visit)
 {
-    QList<Tag> tags;
     const int n = int(t.size());
     int i = 0;
     while (i < n) {
@@ -133,18 +135,25 @@ QList<Tag> scanTags(const QString &t)
             i = lt + 1;
             continue;
         }
-        tags.append(tag);
+        if (!visit(tag))
+            return;
         i = tag.end;
         static const QStringList rawText = {QStringLiteral("script"), QStringLiteral("style"),
                                             QStringLiteral("textarea"), QStringLiteral("title")};
         if (!tag.closing && rawText.contains(tag.name)) {
             const int close = int(t.indexOf(QStringLiteral("</") + tag.name, i, Qt::CaseInsensitive));
             if (close < 0)
-                break;
+                return;
             i = close;
         }
     }
-    return tags;
+}
+
+bool isFieldOrOption(const Tag &tag)
+{
+    return !tag.closing
+           && (tag.name == QLatin1String("input") || tag.name == QLatin1String("select")
+               || tag.name == QLatin1String("textarea") || tag.name == QLatin1String("option"));
 }
 
 // Named character references: the Latin-1 range and the few others pages use.
@@ -229,42 +238,50 @@ QString DecodeHtmlText(const QString &text)
 TFormList ParseFormList(const QString &page)
 {
     TFormList list;
-    const QList<Tag> tags = scanTags(page);
     int openStart = -1;
     QString openName;
     auto addForm = [&](int end) {
         list.Forms.append({int(list.Forms.size()) + 1, page.mid(openStart, end - openStart), openName});
         openStart = -1;
     };
-    for (qsizetype k = 0; k < tags.size(); ++k) {
-        const Tag &tag = tags.at(k);
+    scanTags(page, [&](const Tag &tag) {
         if (tag.name == QLatin1String("title") && !tag.closing && !list.HasTitle) {
             const int close = int(page.indexOf(QLatin1String("</title"), tag.end, Qt::CaseInsensitive));
             list.HasTitle = true;
             list.Title = plainText(page.mid(tag.end, close < 0 ? -1 : close - tag.end));
         }
         if (tag.name != QLatin1String("form"))
-            continue;
+            return true;
         if (!tag.closing && openStart < 0) {
             if (list.Forms.size() == kMaxForms) {
                 list.TooMany = true;
-                return list;
+                return false;
             }
             openStart = tag.start;
             openName = tag.attribute(QStringLiteral("name")).trimmed();
         } else if (tag.closing && openStart >= 0) {
             addForm(tag.end);
         }
-    }
-    if (openStart >= 0)
-        addForm(int(page.size()));
+        return true;
+    });
+    // A form that is never closed is counted (it may be the eleventh) but
+    // not listed: its end, and so its fields, are unknown.
     return list;
 }
 
 TFormAnalysis AnalyseForm(const QString &formText, const QString &pageUrl)
 {
     TFormAnalysis result;
-    const QList<Tag> tags = scanTags(formText);
+    // Every field and option tag past the limit would end the scan, so the
+    // tags after the first one beyond it are never needed.
+    QList<Tag> tags;
+    int fieldsAndOptions = 0;
+    bool cut = false;
+    scanTags(formText, [&](const Tag &tag) {
+        tags.append(tag);
+        cut = isFieldOrOption(tag) && ++fieldsAndOptions > kMaxFieldsAndOptions;
+        return !cut;
+    });
     qsizetype k = 0;
     while (k < tags.size() && !(tags.at(k).name == QLatin1String("form") && !tags.at(k).closing))
         ++k;
@@ -291,7 +308,8 @@ TFormAnalysis AnalyseForm(const QString &formText, const QString &pageUrl)
         result.ResolvedAction = base.resolved(QUrl(result.Action)).toString();
 
     QStringList hidden;
-    for (++k; k < tags.size() && tags.at(k).start < end; ++k) {
+    int entries = 0; // fields and options so far
+    for (++k; k < tags.size() && tags.at(k).start < end && !result.TooManyEntries; ++k) {
         const Tag &tag = tags.at(k);
         if (tag.closing
             || (tag.name != QLatin1String("input") && tag.name != QLatin1String("select")
@@ -299,6 +317,10 @@ TFormAnalysis AnalyseForm(const QString &formText, const QString &pageUrl)
             continue;
         if (result.Fields.size() == kMaxFields) {
             result.TooManyFields = true;
+            break;
+        }
+        if (++entries > kMaxFieldsAndOptions) {
+            result.TooManyEntries = true;
             break;
         }
         TFieldEntry field;
@@ -323,7 +345,13 @@ TFormAnalysis AnalyseForm(const QString &formText, const QString &pageUrl)
                     break;
                 if (option.name != QLatin1String("option") || option.closing)
                     continue;
-                const int textEnd = m + 1 < tags.size() ? tags.at(m + 1).start : int(formText.size());
+                if (++entries > kMaxFieldsAndOptions) {
+                    result.TooManyEntries = true;
+                    break;
+                }
+                const int textEnd = m + 1 < tags.size() ? tags.at(m + 1).start
+                                    : cut                ? option.end
+                                                         : int(formText.size());
                 const QString text = plainText(formText.mid(option.end, textEnd - option.end));
                 field.OptionTexts.append(text);
                 field.OptionValues.append(option.hasAttribute(QStringLiteral("value"))
@@ -334,6 +362,8 @@ TFormAnalysis AnalyseForm(const QString &formText, const QString &pageUrl)
         result.Fields.append(field);
     }
     result.HiddenParameters = hidden.join(QLatin1Char('&'));
+    // Field and option tags beyond the limit, also options outside a list.
+    result.TooManyEntries = result.TooManyEntries || (cut && !result.TooManyFields);
     return result;
 }
 

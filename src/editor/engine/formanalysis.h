@@ -11,13 +11,16 @@ namespace vt::editor {
 // Limits of one analysis; beyond them the analysis stops with a message.
 inline constexpr int kMaxForms = 10;
 inline constexpr int kMaxFields = 150;
+// Fields and SELECT options of one form together; a page with more is taken
+// for a hostile one rather than a submission form.
+inline constexpr int kMaxFieldsAndOptions = 1850;
 
 // One form of a page, as a browser sees it: forms inside comments, scripts,
 // styles and text areas do not count, and a form tag inside an open form is
-// ignored.
+// ignored. A form without its end tag is not listed.
 struct TFormEntry {
     int Number = 0; // 1-based position among the page's forms
-    QString Text;   // from its start tag to its end tag included (or the page's end)
+    QString Text;   // from its start tag to its end tag included
     QString Name;   // its NAME attribute, entity-decoded
 };
 
@@ -56,6 +59,7 @@ struct TFormAnalysis {
     QStringList TagTexts;
     bool HasRadio = false;
     bool TooManyFields = false; // more than kMaxFields: the first ones are kept
+    bool TooManyEntries = false; // fields and options past kMaxFieldsAndOptions: the scan ended there
 };
 
 // Reads the form's method, action, hidden fields and fields. pageUrl (may be

@@ -77,6 +77,20 @@ QString TestReplyFilePath(const QString &ServiceName)
     return TestReplyFolder() + (name.isEmpty() ? QStringLiteral("HttpTst.htm") : name + QStringLiteral(".html"));
 }
 
+namespace {
+
+bool writeReply(const QString &path, const QByteArray &body, QString *error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit())
+        return true;
+    *error = file.errorString();
+    return false;
+}
+
+} // namespace
+
 TestOutcome SendTestRequest(const TestSend &Send, const net::Hooks &Hooks)
 {
     TestOutcome outcome;
@@ -97,14 +111,32 @@ TestOutcome SendTestRequest(const TestSend &Send, const net::Hooks &Hooks)
     } else {
         outcome.Log << QStringLiteral("Not using proxy");
     }
-    outcome.Log << QStringLiteral("cmd> %1 %2").arg(Send.Post ? QStringLiteral("POST") : QStringLiteral("GET"),
-                                                    request.url);
     outcome.Response = net::performInEventLoop(request, Hooks);
     const net::Response &r = outcome.Response;
-    if (!r.completed()) {
+    // The request as the client sent it, line by line.
+    for (const QByteArray &line : r.requestHeaders.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            outcome.Log << QStringLiteral("cmd> ") + QString::fromLatin1(trimmed);
+    }
+    if (r.statusCode > 0) {
+        outcome.ReplyFile = Send.ReplyFile.isEmpty() ? TestReplyFilePath(QString()) : Send.ReplyFile;
+        outcome.Log << QStringLiteral("%1 => %2").arg(QString::fromLatin1(r.header("Content-Type")), outcome.ReplyFile)
+                    << QStringLiteral("Document = ") + outcome.ReplyFile;
+        QString error;
+        outcome.ReplySaved = writeReply(outcome.ReplyFile, r.body, &error);
+        if (!outcome.ReplySaved) {
+            outcome.Log << QStringLiteral("Error opening file: ") + error
+                        << QStringLiteral("Using default file name: HttpTst.htm");
+            outcome.ReplyFile = TestReplyFilePath(QString());
+            outcome.ReplySaved = writeReply(outcome.ReplyFile, r.body, &error);
+        }
+    }
+    outcome.Succeeded = r.ok();
+    if (!outcome.Succeeded) {
         outcome.Log << (Send.Post ? QStringLiteral("POST Failed !") : QStringLiteral("GET Failed !"))
                     << QStringLiteral("StatusCode   = %1").arg(r.statusCode)
-                    << QStringLiteral("ReasonPhrase = %1").arg(r.errorText.isEmpty() ? r.reasonPhrase : r.errorText);
+                    << QStringLiteral("ReasonPhrase = %1").arg(r.completed() ? r.reasonPhrase : r.errorText);
         return outcome;
     }
     outcome.Log << QStringLiteral("StatusCode = %1").arg(r.statusCode);
@@ -112,14 +144,6 @@ TestOutcome SendTestRequest(const TestSend &Send, const net::Hooks &Hooks)
         outcome.Log << QStringLiteral("hdr>") + QString::fromLatin1(header.first + ": " + header.second);
     if (r.statusCode >= 300 && r.statusCode < 400 && !r.header("Location").isEmpty())
         outcome.Redirect = QString::fromLatin1(r.header("Location"));
-    QDir().mkpath(QFileInfo(Send.ReplyFile).absolutePath());
-    QSaveFile file(Send.ReplyFile);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(r.body);
-        outcome.ReplySaved = file.commit();
-    }
-    if (!outcome.ReplySaved)
-        outcome.Log << QStringLiteral("Error opening file: %1").arg(Send.ReplyFile);
     return outcome;
 }
 

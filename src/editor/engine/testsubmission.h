@@ -39,12 +39,16 @@ struct TestSend {
 struct TestOutcome {
     net::Response Response;
     QStringList Log;      // the lines the window's log shows
+    bool Succeeded = false; // a reply below 400 arrived
     bool ReplySaved = false;
+    QString ReplyFile;    // where the reply went: the asked file, or "HttpTst.htm" when that failed
     QString Redirect;     // Location of a redirecting reply
 };
 
-// Sends the request (the UI keeps running while it waits) and writes a
-// complete reply to the reply file atomically.
+// Sends the request (the UI keeps running while it waits) and writes the
+// reply document, also an error page, to the reply file atomically. The log
+// shows the request as it went out; an HTTP error is a failure like a
+// transport error.
 TestOutcome SendTestRequest(const TestSend &Send, const net::Hooks &Hooks = {});
 
 } // namespace vt::editor

@@ -1,5 +1,7 @@
 // "opts.ini" and "einstellungen.txt".
+#include "common/globvars.h"
 #include "editor/engine/editorsettings.h"
+#include "support/messagerecorder.h"
 #include "support/tempdataroot.h"
 
 #include <QDir>
@@ -60,4 +62,55 @@ TEST(EditorSettings, FilesRoundTripAndFailuresKeepTheOldFile)
     QDir().mkpath(blocked);
     EXPECT_FALSE(SaveOptions(options, blocked));
     EXPECT_FALSE(WritePlace({}, blocked));
+}
+
+TEST(EditorSettings, OptionsStandBeforeAnySectionAndOldFilesStillCount)
+{
+    test::TempDataRoot root;
+    auto write = [](const QByteArray &text) {
+        QFile file(OptionsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    auto read = [] {
+        QFile file(OptionsFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    struct Case {
+        const char *file;
+        bool browser;
+    };
+    const Case cases[] = {
+        {"IDBrowser=True\n", true},
+        {"idbrowser=1\r\n[Other]\nIDBrowser=0\n", true},
+        {"[Optionen]\nIDBrowser=TRUE\n", true}, // written by earlier versions
+        {"IDBrowser=False\n[Optionen]\nIDBrowser=TRUE\n", false},
+        {"IDBrowser=maybe\n", false},
+    };
+    for (const Case &c : cases) {
+        write(c.file);
+        EditorOptions options;
+        ASSERT_TRUE(LoadOptions(options)) << c.file;
+        EXPECT_EQ(options.IDBrowser, c.browser) << c.file;
+    }
+
+    write("[Optionen]\nIDBrowser=TRUE\nOther=kept\n[Fremd]\nx=1\n");
+    EditorOptions options;
+    options.IDBrowser = true;
+    ASSERT_TRUE(SaveOptions(options));
+    const QByteArray saved = read();
+    EXPECT_TRUE(saved.startsWith("IDBrowser=TRUE\nTestWebsite=")) << saved.constData();
+    EXPECT_TRUE(saved.contains("[Optionen]\nOther=kept\n")) << saved.constData();
+    EXPECT_TRUE(saved.contains("[Fremd]\nx=1\n")) << saved.constData();
+    EXPECT_EQ(saved.count("IDBrowser"), 1);
+
+    // Without a program folder the user is told, and the options still load.
+    test::MessageRecorder messages;
+    const QString folder = GlobaleVariablen.ProgrammPfad;
+    const QString file = OptionsFilePath();
+    GlobaleVariablen.ProgrammPfad.clear();
+    EXPECT_TRUE(LoadOptions(options, file));
+    GlobaleVariablen.ProgrammPfad = folder;
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Fehler!!!890")});
+    EXPECT_TRUE(options.IDBrowser);
 }

@@ -145,6 +145,10 @@ TEST(FormAnalysis, StopsAtTheLimits)
     const TFormList list = ParseFormList(page);
     EXPECT_TRUE(list.TooMany);
     EXPECT_EQ(list.Forms.size(), kMaxForms);
+    // A form that is never closed is not listed.
+    const TFormList unclosed = ParseFormList(QStringLiteral("<form name=a><input name=x></form><form name=b><input name=y>"));
+    ASSERT_EQ(unclosed.Forms.size(), 1);
+    EXPECT_EQ(unclosed.Forms.at(0).Name, QStringLiteral("a"));
 
     QString form = QStringLiteral("<form>");
     for (int i = 0; i < kMaxFields + 5; ++i)
@@ -152,6 +156,23 @@ TEST(FormAnalysis, StopsAtTheLimits)
     const TFormAnalysis a = AnalyseForm(form, QString());
     EXPECT_TRUE(a.TooManyFields);
     EXPECT_EQ(a.Fields.size(), kMaxFields);
+    EXPECT_FALSE(a.TooManyEntries);
+
+    // A hostile page: fields and options together end the scan at the limit.
+    QString hostile = QStringLiteral("<form><input name=first><select name=cat>");
+    for (int i = 0; i < 20000; ++i)
+        hostile += QStringLiteral("<option value=%1>Option %1").arg(i);
+    hostile += QStringLiteral("</select><input name=after></form>");
+    const TFormAnalysis h = AnalyseForm(hostile, QString());
+    EXPECT_TRUE(h.TooManyEntries);
+    ASSERT_EQ(h.Fields.size(), 2);
+    EXPECT_EQ(h.Fields.at(1).OptionValues.size(), kMaxFieldsAndOptions - 2);
+    EXPECT_EQ(h.Fields.at(1).OptionTexts.last(), QStringLiteral("Option %1").arg(kMaxFieldsAndOptions - 3));
+    // Options outside any list count too.
+    QString stray = QStringLiteral("<form>");
+    for (int i = 0; i < kMaxFieldsAndOptions + 1; ++i)
+        stray += QStringLiteral("<option>x");
+    EXPECT_TRUE(AnalyseForm(stray + QStringLiteral("<input name=late></form>"), QString()).TooManyEntries);
 }
 
 TEST(FormAnalysis, GuessesFieldsByName)

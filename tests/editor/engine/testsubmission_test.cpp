@@ -99,6 +99,11 @@ TEST_F(TestSubmission, SendsAndKeepsTheReply)
     EXPECT_EQ(reply.readAll(), QByteArray("<html>Thanks</html>"));
     EXPECT_TRUE(outcome.Log.contains(QStringLiteral("StatusCode = 200")));
     EXPECT_TRUE(outcome.Log.contains(QStringLiteral("Not using proxy")));
+    // The log shows the request as it went out, not one rebuilt from the edits.
+    EXPECT_TRUE(outcome.Log.contains(QStringLiteral("cmd> POST /add HTTP/1.1")));
+    EXPECT_TRUE(outcome.Log.contains(QStringLiteral("cmd> Referer: http://127.0.0.1/page")));
+    EXPECT_TRUE(outcome.Log.contains(QStringLiteral("Document = ") + send.ReplyFile));
+    EXPECT_TRUE(outcome.Log.contains(QStringLiteral("text/plain; charset=utf-8 => ") + send.ReplyFile));
 
     send.Post = false;
     send.Url = server.url(QStringLiteral("/moved"));
@@ -106,9 +111,23 @@ TEST_F(TestSubmission, SendsAndKeepsTheReply)
     EXPECT_EQ(outcome.Redirect, QStringLiteral("http://127.0.0.1:1/elsewhere"));
     EXPECT_EQ(server.requests().last().method, QByteArray("GET"));
 
+    // An HTTP error is a failure; its page is still kept. A reply file that
+    // cannot be written gives way to "HttpTst.htm".
     send.Url = server.url(QStringLiteral("/broken"));
+    send.ReplyFile = root.filePath(QStringLiteral("in-the-way"));
+    QDir().mkpath(send.ReplyFile);
     outcome = SendTestRequest(send);
-    EXPECT_TRUE(outcome.Log.contains(QStringLiteral("StatusCode = 500")));
+    EXPECT_FALSE(outcome.Succeeded);
+    const QStringList failed = {QStringLiteral("GET Failed !"), QStringLiteral("StatusCode   = 500"),
+                                QStringLiteral("ReasonPhrase = Internal Server Error")};
+    EXPECT_EQ(outcome.Log.mid(outcome.Log.size() - 3), failed) << outcome.Log.join('\n').toStdString();
+    EXPECT_FALSE(outcome.Log.contains(QStringLiteral("StatusCode = 500")));
+    EXPECT_TRUE(outcome.Log.contains(QStringLiteral("Using default file name: HttpTst.htm")));
+    EXPECT_TRUE(outcome.ReplySaved);
+    EXPECT_EQ(outcome.ReplyFile, TestReplyFolder() + QStringLiteral("HttpTst.htm"));
+    QFile fallback(outcome.ReplyFile);
+    ASSERT_TRUE(fallback.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fallback.readAll(), QByteArray("oops"));
 
     send.Url = QStringLiteral("file:///etc/passwd");
     outcome = SendTestRequest(send);

@@ -1,0 +1,26 @@
+#include "editor/vendrelhelp.h"
+
+#include "common/stringtable.h"
+#include "common/urlopener.h"
+#include "ui/helptopic.h"
+
+#include <QKeySequence>
+#include <QShortcut>
+#include <QWidget>
+
+namespace vt::editor {
+
+bool ShowVendrelHelp(int context)
+{
+    const QString page = HelpPagePath(context, LangGerman);
+    return !page.isEmpty() && UrlOpener::instance().openLocalFile(page);
+}
+
+void InstallHelpKey(QWidget *window, int context)
+{
+    auto *key = new QShortcut(QKeySequence::HelpContents, window);
+    key->setContext(Qt::WindowShortcut);
+    QObject::connect(key, &QShortcut::activated, window, [context] { ShowVendrelHelp(context); });
+}
+
+} // namespace vt::editor
