@@ -77,7 +77,8 @@ struct TAktuelleVersionInfo {
 // "Setup" of "vt.ini" when present (an administrator may set them there) and
 // otherwise keep these defaults; they are never written back.
 struct TInstallationSettings {
-    QString UpdateListeURL = QStringLiteral("http://updates.example.com/veltrane/INFOVEL.DAT");
+    // No built-in server: without an address the update manager sends nothing.
+    QString UpdateListeURL;
     // Base address of the update files; empty: the folder of the list's address.
     QString UpdateBaseURL;
     // The page that offers the current query-engine definitions "engines.cfg".

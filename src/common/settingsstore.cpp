@@ -5,6 +5,8 @@
 #include "common/inifile.h"
 #include "common/versions.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -46,6 +48,25 @@ QString versionWithFloor(const IniFile &ini, const QString &key, const char *bui
     const QString floor = QString::fromLatin1(builtIn);
     const QString stored = ini.readString(kSection, key, floor);
     return VersionToNumber(stored) < VersionToNumber(floor) ? floor : stored;
+}
+
+// A save killed between writing and renaming leaves its temporary file
+// ("vt.ini." and six random letters and digits) in the data root. Only old
+// ones go, as another program of the suite may be saving right now; a suffix
+// of lower-case letters only is more likely a word ("vt.ini.backup") than
+// chance, and stays.
+void RemoveStaleSaveFiles()
+{
+    const QDir folder(GlobaleVariablen.ProgrammPfad);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-10 * 60);
+    const QFileInfoList found = folder.entryInfoList({QStringLiteral("vt.ini.??????")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo &file : found) {
+        const QString suffix = file.fileName().right(6);
+        const bool random = std::all_of(suffix.cbegin(), suffix.cend(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; })
+                            && !std::all_of(suffix.cbegin(), suffix.cend(), [](QChar c) { return c.isLower(); });
+        if (random && file.lastModified().toUTC() < before)
+            QFile::remove(file.absoluteFilePath());
+    }
 }
 
 void Clamp(int &value, int lo, int hi)
@@ -203,8 +224,13 @@ bool LoadSettings()
 {
     SetDefaultSettings();
     IniFile ini(SettingsFilePath());
+    RemoveStaleSaveFiles();
     const bool exists = QFileInfo::exists(ini.path());
-    if (!ini.load(kMaxSettingsFileBytes) || (exists && !ini.sectionExists(kSection))) {
+    // A section that is missing takes its defaults: an administrator may
+    // write a file that holds only "Setup". A file holding neither section
+    // is not ours or was cut short.
+    if (!ini.load(kMaxSettingsFileBytes)
+        || (exists && !ini.sectionExists(kSection) && !ini.sectionExists(kSetupSection))) {
         SetDefaultSettings();
         return false;
     }

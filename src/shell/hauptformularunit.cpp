@@ -416,7 +416,9 @@ void TfrmHauptFormular::FormShow()
             available = m_parts.updatesAvailable(*this);
             HideWaitDialog();
         }
-        if (available && askUser(MsgType::Confirmation, m_st.text(QStringLiteral("ST_42")), MsgYes | MsgNo) == MsgYes)
+        // Exit during the check closed the window: the program is ending.
+        if (available && isVisible()
+            && askUser(MsgType::Confirmation, m_st.text(QStringLiteral("ST_42")), MsgYes | MsgNo) == MsgYes)
             RunTool(tools::UpdateManager);
     }
 }

@@ -3,7 +3,9 @@
 #include "common/format.h"
 #include "common/globvars.h"
 #include "common/messages.h"
+#include "common/net/failuretext.h"
 #include "common/net/proxysettings.h"
+#include "common/settingsstore.h"
 #include "common/utils.h"
 #include "data/datenmodul.h"
 #include "shell/engine/updateinstall.h"
@@ -29,6 +31,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace vt {
 
@@ -108,7 +112,9 @@ private:
     net::AbortToken m_abort;
 };
 
-net::Request requestFor(const UpdateServer &server, const QString &url)
+// Every fetch has a total deadline besides the idle time-out, so that a
+// server that sends a byte now and then cannot hold the wizard.
+net::Request requestFor(const UpdateServer &server, const QString &url, qint64 size = 0)
 {
     net::Request r;
     r.url = url;
@@ -119,14 +125,18 @@ net::Request requestFor(const UpdateServer &server, const QString &url)
     r.referrer = InstallationSettings.URLderWebsite.toUtf8();
     r.idleTimeoutMs = server.timeoutMs;
     r.connectTimeoutMs = std::min(server.timeoutMs, 30000);
+    const qint64 transfer = size * 1000 / std::max(1, server.minBytesPerSecond);
+    r.totalTimeoutMs = int(std::min<qint64>(qint64(server.timeoutMs) + transfer, std::numeric_limits<int>::max()));
     r.followRedirects = false;
     return r;
 }
 
+// A reply with an error status as "404 Not Found"; any other failure in the
+// user's language.
 QString failureText(const net::Response &response)
 {
     if (!response.completed())
-        return response.errorText;
+        return net::FailureText(response);
     return QStringLiteral("%1 %2").arg(response.statusCode).arg(response.reasonPhrase);
 }
 
@@ -154,7 +164,9 @@ tfrmupmanager::tfrmupmanager(tdatenmodul *database, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmUPManager"));
     SetHelpContext(kHelpContext);
-    setMinimumSize(596, 359);
+    // Small enough for an 800 x 600 screen with its frame and task bar.
+    setFixedSize(596, 359);
+    ProgramFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     StartUpgrader = [](const QString &program, const QStringList &arguments, const QString &folder) {
         return QProcess::startDetached(program, arguments, folder);
     };
@@ -162,15 +174,17 @@ tfrmupmanager::tfrmupmanager(tdatenmodul *database, QWidget *parent)
     auto *outer = new QHBoxLayout(this);
     auto *side = new QVBoxLayout;
     m_picture = new QLabel(this);
-    m_picture->setPixmap(QPixmap::fromImage(LoadJpegResource(QStringLiteral("JPEG_UPMANAGER"))).scaledToWidth(150, Qt::SmoothTransformation));
+    m_picture->setPixmap(QPixmap::fromImage(LoadJpegResource(QStringLiteral("JPEG_UPMANAGER"))).scaled(140, 170, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_title = new QLabel(this);
     QFont big = m_title->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.3);
     m_title->setFont(big);
+    m_title->setWordWrap(true);
+    m_title->setFixedWidth(140);
     m_subTitle = new QLabel(this);
     m_subTitle->setWordWrap(true);
-    m_subTitle->setMaximumWidth(170);
+    m_subTitle->setFixedWidth(140);
     side->addWidget(m_picture);
     side->addWidget(m_title);
     side->addWidget(m_subTitle);
@@ -235,7 +249,7 @@ tfrmupmanager::tfrmupmanager(tdatenmodul *database, QWidget *parent)
     m_texts << details;
     Memo1 = new QPlainTextEdit(p3);
     Memo1->setReadOnly(true);
-    Memo1->setMaximumHeight(80);
+    Memo1->setMaximumHeight(60);
     auto *l3 = static_cast<QVBoxLayout *>(p3->layout());
     l3->insertWidget(l3->count() - 1, OvcOutline1, 1);
     l3->insertWidget(l3->count() - 1, details);
@@ -296,6 +310,10 @@ tfrmupmanager::tfrmupmanager(tdatenmodul *database, QWidget *parent)
         l7->insertWidget(l7->count() - 1, memo, 1);
     }
 
+    // Texts wrap within the fixed window in every language.
+    for (QLabel *label : std::as_const(m_texts))
+        label->setWordWrap(true);
+
     connect(BtnWeiter, &QPushButton::clicked, this, &tfrmupmanager::BtnWeiterClick);
     connect(BtnCancel, &QPushButton::clicked, this, &tfrmupmanager::reject);
     FollowLanguage(this, [this] { ApplyLanguage(); });
@@ -309,6 +327,8 @@ QWidget *tfrmupmanager::makePage(int page, const QStringList &textIds)
     auto *w = new QWidget(m_pages);
     w->setObjectName(QStringLiteral("PN%1").arg(page));
     auto *layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
     auto *heading = new QLabel(w);
     heading->setObjectName(QStringLiteral("Heading"));
     heading->setStyleSheet(QStringLiteral("color: gray;"));
@@ -343,8 +363,7 @@ void tfrmupmanager::ApplyLanguage()
         link->SetCaption(m_st.text(QStringLiteral("P1_Link")));
     BtnCancel->setText(m_st.text(QStringLiteral("BtnCancel")));
     SetWizardButtons(m_mode);
-    if (m_page == 3)
-        FillOutline();
+    RelabelOutline();
     if (isVisible())
         SetWndDescription(m_st.text(QStringLiteral("ST_69")));
 }
@@ -352,6 +371,9 @@ void tfrmupmanager::ApplyLanguage()
 void tfrmupmanager::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Coming back from a minimise is no new start.
+    if (event->spontaneous())
+        return;
     SetWndDescription(m_st.text(QStringLiteral("ST_69")));
     m_mayClose = false;
     m_updatesFound = false;
@@ -439,10 +461,49 @@ void tfrmupmanager::ShowErrorPage(const QString &a, const QString &b, const QStr
 
 bool tfrmupmanager::CheckForUpdates()
 {
+    QPointer<QWidget> owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (owner)
+        owner->installEventFilter(this);
     QString error;
     m_slots = {};
     m_updatesFound = false;
-    return FetchUpdateList(error) && m_updatesFound;
+    const bool found = FetchUpdateList(error) && m_updatesFound;
+    if (owner)
+        owner->removeEventFilter(this);
+    return found;
+}
+
+bool tfrmupmanager::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window the check runs for was closed: the program is ending.
+    if (event->type() == QEvent::Hide && !event->spontaneous() && parentWidget() && watched == parentWidget()->window()
+        && !parentWidget()->window()->isVisible())
+        Abort();
+    return QDialog::eventFilter(watched, event);
+}
+
+void tfrmupmanager::Abort()
+{
+    m_aborted = true;
+    m_abort.abort();
+}
+
+net::Response tfrmupmanager::fetch(net::Request request, net::Hooks hooks)
+{
+    if (m_aborted) {
+        net::Response refused;
+        refused.failure = net::Failure::Aborted;
+        refused.errorText = QStringLiteral("aborted");
+        return refused;
+    }
+    m_abort = hooks.abort;
+    m_fetching = true;
+    const bool cancelWasEnabled = BtnCancel->isEnabled();
+    BtnCancel->setEnabled(true);
+    net::Response response = net::performInEventLoop(request, hooks);
+    BtnCancel->setEnabled(cancelWasEnabled);
+    m_fetching = false;
+    return response;
 }
 
 bool tfrmupmanager::RunCheck()
@@ -455,6 +516,15 @@ bool tfrmupmanager::RunCheck()
     m_slots = {};
     const bool ok = FetchUpdateList(error);
     m_busy = false;
+    if (m_closeAfterFetch) {
+        m_mayClose = true;
+        QDialog::reject();
+        return false;
+    }
+    if (!ok && m_server.listUrl.trimmed().isEmpty()) {
+        ShowErrorPage(error, QString(), m_st.text(QStringLiteral("ST_7")));
+        return false;
+    }
     if (!ok) {
         ShowErrorPage(Format(m_st.text(QStringLiteral("ST_5")), error),
                       Format(m_st.text(QStringLiteral("ST_6")), InstallationSettings.URLderWebsite),
@@ -479,7 +549,7 @@ bool tfrmupmanager::FetchUpdateList(QString &error)
     }
     net::Request request = requestFor(m_server, m_server.listUrl.trimmed());
     request.maxBodyBytes = kListCap;
-    const net::Response list = net::performInEventLoop(request);
+    const net::Response list = fetch(request);
     if (!list.completed() || list.statusCode >= 400) {
         error = m_st.text(QStringLiteral("ST_16")) + failureText(list);
         return false;
@@ -489,7 +559,7 @@ bool tfrmupmanager::FetchUpdateList(QString &error)
     // The list counts only with a valid signature of its exact bytes.
     request.url = m_server.listUrl.trimmed() + QStringLiteral(".sig");
     request.maxBodyBytes = 4096;
-    const net::Response signature = net::performInEventLoop(request);
+    const net::Response signature = fetch(request);
     QString why;
     if (!signature.completed() || signature.statusCode != 200)
         why = failureText(signature);
@@ -516,6 +586,8 @@ bool tfrmupmanager::FetchUpdateList(QString &error)
     installed.knownDistributors = InstallationSettings.Vertriebskennungen;
     installed.languageWord = AktuelleVersionInfo.ProgrammSprache;
     const UpdateListResult result = EvaluateUpdateList(lines, installed);
+    if (result.badDate)
+        showError(Format(m_st.text(QStringLiteral("ST_17")), QStringLiteral("xc880011")));
     if (!result.ok) {
         const QString code = result.errorCode == QLatin1String("xc881")
                                  ? Format(m_st.text(QStringLiteral("ST_23")), result.errorPart + QStringLiteral(" xc881"))
@@ -562,6 +634,15 @@ void tfrmupmanager::FillOutline()
     Memo1->setPlainText(m_slots[size_t(root->child(0)->data(0, Qt::UserRole).toInt() - 1)].Details);
 }
 
+// Only the root's text depends on the language; the user's ticks stay.
+void tfrmupmanager::RelabelOutline()
+{
+    if (OvcOutline1->topLevelItemCount() == 0)
+        return;
+    const QSignalBlocker block(OvcOutline1);
+    OvcOutline1->topLevelItem(0)->setText(0, m_st.text(m_updatesFound ? QStringLiteral("ST_26") : QStringLiteral("ST_25")));
+}
+
 void tfrmupmanager::OutlineChanged(QTreeWidgetItem *item)
 {
     const int slot = item->data(0, Qt::UserRole).toInt();
@@ -606,6 +687,11 @@ void tfrmupmanager::DownloadUpdates()
                       + m_st.text(QStringLiteral("ST_11")) + QStringLiteral("\n\n") + m_st.text(QStringLiteral("ST_7")));
     }
     m_busy = false;
+    if (m_closeAfterFetch) {
+        m_mayClose = true;
+        QDialog::reject();
+        return;
+    }
     Mark(m_downloadSteps[1], true);
     Mark(m_downloadSteps[2], false);
     Mark(m_downloadSteps[2], true);
@@ -646,11 +732,11 @@ bool tfrmupmanager::Download(tupdateinfofelder &slot, const QString &localFile, 
         QMetaObject::invokeMethod(
             qApp, [box, received, total] { if (box) box->progress(received, total); }, Qt::QueuedConnection);
     };
-    net::Request request = requestFor(m_server, url);
+    net::Request request = requestFor(m_server, url, slot.Size);
     request.maxBodyBytes = slot.Size;
     progress.setWindowModality(Qt::WindowModal);
     progress.show();
-    const net::Response response = net::performInEventLoop(request, hooks);
+    const net::Response response = fetch(request, hooks);
     QCoreApplication::processEvents();
     cancelled = progress.cancelled;
     progress.hide();
@@ -658,9 +744,11 @@ bool tfrmupmanager::Download(tupdateinfofelder &slot, const QString &localFile, 
 
     bool ok = false;
     if (cancelled) {
-        lastError = response.errorText.isEmpty() ? m_global.text(QStringLiteral("ID_4")) : response.errorText;
+        net::Response aborted;
+        aborted.failure = net::Failure::Aborted;
+        lastError = net::FailureText(aborted);
     } else if (!response.completed()) {
-        lastError = response.errorText;
+        lastError = net::FailureText(response);
         lastCode = 1901;
     } else if (response.statusCode > 200) {
         lastError = QStringLiteral("%1 %2").arg(response.statusCode).arg(response.reasonPhrase);
@@ -734,11 +822,25 @@ void tfrmupmanager::InstallDatabase(tupdateinfofelder &slot)
     }
     UpdateFolders folders{GlobaleVariablen.ProgrammPfad};
     QString error;
-    if (InstallDatabaseArchive({slot.LocalFile, slot.Size, slot.Sha256}, folders, &error)) {
-        RegistryEintraege.IDVerSD = slot.Version;
+    const QString previous = RegistryEintraege.IDVerSD;
+    UpdateBackup backup;
+    bool installed = SaveVersion(RegistryEintraege.IDVerSD, slot.Version, &error)
+                     && InstallDatabaseArchive({slot.LocalFile, slot.Size, slot.Sha256}, folders, &error, &backup);
+    // The replaced database stays until the new one has opened, and comes
+    // back when it does not.
+    if (installed && m_database && !m_database->OpenDatabase()) {
+        installed = false;
+        error = m_st.text(QStringLiteral("DB_OPEN_ERROR"));
+        QString why;
+        if (!backup.restore(&why))
+            error += QLatin1Char(' ') + why;
+    }
+    if (installed) {
+        backup.discard();
         AktuelleVersionInfo.VersionSD = slot.Version;
         AddSummary(m_st.text(QStringLiteral("ST_49")), false);
     } else {
+        SaveVersion(RegistryEintraege.IDVerSD, previous, nullptr);
         AddSummary(m_st.text(QStringLiteral("ST_51")) + QStringLiteral(" (") + error + QStringLiteral(")\n")
                        + Format(m_st.text(QStringLiteral("ST_52")), QString::fromLatin1(kProgramName),
                                 QDir::toNativeSeparators(slot.LocalFile), QString::fromLatin1(kProgramName)),
@@ -748,14 +850,32 @@ void tfrmupmanager::InstallDatabase(tupdateinfofelder &slot)
         showError(m_st.text(QStringLiteral("DB_OPEN_ERROR")));
 }
 
+// The installed version is written to the settings before the files are
+// swapped in (and written back when the install fails): no crash can leave
+// newer files under an older version, for which an old list would be
+// offered and installed again.
+bool tfrmupmanager::SaveVersion(QString &setting, const QString &version, QString *error)
+{
+    const QString before = setting;
+    setting = version;
+    if (SaveSettings())
+        return true;
+    setting = before;
+    if (error)
+        *error = m_st.text(QStringLiteral("VersionNotSaved"));
+    return false;
+}
+
 void tfrmupmanager::InstallHelp(tupdateinfofelder &slot)
 {
     QString error;
-    if (InstallHelpArchive({slot.LocalFile, slot.Size, slot.Sha256}, UpdateFolders{GlobaleVariablen.ProgrammPfad}, &error)) {
-        RegistryEintraege.IDVerOH = slot.Version;
+    const QString previous = RegistryEintraege.IDVerOH;
+    if (SaveVersion(RegistryEintraege.IDVerOH, slot.Version, &error)
+        && InstallHelpArchive({slot.LocalFile, slot.Size, slot.Sha256}, UpdateFolders{GlobaleVariablen.ProgrammPfad}, &error)) {
         AktuelleVersionInfo.VersionOH = slot.Version;
         AddSummary(m_st.text(QStringLiteral("ST_39")), false);
     } else {
+        SaveVersion(RegistryEintraege.IDVerOH, previous, nullptr);
         AddSummary(m_st.text(QStringLiteral("ST_41")) + QStringLiteral(" (") + error + QStringLiteral(")\n")
                        + Format(m_st.text(QStringLiteral("ST_34")), QString::fromLatin1(kProgramName),
                                 QDir::toNativeSeparators(slot.LocalFile), QString::fromLatin1(kProgramName)),
@@ -766,12 +886,14 @@ void tfrmupmanager::InstallHelp(tupdateinfofelder &slot)
 void tfrmupmanager::InstallDocumentation(tupdateinfofelder &slot)
 {
     QString error;
-    if (InstallDocumentationArchive({slot.LocalFile, slot.Size, slot.Sha256}, UpdateFolders{GlobaleVariablen.ProgrammPfad},
-                                    &error)) {
-        RegistryEintraege.IDVerDK = slot.Version;
+    const QString previous = RegistryEintraege.IDVerDK;
+    if (SaveVersion(RegistryEintraege.IDVerDK, slot.Version, &error)
+        && InstallDocumentationArchive({slot.LocalFile, slot.Size, slot.Sha256}, UpdateFolders{GlobaleVariablen.ProgrammPfad},
+                                       &error)) {
         AktuelleVersionInfo.VersionDK = slot.Version;
         AddSummary(m_st.text(QStringLiteral("ST_59")), false);
     } else {
+        SaveVersion(RegistryEintraege.IDVerDK, previous, nullptr);
         AddSummary(m_st.text(QStringLiteral("ST_61")) + QStringLiteral(" (") + error + QStringLiteral(")\n")
                        + Format(m_st.text(QStringLiteral("ST_34")), QString::fromLatin1(kProgramName),
                                 QDir::toNativeSeparators(slot.LocalFile), QString::fromLatin1(kProgramName)),
@@ -783,7 +905,7 @@ void tfrmupmanager::InstallProgram(tupdateinfofelder &slot)
 {
     // Only a portable copy, whose data root is its own folder, replaces its
     // program file; an installed one is updated through the system's packages.
-    const QString programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString programFolder = ProgramFolder;
     const QString upgrader = programFolder + QStringLiteral("upgrader");
     if (QDir(programFolder) != QDir(GlobaleVariablen.ProgrammPfad) || !QFileInfo(upgrader).isExecutable()) {
         AddSummary(m_st.text(QStringLiteral("NotPortable")), false);
@@ -813,11 +935,18 @@ void tfrmupmanager::InstallProgram(tupdateinfofelder &slot)
 
 bool tfrmupmanager::mayClose()
 {
-    if (m_busy)
+    if (m_busy && !m_fetching)
         return false;
-    if (m_mayClose)
+    if (m_mayClose && !m_busy)
         return true;
-    return askUser(MsgType::Confirmation, m_st.text(QStringLiteral("ST_70")), MsgYes | MsgNo) == MsgYes;
+    if (askUser(MsgType::Confirmation, m_st.text(QStringLiteral("ST_70")), MsgYes | MsgNo) != MsgYes)
+        return false;
+    if (!m_busy)
+        return true;
+    // The transfer ends at once; the wizard closes when its caller is back.
+    m_closeAfterFetch = true;
+    Abort();
+    return false;
 }
 
 void tfrmupmanager::closeEvent(QCloseEvent *event)

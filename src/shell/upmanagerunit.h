@@ -29,7 +29,8 @@ struct UpdateServer {
     QString password;
     QString publicKey;
     net::Proxy proxy;
-    int timeoutMs = 60000;
+    int timeoutMs = 60000;  // longest silence of the server, and longest time for the list
+    int minBytesPerSecond = 4096; // a download may take its size at this rate on top of timeoutMs
 };
 
 // From the installation settings and the proxy settings.
@@ -44,12 +45,17 @@ class tfrmupmanager : public QDialog, public TfrmVT
 public:
     explicit tfrmupmanager(tdatenmodul *database, QWidget *parent = nullptr);
 
-    // The check of page 2 without showing the window.
+    // The check of page 2 without showing the window. It ends at once when
+    // the parent window is closed meanwhile (the main window's Exit).
     bool CheckForUpdates();
+    // Ends any running transfer and refuses further ones.
+    void Abort();
 
     void SetServer(const UpdateServer &server) { m_server = server; }
     // Starts the upgrader; by default a detached process. Tests replace it.
     std::function<bool(const QString &program, const QStringList &arguments, const QString &folder)> StartUpgrader;
+    // The folder of the running program and its upgrader. Tests replace it.
+    QString ProgramFolder;
 
     int CurrentPage() const { return m_page; }
     bool UpdatesFound() const { return m_updatesFound; }
@@ -68,6 +74,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 
@@ -98,6 +105,9 @@ private:
     void InstallProgram(tupdateinfofelder &slot);
     void InstallSetup(tupdateinfofelder &slot);
     bool mayClose();
+    net::Response fetch(net::Request request, net::Hooks hooks = {});
+    bool SaveVersion(QString &setting, const QString &version, QString *error);
+    void RelabelOutline();
 
     tdatenmodul *m_database;
     UpdateServer m_server;
@@ -115,6 +125,10 @@ private:
     bool m_mayClose = false;
     bool m_installError = false;
     bool m_busy = false;
+    bool m_fetching = false;      // a transfer runs; Cancel may end it
+    bool m_closeAfterFetch = false;
+    bool m_aborted = false;
+    net::AbortToken m_abort;
     QString m_summary;
     UpdateSlots m_slots;
 };

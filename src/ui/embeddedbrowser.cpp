@@ -3,28 +3,18 @@
 #include "common/globvars.h"
 #include "common/net/proxysettings.h"
 
-#include <QAuthenticator>
+#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLibrary>
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineCertificateError>
-#include <QWebEngineDownloadRequest>
-#include <QWebEngineFileSystemAccessRequest>
-#include <QWebEngineFullScreenRequest>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineRegisterProtocolHandlerRequest>
-#include <QWebEngineScript>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineView>
 
 namespace vt {
 
@@ -43,51 +33,38 @@ void applySettingsProxy()
         QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, quint16(proxy.port), proxy.user, proxy.password));
 }
 
-} // namespace
-
-// Local files reach a page only as the resources of a local text it shows,
-// from that text's folder and below; a page can never read them as data
-// (fetch, XMLHttpRequest) or open them.
-class TEmbeddedBrowser::FileGuard : public QWebEngineUrlRequestInterceptor
+// The web engine's module, loaded once with the first browser: beside the
+// program in a build tree's "lib/veltrane", or where the tests name it.
+CreateBrowserBackendFunction browserFactory(QString *error)
 {
-public:
-    FileGuard(TEmbeddedBrowser *owner) : QWebEngineUrlRequestInterceptor(owner), m_owner(owner) {}
-    QString Root; // canonical, ending in "/"; empty: no local file at all
-
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override
-    {
-        const QUrl url = info.requestUrl();
-        if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
-            return;
-        if (!Allowed(url, info.resourceType())) {
-            info.block(true);
-            m_owner->refuse(QStringLiteral("file"), url.toString());
-        }
-    }
-
-private:
-    bool Allowed(const QUrl &url, QWebEngineUrlRequestInfo::ResourceType type) const
-    {
-        switch (type) {
-        case QWebEngineUrlRequestInfo::ResourceTypeImage:
-        case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
-        case QWebEngineUrlRequestInfo::ResourceTypeScript:
-        case QWebEngineUrlRequestInfo::ResourceTypeFontResource:
-        case QWebEngineUrlRequestInfo::ResourceTypeMedia:
-        case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+    static CreateBrowserBackendFunction factory = nullptr;
+    static QString why;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        QStringList folders;
+        const QString named = qEnvironmentVariable("VT_BROWSER_MODULE_DIR");
+        if (!named.isEmpty())
+            folders << named;
+        folders << QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/veltrane");
+        for (const QString &folder : std::as_const(folders)) {
+            const QString path = QDir(folder).absoluteFilePath(QStringLiteral("libvt_browser.so"));
+            if (!QFileInfo::exists(path))
+                continue;
+            QLibrary module(path);
+            factory = reinterpret_cast<CreateBrowserBackendFunction>(module.resolve(kCreateBrowserBackendSymbol));
+            why = module.errorString();
             break;
-        default:
-            return false;
         }
-        if (Root.isEmpty() || !url.host().isEmpty())
-            return false;
-        // Canonical: neither ".." nor a link leads out of the folder.
-        const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
-        return !path.isEmpty() && path.startsWith(Root);
+        if (!factory && why.isEmpty())
+            why = QStringLiteral("libvt_browser.so not found in %1").arg(folders.join(QStringLiteral(", ")));
     }
+    if (!factory && error)
+        *error = why;
+    return factory;
+}
 
-    TEmbeddedBrowser *m_owner;
-};
+} // namespace
 
 struct TEmbeddedBrowser::Wait {
     QEventLoop loop;
@@ -103,155 +80,77 @@ struct TEmbeddedBrowser::Wait {
     }
 };
 
-class TEmbeddedBrowser::LockedPage : public QWebEnginePage
-{
-public:
-    LockedPage(QWebEngineProfile *profile, TEmbeddedBrowser *owner)
-        : QWebEnginePage(profile, owner)
-        , m_owner(owner)
-    {
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
-    {
-        if (!isMainFrame) {
-            // Frames may show what the web shows, never local files.
-            if (url.isLocalFile() || url.scheme() == QLatin1String("file")) {
-                m_owner->refuse(QStringLiteral("navigation"), url.toString());
-                return false;
-            }
-            return true;
-        }
-        // ShowText's own document arrives as a data address, once.
-        if (m_owner->m_textNavigation && url.scheme() == QLatin1String("data")) {
-            m_owner->m_textNavigation = false;
-            return true;
-        }
-        if (!IsAllowedAddress(url)) {
-            m_owner->refuse(QStringLiteral("navigation"), url.toString());
-            emit m_owner->navigationRefused(url);
-            return false;
-        }
-        m_owner->m_textNavigation = false;
-        m_owner->m_pendingText.clear();
-        // The page that comes has no folder of its own; the engine's local
-        // content switches stay, since changing them now would refuse this
-        // very navigation from a local text.
-        m_owner->m_fileGuard->Root.clear();
-        emit m_owner->navigationStarting(url);
-        return true;
-    }
-    QWebEnginePage *createWindow(WebWindowType) override
-    {
-        m_owner->refuse(QStringLiteral("window"), QString());
-        return nullptr;
-    }
-    QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override
-    {
-        m_owner->refuse(QStringLiteral("files"), QString());
-        return {};
-    }
-    void javaScriptAlert(const QUrl &, const QString &msg) override { emit m_owner->pageMessage(msg); }
-    bool javaScriptConfirm(const QUrl &, const QString &msg) override
-    {
-        emit m_owner->pageMessage(msg);
-        return false;
-    }
-    bool javaScriptPrompt(const QUrl &, const QString &msg, const QString &, QString *) override
-    {
-        emit m_owner->pageMessage(msg);
-        return false;
-    }
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
-
-private:
-    TEmbeddedBrowser *m_owner;
-};
-
 TEmbeddedBrowser::TEmbeddedBrowser(QWidget *parent)
     : QWidget(parent)
-    , m_profile(new QWebEngineProfile(this)) // no storage name: off the record
-    , m_fileGuard(new FileGuard(this))
 {
-    m_profile->setUrlRequestInterceptor(m_fileGuard);
-    applySettingsProxy();
-    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    QWebEngineSettings *s = m_profile->settings();
-    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
-    s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
-    s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
-    s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
-    connect(m_profile, &QWebEngineProfile::downloadRequested, this, [this](QWebEngineDownloadRequest *download) {
-        download->cancel();
-        refuse(QStringLiteral("download"), download->url().toString());
-    });
-
-    m_page = new LockedPage(m_profile, this);
-    m_view = new QWebEngineView(this);
-    m_view->setPage(m_page);
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
-
-    connect(m_page, &QWebEnginePage::featurePermissionRequested, this,
-            [this](const QUrl &origin, QWebEnginePage::Feature feature) {
-                m_page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
-                refuse(QStringLiteral("permission"), origin.toString());
-            });
-    connect(m_page, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest request) {
-        request.reject();
-        refuse(QStringLiteral("fullscreen"), QString());
-    });
-    connect(m_page, &QWebEnginePage::fileSystemAccessRequested, this,
-            [this](QWebEngineFileSystemAccessRequest request) {
-                request.reject();
-                refuse(QStringLiteral("filesystem"), QString());
-            });
-    connect(m_page, &QWebEnginePage::registerProtocolHandlerRequested, this,
-            [this](QWebEngineRegisterProtocolHandlerRequest request) {
-                request.reject();
-                refuse(QStringLiteral("protocolhandler"), request.scheme());
-            });
-    connect(m_page, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError &error) {
-        QWebEngineCertificateError e = error;
-        e.rejectCertificate();
-        refuse(QStringLiteral("certificate"), error.url().toString());
-    });
-    connect(m_page, &QWebEnginePage::authenticationRequired, this, [this](const QUrl &url, QAuthenticator *auth) {
-        // No credentials are sent on a page's behalf.
-        *auth = QAuthenticator();
-        refuse(QStringLiteral("authentication"), url.toString());
-    });
-    connect(m_page, &QWebEnginePage::proxyAuthenticationRequired, this,
-            [](const QUrl &, QAuthenticator *auth, const QString &) {
-                const net::Proxy proxy = net::netProxyFromSettings();
-                auth->setUser(proxy.user);
-                auth->setPassword(proxy.password);
-            });
-    connect(m_page, &QWebEnginePage::urlChanged, this, &TEmbeddedBrowser::urlChanged);
-    connect(m_page, &QWebEnginePage::loadProgress, this, &TEmbeddedBrowser::loadProgress);
-    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        const bool statusDomain = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
-        loadingChanged(int(info.status()), statusDomain ? info.errorCode() : 0, info.isErrorPage(),
-                       info.errorString());
-    });
+    QString error;
+    if (const CreateBrowserBackendFunction create = browserFactory(&error)) {
+        applySettingsProxy();
+        m_engine = create(this, this);
+        m_engine->View()->setParent(this);
+        layout->addWidget(m_engine->View());
+    } else {
+        qWarning("Embedded browser: %s", qPrintable(error));
+        auto *missing = new QLabel(error, this);
+        missing->setWordWrap(true);
+        layout->addWidget(missing);
+    }
 }
 
 TEmbeddedBrowser::~TEmbeddedBrowser()
 {
     endWaits(WaitEnd::Aborted);
-    // The page must go before its profile.
-    delete m_view;
-    delete m_page;
-    delete m_profile;
+    delete m_engine;
+}
+
+bool TEmbeddedBrowser::AcceptNavigation(const QUrl &url, bool isMainFrame)
+{
+    if (!isMainFrame) {
+        // Frames may show what the web shows, never local files.
+        if (url.isLocalFile() || url.scheme() == QLatin1String("file")) {
+            refuse(QStringLiteral("navigation"), url.toString());
+            return false;
+        }
+        return true;
+    }
+    // ShowText's own document arrives as a data address, once.
+    if (m_textNavigation && url.scheme() == QLatin1String("data")) {
+        m_textNavigation = false;
+        return true;
+    }
+    if (!IsAllowedAddress(url)) {
+        refuse(QStringLiteral("navigation"), url.toString());
+        emit navigationRefused(url);
+        return false;
+    }
+    m_textNavigation = false;
+    m_pendingText.clear();
+    // The page that comes has no folder of its own; the engine's local
+    // content switches stay, since changing them now would refuse this very
+    // navigation from a local text.
+    m_localRoot.clear();
+    emit navigationStarting(url);
+    return true;
+}
+
+// Local files reach a page only as the resources of a local text it shows,
+// from that text's folder and below.
+bool TEmbeddedBrowser::AllowLocalFile(const QUrl &url, bool resource)
+{
+    if (!resource || m_localRoot.isEmpty() || !url.host().isEmpty())
+        return false;
+    // Canonical: neither ".." nor a link leads out of the folder.
+    const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
+    return !path.isEmpty() && path.startsWith(m_localRoot);
+}
+
+void TEmbeddedBrowser::ProxyCredentials(QString *user, QString *password)
+{
+    const net::Proxy proxy = net::netProxyFromSettings();
+    *user = proxy.user;
+    *password = proxy.password;
 }
 
 bool TEmbeddedBrowser::IsAllowedAddress(const QUrl &url)
@@ -285,10 +184,12 @@ bool TEmbeddedBrowser::Navigate(const QUrl &url)
         emit navigationRefused(url);
         return false;
     }
+    if (!m_engine)
+        return false;
     applySettingsProxy();
     m_pendingText.clear();
     SetLocalRoot(QString());
-    m_page->load(url);
+    m_engine->Load(url);
     return true;
 }
 
@@ -299,6 +200,8 @@ bool TEmbeddedBrowser::ShowText(const QString &html, const QUrl &baseUrl)
         emit navigationRefused(baseUrl);
         return false;
     }
+    if (!m_engine)
+        return false;
     applySettingsProxy();
     SetLocalRoot(baseUrl.isLocalFile() ? QFileInfo(baseUrl.toLocalFile()).absolutePath() : QString());
     m_textNavigation = true;
@@ -307,44 +210,41 @@ bool TEmbeddedBrowser::ShowText(const QString &html, const QUrl &baseUrl)
     constexpr qsizetype kAddressLimit = 1500 * 1024;
     if (html.toUtf8().size() * 3 < kAddressLimit) {
         m_pendingText.clear();
-        m_page->setHtml(html, baseUrl);
+        m_engine->SetHtml(html, baseUrl);
     } else {
         m_pendingText = html;
-        m_page->setHtml(QString(), baseUrl);
+        m_engine->SetHtml(QString(), baseUrl);
     }
     return true;
 }
 
 QString TEmbeddedBrowser::LocalRoot() const
 {
-    return m_fileGuard->Root;
+    return m_localRoot;
 }
 
 void TEmbeddedBrowser::SetLocalRoot(const QString &folder)
 {
     const QString canonical = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
-    m_fileGuard->Root = canonical.isEmpty() ? QString() : canonical.endsWith(u'/') ? canonical : canonical + u'/';
+    m_localRoot = canonical.isEmpty() ? QString() : canonical.endsWith(u'/') ? canonical : canonical + u'/';
     // The engine's own check would block even the folder's pictures; the
-    // guard above decides instead.
-    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, !m_fileGuard->Root.isEmpty());
-    // A local text may show web pictures and lead to web pages like any page.
-    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, !m_fileGuard->Root.isEmpty());
+    // guard decides instead. A local text may show web pictures and lead to
+    // web pages like any page.
+    if (m_engine)
+        m_engine->AllowLocalContent(!m_localRoot.isEmpty());
 }
 
 QUrl TEmbeddedBrowser::Url() const
 {
-    return m_page->url();
-}
-
-QWebEnginePage *TEmbeddedBrowser::Page() const
-{
-    return m_page;
+    return m_engine ? m_engine->Url() : QUrl();
 }
 
 QPoint TEmbeddedBrowser::PagePoint(const QPoint &widgetPoint) const
 {
-    const QPoint inView = m_view->mapFrom(this, widgetPoint);
-    const qreal zoom = m_page->zoomFactor() > 0 ? m_page->zoomFactor() : 1.0;
+    if (!m_engine)
+        return widgetPoint;
+    const QPoint inView = m_engine->View()->mapFrom(this, widgetPoint);
+    const qreal zoom = m_engine->ZoomFactor() > 0 ? m_engine->ZoomFactor() : 1.0;
     return QPoint(int(inView.x() / zoom), int(inView.y() / zoom));
 }
 
@@ -381,6 +281,8 @@ TEmbeddedBrowser::LoadResult TEmbeddedBrowser::Load(const QUrl &url, int timeout
 bool TEmbeddedBrowser::CallScript(const QString &function, const QJsonValue &argument, QVariant *result,
                                   int timeoutMs)
 {
+    if (!m_engine)
+        return false;
     Wait wait;
     m_waits.append(&wait);
     QPointer<TEmbeddedBrowser> self(this);
@@ -388,13 +290,12 @@ bool TEmbeddedBrowser::CallScript(const QString &function, const QJsonValue &arg
     // the wait then.
     auto answer = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
     auto waiting = std::make_shared<Wait *>(&wait);
-    m_page->runJavaScript(ScriptCallText(function, argument), QWebEngineScript::ApplicationWorld,
-                          [answer, waiting](const QVariant &value) {
-                              answer->first = true;
-                              answer->second = value;
-                              if (*waiting)
-                                  (*waiting)->finish(WaitEnd::Loaded);
-                          });
+    m_engine->RunScript(ScriptCallText(function, argument), [answer, waiting](const QVariant &value) {
+        answer->first = true;
+        answer->second = value;
+        if (*waiting)
+            (*waiting)->finish(WaitEnd::Loaded);
+    });
     if (!answer->first) {
         QTimer::singleShot(qMax(0, timeoutMs), &wait.loop, [&wait] { wait.finish(WaitEnd::TimedOut); });
         wait.loop.exec();
@@ -412,7 +313,8 @@ bool TEmbeddedBrowser::CallScript(const QString &function, const QJsonValue &arg
 
 void TEmbeddedBrowser::Stop()
 {
-    m_page->triggerAction(QWebEnginePage::Stop);
+    if (m_engine)
+        m_engine->Stop();
     endWaits(WaitEnd::Stopped);
 }
 
@@ -428,30 +330,30 @@ void TEmbeddedBrowser::refuse(const QString &what, const QString &detail)
     emit refused(what, detail);
 }
 
-void TEmbeddedBrowser::loadingChanged(int status, int httpStatus, bool errorPage, const QString &error)
+void TEmbeddedBrowser::PageLoadingChanged(PageLoad status, int httpStatus, bool errorPage, const QString &error)
 {
-    switch (QWebEngineLoadingInfo::LoadStatus(status)) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
+    switch (status) {
+    case PageLoad::Started:
         ++m_loadSerial;
         m_loading = true;
         emit loadStarted();
         return;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
+    case PageLoad::Succeeded:
         m_lastLoad = {httpStatus >= 400 || errorPage ? WaitEnd::Failed : WaitEnd::Loaded,
                       httpStatus > 0 ? httpStatus : 200, error};
         if (!m_pendingText.isEmpty()) {
             // Written as data through the application world: nothing of the
             // text is ever read as script source of ours.
-            m_page->runJavaScript(ScriptCallText(QStringLiteral("function(t){document.open();document.write(t);"
-                                                                "document.close();return true;}"),
-                                                 std::exchange(m_pendingText, QString())),
-                                  QWebEngineScript::ApplicationWorld);
+            m_engine->RunScript(ScriptCallText(QStringLiteral("function(t){document.open();document.write(t);"
+                                                              "document.close();return true;}"),
+                                               std::exchange(m_pendingText, QString())),
+                                {});
         }
         break;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
+    case PageLoad::Stopped:
         m_lastLoad = {WaitEnd::Stopped, httpStatus, error};
         break;
-    case QWebEngineLoadingInfo::LoadFailedStatus:
+    case PageLoad::Failed:
         m_lastLoad = {WaitEnd::Failed, httpStatus, error};
         break;
     }

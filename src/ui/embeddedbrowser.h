@@ -1,14 +1,12 @@
 #pragma once
 
+#include "ui/browserbackend.h"
+
 #include <QJsonValue>
 #include <QList>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
-
-class QWebEngineProfile;
-class QWebEngineView;
-class QWebEnginePage;
 
 namespace vt {
 
@@ -22,7 +20,11 @@ namespace vt {
 // script run in the application world, whose argument goes in as JSON; every
 // wait ends at its time-out, at Stop, or when the browser goes away, and the
 // event loop keeps running meanwhile.
-class TEmbeddedBrowser : public QWidget
+//
+// The web engine itself is loaded with the first browser (see
+// ui/browserbackend.h); when it cannot be loaded the widget shows why, and
+// every load fails.
+class TEmbeddedBrowser : public QWidget, private BrowserEvents
 {
     Q_OBJECT
 public:
@@ -78,8 +80,8 @@ public:
     // The result of the last top-level load that ended.
     LoadResult LastLoad() const { return m_lastLoad; }
 
-    QWebEngineView *View() const { return m_view; }
-    QWebEnginePage *Page() const;
+    // Whether the web engine could be loaded.
+    bool HasEngine() const { return m_engine != nullptr; }
     // Where a point of this widget lies in the page's CSS pixels.
     QPoint PagePoint(const QPoint &widgetPoint) const;
 
@@ -101,18 +103,22 @@ signals:
     void pageMessage(const QString &text);
 
 private:
-    class LockedPage;
-    class FileGuard;
     struct Wait;
+    bool AcceptNavigation(const QUrl &url, bool isMainFrame) override;
+    bool AllowLocalFile(const QUrl &url, bool resource) override;
+    void Refuse(const QString &what, const QString &detail) override { refuse(what, detail); }
+    void PageMessage(const QString &text) override { emit pageMessage(text); }
+    void PageUrlChanged(const QUrl &url) override { emit urlChanged(url); }
+    void PageLoadProgress(int percent) override { emit loadProgress(percent); }
+    void PageLoadingChanged(PageLoad status, int httpStatus, bool errorPage, const QString &error) override;
+    void ProxyCredentials(QString *user, QString *password) override;
     void refuse(const QString &what, const QString &detail);
-    void loadingChanged(int status, int httpStatus, bool errorPage, const QString &error);
     void endWaits(WaitEnd end);
     void SetLocalRoot(const QString &folder);
 
-    QWebEngineProfile *m_profile;
-    LockedPage *m_page;
-    FileGuard *m_fileGuard;
-    QWebEngineView *m_view;
+    BrowserBackend *m_engine = nullptr;
+    // Local files a shown text may load: canonical, ending in "/"; empty: none.
+    QString m_localRoot;
     // Set by ShowText until its own document's navigation has gone ahead.
     bool m_textNavigation = false;
     // A text too long for a document address, written into the page once

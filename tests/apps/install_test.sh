@@ -10,7 +10,7 @@ trap cleanup EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/orvanta bin/vendrel bin/upgrader share/applications/orvanta.desktop share/applications/vendrel.desktop share/icons/hicolor/scalable/apps/veltrane.svg \
-         share/veltrane/dtd/LICENSE.txt; do
+         share/veltrane/dtd/LICENSE.txt lib/veltrane/libvt_browser.so; do
   [[ -e "$prefix/$f" ]] || { echo "not installed: $f"; exit 1; }
 done
 if command -v desktop-file-validate >/dev/null; then

@@ -3,6 +3,7 @@
 #include "common/settingsstore.h"
 #include "support/tempdataroot.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -186,6 +187,41 @@ TEST(Settings, SetupSectionOverridesBuiltInValuesAndStays)
     ASSERT_TRUE(SaveSettings());
     EXPECT_TRUE(readFile(SettingsFilePath()).startsWith("[Setup]\nUpdateUser=someone\n"));
     InstallationSettings = saved;
+}
+
+TEST(Settings, SetupOnlyFileIsTheAdministratorsAndAccepted)
+{
+    test::TempDataRoot root;
+    const TInstallationSettings saved = InstallationSettings;
+    writeFile(SettingsFilePath(), "[Setup]\r\nUpdateListURL=https://updates.test/v/INFOVEL.DAT\r\nUpdatePublicKey=ab12\r\n");
+    RegistryEintraege.IDGlobAnzThreads = 9;
+    EXPECT_TRUE(LoadSettings());
+    EXPECT_EQ(RegistryEintraege.IDGlobAnzThreads, 5); // "Sdt" missing: its defaults
+    EXPECT_EQ(InstallationSettings.UpdateListeURL, QStringLiteral("https://updates.test/v/INFOVEL.DAT"));
+    EXPECT_EQ(InstallationSettings.UpdatePublicKey, QStringLiteral("ab12"));
+    InstallationSettings = saved;
+}
+
+TEST(Settings, StaleTemporariesOfAKilledSaveAreRemovedAtTheNextLoad)
+{
+    test::TempDataRoot root;
+    const QString stale = SettingsFilePath() + QStringLiteral(".aB3xY9");
+    const QString fresh = SettingsFilePath() + QStringLiteral(".Qw7Rt2"); // maybe another program's save in progress
+    const QString other = SettingsFilePath() + QStringLiteral(".backup");
+    for (const QString &path : {stale, fresh, other})
+        writeFile(path, "[Sdt]\n");
+    QFile f(stale);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    f.close();
+    QFile o(other);
+    ASSERT_TRUE(o.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(o.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    o.close();
+    EXPECT_TRUE(LoadSettings());
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(fresh));
+    EXPECT_TRUE(QFile::exists(other)); // not a temporary of ours
 }
 
 TEST(Settings, LanguageIndex)

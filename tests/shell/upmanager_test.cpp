@@ -5,6 +5,7 @@
 #include "shell/engine/singleinstance.h"
 
 #include "common/globvars.h"
+#include "common/settingsstore.h"
 #include "common/stringtable.h"
 #include "data/datenmodul.h"
 #include "support/loopbackserver.h"
@@ -27,7 +28,10 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QElapsedTimer>
+#include <QProgressBar>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -108,6 +112,19 @@ protected:
         s.timeoutMs = timeoutMs;
         window.SetServer(s);
     }
+
+    // Next until the wizard stops moving (done, the error page or a stop on the way).
+    static void runToEnd(tfrmupmanager &window)
+    {
+        for (int i = 0; i < 6 && window.isVisible() && window.CurrentPage() < 6; ++i) {
+            const int page = window.CurrentPage();
+            window.BtnWeiter->click();
+            if (window.CurrentPage() == page)
+                break;
+        }
+    }
+
+    QString netText(const char *id) const { return StringTable(QStringLiteral("net")).text(QLatin1String(id)); }
 
     // The first service's name in the installed database (read beside the
     // module, which holds it exclusively).
@@ -251,6 +268,281 @@ TEST_F(UpdateManager, CancelStopsAHangingDownloadAndEmptyKeyRefusesEverything)
     s.listUrl = server.url(QStringLiteral("/v/INFOVEL.DAT"));
     unkeyed.SetServer(s);
     EXPECT_FALSE(unkeyed.CheckForUpdates());
+}
+
+TEST_F(UpdateManager, InstalledVersionOutlivesACrashSoAReplayedListIsNotOffered)
+{
+    {
+        tfrmupmanager window(&database);
+        configure(window);
+        window.show();
+        runToEnd(window);
+        ASSERT_EQ(window.CurrentPage(), 6) << window.Summary().toStdString();
+        window.hide();
+    }
+    // Killed now: no normal exit saves the settings. The next start reads them.
+    SetDefaultSettings();
+    ASSERT_TRUE(LoadSettings());
+    EXPECT_EQ(RegistryEintraege.IDVerSD, QStringLiteral("3.0.1.0"));
+    AktuelleVersionInfo.VersionSD = RegistryEintraege.IDVerSD;
+    tfrmupmanager again(&database);
+    configure(again);
+    EXPECT_FALSE(again.CheckForUpdates()); // the same, validly signed list
+    EXPECT_EQ(serviceOne(), QStringLiteral("Omega"));
+    RegistryEintraege.IDVerSD = QString::fromLatin1(kBuiltInVersionSD);
+}
+
+TEST_F(UpdateManager, DatabaseThatDoesNotOpenIsPutBackWithItsVersion)
+{
+    // Every table and column is there, but the program cannot open it (it
+    // guards its tables with triggers, which a view does not take).
+    const QString made = root.filePath(QStringLiteral("made/"));
+    test::makeServiceDatabase(made, QString::fromLatin1(test::kFixtureServices),
+                              {QStringLiteral("DROP TABLE dbc"),
+                               QStringLiteral("CREATE VIEW dbc AS SELECT 1 AS KategorieID, 1 AS EngineID, "
+                                              "1 AS KategorieNRInZembrat, '' AS KategorieInEngine")});
+    zip = test::makeZip({{QStringLiteral("services.db"), fileBytes(made + QStringLiteral("services.db"))}});
+    QDir(made).removeRecursively();
+    serve(test::updateLine(QStringLiteral("DATENBANK"), QStringLiteral("3.0.1.0"), QStringLiteral("3.0.0.0"),
+                           QStringLiteral("DB/DB.ZIP"), zip));
+    server.setReply("/v/DB/DB.ZIP", test::ServerReply::text(200, "OK", zip));
+
+    tfrmupmanager window(&database);
+    configure(window);
+    window.show();
+    runToEnd(window);
+    ASSERT_EQ(window.CurrentPage(), 6);
+    EXPECT_TRUE(window.Summary().startsWith(st.text(QStringLiteral("ST_51")))) << window.Summary().toStdString();
+    EXPECT_TRUE(database.IsOpen());
+    EXPECT_EQ(serviceOne(), QStringLiteral("Alpha"));
+    EXPECT_EQ(RegistryEintraege.IDVerSD, QStringLiteral("3.0.0.0"));
+    SetDefaultSettings();
+    ASSERT_TRUE(LoadSettings());
+    EXPECT_EQ(RegistryEintraege.IDVerSD, QStringLiteral("3.0.0.0"));
+    EXPECT_TRUE(QDir(root.filePath(QStringLiteral("Updates"))).isEmpty());
+}
+
+TEST_F(UpdateManager, DrippingListServerMeetsTheDeadlineCancelAndExit)
+{
+    // A byte every 100 ms: the list would take about half a minute.
+    auto drip = test::ServerReply::text(200, "OK", test::cipheredList({test::updateLine(
+        QStringLiteral("DATENBANK"), QStringLiteral("3.0.1.0"), QStringLiteral("3.0.0.0"), QStringLiteral("DB/DB.ZIP"), zip)}));
+    drip.dripBytes = 1;
+    drip.dripIntervalMs = 100;
+    server.setReply("/v/INFOVEL.DAT", drip);
+    QElapsedTimer clock;
+
+    // The deadline ends the fetch although the server never falls silent.
+    {
+        tfrmupmanager window(&database);
+        configure(window, 1000);
+        window.show();
+        clock.start();
+        window.BtnWeiter->click();
+        EXPECT_LT(clock.elapsed(), 15000);
+        ASSERT_EQ(window.CurrentPage(), 7);
+        EXPECT_TRUE(window.MemoFehler[0]->toPlainText().contains(netText("TimedOut")))
+            << window.MemoFehler[0]->toPlainText().toStdString();
+    }
+    // Cancel works while the list is fetched, and asks first.
+    {
+        tfrmupmanager window(&database);
+        configure(window, 60000);
+        window.show();
+        // Cancel as soon as the list is being fetched (after the step marks).
+        bool clicked = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!clicked && window.BtnCancel->isEnabled() && !window.BtnWeiter->isEnabled()) {
+                clicked = true;
+                window.BtnCancel->click();
+            }
+        });
+        poll.start(50);
+        messages.clear();
+        messages.answers << MsgYes;
+        clock.start();
+        window.BtnWeiter->click();
+        EXPECT_LT(clock.elapsed(), 15000);
+        EXPECT_TRUE(clicked);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.result(), QDialog::Rejected);
+        EXPECT_TRUE(messages.texts.contains(st.text(QStringLiteral("ST_70"))));
+    }
+    // The check at start ends when its window is closed (File > Exit).
+    {
+        QWidget mainWindow;
+        mainWindow.show();
+        tfrmupmanager window(&database, &mainWindow);
+        configure(window, 60000);
+        QTimer::singleShot(400, &mainWindow, [&] { mainWindow.close(); });
+        clock.start();
+        EXPECT_FALSE(window.CheckForUpdates());
+        EXPECT_LT(clock.elapsed(), 15000);
+    }
+}
+
+TEST_F(UpdateManager, WithoutAnAddressNothingIsSent)
+{
+    ASSERT_TRUE(TInstallationSettings().UpdateListeURL.isEmpty()); // no built-in server
+    const TInstallationSettings saved = InstallationSettings;
+    InstallationSettings = TInstallationSettings();
+    tfrmupmanager window(&database);
+    window.show();
+    window.BtnWeiter->click();
+    EXPECT_EQ(window.CurrentPage(), 7);
+    EXPECT_EQ(window.MemoFehler[0]->toPlainText(), st.text(QStringLiteral("ST_13")));
+    EXPECT_TRUE(server.requests().isEmpty());
+    InstallationSettings = saved;
+}
+
+TEST_F(UpdateManager, ChoicesSurviveAMinimiseAndALanguageSwitch)
+{
+    tfrmupmanager window(&database);
+    configure(window);
+    window.show();
+    window.BtnWeiter->click();
+    window.BtnWeiter->click();
+    ASSERT_EQ(window.CurrentPage(), 3);
+    QTreeWidgetItem *update = window.OvcOutline1->topLevelItem(0)->child(0);
+    update->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(window.BtnWeiter->text(), st.text(QStringLiteral("ST_3"))); // nothing ticked: "&Exit"
+
+    // Restored from a minimise: the system's show event starts nothing anew.
+    QShowEvent restored;
+    QSpontaneKeyEvent::setSpontaneous(&restored);
+    qApp->notify(&window, &restored); // sendEvent would clear the flag
+    EXPECT_EQ(window.CurrentPage(), 3);
+
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    EXPECT_EQ(window.OvcOutline1->topLevelItem(0)->child(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(window.OvcOutline1->topLevelItem(0)->text(0), QStringLiteral("Verfügbare Updates"));
+    EXPECT_EQ(window.BtnWeiter->text(), QStringLiteral("&Beenden"));
+    test::saveScreenshot(&window, QStringLiteral("update-manager-choose-de"));
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    window.BtnWeiter->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(QDir(root.filePath(QStringLiteral("Updates"))).isEmpty() || !QDir(root.filePath(QStringLiteral("Updates"))).exists());
+}
+
+TEST_F(UpdateManager, FitsTheSmallestScreen)
+{
+    for (const int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        tfrmupmanager window(&database);
+        configure(window);
+        window.show();
+        for (int page = 1; page <= 3; ++page) {
+            EXPECT_LE(window.frameGeometry().width(), 800) << language << " page " << page;
+            EXPECT_LE(window.frameGeometry().height(), 600) << language << " page " << page;
+            EXPECT_EQ(window.size(), QSize(596, 359)) << language << " page " << page;
+            test::saveScreenshot(&window, QStringLiteral("update-manager-page%1-%2").arg(page).arg(language));
+            if (page < 3)
+                window.BtnWeiter->click();
+        }
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
+TEST_F(UpdateManager, DownloadsWithoutLengthAndFailingOnes)
+{
+    // No length announced: the counts show, the bar stays.
+    auto noLength = test::ServerReply::text(200, "OK", zip);
+    noLength.contentLength = false;
+    noLength.dripBytes = int(zip.size() / 4) + 1;
+    noLength.dripIntervalMs = 100;
+    server.setReply("/v/DB/DB.ZIP", noLength);
+    {
+        tfrmupmanager window(&database);
+        configure(window);
+        window.show();
+        QString shown;
+        int bar = -1;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QDialog *box : window.findChildren<QDialog *>())
+                if (box->isVisible())
+                    for (QLabel *label : box->findChildren<QLabel *>())
+                        if (label->text().contains(QStringLiteral("bytes received")))
+                            shown = label->text();
+            for (QProgressBar *b : window.findChildren<QProgressBar *>())
+                bar = std::max(bar, b->value());
+        });
+        watch.start(20);
+        runToEnd(window);
+        EXPECT_EQ(window.CurrentPage(), 6);
+        EXPECT_TRUE(shown.endsWith(QStringLiteral(" of 0 bytes received."))) << shown.toStdString();
+        EXPECT_LE(bar, 0);
+    }
+    // A 404: error 1900 with the status and reason.
+    AktuelleVersionInfo.VersionSD = QStringLiteral("3.0.0.0");
+    script();
+    server.setReply("/v/DB/DB.ZIP", test::ServerReply::text(404, "Not Found", ""));
+    messages.clear();
+    tfrmupmanager window(&database);
+    configure(window);
+    window.show();
+    runToEnd(window);
+    EXPECT_EQ(window.CurrentPage(), 4);
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_TRUE(messages.texts.last().contains(QStringLiteral("1900, 404 Not Found"))) << messages.texts.last().toStdString();
+    RegistryEintraege.IDVerSD = QString::fromLatin1(kBuiltInVersionSD);
+}
+
+TEST_F(UpdateManager, ProgramAndDocumentationUpdatesThroughTheWizard)
+{
+    const QByteArray program = test::makeZip({{QStringLiteral("orvanta"), "#!/bin/sh\necho new\n"}});
+    const QByteArray manual = test::makeZip({{QStringLiteral("manual.htm"), "<p>new</p>"}});
+    const QByteArray list = test::cipheredList(
+        {test::updateLine(QStringLiteral("PROGRAMM"), QStringLiteral("3.1.0.5"), QStringLiteral("3.1.0.0"), QStringLiteral("P/ORVANTA.ZIP"), program),
+         test::updateLine(QStringLiteral("DOKU"), QStringLiteral("3.1.0.1"), QStringLiteral("3.1.0.0"), QStringLiteral("D/DOKU.ZIP"), manual)});
+    server.setReply("/v/INFOVEL.DAT", test::ServerReply::text(200, "OK", list));
+    server.setReply("/v/INFOVEL.DAT.sig", test::ServerReply::text(200, "OK", keys.sign(list).toBase64()));
+    server.setReply("/v/P/ORVANTA.ZIP", test::ServerReply::text(200, "OK", program));
+    server.setReply("/v/D/DOKU.ZIP", test::ServerReply::text(200, "OK", manual));
+    // A portable copy: the program's folder is the data root, with its upgrader.
+    QFile upgrader(root.filePath(QStringLiteral("upgrader")));
+    ASSERT_TRUE(upgrader.open(QIODevice::WriteOnly));
+    upgrader.close();
+    upgrader.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    tfrmupmanager window(&database);
+    configure(window);
+    window.ProgramFolder = GlobaleVariablen.ProgrammPfad;
+    QStringList started;
+    window.StartUpgrader = [&](const QString &program, const QStringList &arguments, const QString &) {
+        started << program << arguments;
+        return true;
+    };
+    const bool exitWas = UpdateRequiresExit;
+    window.show();
+    runToEnd(window);
+    EXPECT_EQ(fileBytes(root.filePath(QStringLiteral("dokumentation/manual.htm"))), QByteArray("<p>new</p>"));
+    EXPECT_EQ(RegistryEintraege.IDVerDK, QStringLiteral("3.1.0.1"));
+    ASSERT_EQ(started.size(), 4);
+    EXPECT_EQ(started.at(0), GlobaleVariablen.ProgrammPfad + QStringLiteral("upgrader"));
+    EXPECT_EQ(started.at(2), QStringLiteral("Updates/program/orvanta"));
+    EXPECT_EQ(fileBytes(root.filePath(QStringLiteral("Updates/program/orvanta"))), QByteArray("#!/bin/sh\necho new\n"));
+    EXPECT_TRUE(UpdateRequiresExit);
+    EXPECT_FALSE(window.isVisible());
+    UpdateRequiresExit = exitWas;
+    CloseWithoutAsking = false;
+    RegistryEintraege.IDVerDK = QString::fromLatin1(kBuiltInVersionDK);
+}
+
+TEST_F(UpdateManager, ImpossibleDateIsReportedAsInternalError)
+{
+    QString line = test::updateLine(QStringLiteral("DATENBANK"), QStringLiteral("3.0.1.0"), QStringLiteral("3.0.0.0"),
+                                    QStringLiteral("DB/DB.ZIP"), zip);
+    line.replace(QStringLiteral(";45000.5;"), QStringLiteral(";0;"));
+    serve(line);
+    tfrmupmanager window(&database);
+    configure(window);
+    window.show();
+    window.BtnWeiter->click();
+    EXPECT_EQ(window.CurrentPage(), 7);
+    EXPECT_TRUE(messages.texts.contains(st.text(QStringLiteral("ST_17")).replace(QStringLiteral("%s"), QStringLiteral("xc880011"))))
+        << messages.texts.join(QLatin1Char('|')).toStdString();
 }
 
 TEST(Upgrader, ReplacesTheProgramOnceItHasEndedAndStartsIt)

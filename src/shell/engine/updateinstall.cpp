@@ -1,5 +1,7 @@
 #include "shell/engine/updateinstall.h"
 
+#include "data/servicedatabase.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -97,6 +99,8 @@ QStringList filesBelow(const QString &folder)
     return out;
 }
 
+// The file must pass SQLite's own check and hold the three tables with
+// every column the program reads.
 bool isServicesDatabase(const QString &path)
 {
     const QString name = QStringLiteral("vt-update-check-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
@@ -109,48 +113,24 @@ bool isServicesDatabase(const QString &path)
             QSqlQuery check(db);
             ok = check.exec(QStringLiteral("PRAGMA quick_check")) && check.next()
                  && check.value(0).toString() == QLatin1String("ok");
-            QSqlQuery tables(db);
-            ok = ok && tables.exec(QStringLiteral("SELECT COUNT(*) FROM dba")) && tables.next();
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(name);
-    return ok;
-}
-
-// Moves each staged file to its place, keeping the replaced ones until all
-// moves succeeded; on a failure every replaced file is put back.
-bool swapIn(const QList<QPair<QString, QString>> &moves, QString *error)
-{
-    QList<QPair<QString, QString>> done; // target, its backup ("" when new)
-    auto rollback = [&done] {
-        for (auto it = done.crbegin(); it != done.crend(); ++it) {
-            QFile::remove(it->first);
-            if (!it->second.isEmpty())
-                QFile::rename(it->second, it->first);
-        }
-    };
-    for (const auto &[source, target] : moves) {
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QString backup;
-        if (QFileInfo::exists(target)) {
-            backup = target + QStringLiteral(".old");
-            QFile::remove(backup);
-            if (!QFile::rename(target, backup)) {
-                rollback();
-                return fail(error, QStringLiteral("Cannot replace %1").arg(QDir::toNativeSeparators(target)));
-            }
-        }
-        done.append({target, backup});
-        if (!QFile::rename(source, target)) {
-            rollback();
-            return fail(error, QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(target)));
-        }
+    if (!ok)
+        return false;
+    // The tables are checked by the reader the program itself opens them with,
+    // which wants the file under its standard name.
+    const QString folder = QFileInfo(path).absolutePath() + QStringLiteral("/check-%1/").arg(QUuid::createUuid().toString(QUuid::Id128));
+    if (!QDir().mkpath(folder) || !QFile::link(path, folder + QLatin1String(kServiceDatabaseFile))) {
+        QDir(folder).removeRecursively();
+        return false;
     }
-    for (const auto &entry : done)
-        if (!entry.second.isEmpty())
-            QFile::remove(entry.second);
-    return true;
+    ok = OpenServiceDatabase(name, folder, DatabaseAccess::Shared);
+    if (ok)
+        CloseServiceDatabase(name);
+    QDir(folder).removeRecursively();
+    return ok;
 }
 
 // Unpacks the checked archive into a staging folder, lets pick choose which
@@ -159,7 +139,7 @@ bool swapIn(const QList<QPair<QString, QString>> &moves, QString *error)
 using StagedMoves = QList<QPair<QString, QString>>;
 bool installStaged(const UpdateArchive &archive, const UpdateFolders &folders, const QString &kind,
                    const std::function<bool(const QString &staged, const QString &relative, StagedMoves &moves, QString *error)> &pick,
-                   const QString &nothingText, QString *error)
+                   const QString &nothingText, QString *error, UpdateBackup *backup = nullptr)
 {
     Staging staging(folders, kind);
     if (!staging.ok())
@@ -172,13 +152,70 @@ bool installStaged(const UpdateArchive &archive, const UpdateFolders &folders, c
             return false;
     if (moves.isEmpty())
         return fail(error, nothingText);
-    if (!swapIn(moves, error))
+    UpdateBackup own;
+    if (!SwapInFiles(moves, folders, backup ? *backup : own, error))
         return false;
+    if (!backup)
+        own.discard();
     QFile::remove(archive.path);
     return true;
 }
 
 } // namespace
+
+UpdateBackup::~UpdateBackup() = default;
+
+bool UpdateBackup::restore(QString *error)
+{
+    bool ok = true;
+    for (auto it = m_entries.crbegin(); it != m_entries.crend(); ++it) {
+        QFile::remove(it->target);
+        if (!it->backup.isEmpty() && !QFile::rename(it->backup, it->target)) {
+            ok = false;
+            fail(error, QStringLiteral("Cannot put back %1; the previous file is %2")
+                            .arg(QDir::toNativeSeparators(it->target), QDir::toNativeSeparators(it->backup)));
+        }
+    }
+    m_entries.clear();
+    if (ok && !m_folder.isEmpty())
+        QDir(m_folder).removeRecursively();
+    return ok;
+}
+
+void UpdateBackup::discard()
+{
+    if (!m_folder.isEmpty())
+        QDir(m_folder).removeRecursively();
+    m_entries.clear();
+    m_folder.clear();
+}
+
+bool SwapInFiles(const QList<QPair<QString, QString>> &moves, const UpdateFolders &folders, UpdateBackup &backup,
+                 QString *error)
+{
+    backup.discard();
+    backup.m_folder = folders.updatesFolder() + QStringLiteral("backup-%1/").arg(QUuid::createUuid().toString(QUuid::Id128));
+    if (!QDir().mkpath(backup.m_folder))
+        return fail(error, QStringLiteral("Cannot create %1").arg(QDir::toNativeSeparators(backup.m_folder)));
+    int number = 0;
+    for (const auto &[source, target] : moves) {
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QString kept;
+        if (QFileInfo::exists(target)) {
+            kept = backup.m_folder + QString::number(++number);
+            if (!QFile::rename(target, kept)) {
+                backup.restore();
+                return fail(error, QStringLiteral("Cannot replace %1").arg(QDir::toNativeSeparators(target)));
+            }
+        }
+        backup.m_entries.append({target, kept});
+        if (!QFile::rename(source, target)) {
+            backup.restore();
+            return fail(error, QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(target)));
+        }
+    }
+    return true;
+}
 
 bool VerifyOpenFile(int fd, qint64 size, const QByteArray &sha256, QString *error)
 {
@@ -265,7 +302,8 @@ bool ExtractArchiveSecurely(int fd, const QString &target, QString *error, const
     return true;
 }
 
-bool InstallDatabaseArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *error)
+bool InstallDatabaseArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *error,
+                            UpdateBackup *backup)
 {
     auto pick = [&folders](const QString &staged, const QString &relative, StagedMoves &moves, QString *error) {
         QString name = relative;
@@ -279,7 +317,8 @@ bool InstallDatabaseArchive(const UpdateArchive &archive, const UpdateFolders &f
         moves.append({staged + relative, folders.dataFolder() + name});
         return true;
     };
-    return installStaged(archive, folders, QStringLiteral("db"), pick, QStringLiteral("The update holds no database."), error);
+    return installStaged(archive, folders, QStringLiteral("db"), pick, QStringLiteral("The update holds no database."), error,
+                         backup);
 }
 
 bool InstallHelpArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *error)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace vt {
@@ -37,6 +39,40 @@ struct UpdateArchive {
     QByteArray sha256;
 };
 
+// What a swap replaced: each replaced file moved under a name of its own into
+// a backup folder below "Updates/", and each file that was new. Until it is
+// discarded, restore() puts the installed files back as they were.
+class UpdateBackup
+{
+public:
+    UpdateBackup() = default;
+    UpdateBackup(const UpdateBackup &) = delete;
+    UpdateBackup &operator=(const UpdateBackup &) = delete;
+    ~UpdateBackup(); // keeps what it holds: a later start may still need it
+
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    // Removes the new files and moves every replaced one back.
+    bool restore(QString *error = nullptr);
+    // Deletes the kept files: the new ones are in use.
+    void discard();
+
+private:
+    friend bool SwapInFiles(const QList<QPair<QString, QString>> &, const UpdateFolders &, UpdateBackup &, QString *);
+    struct Entry {
+        QString target;
+        QString backup; // empty: the target was new
+    };
+    QList<Entry> m_entries;
+    QString m_folder;
+};
+
+// Moves each staged file (first) over its target (second). Replaced files go
+// into a fresh backup folder below "Updates/"; nothing of the target folders
+// is deleted or renamed in place, so a user's "<name>.old" stays. On a failure
+// everything is put back.
+bool SwapInFiles(const QList<QPair<QString, QString>> &moves, const UpdateFolders &folders, UpdateBackup &backup,
+                 QString *error);
+
 // Each installer checks the archive on the open file it then unpacks into a
 // staging folder under "Updates/", validates what it found, and only then
 // moves it into place; on any failure the installed files stay as they were
@@ -45,8 +81,11 @@ struct UpdateArchive {
 
 // The standard database: only files directly in the archive's top level (or
 // under "DATEN/") whose name ends in ".db" are taken, each must open as a
-// services database; "CUSTOM" is never touched.
-bool InstallDatabaseArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *error);
+// services database with every table and column the program reads; "CUSTOM"
+// is never touched. The replaced files stay in *backup until the caller has
+// opened the new database (discard) or could not (restore).
+bool InstallDatabaseArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *error,
+                            UpdateBackup *backup = nullptr);
 
 // Help pages: only into "help/<en|de|fr>/", only .htm/.html/.css/.png/.jpg/.gif/.svg files.
 bool InstallHelpArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *error);

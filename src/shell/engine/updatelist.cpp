@@ -144,7 +144,7 @@ UpdateListResult EvaluateUpdateList(const QStringList &cipheredLines, const Inst
             plain.clear();
         }
         tinfodateifelder fields;
-        if (!ParseUpdateLine(plain, fields)) {
+        if (!ParseUpdateLine(plain, fields, &result.badDate)) {
             result.errorCode = QStringLiteral("xc882");
             result.errorPart = fields.Teil;
             return result;

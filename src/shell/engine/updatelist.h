@@ -67,6 +67,7 @@ struct UpdateListResult {
     QString errorPart;   // the part word of the line that failed
     UpdateSlots items;
     bool updatesFound = false;
+    bool badDate = false; // the failing line's date field read as a number not above zero
 };
 
 // Deciphers and evaluates every line of the list: a line applies when its

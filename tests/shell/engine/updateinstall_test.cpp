@@ -1,5 +1,7 @@
 #include "shell/engine/updateinstall.h"
 
+#include "data/servicedatabase.h"
+#include "support/servicedbfixture.h"
 #include "support/updatefixtures.h"
 
 #include <QCryptographicHash>
@@ -18,10 +20,23 @@ using namespace vt;
 
 namespace {
 
+// A database of the program's layout whose first service has that name.
 QByteArray servicesDatabase(const QString &folder, const QString &serviceName)
 {
-    const QString path = folder + QStringLiteral("/made.db");
-    QFile::remove(path);
+    const QString made = folder + QStringLiteral("/made/");
+    test::makeServiceDatabase(made, QStringLiteral("INSERT INTO dba (Nr, Name) VALUES (1, '%1');").arg(serviceName));
+    QFile f(made + QLatin1String(kServiceDatabaseFile));
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    f.close();
+    QDir(made).removeRecursively();
+    return bytes;
+}
+
+// A sound SQLite file that holds only some of the tables the program reads.
+QByteArray partialDatabase(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/partial.db");
     const QString connection = QUuid::createUuid().toString();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
@@ -29,9 +44,6 @@ QByteArray servicesDatabase(const QString &folder, const QString &serviceName)
         EXPECT_TRUE(db.open());
         QSqlQuery q(db);
         EXPECT_TRUE(q.exec(QStringLiteral("CREATE TABLE dba (Nr INTEGER PRIMARY KEY, Name TEXT)")));
-        q.prepare(QStringLiteral("INSERT INTO dba (Name) VALUES (?)"));
-        q.addBindValue(serviceName);
-        EXPECT_TRUE(q.exec());
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
@@ -124,6 +136,7 @@ TEST_F(UpdateInstall, HostileOrDamagedArchivesChangeNothing)
         {"symlink", test::makeZip({{QStringLiteral("services.db"), {}, test::ZipEntry::Symlink, QStringLiteral("/etc/passwd")}}), 0, false},
         {"not a database", test::makeZip({{QStringLiteral("services.db"), "this is no SQLite file"}}), 0, false},
         {"no database", test::makeZip({{QStringLiteral("readme.txt"), "x"}}), 0, false},
+        {"tables missing", test::makeZip({{QStringLiteral("services.db"), partialDatabase(dir.path())}}), 0, false},
         {"random bytes", QByteArray(3000, '\x5a'), 0, false},
     };
     for (const auto &c : cases) {
@@ -176,4 +189,49 @@ TEST_F(UpdateInstall, ProgramIsStagedAndSwappedOverTheOldFile)
     const UpdateArchive two = archive(test::makeZip({{QStringLiteral("orvanta"), "a"}, {QStringLiteral("extra"), "b"}}),
                                       QStringLiteral("ORVANTA.ZIP"));
     EXPECT_FALSE(StageProgramArchive(two, folders, &staged, &error));
+}
+
+TEST_F(UpdateInstall, ReplacedFilesAreKeptInUpdatesAndNeverAsTheUsersOldFiles)
+{
+    // A user's own ".old" files beside the installed ones, and an update that
+    // brings a file of that name itself.
+    writeFile(folders.dataFolder() + QStringLiteral("services.db.old"), "the user's copy");
+    writeFile(folders.documentationFolder() + QStringLiteral("manual.htm"), "old manual");
+    const UpdateArchive db = archive(test::makeZip({{QStringLiteral("services.db"), servicesDatabase(dir.path(), QStringLiteral("New"))}}));
+    QString error;
+    ASSERT_TRUE(InstallDatabaseArchive(db, folders, &error)) << error.toStdString();
+    const UpdateArchive doc = archive(test::makeZip({{QStringLiteral("manual.htm"), "new manual"},
+                                                     {QStringLiteral("manual.htm.old"), "the previous edition, shipped"}}),
+                                      QStringLiteral("DOKU.ZIP"));
+    ASSERT_TRUE(InstallDocumentationArchive(doc, folders, &error)) << error.toStdString();
+
+    const auto files = snapshot(folders.programFolder);
+    EXPECT_EQ(files.value(QStringLiteral("DATEN/services.db.old")), QByteArray("the user's copy"));
+    EXPECT_EQ(files.value(QStringLiteral("dokumentation/manual.htm")), QByteArray("new manual"));
+    EXPECT_EQ(files.value(QStringLiteral("dokumentation/manual.htm.old")), QByteArray("the previous edition, shipped"));
+    EXPECT_EQ(QDir(folders.updatesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_F(UpdateInstall, KeptDatabaseIsPutBackOrDiscardedByTheCaller)
+{
+    const QByteArray old = snapshot(folders.dataFolder()).value(QStringLiteral("services.db"));
+    const QByteArray fresh = servicesDatabase(dir.path(), QStringLiteral("New"));
+    QString error;
+    {
+        UpdateBackup backup;
+        ASSERT_TRUE(InstallDatabaseArchive(archive(test::makeZip({{QStringLiteral("services.db"), fresh}})), folders, &error,
+                                           &backup)) << error.toStdString();
+        EXPECT_EQ(snapshot(folders.dataFolder()).value(QStringLiteral("services.db")), fresh);
+        EXPECT_TRUE(snapshot(folders.updatesFolder()).values().contains(old)); // kept until the caller decides
+        ASSERT_TRUE(backup.restore(&error)) << error.toStdString();
+    }
+    EXPECT_EQ(snapshot(folders.dataFolder()).value(QStringLiteral("services.db")), old);
+    EXPECT_EQ(QDir(folders.updatesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+    UpdateBackup backup;
+    ASSERT_TRUE(InstallDatabaseArchive(archive(test::makeZip({{QStringLiteral("services.db"), fresh}})), folders, &error,
+                                       &backup)) << error.toStdString();
+    backup.discard();
+    EXPECT_EQ(snapshot(folders.dataFolder()).value(QStringLiteral("services.db")), fresh);
+    EXPECT_EQ(QDir(folders.updatesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }

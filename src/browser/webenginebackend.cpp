@@ -1,0 +1,233 @@
+#include "ui/browserbackend.h"
+
+#include <QAuthenticator>
+#include <QVBoxLayout>
+#include <QWebEngineCertificateError>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+
+// The engine's own set-up of its graphics context, which it runs by itself
+// only when loaded before the application object exists. It is exported by
+// the engine's library though not declared in its public headers.
+namespace QtWebEngineCore {
+Q_DECL_IMPORT void initialize();
+}
+
+namespace {
+
+using namespace vt;
+
+// Local files reach a page only as the resources its owner allows; a page
+// can never read them as data (fetch, XMLHttpRequest) or open them.
+class FileGuard : public QWebEngineUrlRequestInterceptor
+{
+public:
+    FileGuard(QObject *parent, BrowserEvents *events) : QWebEngineUrlRequestInterceptor(parent), m_events(events) {}
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const QUrl url = info.requestUrl();
+        if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
+            return;
+        bool resource = false;
+        switch (info.resourceType()) {
+        case QWebEngineUrlRequestInfo::ResourceTypeImage:
+        case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
+        case QWebEngineUrlRequestInfo::ResourceTypeScript:
+        case QWebEngineUrlRequestInfo::ResourceTypeFontResource:
+        case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+        case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+            resource = true;
+            break;
+        default:
+            break;
+        }
+        if (!m_events->AllowLocalFile(url, resource)) {
+            info.block(true);
+            m_events->Refuse(QStringLiteral("file"), url.toString());
+        }
+    }
+
+private:
+    BrowserEvents *m_events;
+};
+
+class LockedPage : public QWebEnginePage
+{
+public:
+    LockedPage(QWebEngineProfile *profile, QObject *parent, BrowserEvents *events)
+        : QWebEnginePage(profile, parent), m_events(events)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        return m_events->AcceptNavigation(url, isMainFrame);
+    }
+    QWebEnginePage *createWindow(WebWindowType) override
+    {
+        m_events->Refuse(QStringLiteral("window"), QString());
+        return nullptr;
+    }
+    QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override
+    {
+        m_events->Refuse(QStringLiteral("files"), QString());
+        return {};
+    }
+    void javaScriptAlert(const QUrl &, const QString &msg) override { m_events->PageMessage(msg); }
+    bool javaScriptConfirm(const QUrl &, const QString &msg) override
+    {
+        m_events->PageMessage(msg);
+        return false;
+    }
+    bool javaScriptPrompt(const QUrl &, const QString &msg, const QString &, QString *) override
+    {
+        m_events->PageMessage(msg);
+        return false;
+    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
+
+private:
+    BrowserEvents *m_events;
+};
+
+PageLoad pageLoad(QWebEngineLoadingInfo::LoadStatus status)
+{
+    switch (status) {
+    case QWebEngineLoadingInfo::LoadStartedStatus: return PageLoad::Started;
+    case QWebEngineLoadingInfo::LoadStoppedStatus: return PageLoad::Stopped;
+    case QWebEngineLoadingInfo::LoadSucceededStatus: return PageLoad::Succeeded;
+    case QWebEngineLoadingInfo::LoadFailedStatus: break;
+    }
+    return PageLoad::Failed;
+}
+
+class WebEngineBackend : public BrowserBackend
+{
+public:
+    WebEngineBackend(QWidget *parent, BrowserEvents *events)
+        : m_profile(new QWebEngineProfile(parent)) // no storage name: off the record
+    {
+        m_profile->setUrlRequestInterceptor(new FileGuard(m_profile, events));
+        m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        QWebEngineSettings *s = m_profile->settings();
+        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+        s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+        s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+        s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+        QObject::connect(m_profile, &QWebEngineProfile::downloadRequested, m_profile, [events](QWebEngineDownloadRequest *download) {
+            download->cancel();
+            events->Refuse(QStringLiteral("download"), download->url().toString());
+        });
+
+        m_page = new LockedPage(m_profile, parent, events);
+        m_view = new QWebEngineView(parent);
+        m_view->setPage(m_page);
+        m_view->setContextMenuPolicy(Qt::NoContextMenu);
+
+        QWebEnginePage *page = m_page;
+        QObject::connect(page, &QWebEnginePage::featurePermissionRequested, page,
+                         [page, events](const QUrl &origin, QWebEnginePage::Feature feature) {
+                             page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+                             events->Refuse(QStringLiteral("permission"), origin.toString());
+                         });
+        QObject::connect(page, &QWebEnginePage::fullScreenRequested, page, [events](QWebEngineFullScreenRequest request) {
+            request.reject();
+            events->Refuse(QStringLiteral("fullscreen"), QString());
+        });
+        QObject::connect(page, &QWebEnginePage::fileSystemAccessRequested, page,
+                         [events](QWebEngineFileSystemAccessRequest request) {
+                             request.reject();
+                             events->Refuse(QStringLiteral("filesystem"), QString());
+                         });
+        QObject::connect(page, &QWebEnginePage::registerProtocolHandlerRequested, page,
+                         [events](QWebEngineRegisterProtocolHandlerRequest request) {
+                             request.reject();
+                             events->Refuse(QStringLiteral("protocolhandler"), request.scheme());
+                         });
+        QObject::connect(page, &QWebEnginePage::certificateError, page, [events](const QWebEngineCertificateError &error) {
+            QWebEngineCertificateError e = error;
+            e.rejectCertificate();
+            events->Refuse(QStringLiteral("certificate"), error.url().toString());
+        });
+        QObject::connect(page, &QWebEnginePage::authenticationRequired, page, [events](const QUrl &url, QAuthenticator *auth) {
+            // No credentials are sent on a page's behalf.
+            *auth = QAuthenticator();
+            events->Refuse(QStringLiteral("authentication"), url.toString());
+        });
+        QObject::connect(page, &QWebEnginePage::proxyAuthenticationRequired, page,
+                         [events](const QUrl &, QAuthenticator *auth, const QString &) {
+                             QString user, password;
+                             events->ProxyCredentials(&user, &password);
+                             auth->setUser(user);
+                             auth->setPassword(password);
+                         });
+        QObject::connect(page, &QWebEnginePage::urlChanged, page, [events](const QUrl &url) { events->PageUrlChanged(url); });
+        QObject::connect(page, &QWebEnginePage::loadProgress, page, [events](int percent) { events->PageLoadProgress(percent); });
+        QObject::connect(page, &QWebEnginePage::loadingChanged, page, [events](const QWebEngineLoadingInfo &info) {
+            const bool statusDomain = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
+            events->PageLoadingChanged(pageLoad(info.status()), statusDomain ? info.errorCode() : 0, info.isErrorPage(),
+                                       info.errorString());
+        });
+    }
+
+    ~WebEngineBackend() override
+    {
+        // The page must go before its profile.
+        delete m_view;
+        delete m_page;
+        delete m_profile;
+    }
+
+    QWidget *View() override { return m_view; }
+    void Load(const QUrl &url) override { m_page->load(url); }
+    void SetHtml(const QString &html, const QUrl &baseUrl) override { m_page->setHtml(html, baseUrl); }
+    QUrl Url() const override { return m_page->url(); }
+    void Stop() override { m_page->triggerAction(QWebEnginePage::Stop); }
+    void RunScript(const QString &source, std::function<void(const QVariant &)> done) override
+    {
+        if (done)
+            m_page->runJavaScript(source, QWebEngineScript::ApplicationWorld, std::move(done));
+        else
+            m_page->runJavaScript(source, QWebEngineScript::ApplicationWorld);
+    }
+    void AllowLocalContent(bool allow) override
+    {
+        m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, allow);
+        m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, allow);
+    }
+    double ZoomFactor() const override { return m_page->zoomFactor(); }
+
+private:
+    QWebEngineProfile *m_profile;
+    QWebEnginePage *m_page;
+    QWebEngineView *m_view;
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT vt::BrowserBackend *vt_create_browser_backend_1(QWidget *parent, vt::BrowserEvents *events)
+{
+    static const bool initialized = [] {
+        QtWebEngineCore::initialize();
+        return true;
+    }();
+    Q_UNUSED(initialized);
+    return new WebEngineBackend(parent, events);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+// The seam between the embedded browser widget and the web engine. The
+// engine is large and sets up a graphics context when it is loaded, so it
+// lives in a module of its own ("libvt_browser.so") that is loaded when the
+// first browser is made, not when the program starts. Only this header is
+// shared: the module links nothing of ours, and no state of ours is copied.
+
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+
+class QWidget;
+
+namespace vt {
+
+enum class PageLoad { Started, Stopped, Succeeded, Failed };
+
+// What the engine reports to the widget that owns it; every decision about
+// what a page may do is taken there.
+class BrowserEvents
+{
+public:
+    virtual ~BrowserEvents() = default;
+    // A navigation of the page or of a frame; false refuses it.
+    virtual bool AcceptNavigation(const QUrl &url, bool isMainFrame) = 0;
+    // A request for a local file; resource: a picture, style sheet, script,
+    // font or media file (anything else is never allowed).
+    virtual bool AllowLocalFile(const QUrl &url, bool resource) = 0;
+    virtual void Refuse(const QString &what, const QString &detail) = 0;
+    virtual void PageMessage(const QString &text) = 0;
+    virtual void PageUrlChanged(const QUrl &url) = 0;
+    virtual void PageLoadProgress(int percent) = 0;
+    virtual void PageLoadingChanged(PageLoad status, int httpStatus, bool errorPage, const QString &error) = 0;
+    virtual void ProxyCredentials(QString *user, QString *password) = 0;
+};
+
+// One locked-down page with its view and off-the-record profile.
+class BrowserBackend
+{
+public:
+    virtual ~BrowserBackend() = default;
+    virtual QWidget *View() = 0;
+    virtual void Load(const QUrl &url) = 0;
+    virtual void SetHtml(const QString &html, const QUrl &baseUrl) = 0;
+    virtual QUrl Url() const = 0;
+    virtual void Stop() = 0;
+    // Runs the source in the application world; done gets its result.
+    virtual void RunScript(const QString &source, std::function<void(const QVariant &)> done) = 0;
+    // Whether a local text may load files and web resources at all.
+    virtual void AllowLocalContent(bool allow) = 0;
+    virtual double ZoomFactor() const = 0;
+};
+
+// The module's one entry point: a backend whose view is a child of parent.
+using CreateBrowserBackendFunction = BrowserBackend *(*)(QWidget *parent, BrowserEvents *events);
+inline constexpr const char *kCreateBrowserBackendSymbol = "vt_create_browser_backend_1";
+
+} // namespace vt
