@@ -1,3 +1,4 @@
+#include "common/stringtable.h"
 #include "sitecheck/engine/filelist.h"
 #include "sitecheck/popularity.h"
 #include "support/loopbackserver.h"
@@ -101,7 +102,9 @@ TEST(Popularity, NoActiveEngineEndsAtOnceWithAnEmptyList)
     EXPECT_EQ(server.requestCount(), 0);
     ASSERT_NE(PopularityWindow(), nullptr);
     QTableWidget *list = PopularityWindow()->lvReport;
-    EXPECT_EQ(list->rowCount(), 0);
+    // The only row says why the list is empty.
+    ASSERT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(list->item(0, 0)->text(), StringTable(QStringLiteral("rankingmain")).text(QStringLiteral("PopulNoEngine")));
     // Every heading fits its column, "Matches found" included.
     for (int c = 0; c < list->columnCount(); ++c)
         EXPECT_GE(list->columnWidth(c), list->horizontalHeader()->sectionSizeHint(c)) << c;

@@ -345,8 +345,15 @@ public:
         }
         server.m_changed.notify_all();
     }
-    ~OpenRequest()
+    ~OpenRequest() { release(); }
+    // A request stops counting as open just before its last bytes go out:
+    // once they arrive the client may start its next request, possibly before
+    // this thread is scheduled again.
+    void release()
     {
+        if (m_released)
+            return;
+        m_released = true;
         {
             std::lock_guard lock(m_server.m_mutex);
             --m_server.m_open;
@@ -378,6 +385,7 @@ private:
     LoopbackServer &m_server;
     ServerReply m_reply;
     int m_peak = 0;
+    bool m_released = false;
 };
 
 void LoopbackServer::serve(int socket)
@@ -385,7 +393,7 @@ void LoopbackServer::serve(int socket)
     RecordedRequest request;
     if (!readRequest(socket, request))
         return;
-    const OpenRequest open(*this, request);
+    OpenRequest open(*this, request);
     ServerReply reply = open.reply();
     if (!reply.authUser.isEmpty()
         && request.header("Authorization") != "Basic " + (reply.authUser + ':' + reply.authPassword).toBase64()) {
@@ -406,10 +414,13 @@ void LoopbackServer::serve(int socket)
     qint64 budget = reply.dropAfter;
     auto drip = [&](const QByteArray &data) {
         if (reply.dripBytes <= 0) {
+            open.release();
             sendAll(socket, data, budget);
             return;
         }
         for (qsizetype at = 0; at < data.size(); at += reply.dripBytes) {
+            if (at + reply.dripBytes >= data.size())
+                open.release();
             if (!pause(socket, reply.dripIntervalMs) || !sendAll(socket, data.mid(at, reply.dripBytes), budget))
                 return;
         }
@@ -441,6 +452,8 @@ void LoopbackServer::serve(int socket)
     head += "Connection: close\r\n\r\n";
     const bool withBody = request.method != "HEAD" && reply.status != 204 && reply.status != 304;
 
+    if (!withBody)
+        open.release();
     if (!sendAll(socket, head, budget) || !withBody)
         return;
     drip(reply.body);
