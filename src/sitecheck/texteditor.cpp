@@ -1,6 +1,7 @@
 #include "sitecheck/texteditor.h"
 
 #include "common/messages.h"
+#include "ui/helptopic.h"
 #include "ui/languagefollow.h"
 
 #include <Qsci/qscilexerhtml.h>
@@ -9,14 +10,18 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontComboBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,6 +36,9 @@
 namespace vt {
 
 namespace {
+
+// The editor's form has no help page of its own: the contents stand in.
+constexpr int kHelpContext = 0;
 
 QColor ColorByName(const QString &Name)
 {
@@ -327,9 +335,14 @@ TfrmTextEditor::TfrmTextEditor(QWidget *parent)
     layout->addWidget(reScript, 1);
     layout->addWidget(status);
 
-    connect(reScript, &QsciScintilla::textChanged, this, [this] { SetModified(true); });
+    connect(reScript, &QsciScintilla::textChanged, this, [this] {
+        SetModified(true);
+        UpdateStatus();
+    });
     connect(reScript, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateStatus(); });
     connect(reScript, &QsciScintilla::selectionChanged, this, [this] { UpdateStatus(); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateStatus(); });
+    reScript->installEventFilter(this);
     FollowLanguage(this, [this] { ApplyLanguage(); });
     LoadSettings();
     SetModified(false);
@@ -372,19 +385,18 @@ void TfrmTextEditor::LoadSettings()
     }
     ReadAttributes(*s);
     ApplyHighlighter();
-    reScript->setTabIndents(s->value(QStringLiteral("WantTabs"), true).toBool());
+    FWantTabs = s->value(QStringLiteral("WantTabs"), true).toBool();
     const int tab = s->value(QStringLiteral("TabWidth"), 8).toInt(&ok);
     reScript->setTabWidth(ok ? std::clamp(tab, 1, 16) : 8);
-    const bool gutter = s->value(QStringLiteral("ShowGutter"), true).toBool();
-    const bool numbers = s->value(QStringLiteral("DisplayLineNumbers"), true).toBool();
-    reScript->setMarginLineNumbers(0, numbers);
-    reScript->setMarginWidth(0, gutter ? QStringLiteral("00000") : QString());
-    if (!gutter)
-        reScript->setMarginWidth(0, 0);
+    FGutter = s->value(QStringLiteral("ShowGutter"), true).toBool();
+    FLineNumbers = s->value(QStringLiteral("DisplayLineNumbers"), true).toBool();
+    reScript->setMarginLineNumbers(0, FLineNumbers);
+    FMarginDigits = -1; // laid out afresh below
     reScript->setAutoIndent(s->value(QStringLiteral("AutoIndent"), false).toBool());
     // Without drag-and-drop editing the text area takes no drops, so a file
     // dropped on it reaches the window around it.
     reScript->viewport()->setAcceptDrops(s->value(QStringLiteral("DragDropEdit"), true).toBool());
+    UpdateStatus();
 }
 
 void TfrmTextEditor::SetModified(bool Value)
@@ -404,16 +416,72 @@ void TfrmTextEditor::UpdateStatus()
     StatusPanels[1]->setText(m_st.text(QStringLiteral("IDS_3")).arg(reScript->lines()));
     StatusPanels[2]->setText(m_st.text(reScript->overwriteMode() ? QStringLiteral("IDS_1") : QStringLiteral("IDS_0")));
     const bool selected = reScript->hasSelectedText();
+    const bool writable = !reScript->isReadOnly();
     for (QAction *a : m_actions) {
         if (a->objectName() == u"CutBtn" || a->objectName() == u"sbDel")
-            a->setEnabled(selected && !reScript->isReadOnly());
+            a->setEnabled(selected && writable);
         else if (a->objectName() == u"CopyBtn")
             a->setEnabled(selected);
+        else if (a->objectName() == u"PasteBtn")
+            a->setEnabled(writable && !QGuiApplication::clipboard()->text().isEmpty());
         else if (a->objectName() == u"UndoBtn")
-            a->setEnabled(reScript->isUndoAvailable());
+            a->setEnabled(writable && reScript->isUndoAvailable());
         else if (a->objectName() == u"sbRedo")
-            a->setEnabled(reScript->isRedoAvailable());
+            a->setEnabled(writable && reScript->isRedoAvailable());
+        else if (a->objectName() == u"sbReplace")
+            a->setEnabled(writable);
     }
+    // The line numbers always fit: the margin grows and shrinks with the
+    // number of digits of the line count.
+    const int digits = !FGutter ? 0 : FLineNumbers ? int(QString::number(reScript->lines()).size()) : 1;
+    if (digits != FMarginDigits) {
+        FMarginDigits = digits;
+        if (digits == 0)
+            reScript->setMarginWidth(0, 0);
+        else
+            reScript->setMarginWidth(0, QString(digits + 1, QLatin1Char('0')));
+    }
+}
+
+bool TfrmTextEditor::CanClose()
+{
+    return !FModified
+           || askUser(MsgType::Confirmation, m_st.text(QStringLiteral("strSChangedConfirm")), MsgYes | MsgNo, MsgNo)
+                  == MsgYes;
+}
+
+void TfrmTextEditor::closeEvent(QCloseEvent *event)
+{
+    if (!CanClose()) {
+        event->ignore();
+        return;
+    }
+    reScript->setReadOnly(false);
+    event->accept();
+}
+
+bool TfrmTextEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != reScript || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    // An editor that is a window of its own closes on Escape, through the
+    // same question as every other way out.
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && isWindow()) {
+        close();
+        return true;
+    }
+    if (!FWantTabs && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        && !(key->modifiers() & ~Qt::ShiftModifier)) {
+        const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+        QWidget *next = back ? reScript->previousInFocusChain() : reScript->nextInFocusChain();
+        while (next && next != reScript && !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)))
+            next = back ? next->previousInFocusChain() : next->nextInFocusChain();
+        if (next && next != reScript)
+            next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // Scintilla counts in UTF-8 bytes; the search works on characters.
@@ -466,15 +534,34 @@ int TfrmTextEditor::Replace(const QString &What, const QString &With, const TSea
         int count = 0;
         const QString text = reScript->text();
         const qsizetype from = SelectionStart();
-        const QString replaced = ReplaceAllInText(text, What, With, from, Options, count);
+        qsizetype spanStart = from, spanLength = text.size() - from;
+        QString replacement;
+        if (Options.Down) {
+            replacement = ReplaceAllInText(text, What, With, from, Options, count).mid(from);
+        } else {
+            // Upwards: every match before the selection, nearest first, as
+            // searching up and replacing again and again would find them.
+            QString replaced = text;
+            for (qsizetype pos = from;;) {
+                const qsizetype at = FindInText(replaced, What, pos, Options);
+                if (at < 0)
+                    break;
+                replaced.replace(at, What.size(), With);
+                ++count;
+                pos = at;
+            }
+            spanStart = 0;
+            spanLength = from;
+            replacement = replaced.left(replaced.size() - (text.size() - from));
+        }
         if (count == 0) {
             showInformation(m_st.text(QStringLiteral("strSNotFound")).arg(What));
             return 0;
         }
-        // One undo step: the changed tail is replaced as a whole.
+        // One undo step: the changed span is replaced as a whole.
         reScript->beginUndoAction();
-        SelectChars(from, text.size() - from);
-        reScript->replaceSelectedText(replaced.mid(from));
+        SelectChars(spanStart, spanLength);
+        reScript->replaceSelectedText(replacement);
         reScript->endUndoAction();
         showInformation(m_st.text(QStringLiteral("strSReplaces")).arg(count));
         return count;
@@ -578,10 +665,10 @@ void TfrmTextEditor::ShowOptionsDialog()
         return c;
     };
     QCheckBox *autoIndent = box("AutoIndent", reScript->autoIndent());
-    QCheckBox *wantTabs = box("WantTabs", reScript->tabIndents());
+    QCheckBox *wantTabs = box("WantTabs", FWantTabs);
     QCheckBox *dragDrop = box("DragDropEdit", reScript->viewport()->acceptDrops());
-    QCheckBox *gutter = box("ShowGutter", reScript->marginWidth(0) > 0);
-    QCheckBox *numbers = box("DisplayLineNumbers", reScript->marginLineNumbers(0));
+    QCheckBox *gutter = box("ShowGutter", FGutter);
+    QCheckBox *numbers = box("DisplayLineNumbers", FLineNumbers);
     auto *tab = new QSpinBox(editor);
     tab->setRange(1, 16);
     tab->setValue(reScript->tabWidth());
@@ -650,8 +737,11 @@ void TfrmTextEditor::ShowOptionsDialog()
     show();
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QPushButton *help = buttons->addButton(m_st.text(QStringLiteral("Button3")), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("Button3"));
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, &dialog, [] { ShowHelpTopic(kHelpContext); });
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) {
         for (int i = 0; i < kAttributeCount; ++i)

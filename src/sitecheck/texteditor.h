@@ -82,8 +82,16 @@ public:
     // Into the settings, and every other open editor takes them over.
     void StoreAttributes();
 
+    // Whether the editor may close: with unsaved changes only when the user
+    // agrees to continue without saving.
+    bool CanClose();
+
 signals:
     void ModifiedChanged(bool Modified);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ApplyLanguage();
@@ -100,6 +108,10 @@ private:
     QList<QAction *> m_actions;
     THighlightStyle FAttributes[kAttributeCount];
     QColor FPaper; // the editor's colour; invalid: the lexer's own
+    bool FWantTabs = true; // the Tab key types a tab; otherwise it moves the focus on
+    bool FGutter = true;
+    bool FLineNumbers = true;
+    int FMarginDigits = 0; // the digits the line-number margin is wide enough for
 };
 
 } // namespace vt

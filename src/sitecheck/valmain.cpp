@@ -5,7 +5,9 @@
 #include "common/textcodec.h"
 #include "sitecheck/checkini.h"
 #include "sitecheck/chkmain.h"
+#include "sitecheck/engine/asciitext.h"
 #include "sitecheck/engine/filelist.h"
+#include "sitecheck/engine/htmlparser.h"
 #include "sitecheck/engine/htmltext.h"
 #include "sitecheck/engine/reporter.h"
 #include "sitecheck/texteditor.h"
@@ -30,6 +32,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QEventLoop>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -41,6 +44,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <numeric>
 #include <stack>
 
@@ -74,6 +78,98 @@ QList<int> ReadSizes(const IniFile &Ini, const QString &Key)
     }
     // A splitter never shown has no sizes worth keeping.
     return std::accumulate(sizes.begin(), sizes.end(), 0) > 0 ? sizes : QList<int>();
+}
+
+// The pictures of the tag tree: 0 the document, 1 comments and declarations,
+// 2 tables, 3 forms, 4 text, 5 any other element.
+QIcon TagPicture(int Index)
+{
+    static const QIcon pictures[] = {
+        QIcon(QStringLiteral(":/pictures/TAGTREE_0.svg")), QIcon(QStringLiteral(":/pictures/TAGTREE_1.svg")),
+        QIcon(QStringLiteral(":/pictures/TAGTREE_2.svg")), QIcon(QStringLiteral(":/pictures/TAGTREE_3.svg")),
+        QIcon(QStringLiteral(":/pictures/TAGTREE_4.svg")), QIcon(QStringLiteral(":/pictures/TAGTREE_5.svg")),
+    };
+    return pictures[Index];
+}
+
+int TagPictureIndex(const THierarchyNode &Node)
+{
+    switch (Node.Kind) {
+    case nkText:
+        return 4;
+    case nkElement:
+    case nkCData:
+        if (ascii::IEquals(Node.Name, "table"))
+            return 2;
+        return ascii::IEquals(Node.Name, "form") ? 3 : 5;
+    default:
+        return 1;
+    }
+}
+
+// Whether a page is kept in UTF-8 on save. Bytes that are not UTF-8 were read
+// as Windows-1252 and are written so again; a page of ASCII alone reads the
+// same either way, so the charset it declares (in a META or an XML
+// declaration near its start) decides.
+bool KeepsUtf8(const QByteArray &Bytes)
+{
+    if (!isValidUtf8(Bytes))
+        return false;
+    if (std::any_of(Bytes.begin(), Bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return true;
+    static const QRegularExpression declared(QStringLiteral("(?:charset|encoding)\\s*=\\s*[\"']?\\s*([A-Za-z0-9._:-]+)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = declared.match(QString::fromLatin1(Bytes.left(4096)));
+    return !m.hasMatch() || m.captured(1).compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0
+           || m.captured(1).compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0;
+}
+
+// The text in Windows-1252; a character the code page cannot hold becomes a
+// numeric character reference, so the page keeps its encoding and its text.
+QByteArray Windows1252WithReferences(const QString &Text)
+{
+    const QByteArray plain = toWindows1252(Text);
+    QByteArray out;
+    out.reserve(plain.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (plain[i] != '?' || Text[i] == QLatin1Char('?')) {
+            out += plain[i];
+            continue;
+        }
+        char32_t code = Text[i].unicode();
+        if (Text[i].isHighSurrogate() && i + 1 < Text.size() && Text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(Text[i], Text[i + 1]);
+            ++i;
+        }
+        out += "&#" + QByteArray::number(uint(code)) + ';';
+    }
+    return out;
+}
+
+bool IsBlankText(const std::string &Text)
+{
+    return std::all_of(Text.begin(), Text.end(), [](char c) { return ascii::IsBlank(c); });
+}
+
+// The text of every text node below Node, in document order; false when it
+// would pass Limit bytes.
+bool InnerTextUpTo(const THierarchyNode &Node, size_t Limit, std::string &Out)
+{
+    Out.clear();
+    std::vector<const THierarchyNode *> pending{&Node};
+    while (!pending.empty()) {
+        const THierarchyNode *node = pending.back();
+        pending.pop_back();
+        if (node->Kind == nkText) {
+            if (node->Text.size() > Limit - Out.size())
+                return false;
+            Out += node->Text;
+            continue;
+        }
+        for (int i = node->ChildCount() - 1; i >= 0; --i)
+            pending.push_back(node->Children(i));
+    }
+    return true;
 }
 
 QString SizesText(const QList<int> &Sizes)
@@ -313,15 +409,16 @@ TfrmValidator::TfrmValidator(QWidget *parent)
     connect(tvTags, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         memoText->clear();
         sgParams->setRowCount(0);
-        if (!item)
+        const THierarchyNode *node = item ? TagNodeOf(item) : nullptr;
+        if (!node)
             return;
-        memoText->setPlainText(item->data(0, Qt::UserRole).toString());
-        const QStringList attrs = item->data(0, Qt::UserRole + 1).toStringList();
-        sgParams->setRowCount(int(attrs.size()));
-        for (int i = 0; i < attrs.size(); ++i) {
-            const qsizetype eq = attrs[i].indexOf(QLatin1Char('='));
-            sgParams->setItem(i, 0, new QTableWidgetItem(eq < 0 ? attrs[i] : attrs[i].left(eq)));
-            sgParams->setItem(i, 1, new QTableWidgetItem(eq < 0 ? QString() : attrs[i].mid(eq + 1)));
+        memoText->setPlainText(TagNodeText(*node));
+        sgParams->setRowCount(int(node->Attributes.size()));
+        for (int i = 0; i < int(node->Attributes.size()); ++i) {
+            const QString entry = QString::fromStdString(node->Attributes[size_t(i)]);
+            const qsizetype eq = entry.indexOf(QLatin1Char('='));
+            sgParams->setItem(i, 0, new QTableWidgetItem(eq < 0 ? entry : entry.left(eq)));
+            sgParams->setItem(i, 1, new QTableWidgetItem(eq < 0 ? QString() : entry.mid(eq + 1)));
         }
     });
     connect(m_editor, &TfrmTextEditor::ModifiedChanged, this, [this] { UpdateCaption(); });
@@ -349,6 +446,9 @@ void TfrmValidator::GoToMessage(const THTMLMessage &m, bool Edit)
 
 TfrmValidator::~TfrmValidator()
 {
+    // The tag tree's items point into the parse, which goes first.
+    disconnect(tvTags, nullptr, this, nullptr);
+    tvTags->clear();
     if (isVisible())
         SavePlacement();
     if (g_window == this)
@@ -370,6 +470,7 @@ void TfrmValidator::ApplyLanguage()
         a->setText(m_st.text(a->objectName()));
     pnToolBar->setWindowTitle(m_st.text(QStringLiteral("Maintoolbar1")).remove(QLatin1Char('&')));
     sgParams->setHorizontalHeaderLabels({m_st.text(QStringLiteral("ParamName")), m_st.text(QStringLiteral("ParamValue"))});
+    UpdateToggleHints();
     UpdateCaption();
 }
 
@@ -416,7 +517,7 @@ bool TfrmValidator::OpenDocument(const QString &Name)
         DocumentFile = Name.startsWith(u"file:", Qt::CaseInsensitive) ? QUrl(Name).toLocalFile() : Name;
         DocumentURL.clear();
     }
-    m_utf8 = isValidUtf8(bytes);
+    m_utf8 = KeepsUtf8(bytes);
     Pages->setCurrentIndex(0);
     show();
     m_editor->reScript->setText(decodeText(bytes));
@@ -461,13 +562,8 @@ bool TfrmValidator::SaveDocument()
 bool TfrmValidator::SaveDocumentAs(const QString &Path)
 {
     const QString text = m_editor->reScript->text();
-    QByteArray bytes = text.toUtf8();
-    if (!m_utf8) {
-        // Kept in the encoding it was read in, unless that would lose characters.
-        const QByteArray legacy = toWindows1252(text);
-        if (fromWindows1252(legacy) == text)
-            bytes = legacy;
-    }
+    // Kept in the encoding it was read in, whatever was typed.
+    const QByteArray bytes = m_utf8 ? text.toUtf8() : Windows1252WithReferences(text);
     QSaveFile file(Path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         showError(m_st.text(QStringLiteral("IDS_17")).arg(Path));
@@ -475,7 +571,6 @@ bool TfrmValidator::SaveDocumentAs(const QString &Path)
     }
     DocumentFile = Path;
     DocumentURL.clear();
-    m_utf8 = bytes == text.toUtf8() && (isValidUtf8(bytes) || bytes.isEmpty());
     m_editor->SetModified(false);
     UpdateCaption();
     return true;
@@ -533,6 +628,7 @@ int TfrmValidator::ValidateDocument()
 
 void TfrmValidator::ShowTags(bool On)
 {
+    UpdateToggleHints();
     if (!On) {
         if (Pages->currentIndex() == 1)
             Pages->setCurrentIndex(0);
@@ -540,35 +636,64 @@ void TfrmValidator::ShowTags(bool On)
     }
     aPreview->setChecked(false);
     statusBar()->showMessage(m_st.text(QStringLiteral("strSWaitPlease")));
-    THTMLParser parser;
-    const QByteArray text = m_editor->reScript->text().toUtf8();
-    parser.Parse(std::string_view(text.constData(), size_t(text.size())));
+    // The items point into the parse tree: they go before the tree they show.
     tvTags->clear();
+    m_tagParser = std::make_unique<THTMLParser>();
+    const QByteArray text = m_editor->reScript->text().toUtf8();
+    m_tagParser->Parse(std::string_view(text.constData(), size_t(text.size())));
     auto *root = new QTreeWidgetItem(tvTags, {m_st.text(QStringLiteral("TagTreeRoot"))});
-    // Iterative: a deeply nested page cannot exhaust the stack.
+    root->setIcon(0, TagPicture(0));
+    // Iterative: a deeply nested page cannot exhaust the stack. An item
+    // holds its node's name and picture only; the text below an element is
+    // gathered when the element is selected, so the tree grows with the page
+    // and not with its depth.
     std::stack<std::pair<const THierarchyNode *, QTreeWidgetItem *>> todo;
-    todo.push({parser.Root(), root});
+    todo.push({m_tagParser->Root(), root});
     while (!todo.empty()) {
         auto [node, item] = todo.top();
         todo.pop();
         for (int i = node->ChildCount() - 1; i >= 0; --i) {
             const THierarchyNode *child = node->Children(i);
-            if (child->Kind == nkText && QString::fromStdString(child->Text).trimmed().isEmpty())
+            if (child->Kind == nkText && IsBlankText(child->Text))
                 continue;
             auto *childItem = new QTreeWidgetItem({QString::fromStdString(child->Name)});
+            childItem->setIcon(0, TagPicture(TagPictureIndex(*child)));
+            childItem->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(child)));
             item->insertChild(0, childItem);
-            const std::string content = child->Kind == nkElement ? DecodeEntities(child->InnerText()) : child->Text;
-            childItem->setData(0, Qt::UserRole, QString::fromUtf8(content.data(), qsizetype(content.size())));
-            QStringList attrs;
-            for (const std::string &a : child->Attributes)
-                attrs << QString::fromStdString(a);
-            childItem->setData(0, Qt::UserRole + 1, attrs);
             todo.push({child, childItem});
         }
     }
     root->setExpanded(true);
+    tvTags->scrollToTop();
     Pages->setCurrentIndex(1);
     statusBar()->clearMessage();
+}
+
+const THierarchyNode *TfrmValidator::TagNodeOf(const QTreeWidgetItem *Item) const
+{
+    return reinterpret_cast<const THierarchyNode *>(Item->data(0, Qt::UserRole).value<quintptr>());
+}
+
+QString TfrmValidator::TagNodeText(const THierarchyNode &Node) const
+{
+    if (Node.Kind != nkElement)
+        return QString::fromStdString(Node.Text);
+    std::string text;
+    if (!InnerTextUpTo(Node, kMaxTagText, text))
+        return m_st.text(QStringLiteral("IDS_3"));
+    text = DecodeEntities(text);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+void TfrmValidator::UpdateToggleHints()
+{
+    // While a page other than the editor shows, its button leads back.
+    const QString back = m_st.text(QStringLiteral("strSBackToEdit"));
+    for (QAction *a : {aShowTags, aPreview}) {
+        const bool on = a->isChecked();
+        a->setToolTip(on ? back.section(QLatin1Char('|'), 0, 0) : QString());
+        a->setStatusTip(on ? back.section(QLatin1Char('|'), 1) : QString());
+    }
 }
 
 QUrl TfrmValidator::PreviewBase() const
@@ -581,6 +706,7 @@ QUrl TfrmValidator::PreviewBase() const
 
 void TfrmValidator::ShowPreview(bool On)
 {
+    UpdateToggleHints();
     if (!On) {
         if (m_preview)
             m_preview->Stop();

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -16,6 +17,7 @@ class QStackedWidget;
 class QTableWidget;
 class QTextEdit;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QSplitter;
 class QToolBar;
 
@@ -115,6 +117,10 @@ private:
     void UpdateCaption();
     void EnableDocumentActions();
     void ShowTags(bool On);
+    void UpdateToggleHints();
+    const THierarchyNode *TagNodeOf(const QTreeWidgetItem *Item) const;
+    // What the details memo shows for a node of the tag tree.
+    QString TagNodeText(const THierarchyNode &Node) const;
     void ShowPreview(bool On);
     void DockResults();
 
@@ -127,6 +133,10 @@ private:
     TEmbeddedBrowser *m_preview = nullptr;
     QList<QAction *> m_barActions;
     THTMLValidator m_validator;
+    // The parse the tag tree shows; its items point into it.
+    std::unique_ptr<THTMLParser> m_tagParser;
+    // Text below an element up to this size shows in the details memo.
+    static constexpr size_t kMaxTagText = 1 << 20;
     bool m_utf8 = true; // the encoding the document was read in
     QMenu *mnEdit;
 };

@@ -14,6 +14,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -31,7 +34,10 @@
 #include <QSplitter>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -362,6 +368,9 @@ TEST(TextEditor, HighlighterAttributesAreEditedAppliedAndStored)
             EXPECT_EQ(lexer->color(QsciLexerHTML::HTMLComment), QColor(Qt::red));
             EXPECT_EQ(lexer->paper(QsciLexerHTML::SGMLComment), QColor(QStringLiteral("navy")));
             EXPECT_TRUE(lexer->font(QsciLexerHTML::HTMLComment).italic());
+            auto *help = dialog->findChild<QPushButton *>(QStringLiteral("Button3"));
+            ASSERT_NE(help, nullptr);
+            EXPECT_EQ(help->text(), QStringLiteral("&Help"));
             test::saveScreenshot(dialog, QStringLiteral("texteditor-options"));
             accept ? dialog->accept() : dialog->reject();
         });
@@ -436,4 +445,211 @@ TEST(ValOptions, EveryCaptionFollowsTheLanguageAndDetailsShowTheSelection)
     page.findChild<QTabWidget *>()->setCurrentIndex(1);
     test::saveScreenshot(&page, QStringLiteral("valoptions-german"));
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
+namespace {
+
+// Just more text below one element than the details memo shows.
+constexpr int kBigText = (1 << 20) + 16;
+
+// Every text the items of a tree hold, in characters.
+qsizetype StoredText(const QTreeWidget *tree)
+{
+    qsizetype total = 0;
+    QList<const QTreeWidgetItem *> pending;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        pending << tree->topLevelItem(i);
+    while (!pending.isEmpty()) {
+        const QTreeWidgetItem *item = pending.takeLast();
+        for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::UserRole), int(Qt::UserRole) + 1}) {
+            const QVariant v = item->data(0, role);
+            if (v.typeId() == QMetaType::QString)
+                total += v.toString().size();
+            else if (v.typeId() == QMetaType::QStringList)
+                for (const QString &s : v.toStringList())
+                    total += s.size();
+        }
+        for (int i = 0; i < item->childCount(); ++i)
+            pending << item->child(i);
+    }
+    return total;
+}
+
+QTreeWidgetItem *FirstNamed(QTreeWidget *tree, const QString &name)
+{
+    const QList<QTreeWidgetItem *> found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.value(0);
+}
+
+bool SamePicture(const QIcon &a, const QString &resource)
+{
+    return a.pixmap(16, 16).toImage() == QIcon(resource).pixmap(16, 16).toImage();
+}
+
+} // namespace
+
+// A page of 2,000 nested elements: the tree holds names, not the text below
+// each element, so it grows with the page; the text is gathered on selection.
+TEST(Validator, TagTreeGrowsWithThePageAndShowsTextOnSelection)
+{
+    TempDataRoot root;
+    TempSettings settings;
+    MessageRecorder boxes;
+    QTemporaryDir dir;
+    QByteArray page = "<!-- top --><table><tr><td>cell</td></tr></table><form action=x><input name=q></form>";
+    for (int i = 0; i < 2000; ++i)
+        page += "<div class=d>text of level " + QByteArray::number(i) + " &amp; more, padded to sixty bytes...\n";
+    page += QByteArray("</div>").repeated(2000);
+    page += "<p id=big>" + QByteArray(kBigText, 'y') + "</p>";
+    TfrmValidator w;
+    ASSERT_TRUE(w.OpenDocument(WriteFile(dir, QStringLiteral("deep.htm"), page)));
+    EXPECT_TRUE(w.aShowTags->toolTip().contains(QStringLiteral("Show tags"))) << w.aShowTags->toolTip().toStdString();
+    w.aShowTags->setChecked(true);
+    EXPECT_EQ(w.Pages->currentIndex(), 1);
+    EXPECT_EQ(w.aShowTags->toolTip(), QStringLiteral("Back to editor"));
+    EXPECT_EQ(w.aShowTags->statusTip(), QStringLiteral("View and edit HTML source"));
+    EXPECT_LT(StoredText(w.tvTags), page.size()) << "the items copy the page's text";
+
+    QTreeWidgetItem *outer = FirstNamed(w.tvTags, QStringLiteral("div"));
+    ASSERT_NE(outer, nullptr);
+    w.tvTags->setCurrentItem(outer);
+    const QString shown = w.findChild<QTextEdit *>()->toPlainText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("text of level 0 & more"))) << shown.left(80).toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("text of level 1999 & more")));
+    auto *params = w.findChild<QTableWidget *>();
+    ASSERT_EQ(params->rowCount(), 1);
+    EXPECT_EQ(params->item(0, 0)->text(), QStringLiteral("class"));
+    EXPECT_EQ(params->item(0, 1)->text(), QStringLiteral("d"));
+    // Text beyond what the memo shows is named, not shown.
+    w.tvTags->setCurrentItem(FirstNamed(w.tvTags, QStringLiteral("p")));
+    EXPECT_EQ(w.findChild<QTextEdit *>()->toPlainText(), QStringLiteral("<text to large to display>"));
+
+    // Pictures: document, comment, table, form, text, any other element.
+    const QString pictures = QStringLiteral(":/pictures/TAGTREE_%1.svg");
+    EXPECT_TRUE(SamePicture(w.tvTags->topLevelItem(0)->icon(0), pictures.arg(0)));
+    EXPECT_TRUE(SamePicture(FirstNamed(w.tvTags, QStringLiteral("!"))->icon(0), pictures.arg(1)));
+    EXPECT_TRUE(SamePicture(FirstNamed(w.tvTags, QStringLiteral("table"))->icon(0), pictures.arg(2)));
+    EXPECT_TRUE(SamePicture(FirstNamed(w.tvTags, QStringLiteral("form"))->icon(0), pictures.arg(3)));
+    EXPECT_TRUE(SamePicture(FirstNamed(w.tvTags, QStringLiteral("td"))->child(0)->icon(0), pictures.arg(4)));
+    EXPECT_TRUE(SamePicture(outer->icon(0), pictures.arg(5)));
+    EXPECT_FALSE(SamePicture(outer->icon(0), pictures.arg(2)));
+    FirstNamed(w.tvTags, QStringLiteral("table"))->setExpanded(true);
+    FirstNamed(w.tvTags, QStringLiteral("form"))->setExpanded(true);
+    test::saveScreenshot(&w, QStringLiteral("validator-tags"));
+
+    w.aShowTags->setChecked(false);
+    EXPECT_EQ(w.Pages->currentIndex(), 0);
+    EXPECT_NE(w.aShowTags->toolTip(), QStringLiteral("Back to editor"));
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    w.aShowTags->setChecked(true);
+    EXPECT_EQ(w.aShowTags->toolTip(), QStringLiteral("Zurück zum Editor"));
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    EXPECT_EQ(w.aShowTags->toolTip(), QStringLiteral("Back to editor"));
+}
+
+// A page keeps the encoding it was read in; what that encoding cannot hold
+// is written as a character reference.
+TEST(Validator, SavingKeepsTheEncodingOfThePage)
+{
+    TempDataRoot root;
+    TempSettings settings;
+    MessageRecorder boxes;
+    QTemporaryDir dir;
+    const QByteArray meta = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">";
+    struct Case {
+        QByteArray bytes;
+        QByteArray saved; // after "→" and "😀" are typed at the end
+    } cases[] = {
+        {meta + "<p>caf\xE9</p>", meta + "<p>caf\xE9</p>&#8594;&#128512;"},
+        {meta + "<p>plain</p>", meta + "<p>plain</p>&#8594;&#128512;"}, // ASCII alone: the declared charset
+        {"<p>caf\xC3\xA9</p>", "<p>caf\xC3\xA9</p>\xE2\x86\x92\xF0\x9F\x98\x80"},
+        {"<p>plain</p>", "<p>plain</p>\xE2\x86\x92\xF0\x9F\x98\x80"},
+    };
+    for (const Case &c : cases) {
+        const QString path = WriteFile(dir, QStringLiteral("page.htm"), c.bytes);
+        TfrmValidator w;
+        ASSERT_TRUE(w.OpenDocument(path));
+        w.Editor()->reScript->append(QStringLiteral("→😀"));
+        auto saved = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        ASSERT_TRUE(w.SaveDocument());
+        EXPECT_EQ(saved(), c.saved) << c.bytes.constData();
+        // A second save stays in the same encoding.
+        w.Editor()->reScript->append(QStringLiteral("→"));
+        ASSERT_TRUE(w.SaveDocument());
+        EXPECT_EQ(saved(), c.saved + (c.saved.endsWith("&#128512;") ? "&#8594;" : "\xE2\x86\x92")) << c.bytes.constData();
+    }
+}
+
+TEST(TextEditor, EnabledStatesMarginTabsUpwardReplaceAndTheCloseQuestion)
+{
+    TempSettings settings;
+    MessageRecorder boxes;
+    TfrmTextEditor e;
+    auto action = [&](const char *name) { return e.findChild<QAction *>(QString::fromLatin1(name)); };
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    EXPECT_TRUE(action("PasteBtn")->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(action("PasteBtn")->isEnabled());
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    e.reScript->setText(QStringLiteral("a a a"));
+    EXPECT_TRUE(action("sbReplace")->isEnabled());
+    e.reScript->setReadOnly(true);
+    e.reScript->setCursorPosition(0, 1);
+    EXPECT_FALSE(action("sbReplace")->isEnabled());
+    EXPECT_FALSE(action("PasteBtn")->isEnabled());
+    EXPECT_FALSE(action("UndoBtn")->isEnabled());
+    e.reScript->setReadOnly(false);
+    e.reScript->setCursorPosition(0, 2);
+    EXPECT_TRUE(action("PasteBtn")->isEnabled());
+
+    // Replace all upwards: every match before the caret, none after it.
+    e.reScript->setCursorPosition(0, 3);
+    EXPECT_EQ(e.Replace(QStringLiteral("a"), QStringLiteral("bc"), {false, false, false}, true), 2);
+    EXPECT_EQ(e.reScript->text(), QStringLiteral("bc bc a"));
+    e.reScript->undo();
+    EXPECT_EQ(e.reScript->text(), QStringLiteral("a a a"));
+
+    // The line-number margin fits the line count, both ways.
+    const int narrow = e.reScript->marginWidth(0);
+    e.reScript->setText(QStringLiteral("line\n").repeated(20000));
+    const int wide = e.reScript->marginWidth(0);
+    EXPECT_GT(wide, narrow);
+    e.reScript->setText(QStringLiteral("one line"));
+    EXPECT_EQ(e.reScript->marginWidth(0), narrow);
+
+    // Tabs are typed as text, or move the focus on without "Want tabs".
+    e.reScript->setText(QStringLiteral("x"));
+    e.reScript->setCursorPosition(0, 0);
+    QTest::keyClick(e.reScript, Qt::Key_Tab);
+    EXPECT_NE(e.reScript->text(), QStringLiteral("x"));
+    std::unique_ptr<QSettings>(TfrmTextEditor::OpenSettings())->setValue(QStringLiteral("WantTabs"), false);
+    e.LoadSettings();
+    e.reScript->setText(QStringLiteral("x"));
+    e.reScript->setCursorPosition(0, 0);
+    QTest::keyClick(e.reScript, Qt::Key_Tab);
+    EXPECT_EQ(e.reScript->text(), QStringLiteral("x"));
+
+    // Every way out of an editor window asks before changes are dropped.
+    e.show();
+    boxes.clear();
+    e.SetModified(true);
+    boxes.answers = {MsgNo};
+    EXPECT_FALSE(e.close());
+    EXPECT_TRUE(e.isVisible());
+    boxes.answers = {MsgNo};
+    QTest::keyClick(e.reScript, Qt::Key_Escape);
+    EXPECT_TRUE(e.isVisible());
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_EQ(boxes.texts[1], QStringLiteral("Script has been changed. Continue without saving?"));
+    boxes.answers = {MsgYes};
+    EXPECT_TRUE(e.close());
+    EXPECT_FALSE(e.isVisible());
+    e.SetModified(false);
+    e.show();
+    boxes.clear();
+    EXPECT_TRUE(e.close());
+    EXPECT_TRUE(boxes.texts.isEmpty());
 }

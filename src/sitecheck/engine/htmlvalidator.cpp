@@ -98,12 +98,35 @@ void THTMLValidator::CheckTag(const TTagNode &Node)
             }
         }
     }
-    if (Options.Dispos && Node.Parent()) {
-        const std::string &parentName = Node.Parent()->Name;
-        const TValidationModel::TElementFacts *parent = parentName.empty() ? nullptr : Model->Facts(parentName);
-        if (parent && !parent->AnyContent && !parent->Content.count(Node.Name))
-            Add(mkPositioning, false, Node.Line, Node.Col, FWarning2, FPositioning, FromBytes(Node.Name));
+    if (Options.Dispos && !PositionAllowed(Node))
+        Add(mkPositioning, false, Node.Line, Node.Col, FWarning2, FPositioning, FromBytes(Node.Name));
+}
+
+bool THTMLValidator::PositionAllowed(const TTagNode &Node) const
+{
+    // Top-level elements, and children of an element the model does not
+    // know, are not judged.
+    const THierarchyNode *parent = Node.Parent();
+    if (!parent || parent->Name.empty() || !Model->Facts(parent->Name))
+        return true;
+    // The parser closes fewer elements than the DTD lets a page leave open:
+    // an element whose end tag may be left out ends where a child it cannot
+    // hold begins ("<DT>a<DD>", "<TH>a<TD>"), so the child may stand in an
+    // ancestor reached through such elements. An inclusion of any open
+    // ancestor allows it too.
+    bool closable = true;
+    for (const THierarchyNode *a = parent; a && !a->Name.empty(); a = a->Parent()) {
+        const TValidationModel::TElementFacts *facts = Model->Facts(a->Name);
+        if (!facts) {
+            if (closable)
+                return true;
+            continue;
+        }
+        if ((closable && (facts->AnyContent || facts->Content.count(Node.Name))) || facts->Inclusions.count(Node.Name))
+            return true;
+        closable = closable && facts->EndOmissible;
     }
+    return false;
 }
 
 void TMessageTemplate::Prepare(const QString &Text)
@@ -203,10 +226,8 @@ TValidatorReportData ValidatorReportData(const std::vector<THTMLMessage> &Messag
         if (!previous || *previous != m.FileName) {
             if (previous)
                 details += QStringLiteral("</p>\n");
-            const QString href = HtmlEscape(SafeHref(m.FileName));
-            QString open = UrlTemplate;
-            open.replace(QLatin1String("%1"), href);
-            details += open.arg(HtmlEscape(m.FileName)) + QLatin1Char('\n');
+            // One pass: a name may hold "%2F" and the like, which must not be filled again.
+            details += UrlTemplate.arg(HtmlEscape(SafeHref(m.FileName)), HtmlEscape(m.FileName)) + QLatin1Char('\n');
             previous = &m.FileName;
         }
         const qsizetype bracket = m.Text.indexOf(QLatin1Char('['));

@@ -76,6 +76,8 @@ public:
 
 private:
     void CheckTag(const TTagNode &Node);
+    // Whether the DTD allows Node where the parser put it.
+    bool PositionAllowed(const TTagNode &Node) const;
     void Add(uint8_t Kind, bool IsError, int32_t Row, int32_t Col, const TMessageTemplate &Template, const QString &A,
              const QString &B = QString());
 

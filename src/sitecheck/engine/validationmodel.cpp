@@ -33,6 +33,42 @@ void TakeModel(TElemDef &To, const TElemDef &Group)
     To.EndTagRequired = Group.EndTagRequired;
 }
 
+bool IsNameChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '#';
+}
+
+// The names of the inclusion groups that follow the model group ("+(INS|DEL)");
+// a "+" straight after the model group's ")" is its occurrence, not a group.
+std::vector<std::string> InclusionNames(std::string_view Definition)
+{
+    std::vector<std::string> names;
+    int depth = 0;
+    bool modelRead = false, inclusion = false;
+    std::string name;
+    auto endName = [&] {
+        if (inclusion && !name.empty())
+            names.push_back(Upper(name));
+        name.clear();
+    };
+    for (size_t i = 0; i < Definition.size(); ++i) {
+        const char c = Definition[i];
+        if (IsNameChar(c)) {
+            name += c;
+            continue;
+        }
+        endName();
+        if (c == '(') {
+            if (depth++ == 0)
+                inclusion = modelRead && i > 0 && Definition[i - 1] == '+';
+        } else if (c == ')' && depth > 0 && --depth == 0) {
+            modelRead = true;
+            inclusion = false;
+        }
+    }
+    return names;
+}
+
 } // namespace
 
 void MergeMissingAttributes(TElemDef &To, const TElemDef &From)
@@ -132,7 +168,38 @@ void TValidationModel::BuildIndex()
         def->ContentNames(names);
         for (const std::string &n : names)
             facts.Content.insert(Upper(n));
+        for (std::string &n : InclusionNames(def->Definition))
+            facts.Inclusions.insert(std::move(n));
         facts.AnyContent = def->ElemType == etAny || def->Definition == "ANY";
+    }
+    // A DTD without "- O" markers (an XML one) omits no tags.
+    const bool minimized = std::any_of(FIndex.begin(), FIndex.end(), [](const auto &entry) {
+        return entry.second.Def->StartTagRequired || entry.second.Def->EndTagRequired;
+    });
+    if (!minimized)
+        return;
+    auto startOmissible = [this](const std::string &Name) -> const TElementFacts * {
+        const TElementFacts *f = Facts(Name);
+        return f && !f->Def->StartTagRequired ? f : nullptr;
+    };
+    for (auto &[key, facts] : FIndex) {
+        facts.EndOmissible = !facts.Def->EndTagRequired;
+        std::vector<const TElementFacts *> todo;
+        std::unordered_set<const TElementFacts *> seen{&facts};
+        for (const std::string &n : facts.Content)
+            if (const TElementFacts *child = startOmissible(n); child && seen.insert(child).second)
+                todo.push_back(child);
+        std::vector<std::string> reached;
+        while (!todo.empty()) {
+            const TElementFacts *child = todo.back();
+            todo.pop_back();
+            for (const std::string &n : child->Content) {
+                reached.push_back(n);
+                if (const TElementFacts *next = startOmissible(n); next && seen.insert(next).second)
+                    todo.push_back(next);
+            }
+        }
+        facts.Content.insert(reached.begin(), reached.end());
     }
 }
 

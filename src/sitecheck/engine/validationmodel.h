@@ -54,8 +54,12 @@ public:
     struct TElementFacts {
         const TElemDef *Def = nullptr;
         TNameSet Attributes;
+        // The children the content model allows, and theirs in turn behind an
+        // omissible start tag: TR in TABLE, through TBODY.
         TNameSet Content;
+        TNameSet Inclusions;     // "+(INS|DEL)": allowed anywhere inside
         bool AnyContent = false; // type ANY: every child is allowed
+        bool EndOmissible = false;
     };
     const TElementFacts *Facts(std::string_view Name) const;
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 namespace vt {
 
@@ -333,6 +334,7 @@ bool TXmlParser::NextPart()
             p = PopEntity(p);
         }
         CurStart = p;
+        const size_t depth = FStack.size();
         CurName.clear();
         CurContent.clear();
         TagAttributes.Clear();
@@ -403,6 +405,11 @@ bool TXmlParser::NextPart()
                 continue;
             }
         }
+        // A part ends at or after its start, so the walk always moves on:
+        // a construct that ends behind its start within the same text (an
+        // earlier reading of it that left its entity) counts as one character.
+        if (FStack.size() == depth && std::less<const char *>()(final, CurStart))
+            final = CurStart;
         CurFinal = final;
         return true;
     }
@@ -817,10 +824,14 @@ const char *TXmlParser::ReadAttListDecl(const char *start, const char *p)
     TElemDef *elem = nullptr;
     TAttrDef *attr = nullptr;
     std::string word;
+    // Only the parameter entities opened inside the list are left at their
+    // end: a list cut short by the end of the text it stands in ends there,
+    // and does not read on behind that text's reference into text already read.
+    const size_t floor = FStack.size();
     for (;;) {
         const char c = *p;
         if (!c) {
-            if (FStack.empty())
+            if (FStack.size() <= floor)
                 return p - 1;
             p = PopEntity(p);
             continue;

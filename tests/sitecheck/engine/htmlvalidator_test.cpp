@@ -198,12 +198,16 @@ TEST(HTMLValidator, ReportData)
     v.Options = All();
     v.Validate("<x-a>1</x-a>\n<p>a > b</p>", QStringLiteral("http://h/a.htm"), msgs);
     v.Validate("<p onfoo=\"%1\">1</p>", QStringLiteral("http://h/<b>%3.htm"), msgs);
-    ASSERT_EQ(msgs.size(), 3u);
+    v.Validate("<y>x</y>", QStringLiteral("http://h/a%2Fb.html"), msgs);
+    ASSERT_EQ(msgs.size(), 4u);
     const auto data = ValidatorReportData(msgs, none, url);
-    EXPECT_EQ(data.Errors, 2);
+    EXPECT_EQ(data.Errors, 3);
     EXPECT_EQ(data.Warnings, 1);
-    EXPECT_EQ(data.Details.count(QStringLiteral("<p>URL:")), 2);
-    EXPECT_EQ(data.Details.count(QStringLiteral("</p>\n")), 2);
+    EXPECT_EQ(data.Details.count(QStringLiteral("<p>URL:")), 3);
+    EXPECT_EQ(data.Details.count(QStringLiteral("</p>\n")), 3);
+    // Placeholders written in a name stay as written.
+    EXPECT_TRUE(data.Details.contains(
+        QStringLiteral("<a href=\"http://h/a%2Fb.html\">http://h/a%2Fb.html</a>:<br>\n")));
     EXPECT_TRUE(data.Details.startsWith(QStringLiteral("<p>URL:&nbsp;<a href=\"http://h/a.htm\">http://h/a.htm</a>")));
     EXPECT_TRUE(data.Details.contains(QStringLiteral("http://h/&lt;b&gt;%3.htm")));
     EXPECT_FALSE(data.Details.contains(QStringLiteral("<b>")));
@@ -399,5 +403,43 @@ TEST(HTMLValidatorOracle, AgreesWithOnsgmls)
             }
         }
         EXPECT_GT(positioned, 5) << dtd;
+    }
+}
+
+// The parser leaves open what SGML closes, and an omitted start tag opens an
+// element the page never names: positions the DTD allows that way draw no
+// warning, misplaced elements still do, as onsgmls judges the same pages.
+TEST(HTMLValidatorOracle, PositionsThroughOmittedTagsAsOnsgmlsJudgesThem)
+{
+    const QString onsgmls = QStandardPaths::findExecutable(QStringLiteral("onsgmls"));
+    const QString catalog = QStringLiteral("/usr/share/xml/w3c-sgml-lib/schema/dtd/sgml.soc");
+    if (onsgmls.isEmpty() || !QFile::exists(catalog))
+        GTEST_SKIP() << "onsgmls (opensp) or w3c-sgml-lib missing";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    struct Case {
+        const char *dtd;
+        const char *body;
+        bool valid;
+    } cases[] = {
+        {"HTML_4", "<TABLE>\n<TR><TD>x</TD></TR>\n</TABLE>", true},    // TBODY's start tag left out
+        {"HTML_4", "<TABLE><TR><TH>a<TD>b</TABLE>", true},             // TH ended by TD
+        {"HTML_4", "<DL><DT>a<DD>b<DL><DT>c<DD>d</DL><DT>e<DD>f</DL>", true},
+        {"HTML_4", "<P>a <INS>b</INS> c</P>", true},                   // BODY's inclusion
+        {"HTML_4", "<UL><LI>a<P>b<LI>c</UL>", true},
+        {"HTML_3_2", "<TABLE><TR><TD>x<TR><TD>y</TABLE>", true},
+        {"HTML_4", "<TABLE><TD>x</TD></TABLE>", false},                // TR's start tag is required
+        {"HTML_4", "<UL><B>x</B></UL>", false},
+        {"HTML_4", "<DL><DT>a<LI>b</DL>", false},
+        {"HTML_4", "<P>a<TD>b</TD></P>", false},
+    };
+    for (const Case &c : cases) {
+        const std::string page = Page(c.dtd, std::string(c.body) + "\n");
+        const Findings theirs = Onsgmls(onsgmls, catalog, path, page);
+        EXPECT_EQ(theirs.errorLines.empty(), c.valid) << c.body << "\n" << theirs.report.toStdString();
+        int warnings = 0;
+        for (const THTMLMessage &msg : Check(page, All(), c.dtd))
+            warnings += msg.Kind == mkPositioning;
+        EXPECT_EQ(warnings == 0, c.valid) << c.dtd << ": " << c.body;
     }
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 using namespace vt;
@@ -183,6 +184,33 @@ TEST(XmlDocument, SelfReferencingEntitiesEnd)
     ASSERT_EQ(t.out.rfind("|end r"), t.out.size() - 6);
     EXPECT_NE(t.out.find("xxxxxxxx"), std::string::npos);
     EXPECT_LT(t.out.size(), 16u << 20); // bounded by the walk's entity budget
+}
+
+TEST(XmlDocument, DeclarationCutShortInsideAnEntityEnds)
+{
+    // An attribute list cut short at the end of an external entity that holds
+    // a document type declaration, read again through a self-reference: the
+    // walk used to go back to the declaration's start for ever.
+    const std::string doc = "\">\n<!DOCTYPE doc SYSTEM \"db> &#2;\">\n<<r>]]>&e; &ext;>><!DOCTYPE[<!ENTITYext "
+                            "SYSTEM\"x\"><!ATTLIST";
+    const std::string external = doc.substr(doc.size() / 2);
+    TXmlScanner s;
+    int opened = 0;
+    s.OnLoadExternal = [&](TXmlScanner &, const std::string &, const std::string &, const std::string &) {
+        auto parser = std::make_unique<TXmlParser>();
+        if (++opened <= 64)
+            parser->ReadBuffer(external.c_str());
+        return parser;
+    };
+    // The same declaration met over and over stops the walk from outside.
+    int declarations = 0;
+    s.OnDtdRead = [&](TXmlScanner &, const std::string &) {
+        if (++declarations > 1000)
+            throw std::runtime_error("the walk does not move on");
+    };
+    s.LoadText(doc.c_str());
+    EXPECT_NO_THROW(s.Run());
+    EXPECT_GT(declarations, 0);
 }
 
 } // namespace
