@@ -140,9 +140,8 @@ TStatusView::TStatusView(QWidget *parent)
     auto *row = new QHBoxLayout(m_group);
     m_label = new QLabel(m_group);
     OvcViewComboBox1 = new QComboBox(m_group);
-    // Long view names in German and French must leave room for the check box.
-    OvcViewComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    OvcViewComboBox1->setMinimumContentsLength(16);
+    // As wide as its longest view name in the interface language.
+    OvcViewComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     chkNurAktuelleAnmeldungenImStatusZeigen = new QCheckBox(m_group);
     row->addWidget(m_label);
     row->addSpacing(3);

@@ -348,7 +348,11 @@ void tfrmsenddata::sxPostIt1Completed()
     StartenButton->setText(m_st.text(QStringLiteral("ST_16")));
     StartenButton->setEnabled(false);
     SchliessenButton->setEnabled(true);
-    showInformation(m_st.text(QStringLiteral("ST_17")));
+    // A run with failures is no plain success: it says how many went through.
+    if (m_failures == 0)
+        showInformation(m_st.text(QStringLiteral("ST_17")));
+    else
+        showWarning(Format(m_st.text(QStringLiteral("ST_18")), m_successes, m_successes + m_failures));
 }
 
 } // namespace vt

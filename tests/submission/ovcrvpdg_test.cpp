@@ -1,4 +1,6 @@
 #include "submission/ovcrvpdg.h"
+
+#include "common/stringtable.h"
 #include "support/messagerecorder.h"
 #include "support/pdfpeers.h"
 #include "support/screenshot.h"
@@ -169,6 +171,15 @@ TEST(PrintDialogSetup, WithoutAReportViewItSaysSo)
     TOvcRvPrintDialog dialog;
     EXPECT_FALSE(dialog.Execute(nullptr));
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Print dialog's Report view property not assigned")});
+}
+
+// Cancel closes the dialog, Abort stops a print under way: two words in
+// every language, or the German dialog shows "Abbrechen" twice.
+TEST(PrintDialogSetup, CancelAndAbortReadDifferentlyInEveryLanguage)
+{
+    const StringTable st(QStringLiteral("ovcrvpdg"));
+    for (int language : {LangEnglish, LangGerman, LangFrench})
+        EXPECT_NE(st.text(QStringLiteral("Cancel"), language), st.text(QStringLiteral("Abort"), language)) << language;
 }
 
 TEST_F(PrintDialog, PreviewLeavesTheDialogOpen)
