@@ -539,3 +539,22 @@ TEST_F(KenndatenPage, TabFollowsTheFieldsAsTheyStand)
             << next->objectName().toStdString() << " expected, got " << (focus ? focus->objectName().toStdString() : "");
     }
 }
+
+// "Zwischenablage" needs more room than the English caption.
+TEST(KeywordsDialog, ItsButtonsShowTheirWholeCaptionsInEveryLanguage)
+{
+    for (int language : {LangGerman, LangFrench, LangEnglish}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        tfrmkeywords dialog;
+        dialog.show();
+        QApplication::processEvents();
+        for (QPushButton *b : dialog.pnlButtons->findChildren<QPushButton *>())
+            EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&'))) + 6)
+                << language << " " << b->text().toStdString();
+        const QList<QPushButton *> buttons = dialog.pnlButtons->findChildren<QPushButton *>();
+        for (QPushButton *a : buttons)
+            for (QPushButton *b : buttons)
+                EXPECT_TRUE(a == b || !a->geometry().intersects(b->geometry())) << language;
+        test::saveScreenshot(&dialog, QStringLiteral("keywords_%1").arg(language));
+    }
+}
