@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -94,6 +95,11 @@ TEST_F(SendData, ThreeJobsOnTenThreadsFillThePanelsAndCountTheResults)
     EXPECT_TRUE(window.SchliessenButton->isEnabled());
     EXPECT_EQ(window.StatusBar1[0]->text(), QStringLiteral("Active threads: 0"));
     EXPECT_EQ(window.StatusBar1[2]->text(), QStringLiteral("Last message: OK"));
+    // A long message is elided; the window keeps its width.
+    const int width = window.width();
+    window.StatusBar1[2]->setText(QStringLiteral("Last message: ") + QString(400, 'm'));
+    QApplication::processEvents();
+    EXPECT_EQ(window.width(), width);
     EXPECT_EQ(messages.texts.count(QStringLiteral("Transfer completed!")), 1);
 
     ASSERT_EQ(projectStatus.Count(), 3);
