@@ -1,6 +1,7 @@
 #include "common/globvars.h"
 #include "common/inifile.h"
 #include "common/settingsstore.h"
+#include "common/stringtable.h"
 #include "data/datenmodul.h"
 #include "shell/hauptformularunit.h"
 #include "shell/statusview.h"
@@ -344,4 +345,22 @@ TEST_F(MainWindowTest, KeepsItsPlaceAcrossRestarts)
     ASSERT_TRUE(ini.save());
     window = std::make_unique<TfrmHauptFormular>(parts);
     EXPECT_TRUE(window->screen()->availableGeometry().contains(window->pos())) << window->x() << "," << window->y();
+}
+
+// The database marker and the section text follow every language switch.
+TEST_F(MainWindowTest, TheStatusBarFollowsTheLanguage)
+{
+    test::makeServiceDatabase(UserDatabaseFolder(), QString::fromLatin1(test::kFixtureServices));
+    window->ShowSection(1);
+    window->DateiBenutzerDatenbankExecute(true);
+    ASSERT_TRUE(datenmodul->UsingUserDatabase());
+    const StringTable st(QStringLiteral("hauptformular"));
+    for (int language : {LangGerman, LangFrench, LangEnglish}) {
+        window->ChooseLanguage(language);
+        EXPECT_EQ(window->StatusPanelText(0), st.text(QStringLiteral("UserDb"), language)) << language;
+        EXPECT_EQ(window->StatusPanelText(2), st.text(QStringLiteral("ST_1"), language)) << language;
+    }
+    EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("user-db"));
+    window->DateiBenutzerDatenbankExecute(false);
+    EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("std-db"));
 }
