@@ -7,6 +7,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace vt {
 
@@ -21,7 +24,50 @@ bool launched(bool ok, const QString &textId, const QString &what)
     return ok;
 }
 
+// The MIME type the desktop looks up a program for.
+QString handlerType(const QUrl &url)
+{
+    if (url.isLocalFile())
+        return QMimeDatabase().mimeTypeForFile(url.toLocalFile()).name();
+    return QStringLiteral("x-scheme-handler/") + url.scheme().toLower();
+}
+
 } // namespace
+
+// The opener itself (xdg-open) starts whenever it is installed and reports a
+// missing program only through its exit code, which nobody waits for; so the
+// desktop is asked first.
+bool UrlOpener::desktopHasHandler(const QUrl &url)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return false;
+    // A browser named in the environment serves web addresses and pages.
+    const bool web = !url.isLocalFile() ? url.scheme().startsWith(QLatin1String("http"), Qt::CaseInsensitive)
+                                        : handlerType(url) == QLatin1String("text/html");
+    if (web && !qEnvironmentVariableIsEmpty("BROWSER"))
+        return true;
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (query.isEmpty())
+        return true; // nothing to ask: the opener may still know one
+    QProcess process;
+    process.start(query, {QStringLiteral("query"), QStringLiteral("default"), handlerType(url)});
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return true; // no answer is no proof that none is there
+    }
+    return process.exitCode() == 0 && !process.readAllStandardOutput().trimmed().isEmpty();
+#else
+    Q_UNUSED(url);
+    return true;
+#endif
+}
+
+bool UrlOpener::desktopLauncher(const QUrl &url)
+{
+    return desktopHasHandler(url) && QDesktopServices::openUrl(url);
+}
 
 UrlOpener &UrlOpener::instance()
 {
@@ -30,7 +76,7 @@ UrlOpener &UrlOpener::instance()
 }
 
 UrlOpener::UrlOpener()
-    : m_launcher([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+    : m_launcher(&UrlOpener::desktopLauncher)
 {
 }
 

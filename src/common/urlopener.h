@@ -27,6 +27,11 @@ public:
     // Tests replace the desktop with a recorder.
     using Launcher = std::function<bool(const QUrl &)>;
     void setLauncher(Launcher launcher) { m_launcher = std::move(launcher); }
+    // The desktop's own: false when no program is set up for the address
+    // (no web browser installed, say), where the desktop's opener would
+    // start and fail without a word.
+    static bool desktopLauncher(const QUrl &url);
+    static bool desktopHasHandler(const QUrl &url);
 
 private:
     UrlOpener();

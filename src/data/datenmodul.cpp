@@ -5,6 +5,7 @@
 #include "common/stringtable.h"
 #include "data/projectdata.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -41,6 +42,26 @@ QString startupErrorText()
 {
     return lines({text("DB_7"), QString(), text("DB_8"), text("DB_9"), text("DB_10"), text("DB_11"), QString(),
                   fill(text("DB_12"), QString::fromLatin1(kProgramName)), text("DB_13"), QString(), text("DB_14")});
+}
+
+// A file that is missing, empty, damaged or of another version is named
+// with what is wrong with it; only where the file itself seems sound (held
+// by another program, unreadable) does the general start-up text apply.
+QString databaseFileErrorText(const QString &path, ServiceDatabaseProblem problem)
+{
+    const char *id = nullptr;
+    switch (problem) {
+    case ServiceDatabaseProblem::Missing: id = "DB_22"; break;
+    case ServiceDatabaseProblem::Empty: id = "DB_23"; break;
+    case ServiceDatabaseProblem::NotDatabase: id = "DB_24"; break;
+    case ServiceDatabaseProblem::WrongSchema: id = "DB_25"; break;
+    case ServiceDatabaseProblem::None:
+    case ServiceDatabaseProblem::Unavailable: return startupErrorText();
+    }
+    const QString program = QString::fromLatin1(kProgramName);
+    return lines({fill(text(id), QDir::toNativeSeparators(path)), QString(),
+                  fill(text(problem == ServiceDatabaseProblem::Missing ? "DB_27" : "DB_26"), program), QString(),
+                  text("DB_14")});
 }
 
 QString supportAddress()
@@ -84,18 +105,19 @@ tdatenmodul::~tdatenmodul()
 bool tdatenmodul::DataModuleCreate()
 {
     QString error;
-    if (!openAt(StandardDatabaseFolder(), &error)) {
+    ServiceDatabaseProblem problem = ServiceDatabaseProblem::None;
+    if (!openAt(StandardDatabaseFolder(), &error, &problem)) {
         qWarning("Search-service database: %s", qPrintable(error));
-        showError(startupErrorText());
+        showError(databaseFileErrorText(StandardDatabaseFolder() + QLatin1String(kServiceDatabaseFile), problem));
         return false;
     }
     UpdateFilter();
     return true;
 }
 
-bool tdatenmodul::openAt(const QString &folder, QString *error)
+bool tdatenmodul::openAt(const QString &folder, QString *error, ServiceDatabaseProblem *problem)
 {
-    if (!OpenServiceDatabase(m_connection, folder, DatabaseAccess::Exclusive, error))
+    if (!OpenServiceDatabase(m_connection, folder, DatabaseAccess::Exclusive, error, problem))
         return false;
     // orvanta never adds rows; temporary triggers belong to this connection
     // only, so vendrel's connections may still insert.

@@ -154,7 +154,7 @@ signals:
     void aboutToClose();
 
 private:
-    bool openAt(const QString &folder, QString *error);
+    bool openAt(const QString &folder, QString *error, ServiceDatabaseProblem *problem = nullptr);
     void closeConnection();
     bool switchTo(const QString &folder);
     QSqlQuery prepare(const QString &statement, const QVariantList &values = {}) const;

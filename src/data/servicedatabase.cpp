@@ -2,7 +2,7 @@
 
 #include "common/globvars.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -177,30 +177,58 @@ const ServiceIndexOrder *FindServiceIndexOrder(const QString &name)
 }
 
 bool OpenServiceDatabase(const QString &connectionName, const QString &folder, DatabaseAccess access,
-                         QString *error)
+                         QString *error, ServiceDatabaseProblem *problem)
 {
     QString why;
+    ServiceDatabaseProblem kind = ServiceDatabaseProblem::None;
     const QString path = folder + QLatin1String(kServiceDatabaseFile);
+    // The header is read before SQLite sees the file: SQLite would take an
+    // empty file for a new database and write one into it.
     {
+        QFile file(path);
+        if (!file.exists()) {
+            kind = ServiceDatabaseProblem::Missing;
+            why = QStringLiteral("%1 does not exist").arg(path);
+        } else if (!file.open(QIODevice::ReadOnly)) {
+            kind = ServiceDatabaseProblem::Unavailable;
+            why = path + QStringLiteral(": ") + file.errorString();
+        } else if (file.size() == 0) {
+            kind = ServiceDatabaseProblem::Empty;
+            why = QStringLiteral("%1 is empty").arg(path);
+        } else if (file.read(16) != QByteArray("SQLite format 3", 16)) {
+            kind = ServiceDatabaseProblem::NotDatabase;
+            why = QStringLiteral("%1 is not an SQLite database").arg(path);
+        }
+    }
+    if (kind == ServiceDatabaseProblem::None) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         // "mode=rw": a missing file is an error, never a new empty database.
         db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000"));
-        if (!QFileInfo::exists(path)) {
-            why = QStringLiteral("%1 does not exist").arg(path);
-        } else if (!db.open()) {
+        if (!db.open()) {
+            kind = ServiceDatabaseProblem::Unavailable;
             why = db.lastError().text();
+        } else if (!hasColumns(db, QStringLiteral("dba"), dbaColumns(), &why)
+                   || !hasColumns(db, QStringLiteral("dbc"), kDbcColumns, &why)
+                   || !hasColumns(db, QStringLiteral("dbd"), kDbdColumns, &why)) {
+            // A damaged file fails here, on its first read; a file another
+            // program holds locked is not at fault.
+            if (why.startsWith(QLatin1String("missing ")))
+                kind = ServiceDatabaseProblem::WrongSchema;
+            else if (why.contains(QLatin1String("not a database")) || why.contains(QLatin1String("malformed")))
+                kind = ServiceDatabaseProblem::NotDatabase;
+            else
+                kind = ServiceDatabaseProblem::Unavailable;
         } else if (access == DatabaseAccess::Exclusive) {
             // In exclusive locking mode SQLite keeps every lock it takes until
             // the connection closes; an empty exclusive transaction takes the
             // write lock at once. The operating system drops the lock when
             // the process ends, so a crash leaves nothing stale behind.
-            if (exec(db, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), &why))
-                exec(db, QStringLiteral("BEGIN EXCLUSIVE"), &why) && exec(db, QStringLiteral("COMMIT"), &why);
+            if (!exec(db, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), &why)
+                || !exec(db, QStringLiteral("BEGIN EXCLUSIVE"), &why) || !exec(db, QStringLiteral("COMMIT"), &why))
+                kind = ServiceDatabaseProblem::Unavailable;
         }
-        if (why.isEmpty() && hasColumns(db, QStringLiteral("dba"), dbaColumns(), &why)
-            && hasColumns(db, QStringLiteral("dbc"), kDbcColumns, &why)
-            && hasColumns(db, QStringLiteral("dbd"), kDbdColumns, &why))
+        if (kind == ServiceDatabaseProblem::None)
             return true;
         why = path + QStringLiteral(": ") + why;
         db.close();
@@ -208,6 +236,8 @@ bool OpenServiceDatabase(const QString &connectionName, const QString &folder, D
     QSqlDatabase::removeDatabase(connectionName);
     if (error)
         *error = why;
+    if (problem)
+        *problem = kind;
     return false;
 }
 

@@ -91,12 +91,23 @@ enum class DatabaseAccess {
     Shared,
 };
 
+// What is wrong with a services database file that did not open.
+enum class ServiceDatabaseProblem {
+    None,
+    Missing,      // no such file
+    Empty,        // zero bytes
+    NotDatabase,  // not an SQLite file, or a damaged one
+    WrongSchema,  // a table or column the program uses is missing
+    Unavailable,  // locked by another program, unreadable, or another failure
+};
+
 // Opens folder + kServiceDatabaseFile as the named Qt SQL connection and
 // checks that the three tables hold every column the program uses. Never
-// creates a file. On failure the connection is removed again and *error says
-// why.
+// creates or changes a file: the checks all come before the lock, which
+// writes nothing either. On failure the connection is removed again and
+// *error says why, *problem what kind of fault it is.
 bool OpenServiceDatabase(const QString &connectionName, const QString &folder, DatabaseAccess access,
-                         QString *error = nullptr);
+                         QString *error = nullptr, ServiceDatabaseProblem *problem = nullptr);
 // The orders of the service list: the index name, how the list chooser shows
 // it and the columns it sorts by. "" is the order of the file. Both programs
 // take their sort orders from here only, so no outside text becomes SQL.

@@ -306,6 +306,16 @@ void TfrmAssistent::ShowPage(int page)
     BtnZurueck->setEnabled(m_page != 1);
     BtnWeiter->setEnabled(true);
     BtnWeiter->setText(m_st.text(m_page == 4 ? QStringLiteral("ID_2") : QStringLiteral("ID_1")));
+    // Typing goes on in the new page's first field, not into the button.
+    QWidget *shown = Pages->currentWidget();
+    for (QWidget *w = shown ? shown->nextInFocusChain() : nullptr; w && w != shown; w = w->nextInFocusChain()) {
+        if (!shown->isAncestorOf(w))
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(shown)) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
 }
 
 void TfrmAssistent::BtnWeiterClick()

@@ -3,6 +3,7 @@
 #include "common/dmstorage.h"
 #include "common/format.h"
 #include "common/globvars.h"
+#include "common/inifile.h"
 #include "common/messages.h"
 #include "common/settingsstore.h"
 #include "common/utils.h"
@@ -17,6 +18,7 @@
 #include "ui/infofensterunit.h"
 #include "ui/newwait.h"
 #include "ui/skin.h"
+#include "ui/windowplacement.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -24,20 +26,26 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vt {
 
 namespace {
 
 const QColor kBlue(2, 104, 177);
+// Where the window's place is kept between runs.
+const QString kPlacementSection = QStringLiteral("MainWindow");
 const QColor kLightGrey(240, 240, 240);
 
 // Section -> help topic of its button.
@@ -104,10 +112,11 @@ TfrmHauptFormular::TfrmHauptFormular(TMainWindowParts parts, QWidget *parent)
     // 2.
     m_firstPaint = true;
     // 4.
-    setStatusPanel(0, QStringLiteral("std-db"));
+    setStatusPanel(0, m_st.text(QStringLiteral("StdDb")));
     // 5.
     setMinimumSize(MainWindowDefaultWidth, MainWindowDefaultHeight);
     resize(MainWindowDefaultWidth, MainWindowDefaultHeight);
+    restorePlacement();
     // 6. The project before the pages that show it.
     NewDefaultProject();
     // 3. The pages of sections 1 and 2.
@@ -342,6 +351,8 @@ void TfrmHauptFormular::ApplyLanguage()
     }
     if (m_currentSection >= 1 && m_currentSection <= 5)
         setStatusPanel(2, m_st.text(QStringLiteral("ST_%1").arg(QList<int>{1, 4, 6, 8, 10}.at(m_currentSection - 1))));
+    const bool userDatabase = datenmodul && datenmodul->IsOpen() && datenmodul->UsingUserDatabase();
+    setStatusPanel(0, m_st.text(userDatabase ? QStringLiteral("UserDb") : QStringLiteral("StdDb")));
     applyLanguageToDefaultProject();
 }
 
@@ -560,6 +571,19 @@ bool TfrmHauptFormular::event(QEvent *event)
 
 bool TfrmHauptFormular::eventFilter(QObject *watched, QEvent *event)
 {
+    // The menu's keys win over the editors' own bindings (a line edit takes
+    // Ctrl+U to erase its line): an editor of this window that is asked
+    // whether it wants one of them is not asked, so the shortcut runs.
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this) {
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+        for (const QAction *a : std::as_const(m_actions)) {
+            if (a->isEnabled() && a->shortcuts().contains(pressed)) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
     // The controls' hints are their tool tips; the mouse entering one of this
     // window's controls makes its hint the current one.
     if (event->type() == QEvent::Enter && watched->isWidgetType()) {
@@ -585,7 +609,7 @@ void TfrmHauptFormular::DateiBenutzerDatenbankExecute(bool useUserDatabase)
         item->setChecked(datenmodul->UsingUserDatabase());
         return;
     }
-    setStatusPanel(0, useUserDatabase ? QStringLiteral("ben-db") : QStringLiteral("std-db"));
+    setStatusPanel(0, m_st.text(useUserDatabase ? QStringLiteral("UserDb") : QStringLiteral("StdDb")));
     if (m_servicePage && (m_currentSection == 3 || m_currentSection == 4))
         setStatusPanel(1, m_st.text(QStringLiteral("ST_500")) + QLatin1Char(' ')
                               + QString::number(m_servicePage->ListedCount()));
@@ -849,8 +873,33 @@ void TfrmHauptFormular::FormClose()
     m_runStatusReport.reset();
     CloseWithoutAsking = false;
     UpdateRequiresExit = false;
+    savePlacement();
     if (!SaveSettings())
         showError(m_st.text(QStringLiteral("ST_17")) + QStringLiteral("\n\n") + m_st.text(QStringLiteral("ST_18")));
+}
+
+void TfrmHauptFormular::restorePlacement()
+{
+    IniFile ini(SettingsFilePath());
+    if (!ini.load())
+        return;
+    const QPoint before = pos();
+    ReadWindowPlacement(ini, kPlacementSection, this, minimumSize());
+    // A place on a screen that is no longer there would hide the window.
+    const QRect title(pos(), QSize(width(), 30));
+    const auto screens = QGuiApplication::screens();
+    if (std::none_of(screens.begin(), screens.end(),
+                     [&](const QScreen *s) { return s->availableGeometry().intersects(title); }))
+        move(before);
+}
+
+void TfrmHauptFormular::savePlacement() const
+{
+    IniFile ini(SettingsFilePath());
+    if (!ini.load())
+        return;
+    WriteWindowPlacement(ini, kPlacementSection, this);
+    ini.save();
 }
 
 void TfrmHauptFormular::closeEvent(QCloseEvent *event)

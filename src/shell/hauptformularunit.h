@@ -102,6 +102,8 @@ private:
     void FormShow();
     void FormClose();
     void ResetState();
+    void restorePlacement();
+    void savePlacement() const;
     void ApplyLanguage();
     void createMenus();
     void createPanels();

@@ -102,6 +102,8 @@ tfrmoptionendlg::tfrmoptionendlg(QWidget *parent)
 
     PageControl = new QTabWidget(pnlMain);
     PageControl->setObjectName(QStringLiteral("PageControl"));
+    // Every tab is seen at once; the French captions widen the dialog.
+    PageControl->setUsesScrollButtons(false);
     PageControl->addTab(createGeneralPage(), QString());
     PageControl->addTab(createMessagesPage(), QString());
     PageControl->addTab(createProxyPage(), QString());

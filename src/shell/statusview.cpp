@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -137,19 +138,19 @@ TStatusView::TStatusView(QWidget *parent)
     layout->addWidget(toolbar);
 
     m_group = new QGroupBox(this);
-    auto *row = new QHBoxLayout(m_group);
+    // The check box stands under the chooser: beside it the French texts
+    // would not fit into the smallest window.
+    auto *row = new QGridLayout(m_group);
+    row->setVerticalSpacing(2);
     m_label = new QLabel(m_group);
     OvcViewComboBox1 = new QComboBox(m_group);
-    // Long view names in German and French must leave room for the check box.
-    OvcViewComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    OvcViewComboBox1->setMinimumContentsLength(16);
+    // As wide as its longest view name in the interface language.
+    OvcViewComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     chkNurAktuelleAnmeldungenImStatusZeigen = new QCheckBox(m_group);
-    row->addWidget(m_label);
-    row->addSpacing(3);
-    row->addWidget(OvcViewComboBox1);
-    row->addSpacing(15);
-    row->addWidget(chkNurAktuelleAnmeldungenImStatusZeigen);
-    row->addStretch();
+    row->addWidget(m_label, 0, 0);
+    row->addWidget(OvcViewComboBox1, 0, 1);
+    row->addWidget(chkNurAktuelleAnmeldungenImStatusZeigen, 1, 1);
+    row->setColumnStretch(2, 1);
     layout->addWidget(m_group);
 
     OvcDataReportViewStatus = new QTreeWidget(this);

@@ -262,7 +262,9 @@ void TfrmBrowserAnmeldung::CreateControls()
     tvURLs->setSelectionMode(QAbstractItemView::SingleSelection);
     tvURLs->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvURLs->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tvURLs, &QTreeWidget::currentItemChanged, this, [this] { tvURLsChange(); });
+    // A mouse press makes the item current before it selects it; the
+    // commands follow the selection, so they listen to its change.
+    connect(tvURLs, &QTreeWidget::itemSelectionChanged, this, [this] { tvURLsChange(); });
     connect(tvURLs, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (aNavigate->isEnabled())
             aNavigateExecute();
@@ -368,7 +370,7 @@ void TfrmBrowserAnmeldung::CreateControls()
     layout->addWidget(tools);
     layout->addWidget(splitter, 1);
     layout->addWidget(status);
-    resize(1000, 700);
+    resize(800, 600); // the smallest screen the program supports
 }
 
 void TfrmBrowserAnmeldung::ApplyLanguage()

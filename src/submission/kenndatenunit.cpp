@@ -32,6 +32,9 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace vt {
 
@@ -48,7 +51,6 @@ constexpr int kRow = 30;        // row pitch
 constexpr int kRowHeight = 24;
 constexpr int kButtonPanelHeight = 44;
 constexpr int kDescriptionMaxLength = 255;
-constexpr int kDescriptionShown = 256;
 
 // The hint kind that entering a field shows first, 0 for none.
 int hintKindOfTag(int tag)
@@ -297,6 +299,17 @@ void tfrmkenndaten::CreateControls()
     AddField(mobileEdit, TagMobile, "lblMobile", 4);
     AddField(tollfreeEdit, TagTollfree, "lblTollfree", 4);
     AddField(productsEdit, TagProducts, "lblProducts", 4);
+    // Tab follows the fields as they stand, row by row and left to right,
+    // not the order they were made in.
+    std::vector<const Field *> order;
+    for (const Field &f : m_fields)
+        order.push_back(&f);
+    std::stable_sort(order.begin(), order.end(), [](const Field *a, const Field *b) {
+        const Place pa = PlaceOf(a->tag), pb = PlaceOf(b->tag);
+        return std::tuple(a->group, pa.row, int(pa.column)) < std::tuple(b->group, pb.row, int(pb.column));
+    });
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1]->control, order[i]->control);
 
     btnURLPruefen = new QPushButton(Groups[0]);
     btnURLPruefen->setObjectName(QStringLiteral("btnURLPruefen"));
@@ -318,8 +331,10 @@ void tfrmkenndaten::CreateControls()
 
     // What the user changes marks the project; what the program fills in does not.
     for (QLineEdit *edit : findChildren<QLineEdit *>()) {
-        if (FieldOf(edit))
+        if (FieldOf(edit)) {
             connect(edit, &QLineEdit::textChanged, this, &tfrmkenndaten::FeldChange);
+            connect(edit, &QLineEdit::textChanged, this, &tfrmkenndaten::MarkOverLong);
+        }
     }
     connect(DescriptionMemo, &QPlainTextEdit::textChanged, this, &tfrmkenndaten::LimitDescription);
     for (QComboBox *combo : {static_cast<QComboBox *>(LanguageCombo), webtypeCombo, GreetingCombo,
@@ -391,9 +406,10 @@ void tfrmkenndaten::ApplyLanguage()
         Groups[i]->setTitle(tx(groupIds[i]));
         const QString caption = tx(captionIds[i]);
         const QSize size(GroupButtons[i]->fontMetrics().horizontalAdvance(caption) + 36, 30);
+        // The hint first: a button that moves under the mouse reports it at once.
+        GroupButtons[i]->setToolTip(tx(hintIds[i]));
         GroupButtons[i]->SetPictures(skin::ButtonPictures(size, caption, kPageColor.lighter(130)));
         GroupButtons[i]->setGeometry(left, 7, size.width(), size.height());
-        GroupButtons[i]->setToolTip(tx(hintIds[i]));
         left += size.width() + 10;
     }
     for (const Field &f : m_fields)
@@ -705,6 +721,7 @@ void tfrmkenndaten::LimitDescription()
         return;
     }
     m_descriptionBefore = text;
+    MarkOverLong();
     FeldChange();
 }
 
@@ -719,7 +736,7 @@ void tfrmkenndaten::DetailsToForm(bool KeywordsOnly)
         TitleEdit->setText(d.Title());
         URLEdit->setText(d.URL());
         DescriptionShortEdit->setText(d.DescriptionShort());
-        DescriptionMemo->setPlainText(d.DescriptionLong().left(kDescriptionShown));
+        DescriptionMemo->setPlainText(d.DescriptionLong());
         GreetingCombo->setCurrentIndex(d.Greeting() < GreetingCombo->count() ? d.Greeting() : -1);
         webtypeCombo->setCurrentIndex(webtypeCombo->findData(d.webtype()));
         countryCombo->SetLandID(d.country());
@@ -748,6 +765,32 @@ void tfrmkenndaten::DetailsToForm(bool KeywordsOnly)
         frmKeywords->key[i]->setText(d.Key(i + 1));
     KeywordsMemo->setPlainText(d.AKeywords());
     --m_filling;
+    MarkOverLong();
+}
+
+void tfrmkenndaten::MarkOverLong()
+{
+    // A value longer than its typing limit (from an import or an older
+    // project) is kept whole; the field says so in red.
+    auto mark = [this](QWidget *field, bool over) {
+        if (over == m_overLong.contains(field))
+            return;
+        if (over) {
+            m_overLong.insert(field);
+            QPalette p = field->palette();
+            p.setColor(QPalette::Base, Qt::red);
+            p.setColor(QPalette::Text, Qt::white);
+            field->setPalette(p);
+        } else {
+            m_overLong.remove(field);
+            colourField(field);
+        }
+    };
+    for (const Field &f : m_fields) {
+        if (auto *edit = qobject_cast<QLineEdit *>(f.control); edit && TypingLimit(edit) > 0)
+            mark(edit, edit->text().size() > TypingLimit(edit));
+    }
+    mark(DescriptionMemo, DescriptionMemo->toPlainText().size() > kDescriptionMaxLength);
 }
 
 void tfrmkenndaten::FormToDetails()
@@ -833,13 +876,20 @@ void tfrmkenndaten::btnURLPruefenClick()
     QStringList lines;
     int status = 0;
     QString reason;
-    if (!FetchURL(false, url, QString(), QString(), &lines, status, reason)) {
-        if (TVTProjectData *project = m_host ? m_host->CurrentProject() : nullptr)
+    bool cancelled = false;
+    TVTProjectData *project = m_host ? m_host->CurrentProject() : nullptr;
+    if (!FetchURL(false, url, QString(), QString(), &lines, status, reason, nullptr, &cancelled)) {
+        // A check the user cancelled has found nothing out about the address.
+        if (cancelled)
+            return;
+        if (project)
             project->URLFehler = true;
         // Without a reply there is no code to show, only the cause.
         showError(tx("ST_8") + QLatin1Char('\n') + (status > 0 ? Format(tx("ST_9"), status, reason) : reason));
         return;
     }
+    if (project)
+        project->URLFehler = false;
     const TPageHead head = ReadPageHead(lines);
     tfrmauswertung rating(this);
     rating.PageTitle = head.Title;

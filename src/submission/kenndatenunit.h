@@ -3,6 +3,7 @@
 #include "common/stringtable.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <array>
 
@@ -134,6 +135,7 @@ private:
     void FillGreetingCombo();
     void FeldChange();
     void LimitDescription();
+    void MarkOverLong();
     void BackToGroup(int group, QWidget *field);
     bool Ask(const char *first, const char *second);
     void Inform(const char *id);
@@ -150,6 +152,8 @@ private:
     // Set while a rule sends the focus back, so the moves start no rules.
     bool m_returning = false;
     QString m_descriptionBefore;
+    // The fields shown as holding more than can be typed into them.
+    QSet<QWidget *> m_overLong;
     // The first field that ShowGroup focused, until its focus event came.
     QPointer<QWidget> m_groupFocus;
 };

@@ -1,5 +1,6 @@
 #include "submission/metatagdata.h"
 
+#include "common/stringtable.h"
 #include "ui/datebox.h"
 #include "ui/vtkategorien.h"
 
@@ -10,6 +11,11 @@
 namespace vt {
 
 namespace {
+
+QString text(const char *id)
+{
+    return StringTable(QStringLiteral("metatags")).text(QString::fromLatin1(id));
+}
 
 QStringList memoLines(const QPlainTextEdit *memo)
 {
@@ -28,7 +34,7 @@ bool TMetaTagData::SetFileName(const QString &name, QString *error)
 {
     if (!name.toUpper().endsWith(QLatin1String(".MTG"))) {
         if (error)
-            *error = QStringLiteral("Die Dateierweiterung muss \".MTG\" sein!");
+            *error = text("ST_11");
         return false;
     }
     m_fileName = name;
@@ -39,7 +45,7 @@ bool TMetaTagData::LoadFromFile(QString *error)
 {
     if (m_fileName.isEmpty()) {
         if (error)
-            *error = QStringLiteral("Kein Dateiname angegeben!");
+            *error = text("ST_12");
         return false;
     }
     QString fileError;
@@ -80,7 +86,7 @@ QString TMetaTagData::MissingControl() const
 
 bool TMetaTagData::SaveToFile(QString *error)
 {
-    QString refusal = m_fileName.isEmpty() ? QStringLiteral("File name is empty!") : MissingControl();
+    QString refusal = m_fileName.isEmpty() ? text("ST_12") : MissingControl();
     if (!refusal.isEmpty()) {
         if (error)
             *error = refusal;

@@ -16,6 +16,7 @@
 #include "ui/helptopic.h"
 #include "ui/histeditunit.h"
 #include "ui/languagefollow.h"
+#include "ui/typinglimit.h"
 #include "ui/vtkategorien.h"
 
 #include <QAction>
@@ -26,7 +27,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -62,7 +62,7 @@ QComboBox *freeCombo(QWidget *parent, const char *name)
     combo->setObjectName(QLatin1String(name));
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->lineEdit()->setMaxLength(kShortLimit);
+    LimitTyping(combo->lineEdit(), kShortLimit); // a longer imported value stays whole, and marked
     return combo;
 }
 
@@ -125,10 +125,10 @@ void tfrmmetatags::CreateControls()
         return edit;
     };
     auto memo = [this](const char *name) {
-        auto *m = new QPlainTextEdit(grpGenerator);
+        auto *m = new TLimitedMemo(grpGenerator);
         m->setObjectName(QLatin1String(name));
         m->setTabChangesFocus(true);
-        m->installEventFilter(this);
+        m->SetTypingLimit(kTypedLimit);
         return m;
     };
     EditAutor = history("EditAutor", "MTAutorEdit");
@@ -298,13 +298,6 @@ bool tfrmmetatags::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == MemoAusgabe && event->type() == QEvent::FocusIn && m_host)
         m_host->SetStatusText(QString()); // MetaTagsEnter
-    if ((watched == MemoKeys || watched == MemoBeschreibung) && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool adds = !key->text().isEmpty() && key->text().at(0).isPrint()
-                          && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        if (adds && static_cast<QPlainTextEdit *>(watched)->toPlainText().size() >= kTypedLimit)
-            return true;
-    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -395,6 +388,7 @@ void tfrmmetatags::LadenExecute()
     }
     if (!m_data->LoadFromFile(&error) && !error.isEmpty())
         showError(Format(tx("ST_8"), name, error));
+    Timer1.start(); // a loaded value may be over-long
 }
 
 void tfrmmetatags::ImportierenExecute()
@@ -440,7 +434,11 @@ void tfrmmetatags::ImportFrom(int source)
             showError(Format(tx("ST_8"), name, file.errorString()));
             return;
         }
-        m_data->LoadFromLines(SplitTextLines(decodeText(file.readAll())));
+        if (file.size() > kMaxMetaTagFileBytes) {
+            showError(Format(tx("ST_8"), name, MetaTagFileTooLargeText()));
+            return;
+        }
+        m_data->LoadFromLines(SplitTextLines(decodeText(file.read(kMaxMetaTagFileBytes))));
         Timer1.start();
         break;
     }
@@ -455,9 +453,9 @@ void tfrmmetatags::ImportFrom(int source)
             m_data->LoadFromLines(lines);
             Timer1.start();
         } else {
-            // Without a reply there is no reason phrase; the network's own words say what failed.
-            const QString why = status == 0 && reason.isEmpty() ? networkError : reason;
-            showError(tx("ST_5") + QLatin1Char('\r') + Format(tx("ST_6"), status, why));
+            // Without a reply there is no status to name: what failed is said instead.
+            const QString why = status == 0 ? networkError : Format(tx("ST_6"), status, reason);
+            showError(tx("ST_5") + QLatin1Char('\r') + why);
         }
         break;
     }

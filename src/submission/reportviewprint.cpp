@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 
 namespace vt {
 
@@ -49,10 +50,12 @@ public:
             }
             if (group.collapsed)
                 continue;
+            const int indent = group.title.isEmpty() ? 0 : m_lineHeight / 2;
             for (const QStringList &row : group.rows) {
-                if (!room() && !nextPage(onPage))
+                const int height = rowHeight(row, m_font, indent);
+                if (!room(height) && !nextPage(onPage))
                     return m_pageNumber;
-                cells(row, m_font, group.title.isEmpty() ? 0 : m_lineHeight / 2);
+                cells(row, m_font, indent, height);
             }
         }
         finishPage();
@@ -61,7 +64,40 @@ public:
     }
 
 private:
-    bool room() const { return m_y + m_lineHeight <= m_page.bottom() - 2 * m_lineHeight; }
+    bool room(int height = 0) const
+    {
+        return m_y + std::max(height, m_lineHeight) <= m_page.bottom() - 2 * m_lineHeight;
+    }
+
+    // The width of each printed column: the screen's, the last one taking
+    // the rest of the page, as the message it holds is the longest.
+    QList<int> columnWidths(int count, int indent) const
+    {
+        QList<int> widths;
+        int x = indent;
+        for (int i = 0; i < count && i < m_widths.size(); ++i) {
+            const int w = i == count - 1 || i == m_widths.size() - 1 ? m_page.width() - x
+                                                                      : qMin(m_widths.at(i), m_page.width() - x);
+            widths << w;
+            x += w;
+        }
+        return widths;
+    }
+
+    // A row is one line high unless its last cell needs more lines: that
+    // text is wrapped, never cut (no taller than the printable page).
+    int rowHeight(const QStringList &texts, const QFont &font, int indent) const
+    {
+        const QFontMetrics metrics(font, &m_printer);
+        const int pad = metrics.averageCharWidth() / 2;
+        const QList<int> widths = columnWidths(int(texts.size()), indent);
+        if (widths.isEmpty() || widths.last() <= 2 * pad)
+            return m_lineHeight;
+        const QRect needed = metrics.boundingRect(QRect(0, 0, widths.last() - 2 * pad, m_page.height()),
+                                                  Qt::AlignLeft | Qt::TextWordWrap, texts.at(widths.size() - 1));
+        const int limit = m_page.height() - 5 * m_lineHeight;
+        return std::clamp(needed.height() + m_lineHeight - metrics.height(), m_lineHeight, std::max(limit, m_lineHeight));
+    }
 
     void startPage()
     {
@@ -101,21 +137,30 @@ private:
         m_y += m_lineHeight;
     }
 
-    void cells(const QStringList &texts, const QFont &font, int indent)
+    void cells(const QStringList &texts, const QFont &font, int indent, int height = 0)
     {
+        height = std::max(height, m_lineHeight);
         m_painter.setFont(font);
         const QFontMetrics metrics(font, &m_printer);
         const int pad = metrics.averageCharWidth() / 2;
+        const QList<int> widths = columnWidths(int(texts.size()), indent);
         int x = indent;
-        for (int i = 0; i < texts.size() && i < m_widths.size(); ++i) {
-            const int w = qMin(m_widths.at(i), m_page.width() - x);
+        for (int i = 0; i < widths.size(); ++i) {
+            const int w = widths.at(i);
             if (w <= 2 * pad)
                 break;
-            const QString text = metrics.elidedText(texts.at(i), Qt::ElideRight, w - 2 * pad);
-            m_painter.drawText(QRect(x + pad, m_y, w - 2 * pad, m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter, text);
+            const QRect box(x + pad, m_y, w - 2 * pad, height);
+            if (i == widths.size() - 1 && height > m_lineHeight) {
+                // Wrapped: its first line level with the other cells.
+                m_painter.drawText(box.adjusted(0, (m_lineHeight - metrics.height()) / 2, 0, 0),
+                                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, texts.at(i));
+            } else {
+                const QString text = metrics.elidedText(texts.at(i), Qt::ElideRight, w - 2 * pad);
+                m_painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
+            }
             x += w;
         }
-        m_y += m_lineHeight;
+        m_y += height;
     }
 
     QPrinter &m_printer;

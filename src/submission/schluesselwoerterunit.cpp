@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vt {
 
@@ -61,6 +62,9 @@ void tfrmkeywords::ApplyLanguage()
     lblNote->setText(m_st.text(QStringLiteral("Note")));
     btnAbbruch->setText(m_st.text(QStringLiteral("btnAbbruch")));
     Button4->setText(m_st.text(QStringLiteral("Button4")));
+    // "Zwischenablage" needs more than the English caption's room.
+    Button4->resize(std::max(90, Button4->sizeHint().width()), Button4->height());
+    ArrangeButtons();
     const int language = LanguageDispatcher::instance().activeLanguage();
     for (THistoryEdit *edit : key)
         edit->SetLanguage(language);

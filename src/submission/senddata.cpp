@@ -91,7 +91,9 @@ tfrmsenddata::tfrmsenddata(QWidget *parent, TStatusbericht *ProjectStatus)
     auto *statusBar = new QStatusBar(this);
     statusBar->setSizeGripEnabled(false);
     for (int i = 0; i < 3; ++i) {
-        StatusBar1[i] = new QLabel(statusBar);
+        StatusBar1[i] = new TElidedLabel(statusBar);
+        if (i == 2) // the window has a fixed size, which a long message must not set
+            StatusBar1[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         statusBar->addWidget(StatusBar1[i], i == 2 ? 1 : 0);
     }
     auto *layout = new QVBoxLayout(this);
@@ -338,6 +340,9 @@ void tfrmsenddata::sxPostIt1PostThreadsChange(int ActiveCount, int Total)
 {
     StatusBar1[0]->setText(Format(m_st.text(QStringLiteral("ST_10")), ActiveCount));
     StatusBar1[1]->setText(Format(m_st.text(QStringLiteral("ST_11")), Total));
+    // The counters are short and shown whole; the last message gives way.
+    for (int i = 0; i < 2; ++i)
+        StatusBar1[i]->setLeastWidth(StatusBar1[i]->fontMetrics().horizontalAdvance(StatusBar1[i]->text() + QLatin1String("00")));
 }
 
 void tfrmsenddata::sxPostIt1Completed()
@@ -348,7 +353,11 @@ void tfrmsenddata::sxPostIt1Completed()
     StartenButton->setText(m_st.text(QStringLiteral("ST_16")));
     StartenButton->setEnabled(false);
     SchliessenButton->setEnabled(true);
-    showInformation(m_st.text(QStringLiteral("ST_17")));
+    // A run with failures is no plain success: it says how many went through.
+    if (m_failures == 0)
+        showInformation(m_st.text(QStringLiteral("ST_17")));
+    else
+        showWarning(Format(m_st.text(QStringLiteral("ST_18")), m_successes, m_successes + m_failures));
 }
 
 } // namespace vt

@@ -2,6 +2,7 @@
 
 #include "common/stringtable.h"
 #include "submission/engine/postit.h"
+#include "ui/elidedlabel.h"
 #include "ui/formmitinfofenster.h"
 
 #include <QDialog>
@@ -47,7 +48,7 @@ public:
     QPushButton *StartenButton;
     QPushButton *SchliessenButton;
     QPushButton *HilfeButton;
-    std::array<QLabel *, 3> StatusBar1{};
+    std::array<TElidedLabel *, 3> StatusBar1{}; // a long last message is elided, the window keeps its width
 
     void StartenButtonClick();
     void SchliessenButtonClick();

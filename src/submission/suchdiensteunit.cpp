@@ -90,8 +90,12 @@ void setTextColour(QWidget *widget, const QColor &colour)
 {
     QPalette p = widget->palette();
     p.setColor(QPalette::WindowText, colour);
-    if (qobject_cast<QToolBar *>(widget))
+    if (qobject_cast<QToolBar *>(widget)) {
         p.setColor(QPalette::ButtonText, colour);
+        // A button under the mouse is drawn in the button colour: a dark
+        // one, so that the light text stays readable.
+        p.setColor(QPalette::Button, kPageColour.darker(140));
+    }
     widget->setPalette(p);
 }
 

@@ -134,7 +134,7 @@ void TfrmFetchURL::reject()
 }
 
 bool FetchURL(bool Hidden, const QString &URL, const QString &UserName, const QString &Password,
-              QStringList *Lines, int &StatusCode, QString &ReasonPhrase, QString *ErrorText)
+              QStringList *Lines, int &StatusCode, QString &ReasonPhrase, QString *ErrorText, bool *Cancelled)
 {
     TfrmFetchURL window;
     if (!Hidden) {
@@ -153,6 +153,8 @@ bool FetchURL(bool Hidden, const QString &URL, const QString &UserName, const QS
     ReasonPhrase = response.statusCode > 0 ? response.reasonPhrase : net::FailureText(response);
     if (ErrorText)
         *ErrorText = response.completed() ? QString() : net::FailureText(response);
+    if (Cancelled)
+        *Cancelled = response.failure == net::Failure::Aborted;
     if (Lines)
         *Lines = splitLines(decodeText(response.body));
     const bool replied = response.completed() || response.capped(); // a capped page is still the page

@@ -49,8 +49,10 @@ private:
 // Lines is given it receives the body's lines, also for an error status.
 // The window is shown unless Hidden; the call keeps the event loop running.
 // ErrorText, when given, receives the network layer's description of a
-// failure (empty when a reply came).
+// failure (empty when a reply came). Cancelled, when given, says whether the
+// user's Cancel ended the request.
 bool FetchURL(bool Hidden, const QString &URL, const QString &UserName, const QString &Password,
-              QStringList *Lines, int &StatusCode, QString &ReasonPhrase, QString *ErrorText = nullptr);
+              QStringList *Lines, int &StatusCode, QString &ReasonPhrase, QString *ErrorText = nullptr,
+              bool *Cancelled = nullptr);
 
 } // namespace vt

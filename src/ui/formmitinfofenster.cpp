@@ -144,7 +144,10 @@ void TfrmVT::SetWndDescription(const QString &description)
 {
     m_description = description;
     m_descriptionSet = true;
-    pushDescription();
+    // A hidden window (one that follows a language switch, say) keeps its
+    // text for when it is shown; the info window speaks of the visible one.
+    if (m_window->isVisible())
+        pushDescription();
 }
 
 void TfrmVT::pushDescription()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPlainTextEdit>
+
 class QLineEdit;
 
 namespace vt {
@@ -12,5 +14,27 @@ namespace vt {
 void LimitTyping(QLineEdit *edit, int limit);
 // The limit set by LimitTyping, 0 for none.
 int TypingLimit(const QLineEdit *edit);
+
+// A memo whose typing limit holds for keys, input methods, pastes and drops
+// alike, while setPlainText keeps whatever the program puts in.
+class TLimitedMemo : public QPlainTextEdit
+{
+public:
+    explicit TLimitedMemo(QWidget *parent = nullptr);
+
+    // 0 for none.
+    void SetTypingLimit(int limit) { m_limit = limit; }
+    int TypingLimit() const { return m_limit; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    void Limit(const QString &before);
+
+    int m_limit = 0;
+};
 
 } // namespace vt

@@ -23,8 +23,12 @@ void ReadWindowPlacement(const IniFile &Ini, const QString &Section, QWidget *Wi
 void WriteWindowPlacement(IniFile &Ini, const QString &Section, const QWidget *Window)
 {
     const QRect r = Window->normalGeometry().isValid() ? Window->normalGeometry() : Window->geometry();
-    Ini.writeInteger(Section, QStringLiteral("Left"), r.x());
-    Ini.writeInteger(Section, QStringLiteral("Top"), r.y());
+    // The place is read back with move(), which places the frame: the
+    // frame's place is written, or the window would creep by its title bar
+    // at every start.
+    const QPoint frame = Window->geometry().topLeft() - Window->pos();
+    Ini.writeInteger(Section, QStringLiteral("Left"), r.x() - frame.x());
+    Ini.writeInteger(Section, QStringLiteral("Top"), r.y() - frame.y());
     Ini.writeInteger(Section, QStringLiteral("Width"), r.width());
     Ini.writeInteger(Section, QStringLiteral("Height"), r.height());
     Ini.writeBool(Section, QStringLiteral("Maximized"), Window->isMaximized());

@@ -112,3 +112,39 @@ TEST(UrlOpener, OpensOnlyWebMailAndExistingDocuments)
     EXPECT_EQ(messages.texts[2], Format(st.text("DocumentFailed"), page));
     UrlOpener::instance().setLauncher([](const QUrl &) { return true; });
 }
+
+// A desktop without a program for the address (no browser installed) is
+// found out before anything starts, so the user hears of it.
+TEST(UrlOpener, KnowsWhenTheDesktopHasNoProgramForAnAddress)
+{
+    QTemporaryDir bin;
+    const auto script = [&](const char *name, const QByteArray &body) {
+        QFile f(bin.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + body + "\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    const QByteArray savedPath = qgetenv("PATH");
+    const QByteArray savedBrowser = qgetenv("BROWSER");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    qunsetenv("BROWSER");
+    const QUrl web(QStringLiteral("https://www.example.com/"));
+
+    EXPECT_FALSE(UrlOpener::desktopHasHandler(web)); // no opener at all
+    script("xdg-open", "exit 0");
+    script("xdg-mime", "exit 0"); // knows no program
+    EXPECT_FALSE(UrlOpener::desktopHasHandler(web));
+    EXPECT_FALSE(UrlOpener::desktopHasHandler(QUrl(QStringLiteral("mailto:someone@example.com"))));
+    qputenv("BROWSER", "some-browser");
+    EXPECT_TRUE(UrlOpener::desktopHasHandler(web));
+    EXPECT_FALSE(UrlOpener::desktopHasHandler(QUrl(QStringLiteral("mailto:someone@example.com"))));
+    qunsetenv("BROWSER");
+    script("xdg-mime", "[ \"$3\" = x-scheme-handler/https ] && echo browser.desktop\nexit 0");
+    EXPECT_TRUE(UrlOpener::desktopHasHandler(web));
+    EXPECT_FALSE(UrlOpener::desktopHasHandler(QUrl(QStringLiteral("mailto:someone@example.com"))));
+
+    qputenv("PATH", savedPath);
+    if (!savedBrowser.isEmpty())
+        qputenv("BROWSER", savedBrowser);
+}

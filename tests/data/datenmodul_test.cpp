@@ -4,6 +4,10 @@
 #include "support/messagerecorder.h"
 #include "support/servicedbfixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QtEndian>
@@ -478,26 +482,60 @@ TEST_F(Datenmodul, TheOpenDatabaseIsHeldExclusively)
     EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("editor")));
 }
 
-TEST_F(Datenmodul, StartFailsWithTheStartupError)
+// A broken file is left as it is and named with what is wrong with it; the
+// general start-up error stays for a file that is sound but held elsewhere.
+TEST_F(Datenmodul, StartFailsSayingWhatIsWrongWithTheFile)
 {
-    const QString expected = QStringLiteral(
-        "Error no. 12911\n\nPossible causes for this error: \n   - Application has not been closed properly.\n"
-        "   - Database files have been deleted or damaged.\n   - Incorrect installation.\n\n"
-        "Restart your computer and then restart Veltrane!.\nIf this error persists, please contact our technical "
-        "support!\n\nThis application is now being terminated!");
     const QString file = StandardDatabaseFolder() + QLatin1String(kServiceDatabaseFile);
+    const QString shown = QDir::toNativeSeparators(file);
+    const QString tail = QStringLiteral("\n\nThe file has been left unchanged. Install Veltrane! again or put back a copy "
+                                        "of the file.\n\nThis application is now being terminated!");
+    QByteArray foreign;
+    {
+        // A sound SQLite file of another kind.
+        test::TempDataRoot other;
+        const QString path = other.filePath(QStringLiteral("other.db"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery(db).exec(QStringLiteral("CREATE TABLE notes (text TEXT)"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        foreign = f.readAll();
+    }
+    QByteArray truncated;
+    {
+        test::makeServiceDatabase(StandardDatabaseFolder(), QString());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        truncated = f.readAll();
+        truncated.truncate(100); // the header survives, the pages do not
+    }
     const struct {
         const char *what;
-        QByteArray content; // empty: no file at all
+        QByteArray content; // empty with missing set: no file at all
+        bool missing;
+        QString expected;
     } cases[] = {
-        {"missing", {}},
-        {"garbage", QByteArray(4096, 'g')},
-        {"empty file", QByteArray()},
+        {"missing", {}, true,
+         QStringLiteral("The search-service database %1 is missing.\n\nInstall Veltrane! again or put back a copy of "
+                        "the file.\n\nThis application is now being terminated!").arg(shown)},
+        {"empty file", QByteArray(), false, QStringLiteral("The search-service database %1 is empty (0 bytes).").arg(shown) + tail},
+        {"garbage", QByteArray(4096, 'g'), false,
+         QStringLiteral("The file %1 is damaged or is not a search-service database.").arg(shown) + tail},
+        {"truncated", truncated, false,
+         QStringLiteral("The file %1 is damaged or is not a search-service database.").arg(shown) + tail},
+        {"other schema", foreign, false,
+         QStringLiteral("The search-service database %1 lacks tables or columns that this version needs.").arg(shown)
+             + tail},
     };
     for (const auto &c : cases) {
-        const bool missing = qstrcmp(c.what, "missing") == 0;
         QFile::remove(file);
-        if (!missing) {
+        if (!c.missing) {
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.content);
@@ -506,14 +544,20 @@ TEST_F(Datenmodul, StartFailsWithTheStartupError)
         tdatenmodul failing;
         EXPECT_FALSE(failing.DataModuleCreate()) << c.what;
         EXPECT_FALSE(failing.IsOpen()) << c.what;
-        EXPECT_EQ(messages.texts, QStringList{expected}) << c.what;
+        EXPECT_EQ(messages.texts, QStringList{c.expected}) << c.what;
         EXPECT_EQ(messages.types, QList<MsgType>{MsgType::Error}) << c.what;
-        EXPECT_EQ(QFile::exists(file), !missing) << c.what; // nothing is created in its place
+        EXPECT_EQ(QFile::exists(file), !c.missing) << c.what; // nothing is created in its place
+        QFile after(file);
+        if (!c.missing && after.open(QIODevice::ReadOnly))
+            EXPECT_EQ(after.readAll(), c.content) << c.what << ": the file was changed";
     }
 
-    // A database that lacks a table the program reads.
-    test::makeServiceDatabase(StandardDatabaseFolder(), QStringLiteral("DROP TABLE dbd"));
+    // A sound database that another program holds.
+    test::makeServiceDatabase(StandardDatabaseFolder(), QString());
     messages.clear();
-    EXPECT_FALSE(module.DataModuleCreate());
-    EXPECT_EQ(messages.texts, QStringList{expected});
+    open();
+    tdatenmodul second;
+    EXPECT_FALSE(second.DataModuleCreate());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("Error no. 12911\n\nPossible causes for this error:")));
 }

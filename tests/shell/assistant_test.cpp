@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -113,8 +114,13 @@ TEST(Assistant, PagesAndButtons)
         EXPECT_EQ(assistant.BtnWeiter->text(), QString::fromLatin1(states[page - 1].next)) << page;
         if (page == 2)
             test::saveScreenshot(&assistant, QStringLiteral("assistant_page2"));
-        if (page < 4)
-            assistant.BtnWeiter->click();
+        if (page < 4) {
+            // The mouse gives the button the focus; the new page takes it on,
+            // so that typing goes into its first field.
+            QTest::mouseClick(assistant.BtnWeiter, Qt::LeftButton);
+            QWidget *focus = assistant.focusWidget();
+            EXPECT_TRUE(focus && assistant.Pages->currentWidget()->isAncestorOf(focus)) << page + 1;
+        }
     }
     QTest::keyClick(&assistant, Qt::Key_Escape); // no "&Abort" on the last page
     EXPECT_TRUE(assistant.isVisible());

@@ -1,4 +1,7 @@
 #include "common/globvars.h"
+#include "common/inifile.h"
+#include "common/settingsstore.h"
+#include "common/stringtable.h"
 #include "data/datenmodul.h"
 #include "shell/hauptformularunit.h"
 #include "shell/statusview.h"
@@ -13,7 +16,13 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -275,4 +284,83 @@ TEST_F(MainWindowTest, MouseHintsReachTheStatusBarAndTheInfoWindow)
     EXPECT_EQ(panel->toolTip(), button->toolTip());
     window->hide();
     RegistryEintraege.IDInfoFensterMausSensitiv = followsMouse;
+}
+
+// Every key of the menu reaches its command while an editor of the window has
+// the focus, and the editor keeps its text (a line edit binds Ctrl+U to
+// erasing its line, Ctrl+X to cutting).
+TEST_F(MainWindowTest, MenuKeysWinOverTheEditorsBindings)
+{
+    QPointer<QLineEdit> line;
+    QPointer<QPlainTextEdit> memo;
+    parts.createMetaTagPage = [&](TfrmHauptFormular &) {
+        auto *page = new QWidget;
+        line = new QLineEdit(QStringLiteral("typed text"), page);
+        memo = new QPlainTextEdit(QStringLiteral("memo text"), page);
+        memo->move(0, 40);
+        return page;
+    };
+    window = std::make_unique<TfrmHauptFormular>(parts);
+    window->ShowSection(2);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(line && memo);
+
+    int keys = 0;
+    for (QAction *a : window->findChildren<QAction *>()) {
+        if (a->shortcut().isEmpty() || !a->isEnabled())
+            continue;
+        // Only the key's arrival counts here; the commands themselves are
+        // tested elsewhere.
+        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+        QSignalSpy spy(a, &QAction::triggered);
+        for (QWidget *editor : {static_cast<QWidget *>(line), static_cast<QWidget *>(memo)}) {
+            editor->setFocus();
+            QTest::keySequence(editor, a->shortcut());
+            ++keys;
+        }
+        EXPECT_EQ(spy.count(), 2) << a->objectName().toStdString() << " "
+                                  << a->shortcut().toString().toStdString();
+    }
+    EXPECT_GE(keys, 2 * 16); // the File, Tools and Go to keys
+    EXPECT_EQ(line->text(), QStringLiteral("typed text"));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("memo text"));
+}
+
+// The window opens where it was closed, unless that place is on no screen.
+TEST_F(MainWindowTest, KeepsItsPlaceAcrossRestarts)
+{
+    window->show();
+    window->move(123, 77);
+    QTest::qWait(1);
+    ASSERT_TRUE(window->close());
+    window = std::make_unique<TfrmHauptFormular>(parts);
+    EXPECT_EQ(window->pos(), QPoint(123, 77));
+
+    IniFile ini(SettingsFilePath());
+    ASSERT_TRUE(ini.load());
+    ini.writeInteger(QStringLiteral("MainWindow"), QStringLiteral("Left"), -20000);
+    ini.writeInteger(QStringLiteral("MainWindow"), QStringLiteral("Top"), -20000);
+    ASSERT_TRUE(ini.save());
+    window = std::make_unique<TfrmHauptFormular>(parts);
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(window->pos())) << window->x() << "," << window->y();
+}
+
+// The database marker and the section text follow every language switch.
+TEST_F(MainWindowTest, TheStatusBarFollowsTheLanguage)
+{
+    test::makeServiceDatabase(UserDatabaseFolder(), QString::fromLatin1(test::kFixtureServices));
+    window->ShowSection(1);
+    window->DateiBenutzerDatenbankExecute(true);
+    ASSERT_TRUE(datenmodul->UsingUserDatabase());
+    const StringTable st(QStringLiteral("hauptformular"));
+    for (int language : {LangGerman, LangFrench, LangEnglish}) {
+        window->ChooseLanguage(language);
+        EXPECT_EQ(window->StatusPanelText(0), st.text(QStringLiteral("UserDb"), language)) << language;
+        EXPECT_EQ(window->StatusPanelText(2), st.text(QStringLiteral("ST_1"), language)) << language;
+    }
+    EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("user-db"));
+    window->DateiBenutzerDatenbankExecute(false);
+    EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("std-db"));
 }

@@ -3,6 +3,7 @@
 #include "common/globvars.h"
 #include "common/net/proxysettings.h"
 #include "common/settingsstore.h"
+#include "common/stringtable.h"
 #include "shell/optionenunit.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QApplication>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -289,4 +292,22 @@ TEST_F(OptionsDialog, ThePasswordIsMaskedAndTheProxyIsUsedByTheNetLayer)
     EXPECT_EQ(proxy.host, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(proxy.port, 8118);
     EXPECT_EQ(proxy.password, QStringLiteral("s3cret"));
+}
+
+// Every tab caption is seen whole, without scroll arrows, in every language,
+// and the dialog stays within the smallest supported screen.
+TEST_F(OptionsDialog, ItsTabsAreSeenWholeInEveryLanguage)
+{
+    for (int language : {LangFrench, LangGerman, LangEnglish}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        tfrmoptionendlg dialog;
+        dialog.show();
+        QApplication::processEvents();
+        QTabBar *tabs = dialog.PageControl->tabBar();
+        const QRect last = tabs->tabRect(tabs->count() - 1);
+        EXPECT_LE(last.right(), tabs->width()) << language;
+        EXPECT_LE(dialog.frameGeometry().width(), 800) << language;
+        EXPECT_LE(dialog.frameGeometry().height(), 600) << language;
+        test::saveScreenshot(&dialog, QStringLiteral("options_%1").arg(language));
+    }
 }

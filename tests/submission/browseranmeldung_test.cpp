@@ -447,6 +447,21 @@ TEST_F(AssistantTest, ADraggedValueGoesIntoTheFieldWhereItIsReleased)
     EXPECT_FALSE(assistant->InsertValueAt(QPoint(700, 500), QStringLiteral("nowhere")));
 }
 
+TEST_F(AssistantTest, AMouseClickOnAServiceEnablesItsCommands)
+{
+    // The mouse makes a row current before it selects it; the commands must
+    // follow the selection, as they do for the arrow keys.
+    const int row = rowOf(QStringLiteral("Gamma"));
+    ASSERT_GT(row, 0);
+    QTreeWidgetItem *item = assistant->tvURLs->topLevelItem(row);
+    const QRect rect = assistant->tvURLs->visualItemRect(item);
+    QTest::mouseClick(assistant->tvURLs->viewport(), Qt::LeftButton, {}, rect.center());
+    ASSERT_EQ(assistant->SelectedRow(), row);
+    for (QAction *a : {assistant->aNavigate, assistant->aFillSelected, assistant->aSubmit, assistant->aClearForm,
+                       assistant->aFirst, assistant->aPrior, assistant->aNext})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+}
+
 TEST_F(AssistantTest, TheServiceMenuFollowsTheSelectionWithoutItsListCommands)
 {
     QMenu menu;

@@ -10,6 +10,7 @@
 #include "support/screenshot.h"
 #include "support/tempdataroot.h"
 #include "ui/detailerklaerungunit.h"
+#include "ui/fetchurl.h"
 #include "ui/histeditunit.h"
 #include "ui/idcombobox.h"
 #include "ui/vtkategorien.h"
@@ -20,6 +21,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -160,7 +162,7 @@ TEST_F(KenndatenPage, DetailsRoundTripInTwoLanguagesWithoutMarkingTheProject)
     }
 }
 
-TEST_F(KenndatenPage, NewProjectShowsNoChoiceAndLongTextsAreCut)
+TEST_F(KenndatenPage, NewProjectShowsNoChoiceAndLongTextsAreKept)
 {
     TProjektDetails d;
     d.setwebtype(-1);
@@ -173,10 +175,10 @@ TEST_F(KenndatenPage, NewProjectShowsNoChoiceAndLongTextsAreCut)
     EXPECT_EQ(page.GreetingCombo->currentIndex(), -1);
     EXPECT_EQ(page.KategorienCombo->text(), "");
     EXPECT_EQ(page.ageEdit->text(), "");
-    EXPECT_EQ(page.DescriptionMemo->toPlainText().size(), 256);
+    EXPECT_EQ(page.DescriptionMemo->toPlainText().size(), 300);
 
     page.FeldExit(tfrmkenndaten::TagDescription);
-    EXPECT_EQ(host.project.ProjektDetails.DescriptionLong(), QString(256, 'x'));
+    EXPECT_EQ(host.project.ProjektDetails.DescriptionLong(), QString(300, 'x'));
     EXPECT_EQ(host.project.ProjektDetails.webtype(), -1);
     EXPECT_EQ(host.project.ProjektDetails.Greeting(), -1);
     EXPECT_EQ(host.project.ProjektDetails.Category(), -1);
@@ -196,7 +198,7 @@ TProjektDetails longValues()
     d.setTitle(longText("Fresh vegetables", 80));
     d.setURL("http://www.example.com/" + QString(110, 'p') + ".html");
     d.setDescriptionShort(longText("Vegetables delivered", 90));
-    d.setDescriptionLong(longText("Long", 255));
+    d.setDescriptionLong(longText("Long", 10000));
     for (int i = 1; i <= 15; ++i)
         d.setKey(i, longText("keyword", 40) + QString::number(i));
     d.setFirstname(longText("Anna", 45));
@@ -226,6 +228,11 @@ TEST_F(KenndatenPage, LongValuesSurviveLoadEditAndSave)
 
     page.DetailsToForm();
     EXPECT_EQ(page.ageEdit->text(), "150");
+    // Kept whole, and shown as longer than the field takes.
+    const auto red = [](QWidget *w) { return w->palette().color(QPalette::Base) == QColor(Qt::red); };
+    EXPECT_TRUE(red(page.DescriptionMemo));
+    EXPECT_TRUE(red(page.TitleEdit));
+    EXPECT_FALSE(red(page.LastNameEdit));
     // Every field is entered and left, as a user tabbing through does.
     for (int tag = tfrmkenndaten::TagTitle; tag <= tfrmkenndaten::TagProducts; ++tag) {
         if (!page.FieldControl(tag))
@@ -244,6 +251,9 @@ TEST_F(KenndatenPage, LongValuesSurviveLoadEditAndSave)
     again.FileName = file;
     ASSERT_TRUE(again.Load());
     EXPECT_EQ(again.GetItem(0).ProjektDetails, longValues());
+
+    page.DescriptionMemo->setPlainText(QStringLiteral("short"));
+    EXPECT_FALSE(red(page.DescriptionMemo));
 }
 
 TEST_F(KenndatenPage, TypingLimitsApplyToTheKeyboardOnly)
@@ -489,8 +499,62 @@ TEST_F(KenndatenPage, URLCheckRatesTheServedPage)
     page.btnURLPruefenClick();
     EXPECT_EQ(messages.texts, QStringList{tx("ST_8") + "\n" + StringTable(QStringLiteral("net")).text("Refused")});
 
+    // A check the user cancels finds nothing out: no message, no mark.
+    host.project.URLFehler = false;
+    ServerReply hang;
+    hang.hang = true;
+    server.setReply("/slow", hang);
+    page.URLEdit->setText(server.url("/slow"));
+    whenShown(&owner, [&] {
+        auto *wait = topLevel<TfrmFetchURL>();
+        if (!wait)
+            return false;
+        wait->Button1->click();
+        return true;
+    });
+    messages.clear();
+    page.btnURLPruefenClick();
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+    EXPECT_FALSE(host.project.URLFehler);
+
     page.URLEdit->clear();
     messages.clear();
     page.btnURLPruefenClick();
     EXPECT_EQ(messages.texts, QStringList{tx("ST_10")});
+}
+
+// Tab goes through the fields as they stand: row by row, left to right.
+TEST_F(KenndatenPage, TabFollowsTheFieldsAsTheyStand)
+{
+    page.show();
+    page.ShowGroup(tfrmkenndaten::GroupCompany);
+    page.CompanyEdit->setFocus();
+    const QList<QWidget *> order = {page.countryCombo, page.StateEdit, page.AddressEdit, page.PostcodeEdit,
+                                    page.CityEdit,     page.emailEdit, page.phoneEdit};
+    for (QWidget *next : order) {
+        QTest::keyClick(page.window()->focusWidget(), Qt::Key_Tab);
+        QWidget *focus = page.window()->focusWidget();
+        // A combo box may hand the focus to its own edit.
+        EXPECT_TRUE(focus == next || next->isAncestorOf(focus))
+            << next->objectName().toStdString() << " expected, got " << (focus ? focus->objectName().toStdString() : "");
+    }
+}
+
+// "Zwischenablage" needs more room than the English caption.
+TEST(KeywordsDialog, ItsButtonsShowTheirWholeCaptionsInEveryLanguage)
+{
+    for (int language : {LangGerman, LangFrench, LangEnglish}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        tfrmkeywords dialog;
+        dialog.show();
+        QApplication::processEvents();
+        for (QPushButton *b : dialog.pnlButtons->findChildren<QPushButton *>())
+            EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&'))) + 6)
+                << language << " " << b->text().toStdString();
+        const QList<QPushButton *> buttons = dialog.pnlButtons->findChildren<QPushButton *>();
+        for (QPushButton *a : buttons)
+            for (QPushButton *b : buttons)
+                EXPECT_TRUE(a == b || !a->geometry().intersects(b->geometry())) << language;
+        test::saveScreenshot(&dialog, QStringLiteral("keywords_%1").arg(language));
+    }
 }

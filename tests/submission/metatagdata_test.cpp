@@ -1,5 +1,6 @@
 #include "submission/metatagdata.h"
 
+#include "common/stringtable.h"
 #include "support/messagerecorder.h"
 #include "support/tempdataroot.h"
 #include "ui/datebox.h"
@@ -52,13 +53,24 @@ TEST(MetaTagData, FileNameAndRefusals)
     TMetaTagData data;
     QString error;
     EXPECT_FALSE(data.SaveToFile(&error));
-    EXPECT_EQ(error, "File name is empty!");
+    EXPECT_EQ(error, "No file name given!");
     EXPECT_FALSE(data.LoadFromFile(&error));
-    EXPECT_EQ(error, "Kein Dateiname angegeben!");
+    EXPECT_EQ(error, "No file name given!");
 
     ASSERT_TRUE(data.SetFileName(root.filePath("a.MtG")));
-    EXPECT_FALSE(data.SetFileName(root.filePath("a.txt"), &error));
-    EXPECT_EQ(error, "Die Dateierweiterung muss \".MTG\" sein!");
+    // The refusals speak the interface language.
+    const struct {
+        int language;
+        const char *expected;
+    } languages[] = {{LangEnglish, "The file name extension must be \".MTG\"!"},
+                     {LangGerman, "Die Dateierweiterung muss \".MTG\" sein!"},
+                     {LangFrench, "L'extension du nom de fichier doit être \".MTG\" !"}};
+    for (const auto &l : languages) {
+        LanguageDispatcher::instance().setActiveLanguage(l.language);
+        EXPECT_FALSE(data.SetFileName(root.filePath("a.txt"), &error));
+        EXPECT_EQ(error, QString::fromUtf8(l.expected));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
     EXPECT_EQ(data.FileName(), root.filePath("a.MtG"));
 
     Controls c;

@@ -3,6 +3,7 @@
 #include "common/stringtable.h"
 #include "data/projectdata.h"
 #include "shell/filechooser.h"
+#include "submission/engine/metatagdaten.h"
 #include "submission/metatagdata.h"
 #include "submission/metatagexplorer.h"
 #include "submission/mtfilelistbox.h"
@@ -16,16 +17,21 @@
 #include "ui/histeditunit.h"
 #include "ui/vtkategorien.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
+#include <QTextCursor>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -199,6 +205,78 @@ TEST(MetaTagsPage, ImportsFilesAndMarksOverLongValues)
     f.page.ImportFrom(1);
     EXPECT_EQ(f.messages.texts.size(), 1);
     EXPECT_EQ(f.page.EditAutor->text(), "<b>Bo");
+
+    // A page beyond the size cap is refused unread, with the reason.
+    QFile huge(f.root.filePath("huge.html"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(kMaxMetaTagFileBytes + 1));
+    huge.close();
+    f.host.chooser.answers = {huge.fileName()};
+    f.messages.clear();
+    f.page.ImportFrom(2);
+    ASSERT_EQ(f.messages.texts.size(), 1);
+    EXPECT_TRUE(f.messages.texts[0].contains("larger than 8 MB")) << f.messages.texts[0].toStdString();
+}
+
+// Typing limits hold for keys, pastes and drops, never for values the page
+// loads: those come back whole when saved, and over-long ones are marked.
+TEST(MetaTagsPage, LimitsTypingButKeepsLoadedValuesWhole)
+{
+    PageFixture f;
+    const QString pageType(100, 'p'), audience(90, 'a');
+    f.page.ComboBoxSeitentyp->setEditText(pageType);
+    f.page.ComboBoxZielgruppe->setEditText(audience);
+    f.page.MemoBeschreibung->setPlainText(QString(300, 'd'));
+    const QString file = f.root.filePath("long.mtg");
+    f.host.chooser.answers = {file, file};
+    f.page.SpeichernExecute();
+    f.page.ComboBoxSeitentyp->setEditText(QString());
+    f.page.ComboBoxZielgruppe->setEditText(QString());
+    f.page.MemoBeschreibung->clear();
+    f.page.LadenExecute();
+    EXPECT_EQ(f.page.ComboBoxSeitentyp->currentText(), pageType);
+    EXPECT_EQ(f.page.ComboBoxZielgruppe->currentText(), audience);
+    EXPECT_EQ(f.page.MemoBeschreibung->toPlainText(), QString(300, 'd'));
+    EXPECT_TRUE(f.page.Timer1.isActive());
+    f.page.Timer1Timer();
+    for (QWidget *w : std::initializer_list<QWidget *>{f.page.ComboBoxSeitentyp, f.page.ComboBoxZielgruppe,
+                                                       f.page.MemoBeschreibung})
+        EXPECT_TRUE(f.page.IsMarked(w)) << w->objectName().toStdString();
+
+    // Typed into the combo's edit: at most 64.
+    f.page.ComboBoxSeitentyp->setEditText(QString());
+    QTest::keyClicks(f.page.ComboBoxSeitentyp->lineEdit(), QString(70, 'x'));
+    EXPECT_EQ(f.page.ComboBoxSeitentyp->currentText(), QString(64, 'x'));
+
+    // The memos: a paste, a drop and keys stop at 256; a loaded longer text
+    // may be edited but not lengthened.
+    QPlainTextEdit *memo = f.page.MemoKeys;
+    memo->setPlainText(QString(250, 'k'));
+    memo->moveCursor(QTextCursor::End);
+    QMimeData pasted;
+    pasted.setText(QString(20, 'v'));
+    QGuiApplication::clipboard()->setText(QString(20, 'v'));
+    memo->paste();
+    EXPECT_EQ(memo->toPlainText(), QString(250, 'k') + QString(6, 'v'));
+
+    memo->setPlainText(QString(250, 'k'));
+    const QPoint at = memo->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &pasted, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(memo->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &pasted, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(memo->viewport(), &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &pasted, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(memo->viewport(), &drop);
+    EXPECT_EQ(memo->toPlainText().size(), 256);
+    EXPECT_EQ(memo->toPlainText().count(QLatin1Char('v')), 6);
+
+    memo->setPlainText(QString(300, 'k'));
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, QStringLiteral("zz"));
+    EXPECT_EQ(memo->toPlainText(), QString(300, 'k'));
+    QTest::keyClick(memo, Qt::Key_Backspace); // shorter now, and no longer than that
+    QTest::keyClicks(memo, QStringLiteral("zz"));
+    EXPECT_EQ(memo->toPlainText(), QString(299, 'k'));
 }
 
 TEST(MetaTagsPage, ImportsFromAServedPage)
@@ -220,8 +298,8 @@ TEST(MetaTagsPage, ImportsFromAServedPage)
     server.stop();
     f.page.ChooseURL = [&] { return closed; };
     f.page.ImportFrom(3);
-    EXPECT_TRUE(f.messages.texts.last().contains("Error code: 0 ("));
-    EXPECT_FALSE(f.messages.texts.last().endsWith("Error code: 0 ()."));
+    EXPECT_EQ(f.messages.texts.last(),
+              "Please ensure that you are connected to the Internet.\rThe server refused the connection.");
 
     // Cancel in the URL dialog fetches nothing.
     const int before = f.messages.texts.size();

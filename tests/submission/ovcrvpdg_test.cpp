@@ -1,4 +1,7 @@
 #include "submission/ovcrvpdg.h"
+
+#include "common/stringtable.h"
+#include "submission/reportviewprint.h"
 #include "support/messagerecorder.h"
 #include "support/pdfpeers.h"
 #include "support/screenshot.h"
@@ -7,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -171,6 +175,15 @@ TEST(PrintDialogSetup, WithoutAReportViewItSaysSo)
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Print dialog's Report view property not assigned")});
 }
 
+// Cancel closes the dialog, Abort stops a print under way: two words in
+// every language, or the German dialog shows "Abbrechen" twice.
+TEST(PrintDialogSetup, CancelAndAbortReadDifferentlyInEveryLanguage)
+{
+    const StringTable st(QStringLiteral("ovcrvpdg"));
+    for (int language : {LangEnglish, LangGerman, LangFrench})
+        EXPECT_NE(st.text(QStringLiteral("Cancel"), language), st.text(QStringLiteral("Abort"), language)) << language;
+}
+
 TEST_F(PrintDialog, PreviewLeavesTheDialogOpen)
 {
     bool previewed = false;
@@ -187,4 +200,33 @@ TEST_F(PrintDialog, PreviewLeavesTheDialogOpen)
     EXPECT_FALSE(dialog.Execute(nullptr)); // left with Cancel after the preview
     EXPECT_TRUE(previewed);
     EXPECT_EQ(view.calls.last(), QStringLiteral("1/1/0"));
+}
+
+// The last column holds the message, the longest text of a row: it takes the
+// rest of the page and wraps, so the printed report keeps all of it.
+TEST(ReportPrint, TheLastColumnWrapsInsteadOfCuttingTheMessage)
+{
+    if (!test::HavePoppler())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    TReportPrintData data;
+    data.title = QStringLiteral("Report");
+    data.headers = {QStringLiteral("Service"), QStringLiteral("Message")};
+    data.widths = {150, 120};
+    QString message = QStringLiteral("The server answered with status 503 (Service Unavailable)");
+    for (int i = 0; i < 6; ++i)
+        message += QStringLiteral(" and then again with word%1").arg(i);
+    message += QStringLiteral(" lastword");
+    data.groups = {{QString(), false, {{QStringLiteral("Alpha"), message}, {QStringLiteral("Beta"), QStringLiteral("OK")}}}};
+    ASSERT_EQ(PrintReportView(printer, data, QFont(QStringLiteral("DejaVu Sans"), 9), [](int) { return false; },
+                              QStringLiteral("Page %s")),
+              1);
+    const QString text = test::PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("lastword"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("word3"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Beta"))) << text.toStdString();
 }

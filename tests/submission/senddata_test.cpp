@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -94,6 +95,11 @@ TEST_F(SendData, ThreeJobsOnTenThreadsFillThePanelsAndCountTheResults)
     EXPECT_TRUE(window.SchliessenButton->isEnabled());
     EXPECT_EQ(window.StatusBar1[0]->text(), QStringLiteral("Active threads: 0"));
     EXPECT_EQ(window.StatusBar1[2]->text(), QStringLiteral("Last message: OK"));
+    // A long message is elided; the window keeps its width.
+    const int width = window.width();
+    window.StatusBar1[2]->setText(QStringLiteral("Last message: ") + QString(400, 'm'));
+    QApplication::processEvents();
+    EXPECT_EQ(window.width(), width);
     EXPECT_EQ(messages.texts.count(QStringLiteral("Transfer completed!")), 1);
 
     ASSERT_EQ(projectStatus.Count(), 3);
@@ -122,7 +128,9 @@ TEST_F(SendData, ManyJobsOnFewThreadsShareThePanelsAndFailuresShowRed)
     window.show();
     window.StartenButton->click();
     EXPECT_TRUE(window.Label[0]->text().isEmpty()); // panels are handed out as workers start
-    ASSERT_TRUE(waitForText(QStringLiteral("Transfer completed!")));
+    // A failure among them: the end says how many succeeded.
+    ASSERT_TRUE(waitForText(QStringLiteral("Transfer completed: 29 of 30 submissions succeeded.")));
+    EXPECT_FALSE(messages.texts.contains(QStringLiteral("Transfer completed!")));
 
     EXPECT_EQ(window.LabelErfolg->text(), QStringLiteral("Successful submissions: 29"));
     EXPECT_EQ(window.LabelFehler->text(), QStringLiteral("Failed submissions: 1"));
@@ -156,7 +164,7 @@ TEST_F(SendData, CancelAsksAndOnlyYesStops)
     window.StartenButton->click();
     EXPECT_EQ(window.StartenButton->text(), QStringLiteral("&Start"));
     EXPECT_TRUE(window.SchliessenButton->isEnabled());
-    ASSERT_TRUE(waitForText(QStringLiteral("Transfer completed!")));
+    ASSERT_TRUE(waitForText(QStringLiteral("Transfer completed: 0 of 2 submissions succeeded.")));
     EXPECT_EQ(window.LabelFehler->text(), QStringLiteral("Failed submissions: 2"));
     EXPECT_EQ(projectStatus.Count(), 2);
     EXPECT_EQ(server.requestCount(), 2);

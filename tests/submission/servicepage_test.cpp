@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace vt;
@@ -445,4 +446,24 @@ TEST_F(ServicePageTest, FollowsTheLanguage)
         QCoreApplication::sendPostedEvents(); // lay out the new texts before the picture
         test::saveScreenshot(page.get(), QStringLiteral("suchdienste_%1").arg(QLatin1String(l.suffix)));
     }
+}
+
+// A tool-bar button under the mouse keeps its light text readable: the
+// panel drawn behind it is dark, not the light default.
+TEST_F(ServicePageTest, ToolBarTextStaysReadableUnderTheMouse)
+{
+    QToolButton *button = nullptr;
+    for (QToolButton *b : page->ToolBarSuchdienste->findChildren<QToolButton *>())
+        if (b->isVisible() && !b->text().isEmpty() && !button)
+            button = b;
+    ASSERT_TRUE(button);
+    button->setAttribute(Qt::WA_UnderMouse, true);
+    const QImage image = button->grab().toImage();
+    button->setAttribute(Qt::WA_UnderMouse, false);
+    int light = 0, dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++(qGray(image.pixel(x, y)) > 200 ? light : dark);
+    // Text is a small part of a button; the rest is its panel.
+    EXPECT_GT(dark, light) << "light " << light << ", dark " << dark;
 }

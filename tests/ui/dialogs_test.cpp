@@ -223,7 +223,8 @@ TEST_F(DialogTest, HelpOpensThePageOfTheTopicOrTheIndex)
 // every language, and every link between pages leads to a page.
 TEST_F(DialogTest, EveryHelpTopicHasItsPageInThreeLanguages)
 {
-    const int topics[] = {23, 40, 70, 80, 96, 100, 115, 130, 140, 255, 300, 400, 410, 411, 412, 413, 414, 585, 740, 750, 770, 3050};
+    const int topics[] = {11, 17, 19, 23, 29, 32, 40, 70, 80, 90, 96, 100, 110, 115, 130, 140, 255, 300,
+                          400, 410, 411, 412, 413, 414, 585, 740, 750, 770, 2101, 3050, 3060, 3070};
     for (int language : {LangEnglish, LangGerman, LangFrench}) {
         for (int topic : topics) {
             const QString page = HelpPagePath(topic, language);

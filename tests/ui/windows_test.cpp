@@ -140,6 +140,12 @@ TEST_F(InfoWindow, FollowsTheActiveWindow)
 
     window.SetWndDescription(QStringLiteral("after"));
     EXPECT_EQ(info->Text(), QStringLiteral("after"));
+    {
+        // A hidden window that follows a language switch keeps its text to itself.
+        SampleWindow hidden;
+        hidden.SetWndDescription(QStringLiteral("hidden"));
+        EXPECT_EQ(info->Text(), QStringLiteral("after"));
+    }
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
     EXPECT_EQ(info->Text(), QStringLiteral("after"));
 

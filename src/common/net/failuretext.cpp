@@ -6,28 +6,34 @@ namespace vt::net {
 
 QString FailureText(const Response &response)
 {
-    const StringTable st(QStringLiteral("net"));
+    return FailureText(response, LanguageDispatcher::instance().activeLanguage());
+}
+
+QString FailureText(const Response &response, int language)
+{
+    const StringTable table(QStringLiteral("net"));
+    const auto text = [&](const char *id) { return table.text(QString::fromLatin1(id), language); };
     switch (response.failure) {
     case Failure::None:
     case Failure::Capped:
         return response.reasonPhrase.isEmpty()
-            ? st.text(QStringLiteral("Status")).arg(response.statusCode)
-            : st.text(QStringLiteral("StatusReason")).arg(QString::number(response.statusCode), response.reasonPhrase);
-    case Failure::BadUrl: return st.text(QStringLiteral("BadUrl"));
-    case Failure::Aborted: return st.text(QStringLiteral("Aborted"));
-    case Failure::TimedOut: return st.text(QStringLiteral("TimedOut"));
+            ? text("Status").arg(response.statusCode)
+            : text("StatusReason").arg(QString::number(response.statusCode), response.reasonPhrase);
+    case Failure::BadUrl: return text("BadUrl");
+    case Failure::Aborted: return text("Aborted");
+    case Failure::TimedOut: return text("TimedOut");
     case Failure::Declined:
     case Failure::Sink: return response.errorText;
     case Failure::Network: break;
     }
     switch (response.networkCause) {
-    case NetworkCause::HostNotFound: return st.text(QStringLiteral("HostNotFound"));
-    case NetworkCause::Refused: return st.text(QStringLiteral("Refused"));
-    case NetworkCause::Tls: return st.text(QStringLiteral("Tls"));
-    case NetworkCause::Dropped: return st.text(QStringLiteral("Dropped"));
+    case NetworkCause::HostNotFound: return text("HostNotFound");
+    case NetworkCause::Refused: return text("Refused");
+    case NetworkCause::Tls: return text("Tls");
+    case NetworkCause::Dropped: return text("Dropped");
     case NetworkCause::Other: break;
     }
-    return st.text(QStringLiteral("Other")).arg(response.errorText);
+    return text("Other").arg(response.errorText);
 }
 
 } // namespace vt::net

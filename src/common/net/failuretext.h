@@ -8,5 +8,8 @@ namespace vt::net {
 // connection refused, the host not found, a time-out, a TLS error, ... For a
 // reply with an error status it is the status and the server's reason.
 QString FailureText(const Response &response);
+// The same in the given language (1..3), for workers that took the language
+// with their settings.
+QString FailureText(const Response &response, int language);
 
 } // namespace vt::net

@@ -4,6 +4,7 @@
 #include "common/format.h"
 #include "common/globvars.h"
 #include "common/messages.h"
+#include "common/stringtable.h"
 #include "common/textcodec.h"
 
 #include <QFile>
@@ -444,9 +445,20 @@ bool TLastInfo::LoadFromFile(const QString &name, QString *error)
             *error = file.errorString();
         return false;
     }
+    if (file.size() > kMaxMetaTagFileBytes) {
+        if (error)
+            *error = MetaTagFileTooLargeText();
+        return false;
+    }
     if (error)
         error->clear();
-    return ParseLines(SplitTextLines(decodeText(file.readAll())));
+    return ParseLines(SplitTextLines(decodeText(file.read(kMaxMetaTagFileBytes))));
+}
+
+QString MetaTagFileTooLargeText()
+{
+    return Format(StringTable(QStringLiteral("metatags")).text(QStringLiteral("ST_10")),
+                  int(kMaxMetaTagFileBytes / (1024 * 1024)));
 }
 
 bool TLastInfo::SaveToFile(const QString &name, QString *error) const

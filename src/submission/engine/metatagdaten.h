@@ -83,11 +83,18 @@ public:
     // A META-tag file. False with *error set when the file cannot be read or
     // written; otherwise the result of ParseLines or BuildTags (a failed
     // build writes nothing).
+    // A file larger than kMaxMetaTagFileBytes is refused unread.
     bool LoadFromFile(const QString &name, QString *error = nullptr);
     bool SaveToFile(const QString &name, QString *error = nullptr) const;
 
     bool operator==(const TLastInfo &) const = default;
 };
+
+// The largest META-tag file or page read for its tags: far above what the
+// program writes, small enough that a wrong file cannot exhaust the memory.
+inline constexpr qint64 kMaxMetaTagFileBytes = 8 * 1024 * 1024;
+// Why a file of that size is not read, in the interface language.
+QString MetaTagFileTooLargeText();
 
 // The names that the robots value stands for, 0..3.
 QString RobotsText(int robots);

@@ -121,6 +121,7 @@ void TsxPostIt::fillSlots()
     settings.fileErrorText = st.text(QStringLiteral("FileError"));
     settings.tooLargeText = st.text(QStringLiteral("ReplyTooLarge"));
     settings.protocolErrorText = st.text(QStringLiteral("ProtocolError"));
+    settings.language = LanguageDispatcher::instance().activeLanguage();
 
     while (m_next < m_jobs.size() && m_workers.size() < m_maxThreads) {
         auto *worker = new TWebThread(this, m_jobs.at(m_next++), settings, m_abort);

@@ -1,6 +1,7 @@
 #include "submission/engine/webthread.h"
 
 #include "common/format.h"
+#include "common/net/failuretext.h"
 #include "submission/engine/postit.h"
 #include "submission/engine/reportfolder.h"
 
@@ -141,7 +142,8 @@ void TWebThread::send(QFile *replyFile)
         m_result.Fehlermeldung = Format(m_settings.protocolErrorText, response.errorText);
         break;
     default:
-        m_result.Fehlermeldung = response.errorText;
+        // The user reads this in the window, the status list and the report.
+        m_result.Fehlermeldung = net::FailureText(response, m_settings.language);
     }
     // A cut or unreadable answer is not the page: no file stands for it.
     // What arrived before a time-out or a dropped connection is kept.

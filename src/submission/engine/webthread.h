@@ -29,6 +29,7 @@ struct TPostSettings {
     QString fileErrorText;      // "%s": the file
     QString tooLargeText;       // "%s": the limit in bytes
     QString protocolErrorText;  // "%s": what was wrong
+    int language = 1;           // of the network failures' texts
 };
 
 // Carries out one job: saves the reply page and sends the request through the

@@ -284,4 +284,18 @@ TEST(MetaTagFile, SavesCrLfLinesAndReadsThemBack)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(info.SaveToFile(root.filePath("no/such/folder/x.mtg"), &error));
     EXPECT_FALSE(error.isEmpty());
+
+    // A file beyond the cap is refused unread, with the reason.
+    QFile huge(root.filePath("huge.mtg"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write("<META NAME=\"author\" CONTENT=\"Big\">\r\n");
+    ASSERT_TRUE(huge.resize(kMaxMetaTagFileBytes + 1));
+    huge.close();
+    TLastInfo big;
+    messages.clear();
+    EXPECT_FALSE(big.LoadFromFile(huge.fileName(), &error));
+    EXPECT_EQ(error, MetaTagFileTooLargeText());
+    EXPECT_TRUE(error.contains("8 MB")) << error.toStdString();
+    EXPECT_TRUE(big.Author.isEmpty());
+    EXPECT_TRUE(messages.texts.isEmpty());
 }

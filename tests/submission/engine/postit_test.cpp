@@ -176,7 +176,7 @@ TEST_F(PostItTest, EntriesForRefusedRedirectedHangingAndUnreachableServices)
     };
     for (const Expected &e : {Expected{"Missing", -1, "Not Found"}, Expected{"Moved", 302, "Found"},
                               Expected{"Hang", -1, "Time out expired"}, Expected{"Drip", 200, "OK"},
-                              Expected{"Closed", -1, ""}}) {
+                              Expected{"Closed", -1, "The server refused the connection."}}) {
         const TWebResult *r = events.result(QString::fromLatin1(e.name));
         ASSERT_NE(r, nullptr) << e.name;
         EXPECT_EQ(r->Fehlercode, e.code) << e.name;
