@@ -231,10 +231,9 @@ TEmbeddedBrowser::TEmbeddedBrowser(QWidget *parent)
         refuse(QStringLiteral("authentication"), url.toString());
     });
     connect(m_page, &QWebEnginePage::proxyAuthenticationRequired, this,
-            [](const QUrl &, QAuthenticator *auth, const QString &) {
-                const net::Proxy proxy = net::netProxyFromSettings();
-                auth->setUser(proxy.user);
-                auth->setPassword(proxy.password);
+            [this](const QUrl &, QAuthenticator *auth, const QString &proxyHost) {
+                if (!AnswerProxyAuthentication(proxyHost, auth))
+                    refuse(QStringLiteral("proxyauthentication"), proxyHost);
             });
     connect(m_page, &QWebEnginePage::urlChanged, this, &TEmbeddedBrowser::urlChanged);
     connect(m_page, &QWebEnginePage::loadProgress, this, &TEmbeddedBrowser::loadProgress);
@@ -252,6 +251,18 @@ TEmbeddedBrowser::~TEmbeddedBrowser()
     delete m_view;
     delete m_page;
     delete m_profile;
+}
+
+bool TEmbeddedBrowser::AnswerProxyAuthentication(const QString &proxyHost, QAuthenticator *auth)
+{
+    const net::Proxy proxy = net::netProxyFromSettings();
+    if (proxy.host.isEmpty() || proxy.user.isEmpty() || proxyHost.compare(proxy.host, Qt::CaseInsensitive) != 0) {
+        *auth = QAuthenticator(); // a null authenticator cancels the request
+        return false;
+    }
+    auth->setUser(proxy.user);
+    auth->setPassword(proxy.password);
+    return true;
 }
 
 bool TEmbeddedBrowser::IsAllowedAddress(const QUrl &url)

@@ -10,6 +10,8 @@ class QWebEngineProfile;
 class QWebEngineView;
 class QWebEnginePage;
 
+class QAuthenticator;
+
 namespace vt {
 
 // The program's one embedded web browser (the Submission Assistant, the
@@ -44,6 +46,12 @@ public:
     // source applied to the argument written as JSON, with every character
     // outside printable ASCII escaped, so no value can end the literal.
     static QString ScriptCallText(const QString &function, const QJsonValue &argument);
+    // Answers a proxy's request for credentials: the user name and password
+    // of the settings go only to the proxy the settings name (its host
+    // compared without regard to case), and only when they hold a user name.
+    // Any other proxy gets none and the request is cancelled. True when the
+    // credentials were given.
+    static bool AnswerProxyAuthentication(const QString &proxyHost, QAuthenticator *auth);
 
     // Starts loading the address; false (and navigationRefused) for an
     // address that is not allowed.
