@@ -172,11 +172,9 @@ public:
             events->Refuse(QStringLiteral("authentication"), url.toString());
         });
         QObject::connect(page, &QWebEnginePage::proxyAuthenticationRequired, page,
-                         [events](const QUrl &, QAuthenticator *auth, const QString &) {
-                             QString user, password;
-                             events->ProxyCredentials(&user, &password);
-                             auth->setUser(user);
-                             auth->setPassword(password);
+                         [events](const QUrl &, QAuthenticator *auth, const QString &proxyHost) {
+                             if (!events->ProxyCredentials(proxyHost, auth))
+                                 events->Refuse(QStringLiteral("proxyauthentication"), proxyHost);
                          });
         QObject::connect(page, &QWebEnginePage::urlChanged, page, [events](const QUrl &url) { events->PageUrlChanged(url); });
         QObject::connect(page, &QWebEnginePage::loadProgress, page, [events](int percent) { events->PageLoadProgress(percent); });

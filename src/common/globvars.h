@@ -97,6 +97,8 @@ struct TInstallationSettings {
     QString EmailKontakt = QStringLiteral("mailto:contact@example.com");
     QString EmailSupport = QStringLiteral("mailto:support@example.com");
     QString URLderWebsite = QStringLiteral("https://www.example.com/");
+    // The translator's website, linked from the about box.
+    QString URLSoft = QStringLiteral("https://translation.example.org/veltrane/");
     // The page a service's link opens when the database has no address for it.
     QString DemoHtml = QStringLiteral("https://www.example.com/demo.html");
 };

@@ -41,6 +41,7 @@ void ReadInstallationSettings(const IniFile &ini)
     s.EmailSupport = ini.readString(kSetupSection, QStringLiteral("EmailSupport"), defaults.EmailSupport);
     s.URLderWebsite = ini.readString(kSetupSection, QStringLiteral("Website"), defaults.URLderWebsite);
     s.DemoHtml = ini.readString(kSetupSection, QStringLiteral("DemoPage"), defaults.DemoHtml);
+    s.URLSoft = ini.readString(kSetupSection, QStringLiteral("URLSoft"), defaults.URLSoft);
 }
 
 QString versionWithFloor(const IniFile &ini, const QString &key, const char *builtIn)

@@ -333,6 +333,13 @@ std::optional<ServiceRecord> tdatenmodul::Service(int nr) const
     return std::nullopt;
 }
 
+QSqlRecord tdatenmodul::ServiceRow(int nr) const
+{
+    QSqlQuery query = prepare(QStringLiteral("SELECT ") + DbaColumnList() + QStringLiteral(" FROM dba WHERE Nr = ?"),
+                              {nr});
+    return query.exec() && query.next() ? query.record() : QSqlRecord();
+}
+
 std::optional<ServiceRecord> tdatenmodul::ServiceByName(const QString &name) const
 {
     QSqlQuery query = prepare(QStringLiteral("SELECT ") + DbaColumnList()
@@ -388,7 +395,8 @@ bool tdatenmodul::SetSelected(int nr, bool selected)
 {
     int rows = 0;
     const bool ok = execute(QStringLiteral("UPDATE dba SET Ausgewaehlt = ? WHERE Nr = ?"), {selected ? 1 : 0, nr}, &rows);
-    emit viewChanged();
+    if (ok && rows > 0)
+        rowWritten(nr, QStringLiteral("Ausgewaehlt"));
     return ok && rows > 0;
 }
 
@@ -397,8 +405,47 @@ bool tdatenmodul::SetSubmitDate(int nr, const QDateTime &date)
     int rows = 0;
     const bool ok = execute(QStringLiteral("UPDATE dba SET ZuletztRegistriert = ? WHERE Nr = ?"), {ToDbDate(date), nr},
                             &rows);
-    emit viewChanged();
+    if (ok && rows > 0)
+        rowWritten(nr, QStringLiteral("ZuletztRegistriert"));
     return ok && rows > 0;
+}
+
+void tdatenmodul::rowWritten(int nr, const QString &column)
+{
+    // Only a change that can move the row in or out of the list, or within
+    // it, needs the list queried again.
+    if (m_filter.text.contains(column) || orderClause().contains(column))
+        emit viewChanged();
+    else
+        emit rowChanged(nr);
+}
+
+int tdatenmodul::SetSubmitDates(const QList<int> &nrs, const QDateTime &date, QList<int> *missing)
+{
+    QList<int> absent;
+    int dated = 0;
+    const bool committed = inTransaction([&] {
+        QSqlQuery query = prepare(QStringLiteral("UPDATE dba SET ZuletztRegistriert = ? WHERE Nr = ?"));
+        for (int nr : nrs) {
+            query.bindValue(0, ToDbDate(date));
+            query.bindValue(1, nr);
+            if (!query.exec()) {
+                qWarning("Search-service database: %s", qPrintable(query.lastError().text()));
+                return false;
+            }
+            if (query.numRowsAffected() > 0)
+                ++dated;
+            else
+                absent << nr;
+        }
+        return true;
+    });
+    emit viewChanged();
+    if (!committed)
+        return -1;
+    if (missing)
+        *missing << absent;
+    return dated;
 }
 
 bool tdatenmodul::SetNurManuell(int nr, bool manualOnly)
@@ -406,7 +453,8 @@ bool tdatenmodul::SetNurManuell(int nr, bool manualOnly)
     int rows = 0;
     const bool ok = execute(QStringLiteral("UPDATE dba SET NurManuell = ? WHERE Nr = ?"), {manualOnly ? 1 : 0, nr},
                             &rows);
-    emit viewChanged();
+    if (ok && rows > 0)
+        rowWritten(nr, QStringLiteral("NurManuell"));
     return ok && rows > 0;
 }
 

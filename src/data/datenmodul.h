@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace vt {
 
@@ -86,6 +87,9 @@ public:
     // Every service in Nr order, whatever the list shows.
     QList<ServiceRecord> AllServices() const;
     std::optional<ServiceRecord> Service(int nr) const;
+    // The row of a service as ListedServicesQuery gives it; empty when the
+    // service is not in the table.
+    QSqlRecord ServiceRow(int nr) const;
     // The service of that name (the first by Nr when several share it); the
     // name is compared as a bound value, exactly.
     std::optional<ServiceRecord> ServiceByName(const QString &name) const;
@@ -100,6 +104,10 @@ public:
     bool SetSelected(int nr, bool selected);
     bool SetSubmitDate(int nr, const QDateTime &date); // invalid date: never submitted
     bool SetNurManuell(int nr, bool manualOnly);
+    // Dates the services of these numbers in one transaction; numbers with
+    // no row are added to *missing. The number of services dated, or -1 when
+    // a write failed and nothing was changed.
+    int SetSubmitDates(const QList<int> &nrs, const QDateTime &date, QList<int> *missing = nullptr);
 
     // Bulk updates, each in one transaction that is rolled back on failure;
     // the list mode and filter flags are those from before.
@@ -150,6 +158,9 @@ signals:
     // What the list shows has changed: mode, flags, filter, order, rows, or
     // the database. Views query again.
     void viewChanged();
+    // One row was written without changing which rows are listed or their
+    // order: views read that row again.
+    void rowChanged(int nr);
     // The database is about to close: views drop their queries now.
     void aboutToClose();
 
@@ -158,6 +169,7 @@ private:
     void closeConnection();
     bool switchTo(const QString &folder);
     QSqlQuery prepare(const QString &statement, const QVariantList &values = {}) const;
+    void rowWritten(int nr, const QString &column);
     bool execute(const QString &statement, const QVariantList &values = {}, int *rowsAffected = nullptr);
     template<typename Work> bool inTransaction(Work work);
     bool bulkUpdate(const QString &statement, const QVariantList &values = {});

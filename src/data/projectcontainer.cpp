@@ -1,6 +1,7 @@
 #include "data/projectdata.h"
 
 #include "common/componentstream.h"
+#include "common/format.h"
 #include "common/messages.h"
 #include "common/stringtable.h"
 #include "common/textcodec.h"
@@ -17,13 +18,18 @@ namespace {
 const QString kClassName = QStringLiteral("TVTProjectData");
 const QString kDetailsPrefix = QStringLiteral("ProjektDetails.");
 const QString kDetailsOfItem = QStringLiteral("Details.");
-// No project file comes near this; a bigger file is not read into memory.
-constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 constexpr qsizetype kLegacyRecordSize = 13195;
 
 QString text(const char *id)
 {
     return StringTable(QStringLiteral("projdata")).text(QString::fromLatin1(id));
+}
+
+// The message for a file of `size` bytes over the limit, in whole MB.
+QString tooLarge(qint64 size, qint64 limit)
+{
+    const qint64 mb = 1 << 20;
+    return Format(text("FileTooLarge"), (size + mb - 1) / mb, limit / mb);
 }
 
 using Projects = std::vector<std::unique_ptr<TVTProjectData>>;
@@ -454,8 +460,11 @@ bool TVTProjectContainer::Load(QString *error)
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         return failed(file.errorString());
-    if (file.size() > kMaxFileSize)
-        return LoadFromData(QByteArray(), error);
+    if (file.size() > MaxFileSize) {
+        const QString message = tooLarge(file.size(), MaxFileSize);
+        showError(message);
+        return failed(message);
+    }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return LoadFromData(QByteArray(), error);
@@ -466,7 +475,14 @@ bool TVTProjectContainer::LoadFromData(const QByteArray &data, QString *error)
 {
     Projects projects;
     bool legacy = false;
-    if (data.size() > kMaxFileSize || !readProjects(data, projects, &legacy)) {
+    if (data.size() > MaxFileSize) {
+        const QString message = tooLarge(data.size(), MaxFileSize);
+        showError(message);
+        if (error)
+            *error = message;
+        return false;
+    }
+    if (!readProjects(data, projects, &legacy)) {
         const QString message = text("InvalidFormat");
         showError(message);
         if (error)
@@ -491,6 +507,10 @@ bool TVTProjectContainer::Save(QString *error)
     ComponentStreamWriter writer;
     for (const auto &project : m_projects)
         writer.writeComponent(toComponent(*project));
+    // Refused before anything is written, so that no file exists that this
+    // program could not open again.
+    if (writer.data().size() > MaxFileSize)
+        return failed(tooLarge(writer.data().size(), MaxFileSize));
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(writer.data()) != writer.data().size() || !file.commit())
         return failed(file.errorString());

@@ -131,6 +131,11 @@ class TVTProjectContainer
 {
 public:
     QString FileName;
+    // The largest file Save writes and Load reads. A save that would be
+    // bigger is refused before anything is written, so every file this
+    // program writes opens again; a bigger file is refused unread.
+    static constexpr qint64 kDefaultMaxFileSize = qint64(1) << 30;
+    qint64 MaxFileSize = kDefaultMaxFileSize;
 
     // Appends the project (a new one when null), clears its Geaendert and
     // returns it.
@@ -145,13 +150,15 @@ public:
     // On failure the list is left as it was and false is returned with
     // *error set: for an empty FileName or an unreadable file without a
     // message; for a file of no known format after showing the "invalid
-    // format" message.
+    // format" message; for a file over MaxFileSize after showing a message
+    // that says so.
     bool Load(QString *error = nullptr);
     // The same on the bytes of a file already read (FileName is not used).
     bool LoadFromData(const QByteArray &data, QString *error = nullptr);
     // Writes every project to FileName as a component stream (atomically),
     // then clears the changed flags. False with *error set when FileName is
-    // empty or the file cannot be written; the old file and the flags stay.
+    // empty, the projects would make a file over MaxFileSize, or the file
+    // cannot be written; the old file and the flags stay.
     bool Save(QString *error = nullptr);
 
     void SetChanged(bool value);

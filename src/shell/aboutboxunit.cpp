@@ -121,8 +121,8 @@ void TfrmAboutBox::ApplyLanguage()
         label->setText(m_st.text(label->objectName()));
     const TRegistryEintraege &r = RegistryEintraege;
     LabelVersionen->setText(Format(m_st.text(QStringLiteral("LabelVersionen")), kProgramVersion, r.IDVerOH, r.IDVerSD,
-                                   r.IDVerDK));
-    URLSoft->SetURL(m_st.text(QStringLiteral("URLSoft")));
+                                   r.IDVerDK, r.IDVerGS));
+    URLSoft->SetURL(InstallationSettings.URLSoft);
     URLForum->SetURL(StringTable(QStringLiteral("hauptformular")).text(QStringLiteral("URL_FORUM")));
     if (isVisible())
         SetWndDescription(m_st.text(QStringLiteral("ID_6")));

@@ -175,6 +175,14 @@ TfrmAssistent::TfrmAssistent(QWidget *parent)
     EDBeschrLang->setTabChangesFocus(true);
     form(PN_WebSite, {{EDTitel, "LabelTitel"}, {EDUrl, "LabelUrl"}, {EdBeschr, "LabelBeschr"},
                       {EDBeschrLang, "LabelBeschrLang"}});
+    Edit1 = lineEdit(PN_WebSite, "Edit1");
+    LabelPrefix = new QLabel(QStringLiteral("http://"), PN_WebSite);
+    LabelPrefix->setObjectName(QStringLiteral("LabelPrefix"));
+    auto *alternative = new QHBoxLayout;
+    alternative->addWidget(LabelPrefix);
+    alternative->addWidget(Edit1, 1);
+    static_cast<QVBoxLayout *>(PN_WebSite->layout())->insertLayout(PN_WebSite->layout()->count() - 1, alternative);
+    connect(Edit1, &QLineEdit::editingFinished, this, &TfrmAssistent::Edit1Exit);
     // 3. Person.
     PN_Person = textPage("PN_Person", "PersonTitle", "PersonText");
     EDVorname = lineEdit(PN_Person, "EDVorname");
@@ -291,6 +299,14 @@ void TfrmAssistent::keyPressEvent(QKeyEvent *event)
 void TfrmAssistent::FormShow()
 {
     ShowPage(1);
+    Edit1->hide();
+    LabelPrefix->hide();
+    EDUrl->show();
+}
+
+void TfrmAssistent::Edit1Exit()
+{
+    EDUrl->setText(Edit1->text());
 }
 
 void TfrmAssistent::FormActivate()

@@ -46,6 +46,8 @@ public:
     void BtnWeiterClick();
     void BtnZurueckClick();
     void FinishAssistant();
+    // The hidden alternative URL field's text goes into EDUrl.
+    void Edit1Exit();
 
     TAssistantValues Values() const;
     void SetValues(const TAssistantValues &values);
@@ -57,6 +59,9 @@ public:
     QWidget *PN_Willkommen, *PN_WebSite, *PN_Person, *PN_Bereit;
     QCheckBox *CB_Start;
     QLineEdit *EDTitel, *EDUrl, *EdBeschr;
+    // The alternative URL field and its prefix label, kept hidden.
+    QLineEdit *Edit1;
+    QLabel *LabelPrefix;
     QPlainTextEdit *EDBeschrLang;
     QLineEdit *EDVorname, *EDNachname, *EDStrasse, *EDPostleitzahl, *EDOrt, *EDEMail, *EDFirma;
     QButtonGroup *RG_Anmeldung;

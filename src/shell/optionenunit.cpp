@@ -494,6 +494,12 @@ void tfrmoptionendlg::btnWinEinlesenClick()
     case TSystemProxy::ReadFailed:
         showInformation(tx("ST_7"));
         break;
+    case TSystemProxy::Unopenable:
+        showInformation(tx("ST_5"));
+        break;
+    case TSystemProxy::NoSettings:
+        showInformation(tx("ST_6"));
+        break;
     }
 }
 

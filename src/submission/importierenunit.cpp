@@ -91,6 +91,12 @@ tfrmopenurldlg::tfrmopenurldlg(const QString &section, QWidget *parent)
     layout->addStretch(1);
     btnOK->setDefault(true);
     connect(HistoryEdit1, &QLineEdit::textChanged, this, &tfrmopenurldlg::UpdateOk);
+    // Enter closes the dialog even while OK is greyed out: the caller then
+    // gets the empty text. Enter that closes the history list only closes it.
+    connect(HistoryEdit1, &QLineEdit::returnPressed, this, [this] {
+        if (!HistoryEdit1->DropDownShown())
+            accept();
+    });
     UpdateOk();
     FollowLanguage(this, [this, label] {
         label->setText(m_st.text(QStringLiteral("UrlLabel")));

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
+#include <QScopedValueRollback>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -116,10 +117,8 @@ tfrmmtexplorer::tfrmmtexplorer(QWidget *parent, IVolumeSource *volumes)
     connect(StShellTreeViewZiel, &TDirTree::FolderSelected, this, &tfrmmtexplorer::StShellTreeViewZielFolderSelected);
     connect(StShellTreeViewQuelle, &TDirTree::FolderSelected, this, &tfrmmtexplorer::StShellTreeViewQuelleFolderSelected);
     connect(FileListZiel, &TMTFileListBox::SourceDropped, this, &tfrmmtexplorer::FileListZielDragDrop);
-    connect(FileListQuelle, &TMTFileListBox::OnChange, this, [this] {
-        if (!FileListQuelle->FileName().isEmpty())
-            StatusBarQuelle->showMessage(FileListQuelle->FileName());
-    });
+    connect(FileListZiel, &TMTFileListBox::OnChange, this, &tfrmmtexplorer::FileListZielChange);
+    connect(FileListQuelle, &TMTFileListBox::OnChange, this, &tfrmmtexplorer::FileListQuelleChange);
     connect(FileListQuelle, &TMTFileListBox::DragEnded, FileListQuelle, &TMTFileListBox::Update);
 
     FormCreate();
@@ -230,6 +229,35 @@ void tfrmmtexplorer::StShellTreeViewQuelleFolderSelected(const QString &path)
         StatusBarQuelle->showMessage(path);
     } else {
         FileListQuelle->ClearList();
+    }
+}
+
+void tfrmmtexplorer::FileListZielChange()
+{
+    FollowListFolder(FileListZiel, StShellTreeViewZiel);
+}
+
+void tfrmmtexplorer::FileListQuelleChange()
+{
+    if (!FileListQuelle->FileName().isEmpty())
+        StatusBarQuelle->showMessage(FileListQuelle->FileName());
+    FollowListFolder(FileListQuelle, StShellTreeViewQuelle);
+}
+
+// The tree shows the list's folder again; a list whose folder has gone is
+// emptied and the tree goes to the top.
+void tfrmmtexplorer::FollowListFolder(TMTFileListBox *list, TDirTree *tree)
+{
+    if (m_following)
+        return;
+    const QScopedValueRollback<bool> following(m_following, true);
+    if (QFileInfo(list->Directory()).isDir()) {
+        if (tree->GetSelectedDir() != list->Directory())
+            tree->SetSelectedDir(list->Directory());
+    } else {
+        list->ClearList();
+        if (!tree->SetSelectedDir(QStringLiteral("/")) && tree->topLevelItemCount() > 0)
+            tree->setCurrentItem(tree->topLevelItem(0)); // "/" is not among the shown volumes
     }
 }
 

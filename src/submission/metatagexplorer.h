@@ -44,6 +44,8 @@ public:
     void rdgrpAuswahlQuelleClick();
     void StShellTreeViewZielFolderSelected(const QString &path);
     void StShellTreeViewQuelleFolderSelected(const QString &path);
+    void FileListZielChange();
+    void FileListQuelleChange();
     void FileListZielDragDrop(const QString &source, int row);
     void tvTextItemsMouseDown(QTreeWidgetItem *item);
 
@@ -73,9 +75,11 @@ private:
     void ApplyLanguage();
     void FormCreate();
     void SavePlacement();
+    void FollowListFolder(TMTFileListBox *list, TDirTree *tree);
 
     StringTable m_st{QStringLiteral("mtexplorer")};
     QPoint m_pressPos; // where a drag from the project tree may start
+    bool m_following = false; // a list and its tree are being brought together
 };
 
 } // namespace vt

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QUrl>
@@ -30,6 +31,18 @@ bool isExecutableName(const QString &name)
         if (lower.endsWith(QLatin1String(suffix)))
             return true;
     return false;
+}
+
+// Drags of this process carry this secret, so only the explorer's own lists
+// can drop sources: another program that offers the same type is refused.
+const QByteArray &dragToken()
+{
+    static const QByteArray token = [] {
+        QByteArray bytes(16, Qt::Uninitialized);
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+        return bytes.toHex();
+    }();
+    return token;
 }
 
 } // namespace
@@ -191,14 +204,18 @@ void TMTFileListBox::SelectionChanged()
 QMimeData *TMTFileListBox::SourceMimeData(const QString &path)
 {
     auto *data = new QMimeData;
-    data->setData(kMetaSourceMime, path.toUtf8());
+    data->setData(kMetaSourceMime, dragToken() + '\n' + path.toUtf8());
     data->setUrls({QUrl::fromLocalFile(path)});
     return data;
 }
 
 QString TMTFileListBox::SourceOf(const QMimeData *data)
 {
-    return data && data->hasFormat(kMetaSourceMime) ? QString::fromUtf8(data->data(kMetaSourceMime)) : QString();
+    if (!data || !data->hasFormat(kMetaSourceMime))
+        return {};
+    const QByteArray bytes = data->data(kMetaSourceMime);
+    const QByteArray token = dragToken() + '\n';
+    return bytes.startsWith(token) ? QString::fromUtf8(bytes.mid(token.size())) : QString();
 }
 
 void TMTFileListBox::mousePressEvent(QMouseEvent *event)

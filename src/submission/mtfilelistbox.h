@@ -57,6 +57,8 @@ public:
     void SetDropTarget(bool on);
     // The data a drag of path carries.
     static QMimeData *SourceMimeData(const QString &path);
+    // The path a drag of this program's own lists carries; empty for data
+    // from anywhere else, even of the same type.
     static QString SourceOf(const QMimeData *data);
 
 signals:

@@ -16,10 +16,34 @@ TServiceListModel::TServiceListModel(tdatenmodul *module, QObject *parent)
     , m_module(module)
 {
     connect(m_module, &tdatenmodul::viewChanged, this, &TServiceListModel::ListChanged);
+    connect(m_module, &tdatenmodul::rowChanged, this, &TServiceListModel::RowWritten);
     connect(m_module, &tdatenmodul::aboutToClose, this, [this] {
         m_fields.clear();
+        Forget();
         clear();
     });
+}
+
+void TServiceListModel::Forget()
+{
+    m_rowOfNr.clear();
+    m_indexedRows = 0;
+    m_written.clear();
+}
+
+void TServiceListModel::RowWritten(int nr)
+{
+    if (m_fields.isEmpty())
+        return;
+    // A row not fetched yet is read with the written values when it comes;
+    // the query may have read ahead, so the row is kept either way.
+    const QSqlRecord row = m_module->ServiceRow(nr);
+    if (row.isEmpty())
+        return;
+    m_written.insert(nr, row);
+    const int at = FetchedRowOfNr(nr);
+    if (at >= 0)
+        emit dataChanged(index(at, 0), index(at, columnCount() - 1));
 }
 
 void TServiceListModel::ListChanged()
@@ -33,6 +57,7 @@ void TServiceListModel::ListChanged()
 void TServiceListModel::Refresh()
 {
     m_pending = false;
+    Forget();
     if (m_module->IsOpen())
         setQuery(m_module->ListedServicesQuery());
     else
@@ -63,32 +88,55 @@ int TServiceListModel::NrAt(int row) const
     return QSqlQueryModel::data(index(row, FieldColumn(QStringLiteral("Nr")))).toInt();
 }
 
+int TServiceListModel::FetchedRowOfNr(int nr)
+{
+    const int nrColumn = FieldColumn(QStringLiteral("Nr"));
+    for (; m_indexedRows < rowCount(); ++m_indexedRows)
+        m_rowOfNr.insert(QSqlQueryModel::data(index(m_indexedRows, nrColumn)).toInt(), m_indexedRows);
+    return m_rowOfNr.value(nr, -1);
+}
+
 int TServiceListModel::RowOfNr(int nr)
 {
-    while (canFetchMore())
+    int row = FetchedRowOfNr(nr);
+    while (row < 0 && canFetchMore()) {
         fetchMore();
-    for (int row = 0; row < rowCount(); ++row) {
-        if (NrAt(row) == nr)
-            return row;
+        row = FetchedRowOfNr(nr);
     }
-    return -1;
+    return row;
+}
+
+QSqlRecord TServiceListModel::Row(int row) const
+{
+    const auto written = m_written.isEmpty() ? m_written.end() : m_written.constFind(NrAt(row));
+    return written != m_written.end() ? *written : record(row);
+}
+
+QVariant TServiceListModel::Raw(const QModelIndex &index) const
+{
+    if (!m_written.isEmpty()) {
+        const auto written = m_written.constFind(NrAt(index.row()));
+        if (written != m_written.end())
+            return written->value(index.column());
+    }
+    return QSqlQueryModel::data(index);
 }
 
 QVariant TServiceListModel::data(const QModelIndex &index, int role) const
 {
     const QString field = m_fields.value(index.column());
-    const QVariant raw = QSqlQueryModel::data(index);
+    const QVariant raw = Raw(index);
     if (field == QLatin1String("Ausgewaehlt")) {
         if (role == Qt::CheckStateRole)
             return raw.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
-        return role == Qt::DisplayRole ? QVariant() : QSqlQueryModel::data(index, role);
+        return role == Qt::EditRole ? raw : QVariant();
     }
     if (field == QLatin1String("Bewertung")) {
         if (role == Qt::DecorationRole)
             return raw.isNull() ? QVariant() : QVariant(RatingPicture(raw.toInt()));
-        if (role == Qt::ToolTipRole)
+        if (role == Qt::ToolTipRole || role == Qt::EditRole)
             return raw;
-        return role == Qt::DisplayRole ? QVariant() : QSqlQueryModel::data(index, role);
+        return QVariant();
     }
     if (field == QLatin1String("ZuletztRegistriert") && role == Qt::DisplayRole) {
         const QDateTime date = FromDbDate(raw);
@@ -106,7 +154,7 @@ QVariant TServiceListModel::data(const QModelIndex &index, int role) const
             return raw.isNull() ? QString() : FilterCountryName(row, column);
         }
     }
-    return QSqlQueryModel::data(index, role);
+    return role == Qt::DisplayRole || role == Qt::EditRole ? raw : QSqlQueryModel::data(index, role);
 }
 
 QVariant TServiceListModel::headerData(int section, Qt::Orientation orientation, int role) const

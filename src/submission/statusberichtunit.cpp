@@ -463,10 +463,12 @@ bool tfrmstatusbericht::LoadFile(const QString &path)
         return false;
     }
     QTextDocument *document = RichEdit1->document();
+    int lost = 0;
     if (looksLikeRtf(data)) {
         const RtfReadResult result = ReadRtf(data, *document);
         if (!result.ok)
             return refuse(result.error);
+        lost = result.lost;
     } else if (isPlainTextFile(path) || !QFileInfo(path).suffix().startsWith(QLatin1String("rtf"), Qt::CaseInsensitive)) {
         RichEdit1->setPlainText(decodeText(data));
     } else {
@@ -476,6 +478,7 @@ bool tfrmstatusbericht::LoadFile(const QString &path)
     document->clearUndoRedoStacks();
     document->setModified(false);
     RichEdit1->setReadOnly(false);
+    m_lost = lost;
     setFileName(path, false);
     if (!std::exchange(m_skipFocus, false))
         RichEdit1->setFocus();
@@ -485,8 +488,30 @@ bool tfrmstatusbericht::LoadFile(const QString &path)
     return true;
 }
 
+// Asked before a save that would remove what the editor could not read.
+bool tfrmstatusbericht::confirmLoss(const QString &path)
+{
+    // Another file can take the text; the opened one keeps its content.
+    if (m_lost == 0 || m_unnamed || QFileInfo(path) != QFileInfo(m_fileName))
+        return true;
+    QStringList kinds;
+    if (m_lost & RtfLostTables)
+        kinds << m_st.text(QStringLiteral("LostTables"));
+    if (m_lost & RtfLostNumbering)
+        kinds << m_st.text(QStringLiteral("LostNumbering"));
+    if (m_lost & RtfLostPictures)
+        kinds << m_st.text(QStringLiteral("LostPictures"));
+    return askUser(MsgType::Warning,
+                   Format(m_st.text(QStringLiteral("LostContent")), QDir::toNativeSeparators(path),
+                          kinds.join(QStringLiteral(", "))),
+                   MsgYes | MsgNo, MsgNo)
+           == MsgYes;
+}
+
 bool tfrmstatusbericht::writeFile(const QString &path)
 {
+    if (!confirmLoss(path))
+        return false;
     QByteArray data;
     if (isPlainTextFile(path)) {
         QString text = RichEdit1->document()->toPlainText();
@@ -504,6 +529,7 @@ bool tfrmstatusbericht::writeFile(const QString &path)
 
 void tfrmstatusbericht::markSaved()
 {
+    m_lost = 0; // the file no longer holds it
     RichEdit1->document()->setModified(false);
     m_saved = true;
     richEditChange();

@@ -100,6 +100,7 @@ private:
     void setFileName(const QString &path, bool unnamed);
     void updateCaption();
     void markSaved();
+    bool confirmLoss(const QString &path);
     bool writeFile(const QString &path);
     void richEditChange();
     void updatePaste();
@@ -120,6 +121,7 @@ private:
     QString m_openFolder;
     bool m_skipFocus = false;
     bool m_saved = false;
+    int m_lost = 0; // RtfLostContent the opened file held: a save would remove it
     bool m_updating = false;
     QMenu *m_fileMenu = nullptr, *m_editMenu = nullptr;
 };

@@ -585,7 +585,7 @@ bool TfrmSuchdiensteAuswahl::MakeServiceCurrent(int nr)
 void TfrmSuchdiensteAuswahl::UpdateLinks()
 {
     const int row = DBTabelle->currentIndex().row();
-    const QSqlRecord record = Model->NrAt(row) > 0 ? Model->record(row) : QSqlRecord();
+    const QSqlRecord record = Model->NrAt(row) > 0 ? Model->Row(row) : QSqlRecord();
     const QString name = record.value(QStringLiteral("Name")).toString();
     const auto show = [&](TVTURL *link, const QString &address, const char *caption, const char *hint,
                           const char *shortCaption, const char *none) {
@@ -631,8 +631,12 @@ void TfrmSuchdiensteAuswahl::ToggleTick(int row)
     const int nr = Model->NrAt(row);
     if (nr <= 0)
         return;
-    const bool ticked = Model->record(row).value(QStringLiteral("Ausgewaehlt")).toInt() != 0;
+    const bool ticked = Model->Row(row).value(QStringLiteral("Ausgewaehlt")).toInt() != 0;
     m_keepNr = nr;
+    // The ticked service is the current one, whether or not the list is
+    // queried again.
+    if (DBTabelle->currentIndex().row() != row)
+        DBTabelle->setCurrentIndex(Model->index(row, Model->FieldColumn(QStringLiteral("Name"))));
     m_module->SetSelected(nr, !ticked);
 }
 

@@ -14,6 +14,8 @@
 
 class QWidget;
 
+class QAuthenticator;
+
 namespace vt {
 
 enum class PageLoad { Started, Stopped, Succeeded, Failed };
@@ -34,7 +36,9 @@ public:
     virtual void PageUrlChanged(const QUrl &url) = 0;
     virtual void PageLoadProgress(int percent) = 0;
     virtual void PageLoadingChanged(PageLoad status, int httpStatus, bool errorPage, const QString &error) = 0;
-    virtual void ProxyCredentials(QString *user, QString *password) = 0;
+    // The credentials for a proxy that asks for them; false when this proxy
+    // gets none (the request is then cancelled).
+    virtual bool ProxyCredentials(const QString &proxyHost, QAuthenticator *auth) = 0;
 };
 
 // One locked-down page with its view and off-the-record profile.

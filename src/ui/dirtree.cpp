@@ -1,5 +1,8 @@
 #include "ui/dirtree.h"
 
+#include "common/messages.h"
+#include "common/stringtable.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -68,11 +71,13 @@ QIcon volumeIcon(TVolumeKind kind)
 
 } // namespace
 
-TDirTree::TDirTree(QWidget *parent, IVolumeSource *source)
+TDirTree::TDirTree(QWidget *parent, IVolumeSource *source, bool readOnStart)
     : QTreeWidget(parent)
     , m_source(source ? source : new TSystemVolumeSource(this))
     , m_driveTypes({TVolumeKind::Unknown, TVolumeKind::Removable, TVolumeKind::Fixed, TVolumeKind::Remote,
                     TVolumeKind::CdRom, TVolumeKind::RamDisk})
+    , m_readOnStart(readOnStart)
+    , m_initialDirectory(QDir::currentPath())
 {
     setHeaderHidden(true);
     setColumnCount(1);
@@ -85,7 +90,38 @@ TDirTree::TDirTree(QWidget *parent, IVolumeSource *source)
         UpdateDrives();
         RefreshChangedVolumes();
     });
-    ReadDrives();
+    SetHideSelection(false);
+    if (m_readOnStart)
+        ReadDrives();
+}
+
+void TDirTree::showEvent(QShowEvent *event)
+{
+    QTreeWidget::showEvent(event);
+    // Shown for the first time: the owner has set the tree up; a folder it
+    // chose already stays.
+    if (std::exchange(m_started, true) || currentItem() || topLevelItemCount() == 0)
+        return;
+    const QString start = m_initialDirectory.isEmpty() ? QDir::currentPath() : m_initialDirectory;
+    if (QFileInfo(start).isDir())
+        SetSelectedDir(start);
+}
+
+void TDirTree::SetHideSelection(bool value)
+{
+    m_hideSelection = value;
+    QPalette p = palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        const QColor shown = p.color(QPalette::Active, role);
+        const QColor hidden = p.color(QPalette::Active, role == QPalette::Highlight ? QPalette::Base : QPalette::Text);
+        p.setColor(QPalette::Inactive, role, value ? hidden : shown);
+    }
+    setPalette(p);
+}
+
+QString TDirTree::LastPathOf(const QString &volumeRoot) const
+{
+    return m_lastPath.value(volumeRoot, volumeRoot);
 }
 
 QString TDirTree::PathOf(const QTreeWidgetItem *item)
@@ -167,6 +203,8 @@ void TDirTree::ReadDrives()
     const QSignalBlocker block(this);
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        NotifyDeletion(topLevelItem(i));
     clear();
     m_reading.clear();
     ++m_generation;
@@ -191,6 +229,7 @@ bool TDirTree::UpdateDrives()
             changed = true;
         }
     }
+    const bool lostSelection = changed && !currentItem();
     for (const TVolume &volume : wanted) {
         int index = 0;
         bool present = false;
@@ -206,6 +245,11 @@ bool TDirTree::UpdateDrives()
             changed = true;
         }
     }
+    // The owner learns where the selection went, also when its volume left.
+    if (lostSelection)
+        SelectFallback();
+    else if (changed && currentItem())
+        CurrentChanged(currentItem());
     return changed;
 }
 
@@ -356,8 +400,19 @@ void TDirTree::MergeChildren(QTreeWidgetItem *item, const QVector<Entry> &entrie
     }
 }
 
+void TDirTree::NotifyDeletion(QTreeWidgetItem *item)
+{
+    if (!OnDeleteItem)
+        return;
+    for (int i = 0; i < item->childCount(); ++i)
+        NotifyDeletion(item->child(i));
+    if (!PathOf(item).isEmpty())
+        OnDeleteItem(this, item);
+}
+
 void TDirTree::RemoveNode(QTreeWidgetItem *item)
 {
+    NotifyDeletion(item);
     QList<QTreeWidgetItem *> pending{item};
     while (!pending.isEmpty()) {
         QTreeWidgetItem *node = pending.takeLast();
@@ -412,6 +467,11 @@ void TDirTree::CurrentChanged(QTreeWidgetItem *current)
         RemoveNode(current); // the folder has gone; its parent becomes current
         return;
     }
+    QVector<TVolume> roots;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        roots.append({PathOf(topLevelItem(i)), QString(), TVolumeKind::Unknown});
+    if (const int v = VolumeOfPath(roots, path); v >= 0)
+        m_lastPath.insert(roots.at(v).RootPath, path);
     emit FolderSelected(path);
 }
 
@@ -439,7 +499,11 @@ QTreeWidgetItem *TDirTree::FindDirNode(const QString &path) const
 
 bool TDirTree::SetSelectedDir(const QString &path)
 {
-    if (path.isEmpty() || path == QLatin1String("?"))
+    if (path.isEmpty()) {
+        showError(StringTable(QStringLiteral("dirtree")).text(QStringLiteral("InvalidPath")));
+        return false;
+    }
+    if (path == QLatin1String("?"))
         return false;
     QString target = QDir::cleanPath(path);
     const QFileInfo info(target);
@@ -496,6 +560,41 @@ void TDirTree::Reload()
     ReadDrives();
     if (!selected.isEmpty() && PathOf(currentItem()) != selected)
         Walk(selected);
+    if (currentItem() || selected.isEmpty())
+        return;
+    // The folder is not shown any more: its volume's root, else another
+    // volume's last folder.
+    QVector<TVolume> roots;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        roots.append({PathOf(topLevelItem(i)), QString(), TVolumeKind::Unknown});
+    if (const int v = VolumeOfPath(roots, selected); v >= 0)
+        Walk(roots.at(v).RootPath);
+    if (!currentItem())
+        SelectFallback();
+}
+
+void TDirTree::SelectFallback()
+{
+    if (topLevelItemCount() == 0) {
+        emit FolderSelected(QString());
+        return;
+    }
+    // A volume that can be entered without reading a disk first.
+    QTreeWidgetItem *root = topLevelItem(topLevelItemCount() - 1);
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem *candidate = topLevelItem(i);
+        if (candidate->childCount() == 0 || !PathOf(candidate->child(0)).isEmpty()) {
+            root = candidate;
+            break;
+        }
+    }
+    const QString last = LastPathOf(PathOf(root));
+    {
+        const QSignalBlocker block(this);
+        if (!QFileInfo(last).isDir() || !Walk(last) || PathOf(currentItem()) != last)
+            setCurrentItem(root);
+    }
+    CurrentChanged(currentItem());
 }
 
 void TDirTree::SetDirTypes(TDirTypes types)

@@ -35,13 +35,15 @@ public:
     Q_DECLARE_FLAGS(TDirTypes, TDirType)
 
     // source: the volumes to show; the system's mount table when null. Not
-    // owned unless made here.
-    explicit TDirTree(QWidget *parent = nullptr, IVolumeSource *source = nullptr);
+    // owned unless made here. readOnStart: read the volumes now (otherwise
+    // the tree stays empty until ReadDrives); when first shown without a
+    // selection, the tree selects InitialDirectory.
+    explicit TDirTree(QWidget *parent = nullptr, IVolumeSource *source = nullptr, bool readOnStart = true);
 
     // Selects the node of a folder, reading folders on the way. A folder that
     // does not exist selects the root of the current folder's volume; a path
-    // that cannot be walked leaves the selection. False for an empty path
-    // (it is not a path name) and for "?".
+    // that cannot be walked leaves the selection. An empty path is not a path
+    // name: it shows "Invalid Path Name" and gives false; "?" gives false.
     bool SetSelectedDir(const QString &path);
     // The selected node's path, "?" when none is selected.
     QString GetSelectedDir() const;
@@ -56,6 +58,18 @@ public:
     void SetDirTypes(TDirTypes types);
     bool GoBelowRecycleBin() const { return m_goBelowRecycleBin; }
     void SetGoBelowRecycleBin(bool value);
+    bool ReadOnStart() const { return m_readOnStart; }
+    // The folder selected when the tree is first shown with nothing
+    // selected: the current folder at creation unless set; empty means the
+    // current folder.
+    QString InitialDirectory() const { return m_initialDirectory; }
+    void SetInitialDirectory(const QString &path) { m_initialDirectory = path; }
+    // Whether the selection is drawn only while the tree has the focus
+    // (off: it stays visible, so the chosen folder shows beside its list).
+    bool HideSelection() const { return m_hideSelection; }
+    void SetHideSelection(bool value);
+    // The last folder selected on a volume (its root until one was).
+    QString LastPathOf(const QString &volumeRoot) const;
     bool FastLoad() const { return m_fastLoad; }
     void SetFastLoad(bool value) { m_fastLoad = value; }
     // Volume kinds shown; all by default.
@@ -63,6 +77,8 @@ public:
     void SetDriveTypes(const QList<TVolumeKind> &kinds);
     // May veto a volume root or folder (full path) before it is shown.
     std::function<bool(const QString &path)> OnAddDir;
+    // A folder node is about to be deleted (its children first).
+    std::function<void(TDirTree *sender, QTreeWidgetItem *node)> OnDeleteItem;
     // Called after a node's icons are set; may change them.
     std::function<void(TDirTree *sender, QTreeWidgetItem *node)> OnGetIcon;
     // Lists a folder's entries in place of the file system: called with
@@ -82,10 +98,12 @@ public:
     bool IsReading(const QTreeWidgetItem *item) const;
 
 signals:
-    // The selected folder changed; path is the folder's path.
+    // The selected folder changed; path is the folder's path, empty when no
+    // folder is left to select (every volume has gone).
     void FolderSelected(const QString &path);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -110,6 +128,10 @@ private:
     void CheckForSubDirs(QTreeWidgetItem *item);
     bool IsRemote(const QTreeWidgetItem *item) const;
     void Reload();
+    // With nothing selected: a volume's last folder, else its root, and the
+    // change handling for it.
+    void SelectFallback();
+    void NotifyDeletion(QTreeWidgetItem *item);
     void ItemExpanded(QTreeWidgetItem *item);
     void CurrentChanged(QTreeWidgetItem *current);
     void DirectoryChanged(const QString &path);
@@ -129,6 +151,11 @@ private:
     QHash<QString, int> m_reading; // paths being read on a worker, with a generation
     int m_generation = 0;
     bool m_acceptDropFiles = false;
+    bool m_readOnStart = true;
+    bool m_started = false; // shown once
+    bool m_hideSelection = false;
+    QString m_initialDirectory;
+    QHash<QString, QString> m_lastPath; // volume root -> last folder selected on it
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDirTree::TDirTypes)

@@ -3,6 +3,7 @@
 #include "common/globvars.h"
 #include "common/net/proxysettings.h"
 
+#include <QAuthenticator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -146,11 +147,21 @@ bool TEmbeddedBrowser::AllowLocalFile(const QUrl &url, bool resource)
     return !path.isEmpty() && path.startsWith(m_localRoot);
 }
 
-void TEmbeddedBrowser::ProxyCredentials(QString *user, QString *password)
+bool TEmbeddedBrowser::ProxyCredentials(const QString &proxyHost, QAuthenticator *auth)
+{
+    return AnswerProxyAuthentication(proxyHost, auth);
+}
+
+bool TEmbeddedBrowser::AnswerProxyAuthentication(const QString &proxyHost, QAuthenticator *auth)
 {
     const net::Proxy proxy = net::netProxyFromSettings();
-    *user = proxy.user;
-    *password = proxy.password;
+    if (proxy.host.isEmpty() || proxy.user.isEmpty() || proxyHost.compare(proxy.host, Qt::CaseInsensitive) != 0) {
+        *auth = QAuthenticator(); // a null authenticator cancels the request
+        return false;
+    }
+    auth->setUser(proxy.user);
+    auth->setPassword(proxy.password);
+    return true;
 }
 
 bool TEmbeddedBrowser::IsAllowedAddress(const QUrl &url)

@@ -46,6 +46,12 @@ public:
     // source applied to the argument written as JSON, with every character
     // outside printable ASCII escaped, so no value can end the literal.
     static QString ScriptCallText(const QString &function, const QJsonValue &argument);
+    // Answers a proxy's request for credentials: the user name and password
+    // of the settings go only to the proxy the settings name (its host
+    // compared without regard to case), and only when they hold a user name.
+    // Any other proxy gets none and the request is cancelled. True when the
+    // credentials were given.
+    static bool AnswerProxyAuthentication(const QString &proxyHost, QAuthenticator *auth);
 
     // Starts loading the address; false (and navigationRefused) for an
     // address that is not allowed.
@@ -111,7 +117,7 @@ private:
     void PageUrlChanged(const QUrl &url) override { emit urlChanged(url); }
     void PageLoadProgress(int percent) override { emit loadProgress(percent); }
     void PageLoadingChanged(PageLoad status, int httpStatus, bool errorPage, const QString &error) override;
-    void ProxyCredentials(QString *user, QString *password) override;
+    bool ProxyCredentials(const QString &proxyHost, QAuthenticator *auth) override;
     void refuse(const QString &what, const QString &detail);
     void endWaits(WaitEnd end);
     void SetLocalRoot(const QString &folder);

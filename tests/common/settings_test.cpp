@@ -179,11 +179,13 @@ TEST(Settings, FailedSaveKeepsMemoryAndFile)
 TEST(Settings, SetupSectionOverridesBuiltInValuesAndStays)
 {
     test::TempDataRoot root;
-    writeFile(SettingsFilePath(), "[Setup]\nUpdateUser=someone\nCipherKey=010203040506\n[Sdt]\nIDTDT=FALSE\n");
+    writeFile(SettingsFilePath(), "[Setup]\nUpdateUser=someone\nCipherKey=010203040506\n"
+                                  "URLSoft=https://translators.example.net/\n[Sdt]\nIDTDT=FALSE\n");
     const TInstallationSettings saved = InstallationSettings;
     ASSERT_TRUE(LoadSettings());
     EXPECT_EQ(InstallationSettings.UpdateUser, QStringLiteral("someone"));
     EXPECT_EQ(InstallationSettings.CipherKey, QByteArray::fromHex("010203040506"));
+    EXPECT_EQ(InstallationSettings.URLSoft, QStringLiteral("https://translators.example.net/"));
     ASSERT_TRUE(SaveSettings());
     EXPECT_TRUE(readFile(SettingsFilePath()).startsWith("[Setup]\nUpdateUser=someone\n"));
     InstallationSettings = saved;

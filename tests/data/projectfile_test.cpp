@@ -382,3 +382,48 @@ TEST_F(ProjectFiles, ErrorsReachTheCaller)
     EXPECT_EQ(container.Count(), 1);
     EXPECT_TRUE(messages.texts.isEmpty()); // the caller reports these
 }
+
+TEST_F(ProjectFiles, WhatIsSavedOpensAgainWhateverItsSize)
+{
+    // Three projects of 24 million characters make a file over 64 MB.
+    const QString longText(24 * 1000 * 1000, QLatin1Char('x'));
+    TVTProjectContainer saved;
+    saved.FileName = dir.filePath(QStringLiteral("big.sit"));
+    for (int i = 0; i < 3; ++i)
+        saved.Add().ProjectDescription = longText;
+    QString error;
+    ASSERT_TRUE(saved.Save(&error)) << error.toStdString();
+    ASSERT_GT(QFile(saved.FileName).size(), qint64(64) << 20);
+
+    TVTProjectContainer loaded;
+    loaded.FileName = saved.FileName;
+    EXPECT_TRUE(loaded.Load(&error)) << error.toStdString();
+    ASSERT_EQ(loaded.Count(), 3);
+    EXPECT_EQ(loaded.GetItem(2).ProjectDescription, longText);
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(ProjectFiles, FilesOverTheLimitAreNeitherWrittenNorRead)
+{
+    TVTProjectContainer container;
+    container.FileName = write(QStringLiteral("old.sit"), goldenProject());
+    container.MaxFileSize = 1 << 20;
+    container.Add().ProjectDescription = QString(2 << 20, QLatin1Char('x'));
+    container.SetChanged(true);
+    QString error;
+    EXPECT_FALSE(container.Save(&error));
+    EXPECT_EQ(error, QStringLiteral("The file is too large (3 MB; at most 1 MB)!"));
+    EXPECT_TRUE(container.AnyChanged());
+    QFile old(container.FileName);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), goldenProject()); // the old file stays
+    EXPECT_TRUE(messages.texts.isEmpty());     // the caller reports a failed save
+
+    container.MaxFileSize = TVTProjectContainer::kDefaultMaxFileSize;
+    ASSERT_TRUE(container.Save(&error));
+    container.MaxFileSize = 1 << 20;
+    EXPECT_FALSE(container.Load(&error));
+    EXPECT_EQ(messages.texts, QStringList{error});
+    EXPECT_TRUE(error.startsWith(QStringLiteral("The file is too large"))) << error.toStdString();
+    EXPECT_EQ(container.Count(), 1);
+}

@@ -18,6 +18,7 @@
 #include "ui/uitest.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -112,8 +113,16 @@ TEST(Assistant, PagesAndButtons)
         EXPECT_EQ(assistant.BtnZurueck->isEnabled(), states[page - 1].previous) << page;
         EXPECT_EQ(assistant.BtnCancel->isEnabled(), states[page - 1].abort) << page;
         EXPECT_EQ(assistant.BtnWeiter->text(), QString::fromLatin1(states[page - 1].next)) << page;
-        if (page == 2)
+        if (page == 2) {
             test::saveScreenshot(&assistant, QStringLiteral("assistant_page2"));
+            // The alternative URL field stays hidden; leaving it hands its text to the URL field.
+            EXPECT_TRUE(assistant.EDUrl->isVisible());
+            EXPECT_FALSE(assistant.Edit1->isVisible());
+            EXPECT_FALSE(assistant.LabelPrefix->isVisible());
+            assistant.Edit1->setText(QStringLiteral("www.example.org/"));
+            emit assistant.Edit1->editingFinished();
+            EXPECT_EQ(assistant.EDUrl->text(), QStringLiteral("www.example.org/"));
+        }
         if (page < 4) {
             // The mouse gives the button the focus; the new page takes it on,
             // so that typing goes into its first field.

@@ -242,7 +242,7 @@ TEST_F(OptionsDialog, SystemProxyButton)
         TSystemProxy proxy;
         const char *edit;
         const char *port;
-        int messages;
+        const char *message;
     };
     TSystemProxy found;
     found.status = TSystemProxy::Found;
@@ -251,7 +251,15 @@ TEST_F(OptionsDialog, SystemProxyButton)
     TSystemProxy none;
     TSystemProxy failed;
     failed.status = TSystemProxy::ReadFailed;
-    const Case cases[] = {{found, "http://www.proxy.example.com", "3128", 0}, {none, "", "", 1}, {failed, "", "", 1}};
+    TSystemProxy unopenable;
+    unopenable.status = TSystemProxy::Unopenable;
+    TSystemProxy noSettings;
+    noSettings.status = TSystemProxy::NoSettings;
+    const Case cases[] = {{found, "http://www.proxy.example.com", "3128", ""},
+                          {none, "", "", "Your system settings contain no proxy settings."},
+                          {failed, "", "", "Error while reading the system proxy settings!"},
+                          {unopenable, "", "", "System settings could not be read!"},
+                          {noSettings, "", "", "System settings could not be read!"}};
     for (const Case &c : cases) {
         RegistryEintraege.IDProxyVorauswahl = 1;
         tfrmoptionendlg dialog;
@@ -263,7 +271,7 @@ TEST_F(OptionsDialog, SystemProxyButton)
         EXPECT_EQ(dialog.EditProxy->text(), QString::fromLatin1(c.edit));
         EXPECT_EQ(dialog.EditProxyPort->text(), QString::fromLatin1(c.port));
         EXPECT_TRUE(dialog.EditProxyUser->text().isEmpty());
-        EXPECT_EQ(m_messages.texts.size(), c.messages);
+        EXPECT_EQ(m_messages.texts.join(QLatin1Char('|')), QString::fromUtf8(c.message));
     }
     // The provider button: its host, port 80, no credentials.
     tfrmoptionendlg dialog;

@@ -130,13 +130,20 @@ TEST(AboutBox, ShowsVersionsAndOpensLinksThroughTheOpener)
         opened << url;
         return true;
     });
+    const TInstallationSettings savedSetup = InstallationSettings;
+    InstallationSettings.URLSoft = QStringLiteral("https://translators.example.net/");
+    RegistryEintraege.IDVerOH = QStringLiteral("3.1.0.7");
+    RegistryEintraege.IDVerGS = QStringLiteral("3.4");
     TfrmAboutBox box;
     box.show();
     EXPECT_TRUE(box.LabelVersionen->text().contains(QString::fromLatin1(kProgramVersion)));
+    EXPECT_TRUE(box.LabelVersionen->text().contains(QStringLiteral("\nHelp 3.1.0.7\n")));
+    EXPECT_TRUE(box.LabelVersionen->text().endsWith(QStringLiteral("\nMain release 3.4")));
+    EXPECT_EQ(box.URLSoft->URL(), QStringLiteral("https://translators.example.net/"));
+    InstallationSettings = savedSetup;
     EXPECT_EQ(box.URLSupport->URL(), InstallationSettings.EmailSupport);
     EXPECT_EQ(box.URLWebsite->URL(), InstallationSettings.URLderWebsite);
     EXPECT_TRUE(box.URLForum->URL().startsWith(QStringLiteral("https://")));
-    EXPECT_TRUE(box.URLSoft->URL().startsWith(QStringLiteral("https://")));
     EXPECT_FALSE(box.btnAbbruch->isVisible());
     for (QLabel *label : box.findChildren<QLabel *>())
         if (!label->text().isEmpty())

@@ -4,6 +4,7 @@
 #include "data/projectdata.h"
 #include "shell/filechooser.h"
 #include "submission/engine/metatagdaten.h"
+#include "submission/importierenunit.h"
 #include "submission/metatagdata.h"
 #include "submission/metatagexplorer.h"
 #include "submission/mtfilelistbox.h"
@@ -15,6 +16,7 @@
 #include "ui/datebox.h"
 #include "ui/dirtree.h"
 #include "ui/histeditunit.h"
+#include "ui/uitest.h"
 #include "ui/vtkategorien.h"
 
 #include <QClipboard>
@@ -308,6 +310,30 @@ TEST(MetaTagsPage, ImportsFromAServedPage)
     EXPECT_EQ(f.messages.texts.size(), before);
 }
 
+TEST(MetaTagsPage, EnterInTheUrlDialogClosesItEvenWhenEmpty)
+{
+    test::TempDataRoot root;
+    MessageRecorder messages;
+    const struct {
+        const char *typed;
+        const char *returned;
+    } cases[] = {{"", ""}, {"   ", ""}, {"http://www.example.org/", "http://www.example.org/"}};
+    for (const auto &c : cases) {
+        bool closedByEnter = false;
+        test::onNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<tfrmopenurldlg *>(modal);
+            ASSERT_TRUE(dialog);
+            dialog->HistoryEdit1->setText(QString::fromLatin1(c.typed));
+            QTest::keyClick(dialog->HistoryEdit1, Qt::Key_Return);
+            closedByEnter = !dialog->isVisible();
+            if (!closedByEnter)
+                dialog->reject();
+        });
+        EXPECT_EQ(AskForURL(QStringLiteral("MT")), QString::fromLatin1(c.returned)) << c.typed;
+        EXPECT_TRUE(closedByEnter) << c.typed;
+    }
+}
+
 TEST(MetaTagsPage, FollowsTheLanguageAndLooksRight)
 {
     PageFixture f;
@@ -390,6 +416,40 @@ TEST(MetaTagExplorer, InsertsByDragAndDrop)
     EXPECT_EQ(explorer.windowTitle(), "META-Tags einfügen");
     test::saveScreenshot(&explorer, "mtexplorer_de");
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
+TEST(MetaTagExplorer, TakesDropsOnlyFromItsOwnListsAndFollowsTheListsFolder)
+{
+    ExplorerFixture f;
+    tfrmmtexplorer explorer(nullptr, &f.volumes);
+    explorer.resize(820, 560);
+    explorer.show();
+    ASSERT_TRUE(explorer.StShellTreeViewZiel->SetSelectedDir(f.site));
+    ASSERT_TRUE(explorer.StShellTreeViewQuelle->SetSelectedDir(f.tags));
+    const int index = explorer.FileListZiel->row(explorer.FileListZiel->findItems("index.html", Qt::MatchExactly).first());
+
+    // Another program offering the same type names any file it likes.
+    QMimeData foreign;
+    foreign.setData(kMetaSourceMime, (f.tags + "/a.mtg").toUtf8());
+    const QPoint at = explorer.FileListZiel->visualItemRect(explorer.FileListZiel->item(index)).center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(explorer.FileListZiel->viewport(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(explorer.FileListZiel->viewport(), &drop);
+    EXPECT_FALSE(enter.isAccepted());
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_TRUE(f.messages.texts.isEmpty());
+
+    // Choosing a file keeps the list and its choice; the tree stays on the list's folder.
+    explorer.FileListZiel->setCurrentRow(index);
+    EXPECT_EQ(explorer.FileListZiel->FileName(), f.site + "/index.html");
+    EXPECT_EQ(explorer.StShellTreeViewZiel->GetSelectedDir(), f.site);
+
+    // The folder of the source list goes away: the next change empties the list.
+    ASSERT_TRUE(QDir(f.tags).removeRecursively());
+    explorer.FileListQuelle->setCurrentRow(0);
+    EXPECT_TRUE(explorer.FileListQuelle->findItems("a.mtg", Qt::MatchExactly).isEmpty());
+    EXPECT_NE(explorer.StShellTreeViewQuelle->GetSelectedDir(), f.tags);
 }
 
 TEST(MetaTagExplorer, PasteOpensItWithTheProjectFiles)

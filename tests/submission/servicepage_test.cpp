@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolBar>
@@ -153,6 +154,39 @@ TEST_F(ServicePageTest, TicksFiltersAndSaves)
     page->LoadSelection(path);
     EXPECT_EQ(ticked(), QList<int>({1, 3, 4}));
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ServicePageTest, ATickRereadsItsRowOnlyUnlessTheListDependsOnIt)
+{
+    QSignalSpy requeried(page->Model, &TServiceListModel::refreshed);
+    const auto tick = [&](int nr) {
+        QTest::mouseClick(page->DBTabelle->viewport(), Qt::LeftButton, {}, cell(nr, "Ausgewaehlt").center());
+    };
+    const auto shownTick = [&](int nr) {
+        return page->Model->data(page->Model->index(page->Model->RowOfNr(nr),
+                                                    page->Model->FieldColumn(QStringLiteral("Ausgewaehlt"))),
+                                 Qt::CheckStateRole);
+    };
+    tick(3);
+    EXPECT_EQ(shownTick(3), Qt::Checked);
+    tick(3);
+    EXPECT_EQ(shownTick(3), Qt::Unchecked);
+    EXPECT_EQ(ticked(), QList<int>({1, 4, 5}));
+    const QDateTime when(QDate(2024, 3, 4), QTime(5, 6));
+    ASSERT_TRUE(module.SetSubmitDate(7, when));
+    EXPECT_TRUE(page->Model->data(page->Model->index(page->Model->RowOfNr(7),
+                                                     page->Model->FieldColumn(QStringLiteral("ZuletztRegistriert"))))
+                    .toString()
+                    .endsWith(QStringLiteral("05:06")));
+    EXPECT_EQ(requeried.count(), 0);
+    EXPECT_EQ(shown(), QList<int>({1, 3, 5, 6, 7}));
+
+    // Showing only ticked services, an untick takes the row out of the list.
+    page->CheckBoxNurAuswahl->click();
+    requeried.clear();
+    tick(5);
+    EXPECT_EQ(requeried.count(), 1);
+    EXPECT_EQ(shown(), QList<int>({1}));
 }
 
 TEST_F(ServicePageTest, CancelledFilterRestoresTheList)

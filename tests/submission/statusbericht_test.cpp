@@ -231,6 +231,45 @@ TEST_F(ReportEditor, SaveAsAsksOnceBeforeOverwritingAndWritesTextFilesAsText)
     EXPECT_FALSE(editor.Modified());
 }
 
+// A word processor's file with what the editor cannot keep: saving over it
+// asks first; another file takes the text without a question.
+TEST_F(ReportEditor, SavingOverAFileWithContentTheEditorCannotKeepAsksFirst)
+{
+    const QString file = path(QStringLiteral("letter.rtf"));
+    const QByteArray original = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\f0 Intro\par
+\trowd\cellx2000\cellx4000\intbl One\cell Two\cell\row
+{\pict\pngblip\picw1\pich1 89504e47}\par
+})";
+    ASSERT_TRUE(writeFile(file, original));
+    ASSERT_TRUE(editor.LoadFile(file));
+    typeInto(QStringLiteral(" more"));
+
+    messages.answers = {MsgNo};
+    EXPECT_FALSE(editor.FileSave());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts[0],
+              QStringLiteral("File %1 holds tables, pictures or objects, which this editor cannot show or keep. "
+                             "Saving over the file removes them. Save anyway?")
+                  .arg(file));
+    EXPECT_EQ(readFile(file), original);
+    EXPECT_TRUE(editor.Modified());
+
+    savePath = path(QStringLiteral("copy.rtf"));
+    messages.clear();
+    ASSERT_TRUE(editor.FileSaveAs());
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(readFile(file), original);
+
+    ASSERT_TRUE(editor.LoadFile(file));
+    typeInto(QStringLiteral(" more"));
+    messages.answers = {MsgYes};
+    ASSERT_TRUE(editor.FileSave());
+    EXPECT_EQ(messages.texts.size(), 1);
+    typeInto(QStringLiteral(" again"));
+    ASSERT_TRUE(editor.FileSave()); // the file holds nothing more to lose
+    EXPECT_EQ(messages.texts.size(), 1);
+}
+
 // A file that does not parse leaves the editor's text and name as they were.
 TEST_F(ReportEditor, AFileThatCannotBeReadLeavesTheTextAsItWas)
 {

@@ -22,7 +22,7 @@ void add(TStatusbericht &status, const QString &name, int nr, int code)
 
 } // namespace
 
-TEST_F(SubmittedServicesTest, DatesSubmittedServicesByNumberAndReportsMissingOnes)
+TEST_F(SubmittedServicesTest, DatesSubmittedServicesByNumberAndReportsMissingOnesInOneMessage)
 {
     TStatusbericht status;
     add(status, QStringLiteral("Alpha"), 1, 200);
@@ -32,6 +32,8 @@ TEST_F(SubmittedServicesTest, DatesSubmittedServicesByNumberAndReportsMissingOne
     add(status, QStringLiteral("Eps"), 5, -1);      // time-out
     add(status, QStringLiteral("Gamma"), 3, 399);
     add(status, QStringLiteral("eta"), 6, 200);     // the number counts, not the name
+    add(status, QStringLiteral("Lost"), 98, 200);   // no longer in the table either
+    add(status, QStringLiteral("Gone"), 99, 200);   // the same missing service again
     const QDateTime now(QDate(2024, 6, 1), QTime(12, 30));
     const std::optional<ServiceRecord> betaBefore = module.Service(2);
 
@@ -43,6 +45,7 @@ TEST_F(SubmittedServicesTest, DatesSubmittedServicesByNumberAndReportsMissingOne
     EXPECT_FALSE(module.Service(5)->ZuletztRegistriert == now);
     EXPECT_FALSE(module.Service(7)->ZuletztRegistriert.isValid());
     ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_EQ(messages.texts[0], QStringLiteral("Non-critical error! Error no. 399501"));
+    EXPECT_EQ(messages.texts[0], QStringLiteral("2 submitted services are no longer in the database and were not "
+                                                "dated: Gone, Lost\nNon-critical error! Error no. 399501"));
     EXPECT_EQ(messages.types[0], MsgType::Error);
 }

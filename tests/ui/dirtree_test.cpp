@@ -1,6 +1,7 @@
 #include "ui/dirtree.h"
 
 #include "support/fakevolumes.h"
+#include "support/messagerecorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,7 +109,9 @@ TEST(DirTree, SelectsByPath)
     EXPECT_EQ(selected[0][0].toString(), vol.disk + "/Docs/a/deep");
 
     EXPECT_FALSE(tree.SetSelectedDir("?"));
+    test::MessageRecorder messages;
     EXPECT_FALSE(tree.SetSelectedDir(""));
+    EXPECT_EQ(messages.texts, QStringList{"Invalid Path Name"});
     EXPECT_EQ(tree.GetSelectedDir(), vol.disk + "/Docs/a/deep");
     // A folder that does not exist: the walk cannot reach it, nothing changes.
     EXPECT_FALSE(tree.SetSelectedDir(vol.disk + "/DOCS/a"));
@@ -141,6 +144,63 @@ TEST(DirTree, FollowsVolumesAndVanishingFolders)
         return childNames(tree.topLevelItem(0)) == QStringList({".hidden", ".Trash-0", "Docs", "docs", "gamma"});
     })) << childNames(tree.topLevelItem(0)).join(",").toStdString();
     EXPECT_EQ(tree.GetSelectedDir(), vol.disk);
+}
+
+TEST(DirTree, StartsAtItsInitialFolderOnlyWhenToldTo)
+{
+    Volumes vol;
+    {
+        TDirTree tree(nullptr, &vol.source, false);
+        EXPECT_EQ(tree.topLevelItemCount(), 0);
+        tree.ReadDrives();
+        EXPECT_EQ(tree.topLevelItemCount(), 2);
+    }
+    TDirTree tree(nullptr, &vol.source);
+    EXPECT_FALSE(tree.HideSelection());
+    EXPECT_EQ(tree.palette().color(QPalette::Inactive, QPalette::Highlight),
+              tree.palette().color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(tree.InitialDirectory(), QDir::currentPath());
+    tree.SetInitialDirectory(vol.disk + "/docs");
+    EXPECT_EQ(tree.GetSelectedDir(), "?");
+    tree.show();
+    EXPECT_EQ(tree.GetSelectedDir(), vol.disk + "/docs");
+}
+
+// After a reload or a vanished volume the owner always hears where the
+// selection went, and every deleted folder node is reported.
+TEST(DirTree, ASelectionThatCannotStayFallsBackAndIsReported)
+{
+    Volumes vol;
+    QTemporaryDir stickDir;
+    const QString stick = QFileInfo(stickDir.path()).canonicalFilePath();
+    QDir(stick).mkpath("photos");
+    vol.source.SetVolumes({{vol.disk, "Disk", TVolumeKind::Fixed}, {stick, "Stick", TVolumeKind::Fixed}});
+    TDirTree tree(nullptr, &vol.source);
+    QStringList deleted;
+    tree.OnDeleteItem = [&](TDirTree *, QTreeWidgetItem *node) { deleted << TDirTree::PathOf(node); };
+    QSignalSpy selected(&tree, &TDirTree::FolderSelected);
+
+    // A reload after the selected folder went: its volume's root.
+    ASSERT_TRUE(tree.SetSelectedDir(vol.disk + "/beta"));
+    ASSERT_TRUE(QDir(vol.disk + "/beta").removeRecursively());
+    tree.SetDirTypes(TDirTree::dtAll | TDirTree::dtHidden);
+    EXPECT_EQ(tree.GetSelectedDir(), vol.disk);
+    EXPECT_EQ(selected.last()[0].toString(), vol.disk);
+    EXPECT_TRUE(deleted.contains(vol.disk + "/beta"));
+
+    // The volume of the selection vanishes: the last folder of the next one.
+    ASSERT_TRUE(tree.SetSelectedDir(vol.disk + "/docs"));
+    ASSERT_TRUE(tree.SetSelectedDir(stick + "/photos"));
+    deleted.clear();
+    vol.source.SetVolumes({{vol.disk, "Disk", TVolumeKind::Fixed}});
+    EXPECT_EQ(tree.GetSelectedDir(), vol.disk + "/docs");
+    EXPECT_EQ(selected.last()[0].toString(), vol.disk + "/docs");
+    EXPECT_EQ(deleted, (QStringList{stick + "/photos", stick}));
+
+    // No volume left: the owner hears that nothing is selected.
+    vol.source.SetVolumes({});
+    EXPECT_EQ(tree.GetSelectedDir(), "?");
+    EXPECT_EQ(selected.last()[0].toString(), QString());
 }
 
 TEST(DirTree, NetworkFoldersAreReadOffTheWindowThread)

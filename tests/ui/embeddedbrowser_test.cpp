@@ -4,6 +4,7 @@
 #include "common/globvars.h"
 #include "support/loopbackserver.h"
 
+#include <QAuthenticator>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -248,4 +249,57 @@ TEST(EmbeddedBrowserProxy, TheSettingsProxyIsTheApplicationProxy)
     RegistryEintraege = saved;
     TEmbeddedBrowser direct;
     EXPECT_EQ(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
+}
+
+TEST(EmbeddedBrowserProxy, ThePasswordGoesOnlyToTheConfiguredProxy)
+{
+    const TRegistryEintraege saved = RegistryEintraege;
+    RegistryEintraege.IDProxyVorauswahl = 1;
+    RegistryEintraege.IDGlobProxy = QStringLiteral("http://Proxy.Example.com/");
+    RegistryEintraege.IDGlobProxyPort = QStringLiteral("3128");
+    RegistryEintraege.IDGlobProxyUsername = QStringLiteral("user");
+    RegistryEintraege.IDGlobProxyKennwort = QStringLiteral("secret");
+    const struct {
+        const char *asking;
+        bool given;
+    } cases[] = {{"proxy.example.com", true}, {"PROXY.EXAMPLE.COM", true}, {"evil.example.com", false},
+                 {"proxy.example.com.evil.example", false}, {"", false}};
+    for (const auto &c : cases) {
+        QAuthenticator auth;
+        auth.setUser(QStringLiteral("left over"));
+        EXPECT_EQ(TEmbeddedBrowser::AnswerProxyAuthentication(QString::fromLatin1(c.asking), &auth), c.given)
+            << c.asking;
+        EXPECT_EQ(auth.password(), c.given ? QStringLiteral("secret") : QString()) << c.asking;
+        EXPECT_EQ(auth.isNull(), !c.given) << c.asking;
+    }
+    // No proxy in use: nobody gets anything.
+    RegistryEintraege.IDProxyVorauswahl = 0;
+    QAuthenticator auth;
+    EXPECT_FALSE(TEmbeddedBrowser::AnswerProxyAuthentication(QStringLiteral("proxy.example.com"), &auth));
+    RegistryEintraege = saved;
+}
+
+TEST(EmbeddedBrowserProxy, TheConfiguredProxyGetsItsCredentialsFromTheWebEngine)
+{
+    // The test's server is the proxy; the page's own host is never looked up.
+    test::LoopbackServer proxy;
+    ServerReply challenge = ServerReply::text(407, "Proxy Authentication Required", "no");
+    challenge.headers = {{"Proxy-Authenticate", "Basic realm=\"test\""}};
+    proxy.setDefaultReply(challenge);
+    const QUrl address(proxy.url("/"));
+    const TRegistryEintraege saved = RegistryEintraege;
+    RegistryEintraege.IDProxyVorauswahl = 1;
+    RegistryEintraege.IDGlobProxy = address.host();
+    RegistryEintraege.IDGlobProxyPort = QString::number(address.port());
+    RegistryEintraege.IDGlobProxyUsername = QStringLiteral("user");
+    RegistryEintraege.IDGlobProxyKennwort = QStringLiteral("secret");
+    {
+        TEmbeddedBrowser browser;
+        browser.Load(QUrl(QStringLiteral("http://www.example.com/")), kWait);
+    }
+    RegistryEintraege = saved;
+    bool sent = false;
+    for (const test::RecordedRequest &request : proxy.requests())
+        sent = sent || request.header("Proxy-Authorization") == "Basic " + QByteArray("user:secret").toBase64();
+    EXPECT_TRUE(sent);
 }

@@ -43,9 +43,18 @@ QString unquoted(QString value)
     return value;
 }
 
-// Runs the program with the arguments; nothing when it cannot start, runs
-// past the time limit, fails or answers with control characters.
-std::optional<QString> runHelper(const TSystemProxySources &sources, const QStringList &arguments)
+// The first problem met while asking the sources.
+void noteProblem(TSystemProxy::Status *problem, TSystemProxy::Status status)
+{
+    if (*problem == TSystemProxy::NotConfigured)
+        *problem = status;
+}
+
+// Runs the program with the arguments; nothing when it cannot start
+// (*problem Unopenable), runs past the time limit, fails or answers with
+// control characters (*problem ReadFailed).
+std::optional<QString> runHelper(const TSystemProxySources &sources, const QStringList &arguments,
+                                 TSystemProxy::Status *problem)
 {
     QProcess process;
     QProcessEnvironment environment;
@@ -55,47 +64,46 @@ std::optional<QString> runHelper(const TSystemProxySources &sources, const QStri
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(sources.gsettingsProgram, arguments, QIODevice::ReadOnly);
-    if (!process.waitForStarted(sources.timeoutMs))
+    if (!process.waitForStarted(sources.timeoutMs)) {
+        noteProblem(problem, TSystemProxy::Unopenable);
         return std::nullopt;
+    }
+    QString value;
     if (!process.waitForFinished(sources.timeoutMs)) {
         process.kill();
         process.waitForFinished(1000);
-        return std::nullopt;
+    } else if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0
+               && CleanProgramOutput(process.readAllStandardOutput(), &value)) {
+        return value;
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    QString value;
-    if (!CleanProgramOutput(process.readAllStandardOutput(), &value))
-        return std::nullopt;
-    return value;
+    noteProblem(problem, TSystemProxy::ReadFailed);
+    return std::nullopt;
 }
 
-std::optional<QString> gsettingsValue(const TSystemProxySources &sources, const QString &schema, const QString &key)
+std::optional<QString> gsettingsValue(const TSystemProxySources &sources, const QString &schema, const QString &key,
+                                      TSystemProxy::Status *problem)
 {
-    const auto value = runHelper(sources, {QStringLiteral("get"), schema, key});
+    const auto value = runHelper(sources, {QStringLiteral("get"), schema, key}, problem);
     if (!value)
         return std::nullopt;
     return unquoted(*value);
 }
 
-// GNOME: only a manual set-up names a proxy. *failed when gsettings could
+// GNOME: only a manual set-up names a proxy. *problem when gsettings could
 // not be asked.
-TSystemProxy fromGnome(const TSystemProxySources &sources, bool *failed)
+TSystemProxy fromGnome(const TSystemProxySources &sources, TSystemProxy::Status *problem)
 {
-    const auto mode = gsettingsValue(sources, QStringLiteral("org.gnome.system.proxy"), QStringLiteral("mode"));
-    if (!mode) {
-        *failed = true;
+    const auto mode =
+        gsettingsValue(sources, QStringLiteral("org.gnome.system.proxy"), QStringLiteral("mode"), problem);
+    if (!mode)
         return {};
-    }
     if (*mode != QLatin1String("manual"))
         return {};
     const QString schema = QStringLiteral("org.gnome.system.proxy.http");
-    const auto host = gsettingsValue(sources, schema, QStringLiteral("host"));
-    const auto port = gsettingsValue(sources, schema, QStringLiteral("port"));
-    if (!host || !port) {
-        *failed = true;
+    const auto host = gsettingsValue(sources, schema, QStringLiteral("host"), problem);
+    const auto port = gsettingsValue(sources, schema, QStringLiteral("port"), problem);
+    if (!host || !port)
         return {};
-    }
     TSystemProxy proxy = ParseProxyValue(*host);
     const QString portNumber = port->section(QLatin1Char(' '), -1); // "uint32 8080" or "8080"
     bool ok = false;
@@ -107,13 +115,13 @@ TSystemProxy fromGnome(const TSystemProxySources &sources, bool *failed)
 
 // KDE: ProxyType 1 is the manual set-up; the others leave the choice to a
 // script, to detection or to the variables read before.
-TSystemProxy fromKde(const TSystemProxySources &sources, bool *failed)
+TSystemProxy fromKde(const TSystemProxySources &sources, TSystemProxy::Status *problem)
 {
     if (sources.kioslavercPath.isEmpty() || !QFileInfo::exists(sources.kioslavercPath))
         return {};
     IniFile ini(sources.kioslavercPath);
     if (!ini.load()) {
-        *failed = true;
+        noteProblem(problem, TSystemProxy::Unopenable);
         return {};
     }
     const QString section = QStringLiteral("Proxy Settings");
@@ -185,17 +193,23 @@ TSystemProxy ReadSystemProxy(const TSystemProxySources &sources)
         if (proxy.status == TSystemProxy::Found)
             return proxy;
     }
-    bool failed = false;
+    TSystemProxy::Status problem = TSystemProxy::NotConfigured;
     if (!sources.gsettingsProgram.isEmpty()) {
-        const TSystemProxy proxy = fromGnome(sources, &failed);
+        const TSystemProxy proxy = fromGnome(sources, &problem);
         if (proxy.status == TSystemProxy::Found)
             return proxy;
     }
-    const TSystemProxy proxy = fromKde(sources, &failed);
+    const TSystemProxy proxy = fromKde(sources, &problem);
     if (proxy.status == TSystemProxy::Found)
         return proxy;
     TSystemProxy result;
-    result.status = failed ? TSystemProxy::ReadFailed : TSystemProxy::NotConfigured;
+    result.status = problem;
+    const bool anySettings = !sources.environment.value(QStringLiteral("http_proxy")).isEmpty()
+                             || !sources.environment.value(QStringLiteral("HTTP_PROXY")).isEmpty()
+                             || !sources.gsettingsProgram.isEmpty()
+                             || (!sources.kioslavercPath.isEmpty() && QFileInfo::exists(sources.kioslavercPath));
+    if (!anySettings)
+        result.status = TSystemProxy::NoSettings;
     return result;
 }
 

@@ -11,7 +11,9 @@ struct TSystemProxy {
     enum Status {
         Found,         // host (and perhaps port, user, password) are set
         NotConfigured, // no source names an HTTP proxy
-        ReadFailed,    // a source exists but could not be read
+        ReadFailed,    // a source answered, but not with a usable value
+        Unopenable,    // a source exists but could not be opened or started
+        NoSettings,    // the desktop has no proxy settings to read at all
     };
     Status status = NotConfigured;
     QString host; // as given: a leading "www." names another host and stays

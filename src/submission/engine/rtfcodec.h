@@ -18,9 +18,18 @@ inline constexpr qsizetype kRtfMaxInput = 64 * 1024 * 1024;
 // Groups nested deeper than this are skipped with their content.
 inline constexpr int kRtfMaxDepth = 512;
 
+// Content of a file that the document cannot hold: reading drops it, so a
+// save would remove it from the file.
+enum RtfLostContent {
+    RtfLostTables = 1,    // table rows and cells become tab-separated paragraphs
+    RtfLostNumbering = 2, // numbered lists of a list table
+    RtfLostPictures = 4,  // pictures, shapes and embedded objects
+};
+
 struct RtfReadResult {
     bool ok = false;
     QString error; // why the file was refused (ok false)
+    int lost = 0;  // RtfLostContent bits
 };
 
 // Replaces the content of document with the RTF in data. The input is

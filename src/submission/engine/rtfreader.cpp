@@ -27,6 +27,9 @@ constexpr int kMaxColors = 4096;
 constexpr int kMaxWordLength = 32;
 constexpr qint64 kMaxNumber = 1 << 30;
 constexpr int kMaxUnicodeSkip = 16;
+// List-level number formats (levelnfc) that number nothing.
+constexpr int kListBullet = 23;
+constexpr int kListNoNumber = 255;
 constexpr int kMaxIndentTwips = 31680; // 22 inches: wider than any page
 
 bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -99,6 +102,8 @@ public:
     }
 
     void run();
+    // RtfLostContent bits of what the document could not take.
+    int Lost() const { return m_lost; }
 
 private:
     Group &top() { return m_stack.back(); }
@@ -110,6 +115,7 @@ private:
     void controlSymbol();
     void plainText();
     void word(const QByteArray &name, bool hasValue, int value);
+    void noteLoss(const QByteArray &name, bool hasValue, int value);
     bool destination(const QByteArray &name);
     void paragraphWord(const QByteArray &name, bool hasValue, int value);
     bool characterWord(const QByteArray &name, bool hasValue, int value);
@@ -135,6 +141,7 @@ private:
     bool m_optional = false; // "\*" seen: an unknown destination is skipped
     int m_skip = 0; // characters still to skip after "\u"
     bool m_done = false;
+    int m_lost = 0; // RtfLostContent bits
 
     int m_docCodePage = 1252;
     int m_defaultFont = 0;
@@ -365,10 +372,21 @@ bool Reader::destination(const QByteArray &name)
     return false;
 }
 
+void Reader::noteLoss(const QByteArray &name, bool hasValue, int value)
+{
+    if (name == "pict" || name == "shp" || name == "object" || name == "shppict")
+        m_lost |= RtfLostPictures;
+    else if (name == "trowd" || name == "intbl" || name == "cell" || name == "nestcell")
+        m_lost |= RtfLostTables;
+    else if (name == "levelnfc" && hasValue && value != kListBullet && value != kListNoNumber)
+        m_lost |= RtfLostNumbering;
+}
+
 void Reader::word(const QByteArray &name, bool hasValue, int value)
 {
     const bool optional = m_optional;
     m_optional = false;
+    noteLoss(name, hasValue, value);
     if (destination(name))
         return;
     if (optional) { // an unknown destination that readers may ignore
@@ -636,10 +654,11 @@ RtfReadResult ReadRtf(const QByteArray &data, QTextDocument &document)
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
-    Reader(rtf, document).run();
+    Reader reader(rtf, document);
+    reader.run();
     document.setUndoRedoEnabled(undo);
     document.setModified(false);
-    return {true, {}};
+    return {true, {}, reader.Lost()};
 }
 
 } // namespace vt

@@ -93,8 +93,10 @@ QString RtfEscape(const QString &text)
         default:
             if (u >= 0x20 && u < 0x7F)
                 result += c;
-            else if (u >= 0x80) // RTF takes a signed 16-bit number, with "?" for readers that cannot
-                result += QStringLiteral("\\u%1?").arg(int(qint16(u)));
+            else if (const unsigned char b = windows1252Byte(u)) // the report's code page
+                result += QStringLiteral("\\'%1").arg(int(b), 2, 16, QLatin1Char('0'));
+            else if (u >= 0x80) // a signed 16-bit number, and "?" as a hex escape for readers that cannot
+                result += QStringLiteral("\\u%1\\'3f").arg(int(qint16(u)));
         }
     }
     return result;

@@ -42,7 +42,9 @@ void appendEscaped(QByteArray &out, QStringView text)
         } else if (const unsigned char b = windows1252Byte(u)) {
             appendHex(out, b);
         } else {
-            out += "\\u" + QByteArray::number(int(qint16(u))) + '?';
+            // The fallback as a hex escape: some readers take a literal "?"
+            // after the number as part of it and lose the next character.
+            out += "\\u" + QByteArray::number(int(qint16(u))) + "\\'3f";
         }
     }
 }

@@ -175,7 +175,17 @@ TEST_F(SystemProxySources, AnswersWithControlCharactersAreNotUsed)
     EXPECT_EQ(read().status, TSystemProxy::ReadFailed);
 }
 
-TEST_F(SystemProxySources, NothingAnywhereIsNotConfigured)
+TEST_F(SystemProxySources, NoSourceAtAllIsNoSettingsAndASourceThatCannotBeOpenedIsUnopenable)
 {
+    EXPECT_EQ(read().status, TSystemProxy::NoSettings);
+    m_env.insert(QStringLiteral("http_proxy"), QStringLiteral("socks5://socks.example.com:1080"));
     EXPECT_EQ(read().status, TSystemProxy::NotConfigured);
+    m_env.remove(QStringLiteral("http_proxy"));
+
+    QDir(m_dir.path()).mkpath(QStringLiteral("home/.config/kioslaverc")); // not a file
+    EXPECT_EQ(read().status, TSystemProxy::Unopenable);
+    // A gsettings that cannot be started.
+    fakeGsettings(QString(), QString(), QString());
+    writeFile(QStringLiteral("bin/gsettings"), "#!/nonexistent/shell\n");
+    EXPECT_EQ(read().status, TSystemProxy::Unopenable);
 }

@@ -210,7 +210,7 @@ TEST(RtfCodec, WritesWhatOtherReadersUnderstand)
     cursor.insertText(QStringLiteral("Grüße € 日本 {x}\\"));
     const QByteArray rtf = WriteRtf(document);
     EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
-    EXPECT_TRUE(rtf.contains("Gr\\'fc\\'dfe \\'80 \\u26085?\\u26412? \\{x\\}\\\\")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("Gr\\'fc\\'dfe \\'80 \\u26085\\'3f\\u26412\\'3f \\{x\\}\\\\")) << rtf.constData();
     for (const char c : rtf)
         EXPECT_TRUE(uchar(c) < 0x80) << "RTF is 7-bit text";
 }

@@ -76,6 +76,15 @@ const char kHtmlFixture[] = R"(<!DOCTYPE html>
 </body></html>
 )";
 
+// What the editor cannot hold: a table, a numbered list and a picture.
+const char kLossyHtmlFixture[] = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Lossy</title></head><body>
+<table border="1"><tr><td>Cell one</td><td>Cell two</td></tr></table>
+<ol><li>Step one</li><li>Step two</li></ol>
+<p><img alt="dot" width="8" height="8" src="data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=="></p>
+</body></html>
+)";
+
 // A document with what the editor makes: formats, alignment, a list.
 void fillOurDocument(QTextDocument &document)
 {
@@ -115,11 +124,13 @@ protected:
         QTextDocument ours;
         fillOurDocument(ours);
         if (!writeFile(in + QStringLiteral("/fixture.html"), kHtmlFixture)
+            || !writeFile(in + QStringLiteral("/lossy.html"), kLossyHtmlFixture)
             || !writeFile(in + QStringLiteral("/ours.rtf"), WriteRtf(ours))) {
             s_error = QStringLiteral("cannot write the fixtures");
             return;
         }
-        test::SofficeConvert({in + QStringLiteral("/fixture.html"), in + QStringLiteral("/ours.rtf")},
+        test::SofficeConvert({in + QStringLiteral("/fixture.html"), in + QStringLiteral("/lossy.html"),
+                              in + QStringLiteral("/ours.rtf")},
                              QStringLiteral("rtf:Rich Text Format"), s_dir->filePath(QStringLiteral("out")),
                              &s_error);
     }
@@ -145,6 +156,7 @@ TEST_F(RtfPeers, ReadsWhatLibreOfficeWrites)
     QTextDocument document;
     const RtfReadResult result = ReadRtf(readFile(out(QStringLiteral("fixture.rtf"))), document);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.lost, 0); // a bullet list is kept
     EXPECT_EQ(normalized(document.toPlainText()).toStdString(),
               "Plain bold italic underline ä €\nCentred\nIndented\nFirst bullet\nSecond bullet");
     EXPECT_GE(formatOf(document, QStringLiteral("bold")).fontWeight(), QFont::DemiBold);
@@ -157,6 +169,15 @@ TEST_F(RtfPeers, ReadsWhatLibreOfficeWrites)
     ASSERT_NE(first.textList(), nullptr);
     EXPECT_EQ(blockOf(document, QStringLiteral("Second bullet")).textList(), first.textList());
     EXPECT_EQ(blockOf(document, QStringLiteral("Centred")).textList(), nullptr);
+}
+
+TEST_F(RtfPeers, SaysWhatItCannotKeepOfWhatLibreOfficeWrites)
+{
+    QTextDocument document;
+    const RtfReadResult result = ReadRtf(readFile(out(QStringLiteral("lossy.rtf"))), document);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.lost, RtfLostTables | RtfLostNumbering | RtfLostPictures);
+    EXPECT_TRUE(document.toPlainText().contains(QStringLiteral("Step two")));
 }
 
 // LibreOffice read our file when its own RTF of it keeps text and formats.
@@ -208,4 +229,30 @@ TEST(RtfUnrtf, ReadsWhatWeWriteAndOurReaderAgreesOnTheSubmissionReport)
     const QString unrtf = normalized(test::UnrtfText(reportPath, &error));
     EXPECT_FALSE(unrtf.isEmpty()) << error.toStdString();
     EXPECT_EQ(normalized(document.toPlainText()).toStdString(), unrtf.toStdString());
+}
+
+TEST(RtfUnrtf, CharactersOutsideTheCodePageKeepTheCharacterAfterThem)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty())
+        GTEST_SKIP() << "unrtf is not installed; scripts/packages installs it";
+    // Each character beyond Windows-1252 is followed directly by a letter.
+    const QString text = QStringLiteral("A\u65E5b \u03A9c Zo\u00EB \u20AC\u2122d \u0142e");
+    QTemporaryDir dir;
+    QTextDocument document;
+    QTextCursor(&document).insertText(text);
+    const QString editorPath = dir.filePath(QStringLiteral("editor.rtf"));
+    ASSERT_TRUE(writeFile(editorPath, WriteRtf(document)));
+    const QString reportPath = dir.filePath(QStringLiteral("report.rtf"));
+    ASSERT_TRUE(writeFile(reportPath, "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 "
+                                          + RtfEscape(text).toLatin1() + "\\par}"));
+    for (const QString &path : {editorPath, reportPath}) {
+        QString error;
+        EXPECT_EQ(normalized(test::UnrtfText(path, &error)).toStdString(), normalized(text).toStdString())
+            << path.toStdString() << error.toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QTextDocument ours;
+        ASSERT_TRUE(ReadRtf(file.readAll(), ours).ok);
+        EXPECT_EQ(ours.toPlainText().trimmed(), text) << path.toStdString();
+    }
 }

@@ -70,7 +70,7 @@ TEST(RtfReport, EscapesEveryInsertedValue)
     };
     for (const Case &c : {Case{QStringLiteral("a\\b{c}"), QStringLiteral("a\\\\b\\{c\\}")},
                           Case{QStringLiteral("#X^#O"), QStringLiteral("\\'23X\\'5e\\'23O")},
-                          Case{QStringLiteral("Zoë €"), QStringLiteral("Zo\\u235? \\u8364?")},
+                          Case{QStringLiteral("Zoë € \u03A9"), QStringLiteral("Zo\\'eb \\'80 \\u937\\'3f")},
                           Case{QStringLiteral("one\r\ntwo\x01"), QStringLiteral("one\\line two")}}) {
         EXPECT_EQ(RtfEscape(c.in), c.out) << c.in.toStdString();
     }
