@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace vt {
@@ -77,12 +78,16 @@ void TfrmFilterDlg::CreateControls()
     LaenderListeChkBox = new QListWidget(GroupCountries);
     LaenderListeChkBox->setObjectName(QStringLiteral("LaenderListeChkBox"));
     LaenderListeChkBox->setViewMode(QListView::ListMode);
-    LaenderListeChkBox->setFlow(QListView::LeftToRight);
+    // Columns fill from the top; a column is as wide as the longest name, and
+    // when five such columns do not fit, the list scrolls sideways instead of
+    // cutting names.
+    LaenderListeChkBox->setFlow(QListView::TopToBottom);
     LaenderListeChkBox->setWrapping(true);
     LaenderListeChkBox->setResizeMode(QListView::Adjust);
-    LaenderListeChkBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    LaenderListeChkBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     LaenderListeChkBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    LaenderListeChkBox->setMinimumHeight(kCountryRows * kCountryRowHeight + 6);
+    LaenderListeChkBox->setMinimumHeight(kCountryRows * kCountryRowHeight + 6
+                                         + LaenderListeChkBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     LaenderListeChkBox->viewport()->installEventFilter(this);
     LaenderListeChkBox->setIconSize(QSize(20, 13));
     countries->addWidget(LaenderBegrenzungChkBox);
@@ -130,10 +135,8 @@ void TfrmFilterDlg::CreateControls()
 
 bool TfrmFilterDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == LaenderListeChkBox->viewport() && event->type() == QEvent::Resize) {
-        const int width = (LaenderListeChkBox->viewport()->width() - 1) / kCountryColumns;
-        LaenderListeChkBox->setGridSize(QSize(std::max(width, 40), kCountryRowHeight));
-    }
+    if (watched == LaenderListeChkBox->viewport() && event->type() == QEvent::Resize)
+        FitCountryColumns();
     return TfrmVTDialogfeld::eventFilter(watched, event);
 }
 
@@ -162,6 +165,16 @@ void TfrmFilterDlg::ApplyLanguage()
     }
 }
 
+void TfrmFilterDlg::FitCountryColumns()
+{
+    // The widest cell the list's own painting needs: check box, flag, name.
+    int widest = 0;
+    for (int i = 0; i < LaenderListeChkBox->count(); ++i)
+        widest = std::max(widest, LaenderListeChkBox->sizeHintForIndex(LaenderListeChkBox->model()->index(i, 0)).width());
+    const int share = (LaenderListeChkBox->viewport()->width() - 1) / kCountryColumns;
+    LaenderListeChkBox->setGridSize(QSize(std::max({share, widest + 4, 40}), kCountryRowHeight));
+}
+
 void TfrmFilterDlg::FillCountries()
 {
     const int column = ListColumnForInterface(LanguageDispatcher::instance().activeLanguage());
@@ -170,6 +183,7 @@ void TfrmFilterDlg::FillCountries()
     for (int row = 1; row <= kFilterCountryCount; ++row) {
         QListWidgetItem *item = refill ? LaenderListeChkBox->item(row - 1) : new QListWidgetItem(LaenderListeChkBox);
         item->setText(FilterCountryName(row, column));
+        item->setToolTip(item->text());
         if (!refill) {
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             item->setCheckState(CountryFilterChecked[size_t(row - 1)] ? Qt::Checked : Qt::Unchecked);
@@ -179,6 +193,7 @@ void TfrmFilterDlg::FillCountries()
         }
     }
     m_filling = false;
+    FitCountryColumns();
 }
 
 void TfrmFilterDlg::SetBoxesFrom(const ServiceFilter &filter)

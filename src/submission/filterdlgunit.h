@@ -51,6 +51,7 @@ protected:
 private:
     void CreateControls();
     void FillCountries();
+    void FitCountryColumns();
     void SetBoxesFrom(const ServiceFilter &filter);
     void ApplyLanguage();
     QString tx(const char *id) const { return m_st.text(QString::fromLatin1(id)); }

@@ -197,6 +197,14 @@ TEST_F(ServiceDialogsTest, DialogsFollowTheLanguage)
         EXPECT_EQ(filter.LaenderListeChkBox->item(15)->text(), QString::fromUtf8(l.germany));
         EXPECT_EQ(details.Values[1]->text(), QString::fromUtf8(l.category));
         QCoreApplication::sendPostedEvents(); // lay out the new texts before the pictures
+        // No country name is cut: every cell holds its whole name.
+        for (int i = 0; i < filter.LaenderListeChkBox->count(); ++i) {
+            QListWidgetItem *item = filter.LaenderListeChkBox->item(i);
+            const QModelIndex index = filter.LaenderListeChkBox->model()->index(i, 0);
+            EXPECT_GE(filter.LaenderListeChkBox->visualRect(index).width(),
+                      filter.LaenderListeChkBox->sizeHintForIndex(index).width())
+                << l.suffix << ' ' << item->text().toStdString();
+        }
         for (int i = 0; i < 5; ++i)
             test::saveScreenshot(dialogs[i], QStringLiteral("%1_%2").arg(QLatin1String(names[i]), QLatin1String(l.suffix)));
     }
