@@ -3,6 +3,10 @@
 #include "common/urlopener.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace vt {
 
@@ -31,6 +35,49 @@ void TVTURL::SetURL(const QString &url)
 void TVTURL::ShowText()
 {
     setText(m_caption.isEmpty() ? m_url : m_caption);
+    UpdateCutTip();
+}
+
+QSize TVTURL::minimumSizeHint() const
+{
+    QSize size = QLabel::minimumSizeHint();
+    size.setWidth(std::min(size.width(), fontMetrics().averageCharWidth() * 16));
+    return size;
+}
+
+bool TVTURL::TextFits() const
+{
+    return fontMetrics().horizontalAdvance(text()) <= contentsRect().width();
+}
+
+void TVTURL::UpdateCutTip()
+{
+    if (TextFits()) {
+        if (m_cutTip)
+            setToolTip(QString());
+        m_cutTip = false;
+    } else if (m_cutTip || toolTip().isEmpty()) {
+        setToolTip(text());
+        m_cutTip = true;
+    }
+}
+
+void TVTURL::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    UpdateCutTip();
+}
+
+void TVTURL::paintEvent(QPaintEvent *event)
+{
+    if (TextFits()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width());
+    style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
 }
 
 void TVTURL::SetHighlightColor(const QColor &color)

@@ -30,6 +30,9 @@ public:
     void SetVisitedColor(const QColor &color);
 
     QColor TextColor() const;
+    // Narrower than its text, the label shows the text cut in the middle
+    // (an address keeps its scheme and its end) and the whole as a tool tip.
+    QSize minimumSizeHint() const override;
 
 signals:
     void clicked();
@@ -38,10 +41,14 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void ShowText();
     void SetTextColor(const QColor &color);
+    bool TextFits() const;
+    void UpdateCutTip();
 
     QString m_caption;
     QString m_url;
@@ -50,6 +57,8 @@ private:
     QColor m_visitedColor = Qt::black;
     // The colour to restore when the pointer leaves; invalid while not hovering.
     QColor m_savedColor;
+    // The tool tip is ours, set while the text is cut.
+    bool m_cutTip = false;
 };
 
 } // namespace vt

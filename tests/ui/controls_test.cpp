@@ -54,6 +54,18 @@ TEST_F(VTURL, ShowsCaptionOrAddress)
     label.SetCaption(QString());
     EXPECT_EQ(label.text(), QStringLiteral("https://www.example.com/"));
     EXPECT_TRUE(label.font().underline());
+
+    // Too narrow for its address, it may be laid out smaller and shows the
+    // whole address as its tool tip; its text stays whole.
+    const QString longUrl = QStringLiteral("https://translation.example.org/veltrane/contributors/index.html");
+    label.SetURL(longUrl);
+    label.show();
+    EXPECT_LT(label.minimumSizeHint().width(), label.fontMetrics().horizontalAdvance(longUrl));
+    label.resize(label.fontMetrics().horizontalAdvance(longUrl) / 2, 20);
+    EXPECT_EQ(label.text(), longUrl);
+    EXPECT_EQ(label.toolTip(), longUrl);
+    label.resize(label.fontMetrics().horizontalAdvance(longUrl) + 10, 20);
+    EXPECT_TRUE(label.toolTip().isEmpty());
 }
 
 TEST_F(VTURL, ClickOpensOnlyWebAndMailAddresses)
