@@ -27,7 +27,7 @@ constexpr int kHelpContext = 410;
 // The country list shows five columns of eleven rows.
 constexpr int kCountryColumns = 5;
 constexpr int kCountryRows = 11;
-constexpr int kCountryRowHeight = 19;
+constexpr int kCountryRowHeight = 18;
 
 QLabel *panel(QWidget *parent)
 {
@@ -172,7 +172,11 @@ void TfrmFilterDlg::FitCountryColumns()
     for (int i = 0; i < LaenderListeChkBox->count(); ++i)
         widest = std::max(widest, LaenderListeChkBox->sizeHintForIndex(LaenderListeChkBox->model()->index(i, 0)).width());
     const int share = (LaenderListeChkBox->viewport()->width() - 1) / kCountryColumns;
-    LaenderListeChkBox->setGridSize(QSize(std::max({share, widest + 4, 40}), kCountryRowHeight));
+    const QSize grid(std::max({share, widest + 4, 40}), kCountryRowHeight);
+    if (grid != LaenderListeChkBox->gridSize()) {
+        LaenderListeChkBox->setGridSize(grid);
+        LaenderListeChkBox->doItemsLayout(); // the scroll bar follows at once
+    }
 }
 
 void TfrmFilterDlg::FillCountries()

@@ -45,7 +45,7 @@ tfrmmtexplorer::tfrmmtexplorer(QWidget *parent, IVolumeSource *volumes)
     setObjectName(QStringLiteral("frmMTExplorer"));
     SetHelpContext(32);
     setMinimumSize(590, 460);
-    resize(820, 560);
+    resize(790, 560);
     btnOK->hide();
 
     Splitter = new QSplitter(Qt::Horizontal, pnlMain);

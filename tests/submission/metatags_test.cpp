@@ -377,7 +377,7 @@ TEST(MetaTagExplorer, InsertsByDragAndDrop)
 {
     ExplorerFixture f;
     tfrmmtexplorer explorer(nullptr, &f.volumes);
-    explorer.resize(820, 560);
+    explorer.resize(790, 560);
     explorer.show();
     ASSERT_TRUE(explorer.StShellTreeViewZiel->SetSelectedDir(f.site));
     ASSERT_TRUE(explorer.StShellTreeViewQuelle->SetSelectedDir(f.tags));
@@ -422,7 +422,7 @@ TEST(MetaTagExplorer, TakesDropsOnlyFromItsOwnListsAndFollowsTheListsFolder)
 {
     ExplorerFixture f;
     tfrmmtexplorer explorer(nullptr, &f.volumes);
-    explorer.resize(820, 560);
+    explorer.resize(790, 560);
     explorer.show();
     ASSERT_TRUE(explorer.StShellTreeViewZiel->SetSelectedDir(f.site));
     ASSERT_TRUE(explorer.StShellTreeViewQuelle->SetSelectedDir(f.tags));
