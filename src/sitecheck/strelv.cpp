@@ -154,7 +154,7 @@ TfrmWebsiteKorvexMain::TfrmWebsiteKorvexMain(QWidget *parent, std::vector<TSiteT
     buildMenus();
     buildPanels();
     setRoot(QString());
-    resize(980, 680);
+    resize(790, 560); // fits the smallest screen the program runs on
     ValidatorOpener() = [this](const QString &url) { OpenInValidator(url); };
     FollowLanguage(this, [this] { applyLanguage(); });
 }
