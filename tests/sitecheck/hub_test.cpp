@@ -8,6 +8,7 @@
 #include "sitecheck/checkeroptionspage.h"
 #include "sitecheck/listeditor.h"
 #include "sitecheck/chkmain.h"
+#include "sitecheck/engine/checkoptions.h"
 #include "sitecheck/engine/filelist.h"
 #include "sitecheck/engine/linkchecker.h"
 #include "sitecheck/ltmain.h"
@@ -34,6 +35,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QMenu>
+#include <QToolButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
@@ -346,6 +349,37 @@ TEST(LinkCheckerWindow, BrokenOnlySkipsHiddenRowsBothWaysAndBigFilesAreRefused)
     EXPECT_FALSE(window.OpenResults(big.fileName()));
     EXPECT_EQ(boxes.texts, QStringList{"The results file could not be read: the file is larger than 256 MB"});
     EXPECT_EQ(window.Grid()->RowCount(), 6);
+}
+
+TEST(SiteCheckerHub, RecentListsDropDownFromTheToolBarAndThePlaceIsKept)
+{
+    TempDataRoot root;
+    const QStringList urls{QStringLiteral("http://127.0.0.1:9/a.html"), QStringLiteral("http://127.0.0.1:9/b.html")};
+    {
+        IniFile ini(CheckIniPath());
+        ini.load();
+        WriteIniList(ini, QStringLiteral("HAUPT"), QStringLiteral("RecentURLs"), urls);
+        ASSERT_TRUE(ini.save());
+    }
+    QPoint place;
+    {
+        TfrmWebsiteKorvexMain hub;
+        auto *files = hub.findChild<QToolButton *>(QStringLiteral("tbRecentFiles"));
+        auto *addresses = hub.findChild<QToolButton *>(QStringLiteral("tbRecentURLs"));
+        ASSERT_TRUE(files && addresses && addresses->menu());
+        EXPECT_FALSE(files->isEnabled());
+        EXPECT_TRUE(addresses->isEnabled());
+        QStringList shown;
+        for (const QAction *action : addresses->menu()->actions())
+            shown << action->text();
+        EXPECT_EQ(shown, urls);
+        hub.show();
+        hub.move(hub.pos() + QPoint(37, 23));
+        place = hub.pos();
+        hub.close(); // the title bar's way out
+    }
+    TfrmWebsiteKorvexMain again;
+    EXPECT_EQ(again.pos(), place);
 }
 
 TEST(SiteCheckerHub, HintsGoToTheStatusBarAndToTheDescriptionWhenSet)
