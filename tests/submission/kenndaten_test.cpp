@@ -543,6 +543,7 @@ TEST_F(KenndatenPage, TabFollowsTheFieldsAsTheyStand)
 // "Zwischenablage" needs more room than the English caption.
 TEST(KeywordsDialog, ItsButtonsShowTheirWholeCaptionsInEveryLanguage)
 {
+    test::TempDataRoot root; // the fields keep their histories there
     for (int language : {LangGerman, LangFrench, LangEnglish}) {
         LanguageDispatcher::instance().setActiveLanguage(language);
         tfrmkeywords dialog;
