@@ -3,6 +3,7 @@
 // Prints the best of three runs and the time per row: when the filter grows
 // with the rows, the time per row stays about the same at both sizes.
 #include "common/messages.h"
+#include "support/bestof.h"
 #include "sitecheck/chkmain.h"
 
 #include <QApplication>
@@ -23,18 +24,7 @@ public:
     MsgButton ask(MsgType, const QString &, int, MsgButton Default) override { return Default; }
 };
 
-template <typename F>
-double BestOf(int runs, F &&f)
-{
-    double best = 1e9;
-    QElapsedTimer timer;
-    for (int run = 0; run < runs; ++run) {
-        timer.start();
-        f();
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e9);
-    }
-    return best;
-}
+using vt::bench::BestOf;
 
 } // namespace
 

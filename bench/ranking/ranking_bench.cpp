@@ -1,7 +1,6 @@
 #include "sitecheck/engine/queryrun.h"
 #include "support/loopbackserver.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 
 #include <benchmark/benchmark.h>
@@ -80,12 +79,3 @@ void BM_QueryRunAtTheCap(benchmark::State &state)
 BENCHMARK(BM_QueryRunAtTheCap)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -19,7 +19,6 @@
 #include "support/servicedbfixture.h"
 #include "support/tempdataroot.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -148,12 +147,3 @@ void MarkPerEntry(benchmark::State &state)
 BENCHMARK(MarkPerEntry)->Arg(2000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,7 +4,6 @@
 #include "submission/engine/rtfcodec.h"
 #include "submission/engine/rtfreport.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -130,12 +129,3 @@ void BM_UnrtfText20MB(benchmark::State &state)
 BENCHMARK(BM_UnrtfText20MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

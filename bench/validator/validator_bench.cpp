@@ -12,6 +12,7 @@
 #include "sitecheck/engine/dtdresources.h"
 #include "sitecheck/engine/htmlvalidator.h"
 #include "sitecheck/valmain.h"
+#include "support/bestof.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -128,18 +129,7 @@ void Dump(const QString &path, const std::vector<THTMLMessage> &messages)
 }
 
 // Best of a few runs: the machine may be shared.
-template <typename F>
-double BestOf(int runs, F &&f)
-{
-    double best = 1e9;
-    QElapsedTimer timer;
-    for (int run = 0; run < runs; ++run) {
-        timer.start();
-        f();
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e9);
-    }
-    return best;
-}
+using vt::bench::BestOf;
 
 double RunOnsgmls(const QString &onsgmls, const QString &catalog, const QString &path)
 {

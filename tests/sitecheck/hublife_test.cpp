@@ -8,6 +8,7 @@
 #include "sitecheck/texteditor.h"
 #include "sitecheck/valmain.h"
 #include "sitecheck/valoptions.h"
+#include "sitecheck/tempeditorsettings.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
 #include "support/tempdataroot.h"
@@ -31,18 +32,9 @@ using vt::test::LoopbackServer;
 using vt::test::MessageRecorder;
 using vt::test::ServerReply;
 using vt::test::TempDataRoot;
+using vt::test::TempSettings;
 
 namespace {
-
-// The validator's editor keeps its settings in a temporary native store.
-struct TempSettings {
-    QTemporaryDir dir;
-    TempSettings()
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        std::unique_ptr<QSettings>(TfrmTextEditor::OpenSettings())->remove(QString());
-    }
-};
 
 void rememberTools(TfrmActionSelect *chooser, std::initializer_list<int> tools)
 {

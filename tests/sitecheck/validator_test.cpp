@@ -4,6 +4,7 @@
 #include "sitecheck/texteditor.h"
 #include "sitecheck/valmain.h"
 #include "sitecheck/valoptions.h"
+#include "sitecheck/tempeditorsettings.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
@@ -46,18 +47,9 @@ using namespace vt;
 using vt::test::MessageRecorder;
 using vt::test::ServerReply;
 using vt::test::TempDataRoot;
+using vt::test::TempSettings;
 
 namespace {
-
-// Editor settings go to a temporary native store while a test runs.
-struct TempSettings {
-    QTemporaryDir dir;
-    TempSettings()
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        std::unique_ptr<QSettings>(TfrmTextEditor::OpenSettings())->remove(QString());
-    }
-};
 
 QString WriteFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
