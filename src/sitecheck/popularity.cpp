@@ -78,6 +78,7 @@ void PopularityEntry(const QString &Root, TFileList *FileList, const TToolStartE
         OnStart(StringTable(QStringLiteral("rankingmain")).text(QStringLiteral("PopulStart")));
 
     TQueryRun run(engines, jobs, matches, AllLinkKinds);
+    run.Net = net::netOptionsFromSettings();
     bool cancelled = false;
     const int total = int(run.Jobs().size());
     QEventLoop loop;
