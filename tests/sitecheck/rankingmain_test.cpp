@@ -177,10 +177,7 @@ TEST_F(RankingFixture, StopReportsWhatEndedAndCancelReportsNothing)
             (cancel ? progress->btCancel : progress->btStop)->click();
         });
         poll.start();
-        QTimer::singleShot(8000, [&] {
-            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                d->reject();
-        });
+        const ModalWatchdog watchdog(8000);
         w.Run();
         stopMs = clock.isValid() ? clock.elapsed() : -1;
         ASSERT_GE(stopMs, 0);
