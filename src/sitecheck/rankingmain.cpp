@@ -816,7 +816,8 @@ void tfrmrankingmain::report(const TRankReportInput &Input)
     close->setDefault(true);
     connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
     layout->addWidget(close, 0, Qt::AlignRight);
-    dialog.resize(580, 360);
+    const QMargins margins = layout->contentsMargins();
+    dialog.resize(std::max(580, WidthForAllColumns(list) + margins.left() + margins.right()), 360);
     dialog.exec();
 }
 

@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -450,26 +451,61 @@ TEST_F(RankingFixture, ASilentEngineEndsTheRunAtTheProgramsTimeOut)
     EXPECT_EQ(w.Mission.Options.TimeOut, 200) << "the mission's value stays for its file";
 }
 
+// In every language each heading fits its column and the window shows every
+// column whole at its first size.
 TEST_F(RankingFixture, TheResultListShowsEveryHeadingWhole)
 {
-    tfrmrankingmain w;
-    fill(w, {"Fast"});
-    QStringList cut;
-    int rows = -1;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog || dialog->objectName() != QLatin1String("TfrmReport"))
-            return;
-        auto *list = dialog->findChild<QTableWidget *>(QStringLiteral("lvReport"));
-        rows = list->rowCount();
-        for (int c = 0; c < list->columnCount(); ++c)
-            if (list->columnWidth(c) < list->horizontalHeader()->sectionSizeHint(c))
-                cut << list->horizontalHeaderItem(c)->text();
-        static_cast<QDialog *>(dialog)->accept();
-    });
-    poll.start(20);
-    w.Run();
-    EXPECT_EQ(rows, 2) << "one row per keyword's section";
-    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('|')).toStdString();
+    for (const int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        tfrmrankingmain w;
+        fill(w, {"Fast"});
+        QStringList cut;
+        int rows = -1, hidden = -1;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != QLatin1String("TfrmReport"))
+                return;
+            auto *list = dialog->findChild<QTableWidget *>(QStringLiteral("lvReport"));
+            rows = list->rowCount();
+            for (int c = 0; c < list->columnCount(); ++c)
+                if (list->columnWidth(c) < list->horizontalHeader()->sectionSizeHint(c))
+                    cut << list->horizontalHeaderItem(c)->text();
+            hidden = list->horizontalScrollBar()->maximum();
+            vt::test::saveScreenshot(dialog, QStringLiteral("ranking_report_%1").arg(language));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        poll.start(20);
+        w.Run();
+        EXPECT_EQ(rows, 2) << "one row per keyword's section";
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(hidden, 0) << "pixels of the columns out of view, language " << language;
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
+// The progress grid of a run with more rows than it shows at once: every
+// heading fits and the activity mark's column stays clear of the scroll bar.
+TEST_F(RankingFixture, TheProgressGridShowsEveryColumnWhole)
+{
+    TEngines engines;
+    ASSERT_TRUE(engines.LoadFromFile(root.filePath(QStringLiteral("engines.cfg"))));
+    std::vector<TQueryJob> jobs;
+    for (int k = 0; k < 20; ++k)
+        jobs.push_back({k % engines.Count(), QStringLiteral("keyword %1").arg(k)});
+    TQueryRun run(engines, jobs, 30, AllLinkKinds);
+    for (const int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        TfrmProgressRanker progress(&run, StringTable(QStringLiteral("rankingmain")).text(QStringLiteral("ColKeywords")));
+        progress.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+        QTableWidget *grid = progress.sgProgress;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c))
+                << grid->horizontalHeaderItem(c)->text().toStdString();
+        EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "language " << language;
+        vt::test::saveScreenshot(&progress, QStringLiteral("ranking_progress_%1").arg(language));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }
