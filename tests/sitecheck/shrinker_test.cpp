@@ -74,6 +74,17 @@ protected:
         return ShrinkerWindow();
     }
 
+    // An entry for the test's own FTP server.
+    static TFtpServerInfo entryFor(const FtpServer &server)
+    {
+        TFtpServerInfo entry;
+        entry.HostName = QStringLiteral("127.0.0.1");
+        entry.Port = QString::number(server.port());
+        entry.UserName = server.user();
+        entry.PassWord = server.password();
+        return entry;
+    }
+
     QTemporaryDir config;
     TempDataRoot dataRoot;
     MessageRecorder messages;
@@ -211,11 +222,7 @@ TEST_F(ShrinkerTest, UploadsAllPagesAndStopsWhenTheUserSaysNo)
     files.AddFile(QStringLiteral("http://h.test/"), Page + "root");
     TfrmShrinker *w = run(QStringLiteral("http://h.test/"), files);
 
-    TFtpServerInfo entry;
-    entry.HostName = QStringLiteral("127.0.0.1");
-    entry.Port = QString::number(server.port());
-    entry.UserName = server.user();
-    entry.PassWord = server.password();
+    TFtpServerInfo entry = entryFor(server);
     entry.HostDirName = QStringLiteral("/www");
     entry.Passive = true;
     w->ChooseServer = [&](TFtpServerInfo &s) { s = entry; return true; };
@@ -251,11 +258,7 @@ TEST_F(ShrinkerTest, ATypedDocumentNameIsStoredOnTheServerAsTyped)
     TFileList files;
     files.AddFile(QStringLiteral("http://h.test/"), Page);
     TfrmShrinker *w = run(QStringLiteral("http://h.test/"), files);
-    TFtpServerInfo entry;
-    entry.HostName = QStringLiteral("127.0.0.1");
-    entry.Port = QString::number(server.port());
-    entry.UserName = server.user();
-    entry.PassWord = server.password();
+    TFtpServerInfo entry = entryFor(server);
     entry.Passive = true;
     w->ChooseServer = [&](TFtpServerInfo &s) { s = entry; return true; };
     QString typed;
@@ -290,11 +293,7 @@ TEST_F(ShrinkerTest, SingleUploadTellsSuccessOrFailure)
     TFileList files;
     files.AddFile(QStringLiteral("http://h.test/index.htm"), Page);
     TfrmShrinker *w = run(QStringLiteral("http://h.test/"), files);
-    TFtpServerInfo entry;
-    entry.HostName = QStringLiteral("127.0.0.1");
-    entry.Port = QString::number(server.port());
-    entry.UserName = server.user();
-    entry.PassWord = server.password();
+    TFtpServerInfo entry = entryFor(server);
     w->ChooseServer = [&](TFtpServerInfo &s) { s = entry; return true; };
     w->SelectRow(0);
     w->UploadSelected();
