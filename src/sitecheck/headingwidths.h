@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -17,6 +18,18 @@ inline void SetColumnWidths(QTableWidget *Table, std::initializer_list<int> Widt
         Table->setColumnWidth(column, std::max(width, Table->horizontalHeader()->sectionSizeHint(column)));
         ++column;
     }
+}
+
+// The width a table needs to show every column whole without scrolling: the
+// columns, its frame, its row headings and room for a vertical scroll bar.
+inline int WidthForAllColumns(const QTableWidget *Table)
+{
+    int width = 2 * Table->frameWidth() + Table->verticalScrollBar()->sizeHint().width();
+    if (!Table->verticalHeader()->isHidden())
+        width += Table->verticalHeader()->sizeHint().width();
+    for (int c = 0; c < Table->columnCount(); ++c)
+        width += Table->columnWidth(c);
+    return width;
 }
 
 } // namespace vt

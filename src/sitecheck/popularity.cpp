@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QPointer>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -43,7 +44,36 @@ TfrmLPReport::TfrmLPReport(QWidget *parent) : QWidget(parent)
         lvReport->setHorizontalHeaderLabels({st.text(QStringLiteral("ColURL")), st.text(QStringLiteral("ColService")),
                                              st.text(QStringLiteral("ColMatches"))});
         SetColumnWidths(lvReport, {250, 175, 60});
+        showNote();
     });
+}
+
+void TfrmLPReport::ShowNoEngineNote(bool Show)
+{
+    m_noEngineNote = Show;
+    showNote();
+}
+
+// The note spans every column, wrapped over as many lines as its text needs
+// in the current language.
+void TfrmLPReport::showNote()
+{
+    if (!m_noEngineNote) {
+        lvReport->clearSpans();
+        return;
+    }
+    const QString text = StringTable(QStringLiteral("rankingmain")).text(QStringLiteral("PopulNoEngine"));
+    lvReport->setRowCount(1);
+    lvReport->setSpan(0, 0, 1, lvReport->columnCount());
+    auto *note = new QTableWidgetItem(text);
+    note->setToolTip(text);
+    lvReport->setItem(0, 0, note);
+    int span = 0;
+    for (int c = 0; c < lvReport->columnCount(); ++c)
+        span += lvReport->columnWidth(c);
+    const int margin = 2 * (lvReport->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvReport) + 1);
+    const QRect needed = lvReport->fontMetrics().boundingRect(QRect(0, 0, span - margin, 0), Qt::TextWordWrap, text);
+    lvReport->setRowHeight(0, std::max(lvReport->verticalHeader()->defaultSectionSize(), needed.height() + margin));
 }
 
 TfrmLPReport *PopularityWindow()
@@ -78,6 +108,7 @@ void PopularityEntry(const QString &Root, TFileList *FileList, const TToolStartE
         OnStart(StringTable(QStringLiteral("rankingmain")).text(QStringLiteral("PopulStart")));
 
     TQueryRun run(engines, jobs, matches, AllLinkKinds);
+    run.Net = net::netOptionsFromSettings();
     bool cancelled = false;
     const int total = int(run.Jobs().size());
     QEventLoop loop;
@@ -118,16 +149,8 @@ void PopularityEntry(const QString &Root, TFileList *FileList, const TToolStartE
         count->setTextAlignment(Qt::AlignCenter);
         list->setItem(row, 2, count);
     }
-    if (engines.Count() == 0) {
-        // An empty list would not say why: no engine was active.
-        list->setRowCount(1);
-        list->setSpan(0, 0, 1, list->columnCount());
-        auto *note = new QTableWidgetItem(StringTable(QStringLiteral("rankingmain")).text(QStringLiteral("PopulNoEngine")));
-        note->setToolTip(note->text());
-        list->setItem(0, 0, note);
-    } else {
-        list->clearSpans();
-    }
+    // An empty list would not say why: no engine was active.
+    g_window->ShowNoEngineNote(engines.Count() == 0);
     if (OnEnd)
         OnEnd();
     if (!cancelled)

@@ -16,6 +16,12 @@ class TfrmLPReport : public QWidget
 public:
     explicit TfrmLPReport(QWidget *parent = nullptr);
     QTableWidget *lvReport;
+    // With no active engine the list holds one row that says so.
+    void ShowNoEngineNote(bool Show);
+
+private:
+    void showNote();
+    bool m_noEngineNote = false;
 };
 
 // The tool's entry for the site checker hub: one query per active engine of

@@ -746,7 +746,8 @@ void tfrmrankingmain::Run()
 
     const QStringList domains = listTexts(lbDomains);
     TQueryRun run(engines, jobs, Mission.Options.SearchMatches, LinkKindsOfDomains(domains.join(QLatin1Char(','))));
-    run.IdleTimeoutMs = Mission.Options.TimeOut * 1000;
+    // The program's time-out: the mission's own value is only kept in its file.
+    run.Net = net::netOptionsFromSettings();
     m_run = &run;
     TfrmProgressRanker progress(&run, m_st.text(QStringLiteral("ColKeywords")), this);
     run.Start();
@@ -815,7 +816,8 @@ void tfrmrankingmain::report(const TRankReportInput &Input)
     close->setDefault(true);
     connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
     layout->addWidget(close, 0, Qt::AlignRight);
-    dialog.resize(580, 360);
+    const QMargins margins = layout->contentsMargins();
+    dialog.resize(std::max(580, WidthForAllColumns(list) + margins.left() + margins.right()), 360);
     dialog.exec();
 }
 

@@ -1,6 +1,7 @@
 #include "sitecheck/rankprogress.h"
 
 #include "sitecheck/engine/queryrun.h"
+#include "sitecheck/headingwidths.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,9 +31,7 @@ TfrmProgressRanker::TfrmProgressRanker(TQueryRun *Run, const QString &TermHeadin
                                            m_st.text(QStringLiteral("ColBytes")), m_st.text(QStringLiteral("ColMatches")),
                                            m_st.text(QStringLiteral("ColStatus")), QString()});
     sgProgress->verticalHeader()->hide();
-    const int widths[6] = {130, 171, 95, 95, 78, 16};
-    for (int c = 0; c < 6; ++c)
-        sgProgress->setColumnWidth(c, widths[c]);
+    SetColumnWidths(sgProgress, {130, 171, 95, 95, 78, 16});
     sgProgress->setIconSize(QSize(12, 12));
     m_states.assign(Run->Jobs().size(), RowActive);
     m_marks.assign(Run->Jobs().size(), false);
@@ -67,7 +66,9 @@ TfrmProgressRanker::TfrmProgressRanker(TQueryRun *Run, const QString &TermHeadin
     connect(Run, &TQueryRun::RowMatchesChanged, this, [this](int r, int n) { setCell(r, 3, QString::number(n)); });
     connect(Run, &TQueryRun::RowPulsed, this, &TfrmProgressRanker::PulseRow);
     connect(Run, &TQueryRun::Finished, this, &TfrmProgressRanker::FinishRun);
-    resize(620, 300);
+    // Every column shows at the first size, the activity mark included.
+    const QMargins margins = layout->contentsMargins();
+    resize(std::max(620, WidthForAllColumns(sgProgress) + margins.left() + margins.right()), 300);
 }
 
 void TfrmProgressRanker::setCell(int Row, int Column, const QString &Text)

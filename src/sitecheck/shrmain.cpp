@@ -421,11 +421,11 @@ bool TfrmShrinker::UploadRow(int Row, const TFtpServerInfo &Server)
         answer = answer.trimmed().left(255);
         if (answer.isEmpty())
             return false;
-        QString error;
-        if (!SafeComponent(answer, fileName, error) || fileName.isEmpty()) {
-            showError(m_st.text(QStringLiteral("UnsafeName")).arg(answer, error));
+        if (!IsTypedFileName(answer)) {
+            showError(m_st.text(QStringLiteral("UnsafeTypedName")).arg(answer.simplified()));
             return false;
         }
+        fileName = answer;
     }
     // A file of this upload alone, removed however the upload ends.
     QTemporaryFile local(QDir::tempPath() + QStringLiteral("/veltrane-upload-XXXXXX"));

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -49,6 +51,9 @@ TfrmStrelvpOptions::TfrmStrelvpOptions(const std::vector<TSiteTool> &Tools, QWid
         const char *tabs[5] = {"ActChecker", "ActValidator", "TabLoad", "ActPopul", "ActShrinker"};
         for (int i = 0; i < pcOptions->count() && i < 5; ++i)
             pcOptions->setTabText(i, m_st.text(QString::fromLatin1(tabs[i])));
+        // Every tab shows at once, in each language: no scroll arrows.
+        const int frame = pcOptions->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, pcOptions);
+        pcOptions->setMinimumWidth(pcOptions->tabBar()->sizeHint().width() + 2 * frame);
         if (ckbCheckRootOnly) {
             ckbCheckRootOnly->setText(m_st.text(QStringLiteral("ckbCheckRootOnly")));
             if (auto *form = qobject_cast<QFormLayout *>(seMatches->parentWidget()->layout()))

@@ -2,8 +2,11 @@
 
 #include "support/ftpserver.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -134,7 +137,119 @@ TEST_F(FtpTest, UnsafeNamesAreRefusedBeforeConnecting)
     EXPECT_EQ(QDir(server.root()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
+// A control connection that lets another local process reach the active-mode
+// data port first, as any program on the same machine could: when the client
+// names its data port (EPRT or PORT), a socket bound to 127.0.0.2 connects to
+// it before the server answers. It speaks just enough FTP for one upload.
+class PortRaceServer : public QObject
+{
+public:
+    PortRaceServer()
+    {
+        m_listener.listen(QHostAddress::LocalHost, 0);
+        connect(&m_listener, &QTcpServer::newConnection, this, [this] {
+            m_control = m_listener.nextPendingConnection();
+            connect(m_control, &QTcpSocket::readyRead, this, &PortRaceServer::answer);
+            m_control->write("220 ready\r\n");
+        });
+        connect(&m_stranger, &QTcpSocket::readyRead, this, [this] { strangerReceived += m_stranger.readAll(); });
+        connect(&m_stranger, &QTcpSocket::disconnected, this, [this] {
+            strangerReceived += m_stranger.readAll();
+            strangerLeft = true;
+            if (m_control)
+                m_control->write("226 stored\r\n");
+        });
+    }
+
+    quint16 port() const { return m_listener.serverPort(); }
+    bool strangerConnected = false;
+    bool strangerLeft = false;
+    QByteArray strangerReceived;
+
+private:
+    void answer()
+    {
+        while (m_control->canReadLine()) {
+            const QByteArray line = m_control->readLine().trimmed();
+            const QByteArray verb = line.split(' ').first().toUpper();
+            if (verb == "USER")
+                m_control->write("331 password please\r\n");
+            else if (verb == "PASS")
+                m_control->write("230 logged in\r\n");
+            else if (verb == "PWD")
+                m_control->write("257 \"/\" is the current folder\r\n");
+            else if (verb == "EPRT" || verb == "PORT")
+                m_control->write(raceTo(dataPort(line)) ? "200 port taken\r\n" : "500 no port\r\n");
+            else if (verb == "TYPE")
+                m_control->write("200 type set\r\n");
+            else if (verb == "STOR")
+                m_control->write("150 send the file\r\n");
+            else if (verb == "QUIT")
+                m_control->write("221 bye\r\n");
+            else
+                m_control->write("502 not here\r\n");
+        }
+    }
+
+    // "EPRT |1|127.0.0.1|40000|" or "PORT 127,0,0,1,156,64".
+    static quint16 dataPort(const QByteArray &line)
+    {
+        const QByteArray argument = line.mid(5);
+        if (line.startsWith("EPRT"))
+            return quint16(argument.split('|').value(3).toUInt());
+        const QList<QByteArray> parts = argument.split(',');
+        return parts.size() == 6 ? quint16(parts[4].toUInt() * 256 + parts[5].toUInt()) : 0;
+    }
+
+    bool raceTo(quint16 port)
+    {
+        if (port == 0 || !m_stranger.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0))
+            return false;
+        m_stranger.connectToHost(QHostAddress::LocalHost, port);
+        strangerConnected = m_stranger.waitForConnected(5000);
+        return strangerConnected;
+    }
+
+    QTcpServer m_listener;
+    QTcpSocket *m_control = nullptr;
+    QTcpSocket m_stranger;
+};
+
 } // namespace
+
+// In active mode whoever reaches the data port first would receive the file:
+// a connection from any address but the server's is refused and gets nothing.
+TEST(FtpPeer, ActiveModeRefusesADataConnectionFromAnotherAddress)
+{
+    PortRaceServer server;
+    ASSERT_NE(server.port(), 0);
+    QTemporaryDir local;
+    QFile file(local.filePath(QStringLiteral("page.htm")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Mixed);
+    file.close();
+    FtpUpload u;
+    u.host = QStringLiteral("127.0.0.1");
+    u.port = server.port();
+    u.user = QStringLiteral("tester");
+    u.password = QStringLiteral("secret");
+    u.fileName = QStringLiteral("page.htm");
+    u.localFile = file.fileName();
+    u.passive = false;
+    u.connectTimeoutMs = 5000;
+    u.idleTimeoutMs = 5000;
+
+    const FtpResult r = ftpUploadInEventLoop(u);
+    ASSERT_TRUE(server.strangerConnected) << "the race was not staged";
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.errorText.contains(QStringLiteral("did not come from the server"))) << r.errorText.toStdString();
+    QElapsedTimer waited;
+    waited.start();
+    while (!server.strangerLeft && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(server.strangerLeft) << "the refused connection is closed";
+    EXPECT_EQ(server.strangerReceived, QByteArray());
+}
 
 TEST(FtpPeer, ActiveDataConnectionsAreTakenOnlyFromTheServersAddress)
 {

@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -457,11 +458,21 @@ TEST(SiteCheckerHub, LinkPopularityHasOneMatchCountAndItsOwnEnginesFile)
     EXPECT_EQ(options->edEngines->text(), "engines.cfg");
     EXPECT_TRUE(options->edEngines->isReadOnly());
     options->pcOptions->setCurrentIndex(3);
+    options->show();
     for (int language : {LangEnglish, LangGerman, LangFrench}) {
         LanguageDispatcher::instance().setActiveLanguage(language);
+        for (int turn = 0; turn < 5; ++turn) // the nested layouts settle
+            QApplication::processEvents();
+        options->resize(1, options->height()); // as narrow as the dialog lets itself be
         QApplication::processEvents();
+        // Every tab shows whole inside the dialog: no scroll arrows.
+        const QTabBar *tabs = options->pcOptions->tabBar();
+        const QRect last = tabs->tabRect(tabs->count() - 1);
+        EXPECT_LE(last.right(), tabs->width()) << "language " << language;
+        EXPECT_LT(tabs->mapTo(options, last.topRight()).x(), options->width()) << "language " << language;
         vt::test::saveScreenshot(options, QStringLiteral("sitechecker_options_popularity_%1").arg(language));
     }
+    options->hide();
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 
     // An engines file with no active engine: the run says why its list is empty.

@@ -2,10 +2,13 @@
 #include "sitecheck/engine/filelist.h"
 #include "sitecheck/popularity.h"
 #include "support/loopbackserver.h"
+#include "support/screenshot.h"
 #include "support/tempdataroot.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -102,12 +105,27 @@ TEST(Popularity, NoActiveEngineEndsAtOnceWithAnEmptyList)
     EXPECT_EQ(server.requestCount(), 0);
     ASSERT_NE(PopularityWindow(), nullptr);
     QTableWidget *list = PopularityWindow()->lvReport;
-    // The only row says why the list is empty.
-    ASSERT_EQ(list->rowCount(), 1);
-    EXPECT_EQ(list->item(0, 0)->text(), StringTable(QStringLiteral("rankingmain")).text(QStringLiteral("PopulNoEngine")));
-    // Every heading fits its column, "Matches found" included.
-    for (int c = 0; c < list->columnCount(); ++c)
-        EXPECT_GE(list->columnWidth(c), list->horizontalHeader()->sectionSizeHint(c)) << c;
+    // The only row says why the list is empty, whole, in each language.
+    tab.resize(600, 300);
+    tab.show();
+    for (const int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        QApplication::processEvents();
+        ASSERT_EQ(list->rowCount(), 1);
+        EXPECT_EQ(list->item(0, 0)->text(), StringTable(QStringLiteral("rankingmain")).text(QStringLiteral("PopulNoEngine")));
+        QStyleOptionViewItem option;
+        option.initFrom(list->viewport());
+        option.font = list->font();
+        option.features |= QStyleOptionViewItem::WrapText;
+        option.rect = list->visualRect(list->model()->index(0, 0));
+        EXPECT_GE(list->rowHeight(0), list->itemDelegate()->sizeHint(option, list->model()->index(0, 0)).height())
+            << "language " << language;
+        // Every heading fits its column, "Matches found" included.
+        for (int c = 0; c < list->columnCount(); ++c)
+            EXPECT_GE(list->columnWidth(c), list->horizontalHeader()->sectionSizeHint(c)) << c;
+        vt::test::saveScreenshot(&tab, QStringLiteral("popularity_no_engine_%1").arg(language));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
     QStringList section;
     ASSERT_TRUE(PopularityReport(section));
     EXPECT_TRUE(section.join(QString()).contains(QStringLiteral("Total search engines used: 0")));

@@ -27,12 +27,14 @@
 #include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace vt;
 using vt::test::LoopbackServer;
@@ -64,6 +66,21 @@ void writeEngines(const TempDataRoot &root, const LoopbackServer &server)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text);
 }
+
+// Rejects whatever modal dialog is open after Ms, so that a run which never
+// ends by itself fails its test instead of holding it.
+struct ModalWatchdog {
+    explicit ModalWatchdog(int Ms)
+    {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                d->reject();
+        });
+        timer.start(Ms);
+    }
+    QTimer timer;
+};
 
 struct RankingFixture : ::testing::Test {
     TempDataRoot root;
@@ -161,10 +178,7 @@ TEST_F(RankingFixture, StopReportsWhatEndedAndCancelReportsNothing)
             (cancel ? progress->btCancel : progress->btStop)->click();
         });
         poll.start();
-        QTimer::singleShot(8000, [&] {
-            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                d->reject();
-        });
+        const ModalWatchdog watchdog(8000);
         w.Run();
         stopMs = clock.isValid() ? clock.elapsed() : -1;
         ASSERT_GE(stopMs, 0);
@@ -370,60 +384,128 @@ TEST_F(RankingFixture, TheEngineChoosersLabelsLeadToTheirLists)
     EXPECT_EQ(labels, (QStringList{"&Available engines:", "&Selected engines:"}));
 }
 
-TEST_F(RankingFixture, ProgressRowsBlinkWhileActiveAndRestWhenCompleted)
+// The activity mark follows the run itself: each piece of a result page that
+// arrives toggles it, and a completed row rests.
+TEST_F(RankingFixture, ProgressRowsBlinkWhileDataArrivesAndRestWhenCompleted)
+{
+    ServerReply drip = ServerReply::text(200, "OK", resultPage({"a.example", "mysite.example", "b.example"}));
+    drip.dripBytes = 8;
+    drip.dripIntervalMs = 40;
+    server.setReply("/Fast/seo", drip);
+    tfrmrankingmain w;
+    fill(w, {"Fast"});
+    bool blinked = false, counting = false;
+    QList<int> matches;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *progress = qobject_cast<TfrmProgressRanker *>(QApplication::activeModalWidget());
+        if (!progress)
+            return;
+        if (!std::exchange(counting, true))
+            QObject::connect(w.CurrentRun(), &TQueryRun::RowMatchesChanged, progress, [&](int job, int n) {
+                if (job == 0)
+                    matches << n;
+            });
+        if (progress->sgProgress->item(0, 4)->text() != QLatin1String("Completed"))
+            blinked |= progress->RowMark(0);
+    });
+    poll.start(5);
+    QString state;
+    bool rested = false;
+    w.ShowReportList = [&](const TRankReportInput &) {
+        auto *progress = w.findChild<TfrmProgressRanker *>();
+        ASSERT_NE(progress, nullptr);
+        state = progress->sgProgress->item(0, 4)->text();
+        rested = !progress->RowMark(0);
+        EXPECT_FALSE(progress->sgProgress->item(0, 5)->icon().isNull());
+    };
+    const ModalWatchdog watchdog(10000);
+    w.Run();
+    EXPECT_TRUE(blinked) << "the mark never showed while the page arrived";
+    EXPECT_EQ(state, QStringLiteral("Completed"));
+    EXPECT_TRUE(rested) << "a completed row rests";
+    EXPECT_EQ(matches, (QList<int>{1, 2, 3})) << "the count follows every result";
+}
+
+// A silent engine holds a run only for the program's time-out, whatever
+// time-out the mission file carries.
+TEST_F(RankingFixture, ASilentEngineEndsTheRunAtTheProgramsTimeOut)
+{
+    const int savedTimeOut = RegistryEintraege.IDTimeOut;
+    RegistryEintraege.IDTimeOut = 1;
+    tfrmrankingmain w;
+    fill(w, {"Hang"});
+    w.Mission.Keywords = QStringList{"seo"};
+    w.Mission.Options.TimeOut = 200;
+    w.ShowMission();
+    bool reported = false;
+    w.ShowReportList = [&](const TRankReportInput &) { reported = true; };
+    const ModalWatchdog watchdog(15000);
+    QElapsedTimer took;
+    took.start();
+    w.Run();
+    RegistryEintraege.IDTimeOut = savedTimeOut;
+    EXPECT_TRUE(reported) << "the run did not end by itself";
+    EXPECT_LT(took.elapsed(), 8000);
+    EXPECT_EQ(w.QueryErrorCount, 1);
+    EXPECT_EQ(w.Mission.Options.TimeOut, 200) << "the mission's value stays for its file";
+}
+
+// In every language each heading fits its column and the window shows every
+// column whole at its first size.
+TEST_F(RankingFixture, TheResultListShowsEveryHeadingWhole)
+{
+    for (const int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        tfrmrankingmain w;
+        fill(w, {"Fast"});
+        QStringList cut;
+        int rows = -1, hidden = -1;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != QLatin1String("TfrmReport"))
+                return;
+            auto *list = dialog->findChild<QTableWidget *>(QStringLiteral("lvReport"));
+            rows = list->rowCount();
+            for (int c = 0; c < list->columnCount(); ++c)
+                if (list->columnWidth(c) < list->horizontalHeader()->sectionSizeHint(c))
+                    cut << list->horizontalHeaderItem(c)->text();
+            hidden = list->horizontalScrollBar()->maximum();
+            vt::test::saveScreenshot(dialog, QStringLiteral("ranking_report_%1").arg(language));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        poll.start(20);
+        w.Run();
+        EXPECT_EQ(rows, 2) << "one row per keyword's section";
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(hidden, 0) << "pixels of the columns out of view, language " << language;
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
+// The progress grid of a run with more rows than it shows at once: every
+// heading fits and the activity mark's column stays clear of the scroll bar.
+TEST_F(RankingFixture, TheProgressGridShowsEveryColumnWhole)
 {
     TEngines engines;
     ASSERT_TRUE(engines.LoadFromFile(root.filePath(QStringLiteral("engines.cfg"))));
-    TQueryRun run(engines, {{0, QStringLiteral("seo")}, {1, QStringLiteral("seo")}}, 30, AllLinkKinds);
-    TfrmProgressRanker progress(&run, QStringLiteral("Keyword(s)"));
-    ASSERT_EQ(progress.sgProgress->columnCount(), 6);
-    EXPECT_TRUE(progress.sgProgress->horizontalHeaderItem(5)->text().isEmpty());
-    EXPECT_FALSE(progress.RowMark(0));
-    QList<int> matches;
-    QObject::connect(&run, &TQueryRun::RowMatchesChanged, [&](int job, int n) {
-        if (job == 0)
-            matches << n;
-    });
-    run.Start();
-    QElapsedTimer waited;
-    waited.start();
-    while (progress.sgProgress->item(0, 4)->text() != QLatin1String("Completed") && waited.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_EQ(progress.sgProgress->item(0, 4)->text(), QStringLiteral("Completed"));
-    EXPECT_EQ(matches, (QList<int>{1, 2, 3})) << "the count follows every result";
-    EXPECT_FALSE(progress.RowMark(0));
-    progress.PulseRow(0);
-    EXPECT_FALSE(progress.RowMark(0)) << "a completed row rests";
-    // The hanging engine's row is still active: each pulse toggles its mark.
-    const bool before = progress.RowMark(1);
-    progress.PulseRow(1);
-    EXPECT_NE(progress.RowMark(1), before);
-    progress.PulseRow(1);
-    EXPECT_EQ(progress.RowMark(1), before);
-    EXPECT_FALSE(progress.sgProgress->item(1, 5)->icon().isNull());
-    run.Stop();
-}
-
-TEST_F(RankingFixture, TheResultListShowsEveryHeadingWhole)
-{
-    tfrmrankingmain w;
-    fill(w, {"Fast"});
-    QStringList cut;
-    int rows = -1;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog || dialog->objectName() != QLatin1String("TfrmReport"))
-            return;
-        auto *list = dialog->findChild<QTableWidget *>(QStringLiteral("lvReport"));
-        rows = list->rowCount();
-        for (int c = 0; c < list->columnCount(); ++c)
-            if (list->columnWidth(c) < list->horizontalHeader()->sectionSizeHint(c))
-                cut << list->horizontalHeaderItem(c)->text();
-        static_cast<QDialog *>(dialog)->accept();
-    });
-    poll.start(20);
-    w.Run();
-    EXPECT_EQ(rows, 2) << "one row per keyword's section";
-    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('|')).toStdString();
+    std::vector<TQueryJob> jobs;
+    for (int k = 0; k < 20; ++k)
+        jobs.push_back({k % engines.Count(), QStringLiteral("keyword %1").arg(k)});
+    TQueryRun run(engines, jobs, 30, AllLinkKinds);
+    for (const int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        TfrmProgressRanker progress(&run, StringTable(QStringLiteral("rankingmain")).text(QStringLiteral("ColKeywords")));
+        progress.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+        QTableWidget *grid = progress.sgProgress;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c))
+                << grid->horizontalHeaderItem(c)->text().toStdString();
+        EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "language " << language;
+        vt::test::saveScreenshot(&progress, QStringLiteral("ranking_progress_%1").arg(language));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }

@@ -74,6 +74,17 @@ protected:
         return ShrinkerWindow();
     }
 
+    // An entry for the test's own FTP server.
+    static TFtpServerInfo entryFor(const FtpServer &server)
+    {
+        TFtpServerInfo entry;
+        entry.HostName = QStringLiteral("127.0.0.1");
+        entry.Port = QString::number(server.port());
+        entry.UserName = server.user();
+        entry.PassWord = server.password();
+        return entry;
+    }
+
     QTemporaryDir config;
     TempDataRoot dataRoot;
     MessageRecorder messages;
@@ -211,11 +222,7 @@ TEST_F(ShrinkerTest, UploadsAllPagesAndStopsWhenTheUserSaysNo)
     files.AddFile(QStringLiteral("http://h.test/"), Page + "root");
     TfrmShrinker *w = run(QStringLiteral("http://h.test/"), files);
 
-    TFtpServerInfo entry;
-    entry.HostName = QStringLiteral("127.0.0.1");
-    entry.Port = QString::number(server.port());
-    entry.UserName = server.user();
-    entry.PassWord = server.password();
+    TFtpServerInfo entry = entryFor(server);
     entry.HostDirName = QStringLiteral("/www");
     entry.Passive = true;
     w->ChooseServer = [&](TFtpServerInfo &s) { s = entry; return true; };
@@ -242,6 +249,43 @@ TEST_F(ShrinkerTest, UploadsAllPagesAndStopsWhenTheUserSaysNo)
     EXPECT_FALSE(messages.texts[0].contains(server.password()));
 }
 
+// The name typed for a folder address is the host's file name as typed: a
+// "%" in it is a character of the name, never the start of an escape.
+TEST_F(ShrinkerTest, ATypedDocumentNameIsStoredOnTheServerAsTyped)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    TFileList files;
+    files.AddFile(QStringLiteral("http://h.test/"), Page);
+    TfrmShrinker *w = run(QStringLiteral("http://h.test/"), files);
+    TFtpServerInfo entry = entryFor(server);
+    entry.Passive = true;
+    w->ChooseServer = [&](TFtpServerInfo &s) { s = entry; return true; };
+    QString typed;
+    w->AskDocumentName = [&](const QString &, QString &name) { name = typed; return true; };
+    w->SelectRow(0);
+    const QStringList stored{QStringLiteral("%2e%2e"), QStringLiteral("100%.html"), QStringLiteral("a%41b.htm")};
+    for (const QString &name : stored) {
+        typed = name;
+        messages.clear();
+        w->UploadSelected();
+        EXPECT_EQ(messages.texts, QStringList{QStringLiteral("File transfered successful.")}) << name.toStdString();
+        EXPECT_EQ(server.fileBytes(name), w->CompressedText(0)) << name.toStdString();
+    }
+    for (const QString &name : {QStringLiteral("../up.htm"), QStringLiteral("a/b.htm"), QStringLiteral(".."),
+                                QStringLiteral("a\\b.htm"), QStringLiteral("x\r\nDELE 100%.html")}) {
+        typed = name;
+        messages.clear();
+        w->UploadSelected();
+        ASSERT_EQ(messages.texts.size(), 2) << name.toStdString();
+        EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("cannot be a file name on the server")))
+            << messages.texts[0].toStdString();
+        EXPECT_EQ(messages.texts[1], QStringLiteral("File transfer failed!"));
+    }
+    EXPECT_EQ(QDir(server.root()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name), stored);
+    EXPECT_FALSE(QFile::exists(QFileInfo(server.root()).absolutePath() + QStringLiteral("/up.htm")));
+}
+
 TEST_F(ShrinkerTest, SingleUploadTellsSuccessOrFailure)
 {
     FtpServer server;
@@ -249,11 +293,7 @@ TEST_F(ShrinkerTest, SingleUploadTellsSuccessOrFailure)
     TFileList files;
     files.AddFile(QStringLiteral("http://h.test/index.htm"), Page);
     TfrmShrinker *w = run(QStringLiteral("http://h.test/"), files);
-    TFtpServerInfo entry;
-    entry.HostName = QStringLiteral("127.0.0.1");
-    entry.Port = QString::number(server.port());
-    entry.UserName = server.user();
-    entry.PassWord = server.password();
+    TFtpServerInfo entry = entryFor(server);
     w->ChooseServer = [&](TFtpServerInfo &s) { s = entry; return true; };
     w->SelectRow(0);
     w->UploadSelected();
@@ -351,19 +391,28 @@ TEST_F(ShrinkerTest, AStoppedCompressionLeavesTheTableEmpty)
     EXPECT_EQ(w->RowCount(), 0);
 }
 
+// Auto-save is for a local site: a site fetched over HTTP writes nothing,
+// not even where one of its pages names a local file.
 TEST_F(ShrinkerTest, AutoSaveLeavesASiteFetchedOverHttpAlone)
 {
     {
         IniFile ini(CheckIniPath());
         ini.load();
         ini.writeBool(kShrinkerSection, QStringLiteral("ckbAutoSave.Checked"), true);
+        ini.writeString(kShrinkerSection, QStringLiteral("edSubDir.Text"), QStringLiteral("min"));
         ASSERT_TRUE(ini.save());
     }
+    QTemporaryDir disk;
+    const QString local = disk.filePath(QStringLiteral("local.htm"));
+    writeFile(local, Page);
     TFileList web;
     web.AddFile(QStringLiteral("http://h.test/index.htm"), Page);
+    web.AddFile(QStringLiteral("file://") + QUrl::toPercentEncoding(local, "/"), Page);
     TfrmShrinker *w = run(QStringLiteral("http://h.test/"), web);
-    ASSERT_EQ(w->RowCount(), 1);
+    ASSERT_EQ(w->RowCount(), 2);
     EXPECT_TRUE(messages.texts.isEmpty()) << "neither a question nor a save dialog";
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"local.htm"});
+    EXPECT_EQ(readAll(local), Page);
 }
 
 TEST_F(ShrinkerTest, ServerDialogStoresEntriesWithoutClearPasswords)

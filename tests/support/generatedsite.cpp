@@ -86,6 +86,17 @@ GeneratedSite ServeGeneratedSite(LoopbackServer &server, int pages, quint32 seed
                 link(dead);
             }
         }
+        // Now and then a page reached only through a tag broken by a bare
+        // line feed, with a broken link of its own: a reader that misses
+        // such a tag misses both.
+        if (i % 50 == 7) {
+            const QByteArray hidden = "/lf/" + QByteArray::number(i) + ".html";
+            const QByteArray gone = "/lf/gone" + QByteArray::number(i) + ".html";
+            body += "<a\nhref=\"" + hidden + "\">more</a>\n";
+            serve(hidden, page("<a href=\"" + gone + "\">gone</a>\n"));
+            site.broken << server.url(QString::fromLatin1(gone));
+            site.brokenAsLinked << server.url(QString::fromLatin1(gone));
+        }
         serve(pagePath(i), page(body));
         serve("/go/r" + QByteArray::number(i), ServerReply::redirect(302, pagePath(i)));
     }

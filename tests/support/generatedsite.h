@@ -3,7 +3,8 @@
 // A generated web site on a loopback server, shaped like real sites: 10 to 40
 // links per page, links with fragments and query strings, extensionless
 // addresses that redirect, redirects to missing pages, line breaks and tabs
-// inside tags, and about 2 % broken links. What is broken is known in advance.
+// inside tags (some pages are reached only through a tag broken by a line
+// feed), and about 2 % broken links. What is broken is known in advance.
 
 #include "support/loopbackserver.h"
 

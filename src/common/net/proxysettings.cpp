@@ -2,6 +2,11 @@
 
 #include "common/globvars.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+
 namespace vt::net {
 
 Proxy netProxyFromSettings()
@@ -23,6 +28,12 @@ Proxy netProxyFromSettings()
     proxy.user = r.IDGlobProxyUsername;
     proxy.password = r.IDGlobProxyKennwort;
     return proxy;
+}
+
+NetOptions netOptionsFromSettings()
+{
+    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
+    return {netProxyFromSettings(), std::max(1, RegistryEintraege.IDTimeOut) * 1000};
 }
 
 } // namespace vt::net

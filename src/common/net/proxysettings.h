@@ -10,4 +10,14 @@ namespace vt::net {
 // IDGlobProxyKennwort; otherwise a direct connection.
 Proxy netProxyFromSettings();
 
+// What a run over the network takes from the settings. The settings record
+// belongs to the UI thread: a run copies these there when it starts and hands
+// the copy to its workers, which never read the record themselves.
+struct NetOptions {
+    Proxy proxy;           // empty host: direct
+    int timeOutMs = 60000; // for the connection and for silence
+};
+// Only in the thread that owns the settings (the application's thread).
+NetOptions netOptionsFromSettings();
+
 } // namespace vt::net

@@ -1,6 +1,5 @@
 #include "sitecheck/engine/linkchecker.h"
 
-#include "common/globvars.h"
 #include "common/net/httpdate.h"
 #include "common/net/proxysettings.h"
 #include "sitecheck/engine/htmlparser.h"
@@ -352,11 +351,11 @@ void TsxLinkChecker::Start(const QString &Url)
     m_startPageOnly = false;
     m_stopped = false;
     m_running = 0;
-    if (NetFromSettings) {
-        Proxy = net::netProxyFromSettings();
-        const int ms = std::max(1, RegistryEintraege.IDTimeOut) * 1000;
-        ConnectTimeoutMs = IdleTimeoutMs = ms;
-        TotalTimeoutMs = 2 * ms; // a server that drips forever still ends
+    if (NetFromSettings) { // copied here, in the owner's thread; the workers get Settings()
+        const net::NetOptions net = net::netOptionsFromSettings();
+        Proxy = net.proxy;
+        ConnectTimeoutMs = IdleTimeoutMs = net.timeOutMs;
+        TotalTimeoutMs = 2 * net.timeOutMs; // a server that drips forever still ends
     }
     LinkCheckAborted = false;
     m_pool.setMaxThreadCount(std::clamp(MaxThreadCount, 1, 100));

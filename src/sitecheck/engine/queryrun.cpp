@@ -91,12 +91,9 @@ void TQueryRun::runJob(int Job)
     TResultPageParser parser(engine, FSearchMatches, FLinkKinds);
     parser.OnMatch = [&](int count) { emit workerMatches(Job, count); };
 
-    TWIGetURL fetcher;
+    TWIGetURL fetcher(Net);
     fetcher.Abort = FAbort;
     fetcher.ApplicationName = UserAgent;
-    fetcher.Proxy = Proxy;
-    fetcher.ConnectTimeoutMs = IdleTimeoutMs;
-    fetcher.IdleTimeoutMs = IdleTimeoutMs;
     fetcher.TotalTimeoutMs = 0;
     qint64 earlier = 0;
     fetcher.OnFileProgress = [&](qint64 received) {

@@ -6,7 +6,6 @@
 // owner's thread by queued signals; no worker ever waits for that thread, so
 // Stop() can end the run at once, even while engines hang.
 
-#include "common/globvars.h"
 #include "common/net/http.h"
 #include "common/net/proxysettings.h"
 #include "sitecheck/engine/queryengines.h"
@@ -49,10 +48,11 @@ public:
               QObject *parent = nullptr);
     ~TQueryRun() override;
 
-    net::Proxy Proxy = net::netProxyFromSettings(); // the program's setting when the run is made
+    // The proxy, and the time-out after which a silent page fails. The owner
+    // copies the program's options here (net::netOptionsFromSettings) when
+    // the run starts; the workers read only this copy.
+    net::NetOptions Net;
     QString UserAgent = QStringLiteral("Veltrane");
-    // No data for this long fails the page; the program's time-out unless set.
-    int IdleTimeoutMs = std::max(1, RegistryEintraege.IDTimeOut) * 1000;
 
     const TEngines &Engines() const { return FEngines; }
     const std::vector<TQueryJob> &Jobs() const { return FJobs; }

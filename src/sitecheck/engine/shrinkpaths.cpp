@@ -26,7 +26,19 @@ bool isUnder(const QString &path, const QString &folder)
     return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 }
 
+// Names given here are decoded already: a "%" in them is a character of the
+// name, so they are only checked, never decoded again.
+bool isSafeName(const QString &Name)
+{
+    return !Name.isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..") && IsSingleName(Name);
+}
+
 } // namespace
+
+bool IsTypedFileName(const QString &Name)
+{
+    return isSafeName(Name);
+}
 
 bool SafeComponent(const QString &Raw, QString &Out, QString &Error)
 {
@@ -90,13 +102,6 @@ TPagePath PagePath(const QString &Root, const QString &PageName)
 TPagePath SplitFolder(const QString &Folder)
 {
     return splitRelative(Folder, false);
-}
-
-// Names given here are decoded already: a "%" in them is a character of the
-// name, so they are only checked, never decoded again.
-static bool isSafeName(const QString &Name)
-{
-    return !Name.isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..") && IsSingleName(Name);
 }
 
 bool LocalTarget(const QString &Folder, const QStringList &Folders, const QString &FileName, QString &Target,

@@ -34,6 +34,11 @@ TPagePath SplitFolder(const QString &Folder);
 // false with Error when it must be refused.
 bool SafeComponent(const QString &Raw, QString &Out, QString &Error);
 
+// A file name the user typed is the name as typed: a "%" in it is a
+// character, never an escape. False for a name the server would take as
+// something else: empty, ".", "..", a separator or a control character.
+bool IsTypedFileName(const QString &Name);
+
 // Folder/Folders.../FileName, only when it stays below Folder (symlinks
 // followed for the parts that exist); false with Error otherwise.
 bool LocalTarget(const QString &Folder, const QStringList &Folders, const QString &FileName, QString &Target,

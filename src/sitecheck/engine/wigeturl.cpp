@@ -1,8 +1,5 @@
 #include "sitecheck/engine/wigeturl.h"
 
-#include "common/globvars.h"
-#include "common/net/proxysettings.h"
-
 #include <QCoreApplication>
 #include <QSaveFile>
 #include <QThread>
@@ -11,11 +8,15 @@ namespace vt {
 
 TWIGetURL::TWIGetURL()
     : ApplicationName(QCoreApplication::applicationName())
-    , Proxy(net::netProxyFromSettings())
 {
-    const int ms = std::max(1, RegistryEintraege.IDTimeOut) * 1000;
-    ConnectTimeoutMs = IdleTimeoutMs = ms;
-    TotalTimeoutMs = 5 * ms;
+}
+
+TWIGetURL::TWIGetURL(const net::NetOptions &Options)
+    : TWIGetURL()
+{
+    Proxy = Options.proxy;
+    ConnectTimeoutMs = IdleTimeoutMs = Options.timeOutMs;
+    TotalTimeoutMs = 5 * Options.timeOutMs;
 }
 
 void TWIGetURL::SetURL(const QString &Value)

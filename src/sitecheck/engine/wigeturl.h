@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/net/http.h"
+#include "common/net/proxysettings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,8 +11,8 @@
 namespace vt {
 
 // How the fetcher reaches the network: the preconfigured and the proxy kinds
-// go through Proxy (which starts as the program's proxy setting), the direct
-// kinds never use a proxy.
+// go through Proxy (the program's proxy setting when the options were handed
+// in), the direct kinds never use a proxy.
 enum class TOpenOptions {
     ooPreconfig,
     ooPreConfigInternetAccess,
@@ -66,17 +67,20 @@ enum TInternetStatus {
 class TWIGetURL
 {
 public:
-    TWIGetURL();
+    TWIGetURL(); // direct, with the default time-outs
+    // The program's proxy and time-out, copied by the caller where the
+    // settings live (net::netOptionsFromSettings in the UI thread).
+    explicit TWIGetURL(const net::NetOptions &Options);
 
     QString ApplicationName;   // user agent
     quint32 BufferSize = 16384;
     TOpenOptions OpenOptions = TOpenOptions::ooPreconfig;
     TOpenURLOptions OpenURLOptions = OpenURLOption(ouReload) | OpenURLOption(ouDontCache);
     int MaxRedirects = 10;     // redirects followed before the request fails
-    net::Proxy Proxy;          // the program's proxy setting; empty host: direct
+    net::Proxy Proxy;          // empty host: direct
     net::AbortToken Abort;     // shared with whoever may stop the request
-    // The program's time-out for the connection and for silence; the whole
-    // request may take five times as long.
+    // The time-out for the connection and for silence (the program's, when
+    // the options were handed in); the whole request may take five times as long.
     int ConnectTimeoutMs = 60000;
     int IdleTimeoutMs = 60000;
     int TotalTimeoutMs = 300000;

@@ -137,7 +137,7 @@ TEST(WIGetURL, FollowsRedirectsWithinABoundUnlessTold)
     EXPECT_TRUE(get.Content.isEmpty());
 }
 
-// The fetcher starts with the program's proxy; the direct kinds leave it out.
+// The fetcher takes the program's proxy handed in; the direct kinds leave it out.
 TEST(WIGetURL, OpenOptionsChooseBetweenTheProxyAndADirectConnection)
 {
     LoopbackServer proxy, site;
@@ -147,8 +147,11 @@ TEST(WIGetURL, OpenOptionsChooseBetweenTheProxyAndADirectConnection)
     RegistryEintraege.IDProxyVorauswahl = 1;
     RegistryEintraege.IDGlobProxy = QStringLiteral("http://127.0.0.1/");
     RegistryEintraege.IDGlobProxyPort = QString::number(proxy.port());
-    TWIGetURL get;
+    RegistryEintraege.IDTimeOut = 7;
+    TWIGetURL get(net::netOptionsFromSettings());
     RegistryEintraege = saved;
+    EXPECT_EQ(get.IdleTimeoutMs, 7000);
+    EXPECT_EQ(get.TotalTimeoutMs, 35000);
     get.SetURL(site.url("/p.html"));
     EXPECT_EQ(get.Get(), 0);
     EXPECT_EQ(get.Content, "from the proxy");

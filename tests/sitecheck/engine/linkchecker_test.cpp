@@ -100,16 +100,19 @@ TEST(LinkChecker, ChecksAFolderRootAndEveryInternalPage)
 
     const QString root = server.url("/");
     EXPECT_EQ(c.status(root), "ok");
+    ASSERT_NE(c.info(root), nullptr);
     EXPECT_EQ(c.info(root)->Title, "Home & more");
     EXPECT_EQ(c.status(server.url("/a.html")), "ok");
     EXPECT_EQ(c.grid.RowOf(server.url("/b.html#part")), -1);
     EXPECT_EQ(c.status(server.url("/b.html")), "not found"); // the document of a link with a fragment
     EXPECT_EQ(c.status(server.url("/dir/")), "ok");
     EXPECT_EQ(c.status(server.url("/logo.gif")), "ok");
+    ASSERT_NE(c.info(server.url("/logo.gif")), nullptr);
     EXPECT_EQ(c.info(server.url("/logo.gif"))->Size, 1234);
     // Links of a page served with a charset are followed too.
     EXPECT_EQ(c.status(server.url("/bg.png")), "ok"); // from a <td> closed implicitly
     EXPECT_EQ(c.status(server.url("/err.html")), "internal server error");
+    ASSERT_NE(c.info(server.url("/err.html")), nullptr);
     EXPECT_EQ(c.info(server.url("/err.html"))->ErrorCode, 500);
 
     // One row per URL, counting every link to it.
@@ -119,6 +122,7 @@ TEST(LinkChecker, ChecksAFolderRootAndEveryInternalPage)
     EXPECT_EQ(missing->LinksIn, 2);
     EXPECT_EQ(missing->LinksFrom, QStringList({root, server.url("/a.html")}));
     EXPECT_EQ(c.status("mailto:x@y"), "skip type");
+    ASSERT_NE(c.info("mailto:x@y"), nullptr);
     EXPECT_EQ(c.info("mailto:x@y")->LinksIn, 2);
     // A relative link whose name starts like a skipped scheme is an ordinary link.
     EXPECT_EQ(c.status(server.url("/mailto")), "ok");
@@ -131,6 +135,7 @@ TEST(LinkChecker, ChecksAFolderRootAndEveryInternalPage)
     const TWebFileInfo *moved = c.info(server.url("/moved.html"));
     ASSERT_NE(moved, nullptr);
     EXPECT_TRUE(moved->Redirected);
+    ASSERT_NE(c.info(server.url("/dir/")), nullptr);
     QStringList toDir = c.info(server.url("/dir/"))->LinksFrom;
     toDir.sort();
     EXPECT_EQ(toDir, QStringList({server.url("/dir"), server.url("/moved.html")}));
@@ -408,10 +413,12 @@ TEST(LinkChecker, SizesComeFromTheBytesWithoutALengthAndQueriesKeepTheirPath)
     server.setReply("/big.html", html(QByteArray(17 * 1024 * 1024, 'b')));
     Checked c;
     c.engine.Start(server.url("/"));
+    ASSERT_NE(c.info(server.url("/data.bin")), nullptr);
     EXPECT_EQ(c.info(server.url("/data.bin"))->Size, 70000);
     EXPECT_EQ(c.status(server.url("/find?dir=x")), "ok");
     // A page longer than the cap is checked but its text is not read.
     EXPECT_EQ(c.status(server.url("/big.html")), "Error");
+    ASSERT_NE(c.info(server.url("/big.html")), nullptr);
     EXPECT_TRUE(c.info(server.url("/big.html"))->PageText.isEmpty());
 }
 
@@ -459,6 +466,7 @@ TEST(LinkChecker, FragmentsExtensionlessAddressesRedirectTargetsAndLineBreaks)
     EXPECT_EQ(c.grid.RowOf(server.url("/#top")), -1);
     EXPECT_EQ(c.status(server.url("/page.html?q=1")), "ok");
     // Fetched as written: "/go/r1/" would be a different, missing address.
+    ASSERT_NE(c.info(server.url("/go/r1")), nullptr);
     EXPECT_TRUE(c.info(server.url("/go/r1"))->Redirected);
     EXPECT_EQ(c.grid.RowOf(server.url("/go/r1/")), -1);
     EXPECT_EQ(c.status(server.url("/target.html")), "ok");
@@ -519,12 +527,14 @@ TEST(LinkChecker, AWebPageNeverReadsTheLocalDisk)
         while (c.grid.Cell(row, 1) == u"pending" && timer.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    ASSERT_NE(c.info(fileUrl), nullptr);
     EXPECT_FALSE(c.info(fileUrl)->Available);
     EXPECT_EQ(c.info(fileUrl)->Size, 0);
 
     Checked local;
     local.engine.Start(fileUrl);
     EXPECT_EQ(local.status(fileUrl), "ok");
+    ASSERT_NE(local.info(fileUrl), nullptr);
     EXPECT_GT(local.info(fileUrl)->Size, 0);
 }
 
@@ -539,7 +549,9 @@ TEST(LinkChecker, WebPagesGetTheirLastModifiedDate)
     server.setReply("/old.html", old);
     Checked c;
     c.engine.Start(server.url("/"));
+    ASSERT_NE(c.info(server.url("/")), nullptr);
     EXPECT_EQ(c.info(server.url("/"))->FileDate, QDateTime(QDate(2026, 12, 17), QTime(11, 58, 29), Qt::UTC));
+    ASSERT_NE(c.info(server.url("/old.html")), nullptr);
     EXPECT_EQ(c.info(server.url("/old.html"))->FileDate, QDateTime(QDate(1994, 11, 6), QTime(8, 49, 37), Qt::UTC));
     EXPECT_FALSE(c.grid.Cell(c.grid.RowOf(server.url("/")), 5).isEmpty());
 }
@@ -636,4 +648,6 @@ TEST(LinkChecker, ReportsTheKnownBrokenSetOfAGeneratedSite)
     EXPECT_EQ(listed(broken), listed(site.broken));
     for (int i = 1; i < 150; ++i)
         EXPECT_GE(c.grid.RowOf(site.root + (i % 5 == 0 ? QStringLiteral("doc/%1") : QStringLiteral("p/%1.html")).arg(i)), 0) << i;
+    for (int i : {7, 57, 107}) // reached only through a tag broken by a line feed
+        EXPECT_GE(c.grid.RowOf(site.root + QStringLiteral("lf/%1.html").arg(i)), 0) << i;
 }
