@@ -463,7 +463,7 @@ TEST(LinkCheckerWindow, ResultFilesGetTheirExtensionAndOnlyRegularFilesAreRead)
     ASSERT_EQ(window.Grid()->RowCount(), 6);
     vt::test::onNextFileDialog(root.path(), QStringLiteral("site1"));
     window.aSave->trigger();
-    EXPECT_EQ(QDir(root.path()).entryList({QStringLiteral("*.lcf")}), QStringList{"site1.lcf"});
+    ASSERT_EQ(QDir(root.path()).entryList({QStringLiteral("*.lcf")}), QStringList{"site1.lcf"});
 
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), root.filePath("zero.lcf")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(root.filePath("fifo.lcf")).constData(), 0600), 0);
