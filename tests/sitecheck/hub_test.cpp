@@ -349,8 +349,11 @@ TEST(LinkCheckerWindow, FiltersSavesAndReopensResults)
     EXPECT_FALSE(window.FindText(QStringLiteral("GONE"), true, true));
     EXPECT_EQ(boxes.texts.last(), "Search string 'GONE' not found.");
 
+    // Saved under a bare name, the file gets the extension that Open lists.
+    vt::test::onNextFileDialog(root.path(), QStringLiteral("result"));
+    window.aSave->trigger();
+    ASSERT_EQ(QDir(root.path()).entryList({QStringLiteral("*.lcf")}), QStringList{"result.lcf"});
     const QString file = root.filePath("result.lcf");
-    ASSERT_TRUE(window.SaveResults(file));
     QFile damaged(root.filePath("damaged.lcf"));
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly) && damaged.open(QIODevice::WriteOnly));
@@ -362,12 +365,24 @@ TEST(LinkCheckerWindow, FiltersSavesAndReopensResults)
     EXPECT_EQ(window.Grid()->RowCount(), rows); // the current results stay
 
     TfrmCheckMain other;
-    ASSERT_TRUE(other.OpenResults(file));
+    vt::test::onNextFileDialog(root.path(), QStringLiteral("result.lcf"));
+    other.aOpen->trigger();
     ASSERT_EQ(other.Grid()->RowCount(), rows);
     for (int r = 0; r < rows; ++r)
         for (int c : {0, 1, 2, 4, 6})
             EXPECT_EQ(other.Grid()->Cell(r, c), window.Grid()->Cell(r, c)) << r << "," << c;
     EXPECT_TRUE(other.SetBrokenOnly(true));
+
+    // Only regular files are read: a link to an endless device and a FIFO
+    // are refused at once, and the rows stay.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), root.filePath("zero.lcf")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root.filePath("fifo.lcf")).constData(), 0600), 0);
+    for (const char *name : {"zero.lcf", "fifo.lcf"}) {
+        boxes.clear();
+        EXPECT_FALSE(other.OpenResults(root.filePath(QString::fromLatin1(name))));
+        EXPECT_EQ(boxes.texts, QStringList{"The results file could not be read: it is not a regular file"}) << name;
+        EXPECT_EQ(other.Grid()->RowCount(), rows);
+    }
 
     // Only "ok" and skipped rows: nothing to filter.
     server.setReply("/gone.html", html("back"));
@@ -447,42 +462,6 @@ TEST(SiteCheckerHub, EveryLinkInsideTheCombinedReportLeadsToItsAnchor)
             EXPECT_TRUE(text.contains("<p>URL:&nbsp;<a href=\"" + QUrl::fromLocalFile(page).toEncoded() + "\">"))
                 << text.constData();
         }
-    }
-}
-
-// A result file saved under a bare name gets the extension Open lists; only
-// regular files are read back.
-TEST(LinkCheckerWindow, ResultFilesGetTheirExtensionAndOnlyRegularFilesAreRead)
-{
-    TempDataRoot root;
-    MessageRecorder boxes;
-    LoopbackServer server;
-    serveSite(server);
-    TfrmCheckMain window;
-    window.StartCheck(server.url("/"));
-    ASSERT_EQ(window.Grid()->RowCount(), 6);
-    vt::test::onNextFileDialog(root.path(), QStringLiteral("site1"));
-    window.aSave->trigger();
-    ASSERT_EQ(QDir(root.path()).entryList({QStringLiteral("*.lcf")}), QStringList{"site1.lcf"});
-
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), root.filePath("zero.lcf")));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(root.filePath("fifo.lcf")).constData(), 0600), 0);
-    const struct {
-        const char *name;
-        int rows;
-        const char *message;
-    } cases[] = {
-        {"site1.lcf", 6, nullptr},
-        {"zero.lcf", 0, "The results file could not be read: it is not a regular file"},
-        {"fifo.lcf", 0, "The results file could not be read: it is not a regular file"},
-    };
-    for (const auto &c : cases) {
-        TfrmCheckMain other;
-        boxes.clear();
-        vt::test::onNextFileDialog(root.path(), QString::fromLatin1(c.name));
-        other.aOpen->trigger();
-        EXPECT_EQ(other.Grid()->RowCount(), c.rows) << c.name;
-        EXPECT_EQ(boxes.texts, c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList()) << c.name;
     }
 }
 
