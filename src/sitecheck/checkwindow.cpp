@@ -2,6 +2,7 @@
 
 #include "common/inifile.h"
 #include "common/messages.h"
+#include "common/regularfile.h"
 #include "common/urlopener.h"
 #include "sitecheck/checkini.h"
 #include "sitecheck/engine/checkoptions.h"
@@ -17,11 +18,11 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QTableView>
@@ -326,17 +327,25 @@ QString TCheckWindow::tooLargeText() const
 
 bool TCheckWindow::OpenResults(const QString &FileName)
 {
-    QFile file(FileName);
-    if (!file.exists())
-        return false;
-    TWebFileInfos infos;
+    QByteArray bytes;
     QString error;
-    if (file.size() > kMaxResultFileBytes) {
-        showError(m_st.text(QStringLiteral("ReadError")).arg(tooLargeText()));
+    switch (readRegularFile(FileName, kMaxResultFileBytes, bytes, &error)) {
+    case FileReadResult::Ok:
+        break;
+    case FileReadResult::Missing:
         return false;
+    case FileReadResult::NotRegular:
+        error = m_st.text(QStringLiteral("NotRegularFile"));
+        break;
+    case FileReadResult::TooLarge:
+        error = tooLargeText();
+        break;
+    case FileReadResult::Failed:
+        break;
     }
-    if (!file.open(QIODevice::ReadOnly) || !ReadWebFileInfos(file.readAll(), infos, &error)) {
-        showError(m_st.text(QStringLiteral("ReadError")).arg(error.isEmpty() ? file.errorString() : error));
+    TWebFileInfos infos;
+    if (!error.isEmpty() || !ReadWebFileInfos(bytes, infos, &error)) {
+        showError(m_st.text(QStringLiteral("ReadError")).arg(error));
         return false;
     }
     SetBrokenOnly(false);
@@ -367,9 +376,13 @@ void TCheckWindow::ShowLoadedRow(int Row, const TWebFileInfo &Info)
 void TCheckWindow::saveResults()
 {
     const QString filter = m_st.text(QStringLiteral("FilesFilter"));
-    const QString name = QFileDialog::getSaveFileName(this, QString(), QString(), filter);
-    if (!name.isEmpty())
-        SaveResults(name);
+    QFileDialog dialog(this, QString(), QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an extension gets the filter's, or Open would not list it.
+    static const QRegularExpression extension(QStringLiteral("\\*\\.(\\w+)"));
+    dialog.setDefaultSuffix(extension.match(filter).captured(1));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        SaveResults(dialog.selectedFiles().constFirst());
 }
 
 void TCheckWindow::openResults()

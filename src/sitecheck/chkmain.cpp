@@ -43,8 +43,8 @@ void TfrmCheckMain::StartCheck(const QString &Url)
 
 void TfrmCheckMain::urlInfo(const TWebFileInfo &Info)
 {
-    if (FileList)
-        FileList->SetFile(Info.URL, Info.PageText);
+    if (TFileList *files = FileList.get())
+        files->SetFile(Info.URL, Info.PageText);
     if (!OnProgress)
         return;
     const int rows = Grid()->RowCount();

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "sitecheck/checkwindow.h"
+#include "sitecheck/engine/filelist.h"
 #include "sitecheck/toolentry.h"
 
 namespace vt {
-
-class TFileList;
 
 // The Link Checker tool: one grid row per URL of a check, coloured by result.
 class TfrmCheckMain : public TCheckWindow
@@ -19,7 +18,8 @@ public:
     // The filled "CHKREPORT" template.
     bool ReportToStrings(QStringList &List);
 
-    TFileList *FileList = nullptr;
+    // The hub's pages, filled while a check runs; the hub owns them.
+    TFileListRef FileList;
     TToolProgressEvent OnProgress;
 
 protected:

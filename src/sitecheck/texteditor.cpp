@@ -335,10 +335,10 @@ TfrmTextEditor::TfrmTextEditor(QWidget *parent)
     layout->addWidget(reScript, 1);
     layout->addWidget(status);
 
-    connect(reScript, &QsciScintilla::textChanged, this, [this] {
-        SetModified(true);
-        UpdateStatus();
-    });
+    connect(reScript, &QsciScintilla::textChanged, this, [this] { UpdateStatus(); });
+    // The mark follows the undo history: undoing back to the text last loaded
+    // or saved clears it, and redoing past it sets it again.
+    connect(reScript, &QsciScintilla::modificationChanged, this, [this](bool m) { SetModified(m); });
     connect(reScript, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateStatus(); });
     connect(reScript, &QsciScintilla::selectionChanged, this, [this] { UpdateStatus(); });
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateStatus(); });
@@ -399,10 +399,21 @@ void TfrmTextEditor::LoadSettings()
     UpdateStatus();
 }
 
+void TfrmTextEditor::LoadText(const QString &Text)
+{
+    reScript->setText(Text);
+    // Undoing ends at the loaded text.
+    reScript->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    SetModified(false);
+}
+
 void TfrmTextEditor::SetModified(bool Value)
 {
     const bool changed = FModified != Value;
     FModified = Value;
+    // The text as it is now is the one undoing leads back to.
+    if (!Value && reScript->isModified())
+        reScript->setModified(false);
     StatusPanels[3]->setText(Value ? m_st.text(QStringLiteral("IDS_5")) : QString());
     if (changed)
         emit ModifiedChanged(Value);
@@ -465,10 +476,10 @@ bool TfrmTextEditor::eventFilter(QObject *watched, QEvent *event)
     if (watched != reScript || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
-    // An editor that is a window of its own closes on Escape, through the
-    // same question as every other way out.
-    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && isWindow()) {
-        close();
+    // Escape closes the window the editor is in (itself, or the validator),
+    // through the same question as every other way out.
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        window()->close();
         return true;
     }
     if (!FWantTabs && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
@@ -615,7 +626,7 @@ void TfrmTextEditor::ShowFindDialog(bool WithReplace)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
     auto options = [=] { return TSearchOptions{matchCase->isChecked(), wholeWord->isChecked(), !up->isChecked()}; };
     buttons->addButton(m_st.text(QStringLiteral("FindNext")), QDialogButtonBox::ActionRole);
-    connect(buttons, &QDialogButtonBox::clicked, &dialog, [=, &dialog](QAbstractButton *b) {
+    connect(buttons, &QDialogButtonBox::clicked, &dialog, [=, this, &dialog](QAbstractButton *b) {
         const QString role = b->property("vtRole").toString();
         if (buttons->standardButton(b) == QDialogButtonBox::Close)
             dialog.reject();

@@ -49,6 +49,8 @@ public:
 
     bool Modified() const { return FModified; }
     void SetModified(bool Value);
+    // A document's text, unmodified, with nothing to undo.
+    void LoadText(const QString &Text);
 
     // Reads the stored settings; invalid values are clamped or ignored.
     void LoadSettings();

@@ -5,7 +5,9 @@
 
 #include <QComboBox>
 #include <QCompleter>
+#include <QAbstractItemView>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +25,8 @@ TfrmOpenURL::TfrmOpenURL(const QStringList &History, QWidget *parent)
     cbURL->setInsertPolicy(QComboBox::NoInsert);
     cbURL->addItems(History);
     cbURL->setEditText(History.value(0));
+    // Offered selected: what the user types replaces it.
+    cbURL->lineEdit()->selectAll();
     // Recent URLs are offered below the field; what the user types is never
     // replaced by a longer one that merely starts the same way.
     cbURL->completer()->setCompletionMode(QCompleter::PopupCompletion);
@@ -48,6 +52,11 @@ TfrmOpenURL::TfrmOpenURL(const QStringList &History, QWidget *parent)
     auto check = [this] { btOK->setEnabled(!cbURL->currentText().trimmed().isEmpty()); };
     connect(cbURL, &QComboBox::editTextChanged, this, check);
     check();
+    // Enter in either list of recent URLs (the drop-down, or the one offered
+    // while typing) takes the entry, and then the dialog, as Enter in the
+    // field does.
+    for (QObject *list : {static_cast<QObject *>(cbURL->view()), static_cast<QObject *>(cbURL->completer()->popup())})
+        list->installEventFilter(this);
     FollowLanguage(this, [=, this] {
         setWindowTitle(m_st.text(QStringLiteral("OpenURLCaption")));
         label->setText(m_st.text(QStringLiteral("OpenURLLabel")));
@@ -55,6 +64,20 @@ TfrmOpenURL::TfrmOpenURL(const QStringList &History, QWidget *parent)
         btCancel->setText(m_st.text(QStringLiteral("btCancel")));
         btHelp->setText(m_st.text(QStringLiteral("btHelp")));
     });
+}
+
+bool TfrmOpenURL::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(Event)->key();
+        // Queued: the list takes its entry first.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            QMetaObject::invokeMethod(this, [this] {
+                if (btOK->isEnabled())
+                    accept();
+            }, Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(Watched, Event);
 }
 
 QString AskURL(QWidget *parent, const QStringList &History)

@@ -19,6 +19,9 @@ public:
     QComboBox *cbURL;
     QPushButton *btOK, *btCancel, *btHelp;
 
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     StringTable m_st{QStringLiteral("sitechecker")};
 };

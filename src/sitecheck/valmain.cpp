@@ -2,6 +2,7 @@
 
 #include "common/inifile.h"
 #include "common/messages.h"
+#include "common/regularfile.h"
 #include "common/textcodec.h"
 #include "sitecheck/checkini.h"
 #include "sitecheck/chkmain.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -52,7 +52,7 @@ namespace vt {
 
 namespace {
 
-TfrmValidator *g_window = nullptr;
+QPointer<TfrmValidator> g_window;
 
 QIcon KindIcon(const THTMLMessage &m)
 {
@@ -107,36 +107,59 @@ int TagPictureIndex(const THierarchyNode &Node)
     }
 }
 
-// Whether a page is kept in UTF-8 on save. Bytes that are not UTF-8 were read
-// as Windows-1252 and are written so again; a page of ASCII alone reads the
-// same either way, so the charset it declares (in a META or an XML
-// declaration near its start) decides.
-bool KeepsUtf8(const QByteArray &Bytes)
+// The charset a page declares in a META or an XML declaration near its
+// start, lower case; empty when none.
+QString DeclaredCharset(const QByteArray &Bytes)
 {
-    if (!isValidUtf8(Bytes))
-        return false;
-    if (std::any_of(Bytes.begin(), Bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-        return true;
     static const QRegularExpression declared(QStringLiteral("(?:charset|encoding)\\s*=\\s*[\"']?\\s*([A-Za-z0-9._:-]+)"),
                                              QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = declared.match(QString::fromLatin1(Bytes.left(4096)));
-    return !m.hasMatch() || m.captured(1).compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0
-           || m.captured(1).compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0;
+    return declared.match(QString::fromLatin1(Bytes.left(4096))).captured(1).toLower();
 }
 
-// The text in Windows-1252; a character the code page cannot hold becomes a
-// numeric character reference, so the page keeps its encoding and its text.
-QByteArray Windows1252WithReferences(const QString &Text)
+bool IsLatin1Name(QString Charset)
 {
-    const QByteArray plain = toWindows1252(Text);
+    Charset.remove(QLatin1Char('-')).remove(QLatin1Char('_'));
+    return Charset.startsWith(u"iso88591") ? Charset.size() == 8 || Charset.mid(8).startsWith(u':')
+                                           : Charset == u"latin1" || Charset == u"l1" || Charset == u"cp819";
+}
+
+// How a page is written again. Bytes that are not UTF-8 were read as
+// Windows-1252 and are written so again, or as ISO-8859-1 where the page says
+// so; a page of ASCII alone reads the same either way, so the charset it
+// declares decides. A UTF-8 mark is kept: without it a page that declares no
+// charset would no longer read as UTF-8.
+TfrmValidator::TEncoding EncodingOf(const QByteArray &Bytes)
+{
+    using TEncoding = TfrmValidator::TEncoding;
+    if (Bytes.startsWith("\xEF\xBB\xBF"))
+        return TEncoding::Utf8WithMark;
+    const QString charset = DeclaredCharset(Bytes);
+    if (isValidUtf8(Bytes)) {
+        const bool ascii = std::none_of(Bytes.begin(), Bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        if (!ascii || charset.isEmpty() || charset == u"utf-8" || charset == u"utf8")
+            return TEncoding::Utf8;
+    }
+    return IsLatin1Name(charset) ? TEncoding::Latin1 : TEncoding::Windows1252;
+}
+
+// The text in Windows-1252 or ISO-8859-1; a character the code page cannot
+// hold becomes a numeric character reference, so the page keeps its encoding
+// and its text. ISO-8859-1 has control characters where Windows-1252 has
+// "€" and the like, so those are references there too.
+QByteArray SingleByteWithReferences(const QString &Text, bool Latin1)
+{
     QByteArray out;
-    out.reserve(plain.size());
+    out.reserve(Text.size());
     for (qsizetype i = 0; i < Text.size(); ++i) {
-        if (plain[i] != '?' || Text[i] == QLatin1Char('?')) {
-            out += plain[i];
+        const char16_t u = Text[i].unicode();
+        const unsigned char byte = u < 0x80 ? static_cast<unsigned char>(u)
+                                   : Latin1 ? (u >= 0xA0 && u <= 0xFF ? static_cast<unsigned char>(u) : 0)
+                                            : windows1252Byte(u);
+        if (byte != 0 || u == 0) {
+            out += static_cast<char>(byte);
             continue;
         }
-        char32_t code = Text[i].unicode();
+        char32_t code = u;
         if (Text[i].isHighSurrogate() && i + 1 < Text.size() && Text[i + 1].isLowSurrogate()) {
             code = QChar::surrogateToUcs4(Text[i], Text[i + 1]);
             ++i;
@@ -322,6 +345,10 @@ TfrmValidator::TfrmValidator(QWidget *parent)
     spTags->setObjectName(QStringLiteral("spTags"));
     tvTags = new QTreeWidget(spTags);
     tvTags->setHeaderHidden(true);
+    // As wide as its widest shown node, so deep nodes are reached by scrolling.
+    tvTags->header()->setStretchLastSection(false);
+    tvTags->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tvTags->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     spDetails = new QSplitter(Qt::Vertical, spTags);
     spDetails->setObjectName(QStringLiteral("spDetails"));
     memoText = new QTextEdit(spDetails);
@@ -357,12 +384,7 @@ TfrmValidator::TfrmValidator(QWidget *parent)
     aShowTags = make("aShowTags", QKeySequence(Qt::Key_F3), true);
     aPreview = make("aPreview", QKeySequence(Qt::CTRL | Qt::Key_W), true);
     connect(aSave, &QAction::triggered, this, [this] { SaveDocument(); });
-    connect(aSaveAs, &QAction::triggered, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, m_st.text(QStringLiteral("SaveTitle")), DocumentFile,
-                                                          QStringLiteral("HTML (*.htm *.html);;* (*)"));
-        if (!path.isEmpty())
-            SaveDocumentAs(QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".htm") : path);
-    });
+    connect(aSaveAs, &QAction::triggered, this, [this] { AskSaveDocumentAs(); });
     connect(aPrint, &QAction::triggered, m_editor, &TfrmTextEditor::PrintDocument);
     connect(aValidate, &QAction::triggered, this, [this] { ValidateDocument(); });
     connect(aShowTags, &QAction::toggled, this, [this](bool on) { ShowTags(on); });
@@ -421,7 +443,16 @@ TfrmValidator::TfrmValidator(QWidget *parent)
             sgParams->setItem(i, 1, new QTableWidgetItem(eq < 0 ? QString() : entry.mid(eq + 1)));
         }
     });
-    connect(m_editor, &TfrmTextEditor::ModifiedChanged, this, [this] { UpdateCaption(); });
+    connect(m_editor, &TfrmTextEditor::ModifiedChanged, this, [this] {
+        UpdateCaption();
+        EnableDocumentActions();
+    });
+    // Escape leaves as every other way out does, through the same question.
+    auto *escape = new QAction(this);
+    escape->setObjectName(QStringLiteral("aEscape"));
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(escape, &QAction::triggered, this, &QWidget::close);
+    addAction(escape);
     FollowLanguage(this, [this] { ApplyLanguage(); });
     resize(900, 650);
     RestorePlacement();
@@ -451,8 +482,6 @@ TfrmValidator::~TfrmValidator()
     tvTags->clear();
     if (isVisible())
         SavePlacement();
-    if (g_window == this)
-        g_window = nullptr;
 }
 
 void TfrmValidator::ApplyLanguage()
@@ -478,16 +507,17 @@ void TfrmValidator::UpdateCaption()
 {
     const QString main = m_st.text(QStringLiteral("strMainCaption"));
     const QString name = DocumentName();
-    setWindowTitle(DocumentOpen && !name.isEmpty()
-                       ? main + QStringLiteral(" [") + name + QStringLiteral("]") +
-                             (m_editor->Modified() ? QStringLiteral(" *") : QString())
-                       : main);
+    setWindowTitle((DocumentOpen && !name.isEmpty() ? main + QStringLiteral(" [") + name + QStringLiteral("]") : main)
+                   + (m_editor->Modified() ? QStringLiteral(" *") : QString()));
 }
 
 void TfrmValidator::EnableDocumentActions()
 {
     for (QAction *a : {aSave, aSaveAs, aPrint, aValidate, aShowTags, aPreview})
         a->setEnabled(DocumentOpen);
+    // A text typed without a document can be saved as one.
+    for (QAction *a : {aSave, aSaveAs})
+        a->setEnabled(DocumentOpen || m_editor->Modified());
     mnEdit->menuAction()->setVisible(DocumentOpen);
 }
 
@@ -503,12 +533,19 @@ bool TfrmValidator::OpenDocument(const QString &Name)
         const QString path = PageList || Name.startsWith(u"file:", Qt::CaseInsensitive)
                                  ? QUrl(Name).toLocalFile().isEmpty() ? Name : QUrl(Name).toLocalFile()
                                  : Name;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        switch (readRegularFile(path, kMaxDocumentBytes, bytes)) {
+        case FileReadResult::Ok:
+            break;
+        case FileReadResult::NotRegular:
+            showError(m_st.text(QStringLiteral("NotRegularFile")).arg(path));
+            return false;
+        case FileReadResult::TooLarge:
+            showError(m_st.text(QStringLiteral("FileTooLarge")).arg(path).arg(kMaxDocumentBytes / (1024 * 1024)));
+            return false;
+        default:
             showError(m_st.text(QStringLiteral("IDS_16")).arg(path));
             return false;
         }
-        bytes = file.readAll();
     }
     if (PageList && listed >= 0) {
         DocumentFile.clear();
@@ -517,12 +554,10 @@ bool TfrmValidator::OpenDocument(const QString &Name)
         DocumentFile = Name.startsWith(u"file:", Qt::CaseInsensitive) ? QUrl(Name).toLocalFile() : Name;
         DocumentURL.clear();
     }
-    m_utf8 = KeepsUtf8(bytes);
+    m_encoding = EncodingOf(bytes);
     Pages->setCurrentIndex(0);
     show();
-    m_editor->reScript->setText(decodeText(bytes));
-    m_editor->reScript->setModified(false);
-    m_editor->SetModified(false);
+    m_editor->LoadText(decodeText(bytes));
     m_editor->setFocus();
     DocumentOpen = true;
     aShowTags->setChecked(false);
@@ -538,7 +573,7 @@ bool TfrmValidator::OpenDocument(const QString &Name)
 
 bool TfrmValidator::CanLeaveDocument()
 {
-    if (!DocumentOpen || !m_editor->Modified())
+    if (!m_editor->Modified())
         return true;
     switch (askUser(MsgType::Confirmation, m_st.text(QStringLiteral("IDS_11")), MsgYes | MsgNo | MsgCancel, MsgYes)) {
     case MsgYes:
@@ -552,18 +587,38 @@ bool TfrmValidator::CanLeaveDocument()
 
 bool TfrmValidator::SaveDocument()
 {
-    if (DocumentFile.isEmpty()) {
-        aSaveAs->trigger();
-        return !DocumentFile.isEmpty() && !m_editor->Modified();
-    }
-    return SaveDocumentAs(DocumentFile);
+    return DocumentFile.isEmpty() ? AskSaveDocumentAs() : SaveDocumentAs(DocumentFile);
+}
+
+bool TfrmValidator::AskSaveDocumentAs()
+{
+    const QString path = QFileDialog::getSaveFileName(this, m_st.text(QStringLiteral("SaveTitle")), DocumentFile,
+                                                      QStringLiteral("HTML (*.htm *.html);;* (*)"));
+    if (path.isEmpty())
+        return false;
+    return SaveDocumentAs(QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".htm") : path);
 }
 
 bool TfrmValidator::SaveDocumentAs(const QString &Path)
 {
     const QString text = m_editor->reScript->text();
     // Kept in the encoding it was read in, whatever was typed.
-    const QByteArray bytes = m_utf8 ? text.toUtf8() : Windows1252WithReferences(text);
+    QByteArray bytes;
+    switch (m_encoding) {
+    case TEncoding::Utf8WithMark:
+        bytes = "\xEF\xBB\xBF" + text.toUtf8();
+        break;
+    case TEncoding::Utf8:
+        bytes = text.toUtf8();
+        break;
+    default:
+        bytes = SingleByteWithReferences(text, m_encoding == TEncoding::Latin1);
+    }
+    // What is saved must open again.
+    if (bytes.size() > kMaxDocumentBytes) {
+        showError(m_st.text(QStringLiteral("SaveTooLarge")).arg(Path).arg(kMaxDocumentBytes / (1024 * 1024)));
+        return false;
+    }
     QSaveFile file(Path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         showError(m_st.text(QStringLiteral("IDS_17")).arg(Path));
@@ -571,7 +626,10 @@ bool TfrmValidator::SaveDocumentAs(const QString &Path)
     }
     DocumentFile = Path;
     DocumentURL.clear();
+    // A new text becomes the document it was saved as.
+    DocumentOpen = true;
     m_editor->SetModified(false);
+    EnableDocumentActions();
     UpdateCaption();
     return true;
 }
@@ -886,7 +944,6 @@ namespace {
 // entry. The validator window keeps its own list, so neither window holds a
 // widget of the other and either may go first.
 QPointer<TfrmResults> g_hubResults;
-int g_hubFileCount = 0;
 
 TfrmResults *HubResults(QWidget *ReportParent)
 {
@@ -918,23 +975,25 @@ TfrmResults *ValidatorHubResults()
 void ValidatorEntry(const QString &Root, TFileList *FileList, const TToolStartEvent &OnStart,
                     const TToolProgressEvent &OnProgress, const TToolEndEvent &OnEnd, QWidget *ReportParent)
 {
-    Q_UNUSED(Root);
     QPointer<TfrmValidator> window = EnsureValidatorWindow();
     ValidatorState().Restore();
     if (OnStart)
         OnStart(StringTable(QStringLiteral("validator")).text(QStringLiteral("IDS_0")));
     window->PageList = FileList;
+    const TFileListRef files = FileList;
     QPointer<TfrmResults> results = HubResults(ReportParent);
     results->Clear();
     bool go = true;
-    const int total = FileList ? FileList->Count() : 0;
-    g_hubFileCount = total;
+    const int total = files ? files->Count() : 0;
+    results->PageCount = total;
+    results->LocalSite = Root.startsWith(u"file:", Qt::CaseInsensitive);
     for (int i = 0; i < total && go; ++i) {
-        results->AddMessages(window->ValidatePage(FileList->FileText(i), FileList->Name(i)));
+        results->AddMessages(window->ValidatePage(files->FileText(i), files->Name(i)));
         if (OnProgress)
             OnProgress(i + 1, total, go);
         QCoreApplication::processEvents();
-        if (!window || !results)
+        // Whatever went meanwhile ends the run.
+        if (!window || !results || !files)
             return;
     }
     if (OnEnd)
@@ -951,12 +1010,12 @@ bool ValidatorReport(QStringList &List)
         return false;
     const StringTable st(QStringLiteral("validator"));
     const TValidatorReportData data = ValidatorReportData(g_hubResults->Messages(), st.text(QStringLiteral("strNoError")),
-                                                          st.text(QStringLiteral("IDS_15")));
+                                                          st.text(QStringLiteral("IDS_15")), g_hubResults->LocalSite);
     TReporter reporter;
     reporter.ResName = QStringLiteral("VALREPORT");
-    reporter.OnTag = [&data](const QString &tag, QString &text) {
+    reporter.OnTag = [&data, count = g_hubResults->PageCount](const QString &tag, QString &text) {
         if (tag == u"FILECOUNT")
-            text = QString::number(g_hubFileCount);
+            text = QString::number(count);
         else if (tag == u"ERRORCOUNT")
             text = QString::number(data.Errors);
         else if (tag == u"WARNINGCOUNT")

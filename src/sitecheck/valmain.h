@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/stringtable.h"
+#include "sitecheck/engine/filelist.h"
 #include "sitecheck/engine/htmlvalidator.h"
 #include "sitecheck/toolentry.h"
 
@@ -24,7 +25,6 @@ class QToolBar;
 namespace vt {
 
 class TEmbeddedBrowser;
-class TFileList;
 class TfrmTextEditor;
 
 // "Validator messages": one row per message; double click edits the source
@@ -47,6 +47,11 @@ public:
     bool OnlyNoErrorLine() const;
     void DeleteRows(bool Errors);
     bool SaveToFile(const QString &Path) const;
+
+    // Of the hub's run that filled the list, for its report: how many pages
+    // were validated, and whether they are a local site's files.
+    int PageCount = 0;
+    bool LocalSite = false;
 
 signals:
     void GoToMessage(const THTMLMessage &Message, bool Edit);
@@ -72,7 +77,12 @@ public:
     QString DocumentURL;
     bool DocumentOpen = false;
     bool HubDriven = false;
-    TFileList *PageList = nullptr;
+    TFileListRef PageList; // the hub's, while the hub keeps it
+
+    // Pages are read whole into the editor; bigger ones are refused, and
+    // none that big is saved.
+    static constexpr qint64 kMaxDocumentBytes = 64LL * 1024 * 1024;
+    enum class TEncoding { Utf8, Utf8WithMark, Windows1252, Latin1 };
 
     TfrmTextEditor *Editor() const { return m_editor; }
     TfrmResults *Results() const { return m_results; }
@@ -82,8 +92,11 @@ public:
 
     // False, with the window unchanged, when the document cannot be read.
     bool OpenDocument(const QString &Name);
+    // Asks whenever the editor's text is modified, a new text's too.
     bool CanLeaveDocument();
+    // A text without a file of its own asks for one.
     bool SaveDocument();
+    bool AskSaveDocumentAs();
     bool SaveDocumentAs(const QString &Path);
     // Validates the editor's text into the message list; the number of messages.
     int ValidateDocument();
@@ -137,7 +150,7 @@ private:
     std::unique_ptr<THTMLParser> m_tagParser;
     // Text below an element up to this size shows in the details memo.
     static constexpr size_t kMaxTagText = 1 << 20;
-    bool m_utf8 = true; // the encoding the document was read in
+    TEncoding m_encoding = TEncoding::Utf8; // the document's, kept on saving
     QMenu *mnEdit;
 };
 

@@ -16,15 +16,19 @@
 #include "sitecheck/strelv.h"
 #include "sitecheck/strelvoptions.h"
 #include "sitecheck/urldlg.h"
+#include "sitecheck/valoptions.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "support/tempdataroot.h"
 #include "ui/uitest.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QComboBox>
 #include <QSpinBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,7 +39,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QMenu>
 #include <QToolButton>
 #include <QHeaderView>
@@ -47,6 +53,9 @@
 #include <QSet>
 
 #include <gtest/gtest.h>
+#include <gumbo.h>
+
+#include <sys/stat.h>
 
 using namespace vt;
 using vt::test::LoopbackServer;
@@ -106,6 +115,48 @@ struct FakeTools {
         return t;
     }
 };
+
+// The in-report links ("#name") of an HTML page, as a browser reads them, that
+// lead to no anchor of the page.
+QStringList deadInReportLinks(const QByteArray &Html)
+{
+    GumboOutput *output = gumbo_parse_with_options(&kGumboDefaultOptions, Html.constData(), size_t(Html.size()));
+    QSet<QString> anchors;
+    QStringList links;
+    std::vector<const GumboNode *> pending{output->root};
+    while (!pending.empty()) {
+        const GumboNode *node = pending.back();
+        pending.pop_back();
+        if (node->type != GUMBO_NODE_ELEMENT)
+            continue;
+        const GumboElement &e = node->v.element;
+        if (const GumboAttribute *id = gumbo_get_attribute(&e.attributes, "id"))
+            anchors.insert(QString::fromUtf8(id->value));
+        if (const GumboAttribute *name = gumbo_get_attribute(&e.attributes, "name"); name && e.tag == GUMBO_TAG_A)
+            anchors.insert(QString::fromUtf8(name->value));
+        if (const GumboAttribute *href = gumbo_get_attribute(&e.attributes, "href"); href && href->value[0] == '#')
+            links << QString::fromUtf8(href->value + 1);
+        for (unsigned i = 0; i < e.children.length; ++i)
+            pending.push_back(static_cast<const GumboNode *>(e.children.data[i]));
+    }
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    QStringList dead;
+    for (const QString &link : std::as_const(links))
+        if (!anchors.contains(link))
+            dead << link;
+    return dead;
+}
+
+void checkEverything()
+{
+    IniFile ini(CheckIniPath());
+    ini.load();
+    TValidatorOptions o;
+    o.CompleteCheck();
+    o.HTMLVersion = QStringLiteral("HTML_4");
+    WriteValidatorOptions(ini, o);
+    ini.save();
+}
 
 } // namespace
 
@@ -299,8 +350,11 @@ TEST(LinkCheckerWindow, FiltersSavesAndReopensResults)
     EXPECT_FALSE(window.FindText(QStringLiteral("GONE"), true, true));
     EXPECT_EQ(boxes.texts.last(), "Search string 'GONE' not found.");
 
+    // Saved under a bare name, the file gets the extension that Open lists.
+    vt::test::onNextFileDialog(root.path(), QStringLiteral("result"));
+    window.aSave->trigger();
+    ASSERT_EQ(QDir(root.path()).entryList({QStringLiteral("*.lcf")}), QStringList{"result.lcf"});
     const QString file = root.filePath("result.lcf");
-    ASSERT_TRUE(window.SaveResults(file));
     QFile damaged(root.filePath("damaged.lcf"));
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly) && damaged.open(QIODevice::WriteOnly));
@@ -312,12 +366,24 @@ TEST(LinkCheckerWindow, FiltersSavesAndReopensResults)
     EXPECT_EQ(window.Grid()->RowCount(), rows); // the current results stay
 
     TfrmCheckMain other;
-    ASSERT_TRUE(other.OpenResults(file));
+    vt::test::onNextFileDialog(root.path(), QStringLiteral("result.lcf"));
+    other.aOpen->trigger();
     ASSERT_EQ(other.Grid()->RowCount(), rows);
     for (int r = 0; r < rows; ++r)
         for (int c : {0, 1, 2, 4, 6})
             EXPECT_EQ(other.Grid()->Cell(r, c), window.Grid()->Cell(r, c)) << r << "," << c;
     EXPECT_TRUE(other.SetBrokenOnly(true));
+
+    // Only regular files are read: a link to an endless device and a FIFO
+    // are refused at once, and the rows stay.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), root.filePath("zero.lcf")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root.filePath("fifo.lcf")).constData(), 0600), 0);
+    for (const char *name : {"zero.lcf", "fifo.lcf"}) {
+        boxes.clear();
+        EXPECT_FALSE(other.OpenResults(root.filePath(QString::fromLatin1(name))));
+        EXPECT_EQ(boxes.texts, QStringList{"The results file could not be read: it is not a regular file"}) << name;
+        EXPECT_EQ(other.Grid()->RowCount(), rows);
+    }
 
     // Only "ok" and skipped rows: nothing to filter.
     server.setReply("/gone.html", html("back"));
@@ -350,6 +416,54 @@ TEST(LinkCheckerWindow, BrokenOnlySkipsHiddenRowsBothWaysAndBigFilesAreRefused)
     EXPECT_FALSE(window.OpenResults(big.fileName()));
     EXPECT_EQ(boxes.texts, QStringList{"The results file could not be read: the file is larger than 256 MB"});
     EXPECT_EQ(window.Grid()->RowCount(), 6);
+}
+
+// Every link inside the combined report leads to its anchor, of a web site
+// checked with every tool and of a local one; a local site's validator
+// section links its pages.
+TEST(SiteCheckerHub, EveryLinkInsideTheCombinedReportLeadsToItsAnchor)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    checkEverything();
+    LoopbackServer server;
+    serveSite(server);
+    server.setReply("/a.html", html("<title>A</title><p bogus=1><a href=\"/\">home</a></p>"));
+    server.setReply("/Good", ServerReply::text(200, "OK", "<li n=1> http://x.example/> <li n=2> http://y.example/>"));
+    {
+        QFile engines(root.filePath("engines.cfg"));
+        ASSERT_TRUE(engines.open(QIODevice::WriteOnly));
+        engines.write("[Good]\r\nTitleBegin=<li n=*>\r\nStartNextMatches=1\r\nSelected=True\r\nURL="
+                      + server.url("/Good?q=$SEARCHTERM").toUtf8() + "\r\nURLNext="
+                      + server.url("/Good?q=$SEARCHTERM").toUtf8() + "\r\n");
+    }
+    QTemporaryDir site;
+    const QString page = site.filePath("index.html");
+    {
+        QFile f(page);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<p bogus=1>x</p><a href=\"other.html\">o</a>");
+    }
+
+    TfrmWebsiteKorvexMain hub;
+    rememberTools(hub.ActionSelect(), {0});
+    for (const bool local : {false, true}) {
+        ASSERT_TRUE(local ? hub.OpenFile(page) : hub.OpenURL(server.url("/")));
+        for (int tab : {0, 1, 2, 4})
+            EXPECT_TRUE(hub.ReportTabs()->isTabVisible(tab)) << tab;
+        EXPECT_EQ(hub.ReportTabs()->isTabVisible(3), !local);
+        const QString file = root.filePath("report.htm");
+        ASSERT_TRUE(hub.SaveReport(file));
+        QFile report(file);
+        ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+        const QByteArray text = report.readAll();
+        EXPECT_TRUE(text.contains(local ? "Validator Report" : "Popularity Checker Report")) << local;
+        EXPECT_EQ(deadInReportLinks(text), QStringList()) << local;
+        if (local) {
+            EXPECT_TRUE(text.contains("<p>URL:&nbsp;<a href=\"" + QUrl::fromLocalFile(page).toEncoded() + "\">"))
+                << text.constData();
+        }
+    }
 }
 
 TEST(SiteCheckerHub, RecentListsDropDownFromTheToolBarAndThePlaceIsKept)
@@ -562,6 +676,45 @@ TEST(OpenURLDialog, OkNeedsAUrl)
     });
     typed = AskURL(nullptr, {QStringLiteral("http://127.0.0.1:8611/slow.html")});
     EXPECT_EQ(typed, "http://127.0.0.1:8611/");
+}
+
+// What the user types replaces the address offered; Enter takes the field,
+// or the entry chosen in the list of recent URLs, and closes the dialog.
+TEST(OpenURLDialog, TypingReplacesTheOfferedAddressAndEnterAccepts)
+{
+    const QStringList recent{QStringLiteral("http://new/"), QStringLiteral("http://old/")};
+    auto ask = [&](std::function<void(TfrmOpenURL *)> act) {
+        vt::test::onNextModal([act](QWidget *modal) {
+            auto *dialog = qobject_cast<TfrmOpenURL *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            // A dialog the keys did not close ends here, with nothing taken.
+            QTimer::singleShot(3000, dialog, &QDialog::reject);
+            act(dialog);
+        });
+        return AskURL(nullptr, recent);
+    };
+    EXPECT_EQ(ask([](TfrmOpenURL *dialog) {
+                  QTest::keyClicks(dialog->cbURL->lineEdit(), QStringLiteral("http://127.0.0.1:8611/a.html"));
+                  QTest::keyClick(dialog->cbURL->lineEdit(), Qt::Key_Return);
+              }),
+              "http://127.0.0.1:8611/a.html");
+    // The drop-down list: Down to the older address, Enter.
+    EXPECT_EQ(ask([](TfrmOpenURL *dialog) {
+                  dialog->cbURL->showPopup();
+                  QAbstractItemView *list = dialog->cbURL->view();
+                  QTest::keyClick(list, Qt::Key_Down);
+                  QTest::keyClick(list, Qt::Key_Return);
+              }),
+              "http://old/");
+    // The list offered while typing: the entry taken with Enter.
+    EXPECT_EQ(ask([](TfrmOpenURL *dialog) {
+                  QTest::keyClicks(dialog->cbURL->lineEdit(), QStringLiteral("http://o"));
+                  QAbstractItemView *list = dialog->cbURL->completer()->popup();
+                  ASSERT_TRUE(list->isVisible());
+                  QTest::keyClick(list, Qt::Key_Down);
+                  QTest::keyClick(list, Qt::Key_Return);
+              }),
+              "http://old/");
 }
 
 TEST(WebsiteScanner, ScansUpToTheLimitAndSavesTheList)

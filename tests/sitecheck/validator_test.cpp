@@ -1,4 +1,5 @@
 #include "common/inifile.h"
+#include "common/stringtable.h"
 #include "sitecheck/checkini.h"
 #include "sitecheck/engine/filelist.h"
 #include "sitecheck/texteditor.h"
@@ -9,6 +10,7 @@
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "support/tempdataroot.h"
+#include "ui/uitest.h"
 #include "ui/embeddedbrowser.h"
 
 #include <Qsci/qscilexerhtml.h>
@@ -32,6 +34,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QSettings>
 #include <QSpinBox>
@@ -40,8 +43,11 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace vt;
 using vt::test::MessageRecorder;
@@ -512,6 +518,25 @@ TEST(Validator, TagTreeGrowsWithThePageAndShowsTextOnSelection)
     ASSERT_EQ(params->rowCount(), 1);
     EXPECT_EQ(params->item(0, 0)->text(), QStringLiteral("class"));
     EXPECT_EQ(params->item(0, 1)->text(), QStringLiteral("d"));
+    // Deep nodes are reached by scrolling sideways.
+    QTreeWidgetItem *deep = outer;
+    for (int level = 0; level < 100; ++level) {
+        deep->setExpanded(true);
+        for (int i = 0; i < deep->childCount(); ++i)
+            if (deep->child(i)->text(0) == u"div") {
+                deep = deep->child(i);
+                break;
+            }
+    }
+    w.tvTags->scrollToItem(deep);
+    QScrollBar *sideways = w.tvTags->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+    const QRect deepRect = w.tvTags->visualItemRect(deep);
+    EXPECT_GE(deepRect.left(), 0);
+    EXPECT_LE(deepRect.right(), w.tvTags->viewport()->width());
+    EXPECT_GE(deepRect.width(), w.tvTags->fontMetrics().horizontalAdvance(QStringLiteral("div")));
+    sideways->setValue(0);
     // Text beyond what the memo shows is named, not shown.
     w.tvTags->setCurrentItem(FirstNamed(w.tvTags, QStringLiteral("p")));
     EXPECT_EQ(w.findChild<QTextEdit *>()->toPlainText(), QStringLiteral("<text to large to display>"));
@@ -547,21 +572,28 @@ TEST(Validator, SavingKeepsTheEncodingOfThePage)
     TempSettings settings;
     MessageRecorder boxes;
     QTemporaryDir dir;
-    const QByteArray meta = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">";
+    const QByteArray latin1 = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">";
+    const QByteArray cp1252 = "<meta charset=windows-1252>";
+    const QByteArray mark = "\xEF\xBB\xBF";
     struct Case {
         QByteArray bytes;
-        QByteArray saved; // after "→" and "😀" are typed at the end
+        QByteArray saved; // after "€→😀" are typed at the end
     } cases[] = {
-        {meta + "<p>caf\xE9</p>", meta + "<p>caf\xE9</p>&#8594;&#128512;"},
-        {meta + "<p>plain</p>", meta + "<p>plain</p>&#8594;&#128512;"}, // ASCII alone: the declared charset
-        {"<p>caf\xC3\xA9</p>", "<p>caf\xC3\xA9</p>\xE2\x86\x92\xF0\x9F\x98\x80"},
-        {"<p>plain</p>", "<p>plain</p>\xE2\x86\x92\xF0\x9F\x98\x80"},
+        // ISO-8859-1 has a control character where Windows-1252 has "€".
+        {latin1 + "<p>caf\xE9</p>", latin1 + "<p>caf\xE9</p>&#8364;&#8594;&#128512;"},
+        {latin1 + "<p>plain</p>", latin1 + "<p>plain</p>&#8364;&#8594;&#128512;"}, // ASCII alone: the declared charset
+        {"<p>caf\xE9</p>", "<p>caf\xE9</p>\x80&#8594;&#128512;"},
+        {cp1252 + "<p>plain</p>", cp1252 + "<p>plain</p>\x80&#8594;&#128512;"},
+        {"<p>caf\xC3\xA9</p>", "<p>caf\xC3\xA9</p>\xE2\x82\xAC\xE2\x86\x92\xF0\x9F\x98\x80"},
+        {"<p>plain</p>", "<p>plain</p>\xE2\x82\xAC\xE2\x86\x92\xF0\x9F\x98\x80"},
+        // The mark is all that tells a page without a META charset is UTF-8.
+        {mark + "<p>plain</p>", mark + "<p>plain</p>\xE2\x82\xAC\xE2\x86\x92\xF0\x9F\x98\x80"},
     };
     for (const Case &c : cases) {
         const QString path = WriteFile(dir, QStringLiteral("page.htm"), c.bytes);
         TfrmValidator w;
         ASSERT_TRUE(w.OpenDocument(path));
-        w.Editor()->reScript->append(QStringLiteral("→😀"));
+        w.Editor()->reScript->append(QStringLiteral("€→😀"));
         auto saved = [&] {
             QFile f(path);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -573,6 +605,152 @@ TEST(Validator, SavingKeepsTheEncodingOfThePage)
         ASSERT_TRUE(w.SaveDocument());
         EXPECT_EQ(saved(), c.saved + (c.saved.endsWith("&#128512;") ? "&#8594;" : "\xE2\x86\x92")) << c.bytes.constData();
     }
+}
+
+// Tools > HTML editor: typed text is a document too. Every way out asks
+// before it is dropped, and Save gives it a name.
+TEST(Validator, TheHtmlEditorAsksBeforeTypedTextIsLostAndSavesItAsANewPage)
+{
+    TempDataRoot root;
+    TempSettings settings;
+    MessageRecorder boxes;
+    QTemporaryDir dir;
+    const QString question = StringTable(QStringLiteral("validator")).text(QStringLiteral("IDS_11"));
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        TfrmValidator *w = ValidatorWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->aSave->isEnabled());
+        QTest::keyClicks(w->Editor()->reScript, QStringLiteral("<p>typed</p>"));
+        EXPECT_TRUE(w->aSave->isEnabled());
+        EXPECT_TRUE(w->aSaveAs->isEnabled());
+        EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral(" *"))) << w->windowTitle().toStdString();
+        QAction *exit = w->findChild<QAction *>(QStringLiteral("mnExit"));
+        ASSERT_NE(exit, nullptr);
+
+        // File > Exit, Escape and the title bar: one question each; Cancel stays.
+        boxes.answers = {MsgCancel, MsgCancel, MsgCancel};
+        exit->trigger();
+        QTest::keyClick(w->Editor()->reScript, Qt::Key_Escape);
+        w->close();
+        EXPECT_EQ(boxes.texts, QStringList(3, question));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->Editor()->reScript->text(), QStringLiteral("<p>typed</p>"));
+
+        // Yes asks for a name, saves and leaves.
+        boxes.clear();
+        boxes.answers = {MsgYes};
+        test::onNextFileDialog(dir.path(), QStringLiteral("new"));
+        driven = true;
+        exit->trigger();
+    });
+    RunHtmlEditor();
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(ValidatorWindow(), nullptr);
+    EXPECT_EQ(boxes.texts, QStringList{question});
+    QFile saved(dir.filePath(QStringLiteral("new.htm")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("<p>typed</p>"));
+}
+
+// The change mark follows the undo history back to the text loaded or saved.
+TEST(Validator, UndoingBackToTheSavedTextClearsTheChangeMark)
+{
+    TempDataRoot root;
+    TempSettings settings;
+    MessageRecorder boxes;
+    QTemporaryDir dir;
+    TfrmValidator w;
+    ASSERT_TRUE(w.OpenDocument(WriteFile(dir, QStringLiteral("page.htm"), "<p>a</p>")));
+    const QString clean = w.windowTitle();
+    QsciScintilla *editor = w.Editor()->reScript;
+    editor->setCursorPosition(0, 0);
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    EXPECT_TRUE(w.Editor()->Modified());
+    EXPECT_EQ(w.windowTitle(), clean + QStringLiteral(" *"));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), QStringLiteral("<p>a</p>"));
+    EXPECT_FALSE(w.Editor()->Modified());
+    EXPECT_EQ(w.windowTitle(), clean);
+    EXPECT_TRUE(w.CanLeaveDocument());
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    // The loaded text itself is not undone.
+    EXPECT_FALSE(editor->isUndoAvailable());
+
+    // After a save the saved text is the clean one, on either side of it.
+    QTest::keyClicks(editor, QStringLiteral("y"));
+    ASSERT_TRUE(w.SaveDocument());
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(w.Editor()->Modified());
+    editor->redo();
+    EXPECT_FALSE(w.Editor()->Modified());
+}
+
+// Only regular files up to the cap are read: a link to an endless device and
+// a FIFO are refused at once, a file too big with the cap named.
+TEST(Validator, OnlyRegularPagesUpToTheCapAreOpened)
+{
+    TempDataRoot root;
+    TempSettings settings;
+    MessageRecorder boxes;
+    QTemporaryDir dir;
+    WriteFile(dir, QStringLiteral("page.htm"), "<p>a</p>");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.htm"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo.htm"))).constData(), 0600), 0);
+    {
+        QFile big(dir.filePath(QStringLiteral("big.htm")));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(TfrmValidator::kMaxDocumentBytes + 1));
+    }
+    const struct {
+        const char *name;
+        bool opened;
+        const char *message;
+    } cases[] = {
+        {"page.htm", true, ""},
+        {"zero.htm", false, "is not a regular file"},
+        {"fifo.htm", false, "is not a regular file"},
+        {"big.htm", false, "is larger than 64 MB"},
+    };
+    for (const auto &c : cases) {
+        TfrmValidator w;
+        boxes.clear();
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        EXPECT_EQ(w.OpenDocument(path), c.opened) << c.name;
+        EXPECT_EQ(w.DocumentOpen, c.opened) << c.name;
+        if (!c.opened) {
+            ASSERT_EQ(boxes.texts.size(), 1) << c.name;
+            EXPECT_TRUE(boxes.texts[0].contains(path) && boxes.texts[0].contains(QLatin1String(c.message)))
+                << boxes.texts[0].toStdString();
+        }
+    }
+}
+
+// The validator outlives the hub's page list: once the list is gone it reads
+// the page from its file.
+TEST(Validator, APageListThatIsGoneIsNoLongerRead)
+{
+    TempDataRoot root;
+    TempSettings settings;
+    MessageRecorder boxes;
+    QTemporaryDir dir;
+    const QString url = QUrl::fromLocalFile(WriteFile(dir, QStringLiteral("page.htm"), "<p>on disk</p>")).toString();
+    {
+        TFileList files;
+        files.AddFile(url, "<p>in the list</p>");
+        QWidget tab;
+        ValidatorEntry(url, &files, nullptr, nullptr, nullptr, &tab);
+        ASSERT_NE(ValidatorWindow(), nullptr);
+        EXPECT_EQ(ValidatorWindow()->PageList, &files);
+        ASSERT_TRUE(ValidatorWindow()->OpenDocument(url));
+        EXPECT_EQ(ValidatorWindow()->Editor()->reScript->text(), QStringLiteral("<p>in the list</p>"));
+    }
+    TfrmValidator *w = ValidatorWindow();
+    EXPECT_EQ(w->PageList, nullptr);
+    ASSERT_TRUE(w->OpenDocument(url));
+    EXPECT_EQ(w->Editor()->reScript->text(), QStringLiteral("<p>on disk</p>"));
+    delete w;
+    EXPECT_EQ(ValidatorWindow(), nullptr);
 }
 
 TEST(TextEditor, EnabledStatesMarginTabsUpwardReplaceAndTheCloseQuestion)

@@ -20,6 +20,10 @@ class TFileList
 {
 public:
     TFileList();
+    // Windows that keep a list between runs hold it through a TFileListRef,
+    // which knows this very object: a copy would not be it.
+    TFileList(const TFileList &) = delete;
+    TFileList &operator=(const TFileList &) = delete;
 
     QStringList Extensions; // accepted extensions, compared without case
 
@@ -45,11 +49,34 @@ private:
         qint64 Length = 0;
         QByteArray Text;
     };
+    friend class TFileListRef;
     void store(Entry &E, const QByteArray &Text);
     void reindex();
-    std::shared_ptr<QTemporaryFile> FSpool; // texts, appended; shared by copies
+    std::shared_ptr<QTemporaryFile> FSpool; // texts, appended
     std::vector<Entry> FEntries;
     QHash<QString, int> FFirst; // first entry of each name
+    std::shared_ptr<char> FAlive = std::make_shared<char>(); // expires with the list
+};
+
+// A file list that another window owns (the hub's): it reads as null once the
+// list is gone, so a window that outlives the owner never reads freed pages.
+class TFileListRef
+{
+public:
+    TFileListRef() = default;
+    TFileListRef(TFileList *List) // implicit: a list is held where it is handed over
+        : FList(List)
+        , FAlive(List ? List->FAlive : nullptr)
+    {
+    }
+    TFileList *get() const { return FAlive.expired() ? nullptr : FList; }
+    TFileList *operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const TFileList *List) const { return get() == List; }
+
+private:
+    TFileList *FList = nullptr;
+    std::weak_ptr<char> FAlive;
 };
 
 } // namespace vt

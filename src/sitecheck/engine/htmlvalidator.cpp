@@ -212,7 +212,7 @@ void THTMLValidator::Add(uint8_t Kind, bool IsError, int32_t Row, int32_t Col, c
 }
 
 TValidatorReportData ValidatorReportData(const std::vector<THTMLMessage> &Messages, const QString &NoErrorText,
-                                         const QString &UrlTemplate)
+                                         const QString &UrlTemplate, bool LocalSite)
 {
     TValidatorReportData data;
     if (Messages.empty() || Messages.front().Text == NoErrorText) {
@@ -227,7 +227,7 @@ TValidatorReportData ValidatorReportData(const std::vector<THTMLMessage> &Messag
             if (previous)
                 details += QStringLiteral("</p>\n");
             // One pass: a name may hold "%2F" and the like, which must not be filled again.
-            details += UrlTemplate.arg(HtmlEscape(SafeHref(m.FileName)), HtmlEscape(m.FileName)) + QLatin1Char('\n');
+            details += UrlTemplate.arg(HtmlEscape(SafeHref(m.FileName, LocalSite)), HtmlEscape(m.FileName)) + QLatin1Char('\n');
             previous = &m.FileName;
         }
         const qsizetype bracket = m.Text.indexOf(QLatin1Char('['));

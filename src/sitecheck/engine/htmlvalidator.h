@@ -92,13 +92,14 @@ private:
 };
 
 // The counts and the details of the validator's report section; a list that
-// is empty or starts with the "no errors" line counts nothing.
+// is empty or starts with the "no errors" line counts nothing. The pages of a
+// local site link to their files.
 struct TValidatorReportData {
     int Errors = 0;
     int Warnings = 0;
     QString Details; // HTML, every outside value escaped
 };
 TValidatorReportData ValidatorReportData(const std::vector<THTMLMessage> &Messages, const QString &NoErrorText,
-                                         const QString &UrlTemplate);
+                                         const QString &UrlTemplate, bool LocalSite = false);
 
 } // namespace vt

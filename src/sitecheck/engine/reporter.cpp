@@ -88,16 +88,48 @@ QString SafeHref(const QString &Url, bool LocalSite)
     return QStringLiteral("#");
 }
 
+namespace {
+
+// A name or href attribute inside a tag, its value quoted in either way or
+// not at all.
+struct TAnchorAttribute {
+    qsizetype Start, End; // of "attribute=value"
+    QString Attribute;    // as written
+    bool IsName;
+    QString Value;
+    QChar Quote; // '"' or '\'', none for an unquoted value
+};
+
+std::vector<TAnchorAttribute> AnchorAttributes(const QString &Html)
+{
+    static const QRegularExpression tag(QStringLiteral("<[A-Za-z][^>]*>"));
+    static const QRegularExpression attribute(
+        QStringLiteral("(?<=\\s)((name|href)\\s*)=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"'>]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    std::vector<TAnchorAttribute> found;
+    for (auto tags = tag.globalMatch(Html); tags.hasNext();) {
+        const QRegularExpressionMatch t = tags.next();
+        const qsizetype offset = t.capturedStart();
+        for (auto it = attribute.globalMatch(t.capturedView()); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const int quoted = m.hasCaptured(3) ? 3 : m.hasCaptured(4) ? 4 : 5;
+            found.push_back({offset + m.capturedStart(), offset + m.capturedEnd(), m.captured(1),
+                             m.captured(2).compare(u"name", Qt::CaseInsensitive) == 0, m.captured(quoted),
+                             quoted == 3 ? QChar(u'"') : quoted == 4 ? QChar(u'\'') : QChar()});
+        }
+    }
+    return found;
+}
+
+} // namespace
+
 QString UniqueAnchors(const QString &Html, const QString &Prefix)
 {
-    static const QRegularExpression attribute(QStringLiteral("\\b(name|href)=\"(#?)([^\"]*)\""),
-                                              QRegularExpression::CaseInsensitiveOption);
+    const std::vector<TAnchorAttribute> attributes = AnchorAttributes(Html);
     QSet<QString> names;
-    for (auto it = attribute.globalMatch(Html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.captured(1).compare(u"name", Qt::CaseInsensitive) == 0)
-            names.insert(m.captured(3));
-    }
+    for (const TAnchorAttribute &a : attributes)
+        if (a.IsName)
+            names.insert(a.Value);
     // A name seen again starts the next copy of a repeated part (one per page
     // of the load-time section); links go to the anchors of their own copy.
     QString out;
@@ -107,27 +139,27 @@ QString UniqueAnchors(const QString &Html, const QString &Prefix)
     auto renamed = [&](const QString &name) {
         return copy == 0 ? Prefix + u'-' + name : QStringLiteral("%1-%2-%3").arg(Prefix).arg(copy).arg(name);
     };
-    for (auto it = attribute.globalMatch(Html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const bool isName = m.captured(1).compare(u"name", Qt::CaseInsensitive) == 0;
-        const QString value = m.captured(3);
+    for (const TAnchorAttribute &a : attributes) {
         QString target;
-        if (isName) {
-            if (inCopy.contains(value)) {
+        if (a.IsName) {
+            if (inCopy.contains(a.Value)) {
                 ++copy;
                 inCopy.clear();
             }
-            inCopy.insert(value);
-            target = renamed(value);
-        } else if (!m.captured(2).isEmpty()) {
+            inCopy.insert(a.Value);
+            target = renamed(a.Value);
+        } else if (a.Value.startsWith(u'#')) {
             // A link to an anchor the part lacks goes to the part's own start.
-            target = u'#' + (names.contains(value) ? renamed(value) : Prefix);
+            const QString name = a.Value.mid(1);
+            target = u'#' + (names.contains(name) ? renamed(name) : Prefix);
         } else {
             continue;
         }
-        out += QStringView(Html).mid(done, m.capturedStart(0) - done);
-        out += m.captured(1) + QStringLiteral("=\"") + target + u'"';
-        done = m.capturedEnd(0);
+        // An unquoted value is written quoted: the new one is never cut short.
+        const QChar quote = a.Quote.isNull() ? QChar(u'"') : a.Quote;
+        out += QStringView(Html).mid(done, a.Start - done);
+        out += a.Attribute + u'=' + quote + target + quote;
+        done = a.End;
     }
     out += QStringView(Html).mid(done);
     return out;

@@ -23,6 +23,9 @@ TEST(UniqueAnchors, EachSectionAndEachRepeatedCopyGetsItsOwnNames)
          R"(<a name="LC-t"></a><a href="#LC-s">s</a><a name="LC-s"></a><a name="LC-1-t"></a><a href="#LC-1-s">s</a><a name="LC-1-s"></a>)"},
         // A link to an anchor the section lacks goes to the section; others stay.
         {R"(<A HREF="#top">up</A> <a href="http://h/#top">x</a>)", R"(<A HREF="#LC">up</A> <a href="http://h/#top">x</a>)"},
+        // Unquoted and single-quoted values are links too; text outside a tag stays as written.
+        {R"(<a href=#r0>x</a><p><a name=r0></a> <a href='#s'>s</a><a name='s'></a> name=r0 href=#r0)",
+         R"(<a href="#LC-r0">x</a><p><a name="LC-r0"></a> <a href='#LC-s'>s</a><a name='LC-s'></a> name=r0 href=#r0)"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(UniqueAnchors(QString::fromUtf8(c.html), QStringLiteral("LC")), QString::fromUtf8(c.expected)) << c.html;
