@@ -165,7 +165,7 @@ TEST(SubmissionRoad, TickedServicesEndInTheStatusListAndTheReport)
             windowSeen = true;
             send->StartenButton->click();
             ASSERT_TRUE(QTest::qWaitFor([&] { return send->SchliessenButton->isEnabled() && send->Started(); }, 20000));
-            QTest::qWaitFor([&] { return server.requestCount() >= 3; }, 20000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return server.requestCount() >= 3; }, 20000));
             QTest::qWait(200);
             send->SchliessenButton->click();
         });

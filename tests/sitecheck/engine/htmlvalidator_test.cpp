@@ -397,9 +397,10 @@ TEST(HTMLValidatorOracle, AgreesWithOnsgmls)
             const Findings errors = Onsgmls(onsgmls, catalog, path, single);
             for (const THTMLMessage &msg : messages) {
                 positioned += msg.Kind == mkPositioning;
-                if (msg.Kind == mkPositioning || msg.Kind == mkEndTag)
+                if (msg.Kind == mkPositioning || msg.Kind == mkEndTag) {
                     EXPECT_TRUE(errors.errorLines.count(msg.Line))
                         << dtd << ": we say " << msg.Text.toStdString() << ", onsgmls says nothing on that line";
+                }
             }
         }
         EXPECT_GT(positioned, 5) << dtd;
