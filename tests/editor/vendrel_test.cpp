@@ -3,6 +3,7 @@
 // dialog, the test submission and the text editor.
 #include "common/dataroot.h"
 #include "common/globvars.h"
+#include "common/qttranslations.h"
 #include "common/stringtable.h"
 #include "common/urlopener.h"
 #include "editor/editform.h"
@@ -26,7 +27,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QMessageBox>
-#include <QTranslator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,12 +118,16 @@ TEST_F(Vendrel, TheListKeepsItsPlaceBetweenRuns)
 
 TEST(VendrelBoxes, SpeakGermanWhateverTheInterfaceLanguage)
 {
-    QTranslator *translator = InstallQtGermanTranslations();
-    ASSERT_TRUE(translator);
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    const QString name = QCoreApplication::applicationName();
+    QtTranslations *qtTexts = SetUpVendrelApplication();
+    // Captions stay as each window and box sets them: Qt appends a display
+    // name to every caption once one is set.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     QDialogButtonBox qtButtons(QDialogButtonBox::Cancel);
     EXPECT_EQ(qtButtons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Abbrechen"));
-    QCoreApplication::removeTranslator(translator);
-    delete translator;
+    delete qtTexts;
+    QCoreApplication::setApplicationName(name);
 
     TMessageBoxService boxes(LangGerman);
     QStringList captions;
