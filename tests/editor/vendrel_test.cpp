@@ -14,6 +14,7 @@
 #include "editor/hauptformular.h"
 #include "editor/httptestform.h"
 #include "editor/kategoriendialog.h"
+#include "editor/shellopen.h"
 #include "editor/vendrelstartup.h"
 #include "submission/engine/filtercountries.h"
 #include "ui/messageboxservice.h"
@@ -349,7 +350,57 @@ TEST_F(Vendrel, TheTestSubmissionGoesThroughAProxyAndCanBeAborted)
     EXPECT_TRUE(tester->LogMemo->toPlainText().contains(QStringLiteral("GET Failed !")));
     EXPECT_TRUE(tester->GetAction->isEnabled());
     EXPECT_FALSE(tester->AbortAction->isEnabled());
-    tester->hide();
+
+    // The log shows each line of a POST as it is sent, while the server
+    // still keeps the answer back.
+    tester->DataEdit->setText(QStringLiteral("a=1"));
+    QString logWhileWaiting;
+    QTimer::singleShot(300, tester, [&] {
+        logWhileWaiting = tester->LogMemo->toPlainText();
+        tester->AbortAction->trigger();
+    });
+    tester->StartExecute();
+    EXPECT_TRUE(logWhileWaiting.startsWith(QStringLiteral("Not using proxy\ncmd> POST /hang HTTP/1.1\n")))
+        << logWhileWaiting.toStdString();
+    EXPECT_TRUE(logWhileWaiting.contains(QStringLiteral("\ncmd> Host: 127.0.0.1:")));
+    EXPECT_EQ(tester->LogMemo->toPlainText().count(QStringLiteral("cmd> POST")), 1);
+
+    // Closed by its title bar during a request, the window ends the request
+    // and then closes.
+    QTimer::singleShot(300, tester, [&] { tester->close(); });
+    messages.answers = {MsgYes}; // sent without Start
+    tester->PostExecute();
+    EXPECT_FALSE(tester->Busy());
+    EXPECT_FALSE(tester->isVisible());
+}
+
+// A reply page that no program opens is named once, in the editor's German.
+TEST_F(Vendrel, AFailedShellOpenSaysSoOnceInGerman)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish); // orvanta's language does not matter
+    UrlOpener::instance().setLauncher([](const QUrl &) { return false; });
+    test::LoopbackServer server;
+    server.setReply("/add", test::ServerReply::text(200, "OK", "<html>Thanks</html>"));
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int nr = db.AddService(QStringLiteral("NoViewer"));
+    ServiceRecord s = *db.Service(nr);
+    s.Action = server.url(QStringLiteral("/add"));
+    s.Methode = QStringLiteral("P");
+    ASSERT_TRUE(db.UpdateService(s));
+    ASSERT_TRUE(db.ReplaceFields(nr, {{0, 0, 1, QStringLiteral("title;")}}));
+    THttpTestForm *tester = window.TestForm();
+    ASSERT_TRUE(tester->FormShow(nr));
+    messages.clear();
+    tester->StartExecute();
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Zugriff auf %1 nicht möglich! ").arg(TestReplyFilePath(QStringLiteral("NoViewer")))});
+
+    messages.clear();
+    EXPECT_FALSE(OpenWithShell(nullptr, QStringLiteral("http://127.0.0.1:1/")));
+    EXPECT_FALSE(OpenWithShell(nullptr, root.filePath(QStringLiteral("missing.html"))));
+    EXPECT_EQ(messages.texts, (QStringList{QStringLiteral("Zugriff auf http://127.0.0.1:1/ nicht möglich! "),
+                                           QStringLiteral("Datei %1 nicht gefunden ! ").arg(root.filePath(QStringLiteral("missing.html")))}));
 }
 
 TEST_F(Vendrel, AFetchRunsOnceAndMarksTheServiceItBeganFor)
@@ -390,16 +441,22 @@ TEST_F(Vendrel, AFetchRunsOnceAndMarksTheServiceItBeganFor)
     EXPECT_EQ(db.Service(first)->Status, 2);
     EXPECT_EQ(db.Service(second)->Status, 0);
 
-    // Closing the window during a fetch ends the fetch, not the window.
+    // Closed by its title bar during a fetch, the window ends the fetch and
+    // then closes.
     s = *db.Service(second);
     s.ManuellURL = server.url(QStringLiteral("/hang.html"));
     ASSERT_TRUE(db.UpdateService(s));
-    QTimer::singleShot(200, editor, [&] { static_cast<QDialog *>(editor)->reject(); });
+    bool visibleDuringFetch = false;
+    editor->FormShow(second);
+    QTimer::singleShot(200, editor, [&] {
+        editor->close();
+        visibleDuringFetch = editor->isVisible();
+    });
     editor->HTMLVomWebExecute();
-    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(visibleDuringFetch);
+    EXPECT_FALSE(editor->isVisible());
     EXPECT_FALSE(editor->Fetching());
     EXPECT_EQ(db.Service(second)->Status, 0);
-    editor->hide();
 }
 
 TEST_F(Vendrel, AHostileFormEndsTheScanAtItsLimit)
