@@ -163,6 +163,7 @@ TEST(AboutBox, ShowsVersionsAndOpensLinksThroughTheOpener)
     ASSERT_EQ(opened.size(), 3);
     EXPECT_EQ(opened.at(2).toLocalFile(), root.filePath(QStringLiteral("help/de/8.htm")));
     LanguageDispatcher::instance().setActiveLanguage(LangFrench);
+    QApplication::processEvents(); // the layout follows the texts
     test::saveScreenshot(&box, QStringLiteral("aboutbox_fr"));
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
     UrlOpener::instance().setLauncher([](const QUrl &) { return false; });

@@ -194,6 +194,12 @@ TEST_F(DialogTest, HintDialogTextsSwitchAndHelp)
     EXPECT_EQ(hint.windowTitle(), QStringLiteral("Bedeutung der Statuscodes"));
     EXPECT_EQ(hint.chkBoxNichtmehrZeigen->text(), QStringLiteral("Diesen Hinweis nicht mehr anzeigen"));
     EXPECT_TRUE(hint.Memo1->toPlainText().startsWith(QStringLiteral("Beachten Sie")));
+    test::saveScreenshot(&hint, QStringLiteral("hintdialog_de"));
+    LanguageDispatcher::instance().setActiveLanguage(LangFrench);
+    QTest::mouseClick(hint.OvcURL1, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[1].endsWith(QStringLiteral("/help/fr/71.htm"))) << opened[1].toStdString();
+    test::saveScreenshot(&hint, QStringLiteral("hintdialog_fr"));
     hint.close();
 }
 
