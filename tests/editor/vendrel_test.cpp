@@ -69,6 +69,17 @@ protected:
     {
         UrlOpener::instance().setLauncher([](const QUrl &) { return false; });
     }
+    // A service with one mapped field that the test submission sends to action.
+    static int addMappedService(TDatenmodul &db, const QString &name, const QString &action, const QString &method)
+    {
+        const int nr = db.AddService(name);
+        ServiceRecord s = *db.Service(nr);
+        s.Action = action;
+        s.Methode = method;
+        EXPECT_TRUE(db.UpdateService(s));
+        EXPECT_TRUE(db.ReplaceFields(nr, {{0, 0, 1, QStringLiteral("title;")}}));
+        return nr;
+    }
     QByteArray readFile(const QString &path)
     {
         QFile file(path);
@@ -315,12 +326,7 @@ TEST_F(Vendrel, TheTestSubmissionGoesThroughAProxyAndCanBeAborted)
     TDatenmodul db;
     TfrmHauptformular window(db);
     ASSERT_TRUE(window.FormShow());
-    const int nr = db.AddService(QStringLiteral("Proxied"));
-    ServiceRecord s = *db.Service(nr);
-    s.Action = server.url(QStringLiteral("/add"));
-    s.Methode = QStringLiteral("G");
-    ASSERT_TRUE(db.UpdateService(s));
-    ASSERT_TRUE(db.ReplaceFields(nr, {{0, 0, 1, QStringLiteral("title;")}}));
+    const int nr = addMappedService(db, QStringLiteral("Proxied"), server.url(QStringLiteral("/add")), QStringLiteral("G"));
 
     THttpTestForm *tester = window.TestForm();
     ASSERT_TRUE(tester->FormShow(nr));
@@ -384,12 +390,7 @@ TEST_F(Vendrel, AFailedShellOpenSaysSoOnceInGerman)
     TDatenmodul db;
     TfrmHauptformular window(db);
     ASSERT_TRUE(window.FormShow());
-    const int nr = db.AddService(QStringLiteral("NoViewer"));
-    ServiceRecord s = *db.Service(nr);
-    s.Action = server.url(QStringLiteral("/add"));
-    s.Methode = QStringLiteral("P");
-    ASSERT_TRUE(db.UpdateService(s));
-    ASSERT_TRUE(db.ReplaceFields(nr, {{0, 0, 1, QStringLiteral("title;")}}));
+    const int nr = addMappedService(db, QStringLiteral("NoViewer"), server.url(QStringLiteral("/add")), QStringLiteral("P"));
     THttpTestForm *tester = window.TestForm();
     ASSERT_TRUE(tester->FormShow(nr));
     messages.clear();
