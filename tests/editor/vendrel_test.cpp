@@ -148,6 +148,8 @@ TEST(VendrelBoxes, SpeakGermanWhateverTheInterfaceLanguage)
         ASSERT_TRUE(box);
         for (QAbstractButton *button : box->buttons())
             captions << button->text().remove(QLatin1Char('&'));
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Bestätigen"));
+        test::saveScreenshot(box, QStringLiteral("vendrel-box"));
         box->reject();
     });
     EXPECT_EQ(boxes.ask(MsgType::Confirmation, QStringLiteral("Fortfahren?"), MsgYes | MsgNo | MsgCancel, MsgYes),
