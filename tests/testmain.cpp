@@ -3,6 +3,7 @@
 // vt_testmain_gui instead, which makes a QApplication.
 #include <gtest/gtest.h>
 #ifdef VT_TEST_GUI
+#include "ui/valuestart.h"
 #include <QApplication>
 using App = QApplication;
 #else
@@ -14,5 +15,9 @@ int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     App app(argc, argv);
+#ifdef VT_TEST_GUI
+    // As both programs do at start.
+    vt::ShowStartOfProgramValues();
+#endif
     return RUN_ALL_TESTS();
 }

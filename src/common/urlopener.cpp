@@ -17,9 +17,9 @@ namespace {
 
 // A desktop that could not start the browser, the mail program or a viewer
 // is named to the user; a silent failure looks like a dead menu item.
-bool launched(bool ok, const QString &textId, const QString &what)
+bool launched(bool ok, UrlOpener::Failure failure, const QString &textId, const QString &what)
 {
-    if (!ok)
+    if (!ok && failure == UrlOpener::Failure::Shown)
         showError(Format(StringTable(QStringLiteral("urlopener")).text(textId), what));
     return ok;
 }
@@ -98,22 +98,22 @@ bool UrlOpener::isDocumentFile(const QString &path)
     return info.isFile() && kSuffixes.contains(info.suffix().toLower());
 }
 
-bool UrlOpener::openUrl(const QString &address)
+bool UrlOpener::openUrl(const QString &address, Failure failure)
 {
     const QUrl url = QUrl::fromUserInput(address.trimmed());
     // fromUserInput turns a bare path into file:, which isAllowedUrl refuses.
     if (!isAllowedUrl(url))
         return false;
     const bool mail = url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0;
-    return launched(m_launcher(url), mail ? QStringLiteral("MailFailed") : QStringLiteral("BrowserFailed"),
+    return launched(m_launcher(url), failure, mail ? QStringLiteral("MailFailed") : QStringLiteral("BrowserFailed"),
                     url.toDisplayString());
 }
 
-bool UrlOpener::openLocalFile(const QString &path)
+bool UrlOpener::openLocalFile(const QString &path, Failure failure)
 {
     if (!isDocumentFile(path))
         return false;
-    return launched(m_launcher(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())),
+    return launched(m_launcher(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())), failure,
                     QStringLiteral("DocumentFailed"), QDir::toNativeSeparators(path));
 }
 

@@ -15,11 +15,15 @@ class UrlOpener
 public:
     static UrlOpener &instance();
 
+    // Whether a failure to start a program is shown to the user here, or
+    // left to the caller (a program with messages of its own).
+    enum class Failure { Shown, Quiet };
+
     // Both return false for a refused address or file, and also when the
-    // desktop could not start a program for it, which is shown to the user.
-    bool openUrl(const QString &address);
+    // desktop could not start a program for it.
+    bool openUrl(const QString &address, Failure failure = Failure::Shown);
     // Opens an existing local document (an HTML page, RTF or text report...).
-    bool openLocalFile(const QString &path);
+    bool openLocalFile(const QString &path, Failure failure = Failure::Shown);
 
     static bool isAllowedUrl(const QUrl &url);
     static bool isDocumentFile(const QString &path);

@@ -450,7 +450,8 @@ void TfrmEinlesen::ShowService(int nr)
 
 void TfrmEinlesen::reject()
 {
-    if (m_fetching) { // the fetch ends first; the window stays until then
+    if (m_fetching) { // the fetch ends first; the window closes once it has
+        m_closeAfterFetch = true;
         m_fetchAbort.abort();
         return;
     }
@@ -588,6 +589,10 @@ void TfrmEinlesen::HTMLVomWebExecute()
     setFetching(false);
     HideWaitDialog();
     Status1->setText(QStringLiteral("FERTIG!"));
+    if (m_closeAfterFetch) {
+        m_closeAfterFetch = false;
+        reject();
+    }
 }
 
 void TfrmEinlesen::HTMLEinlesenExecute()

@@ -112,6 +112,7 @@ private:
     ServiceRecord m_service;
     bool m_loading = false;
     bool m_fetching = false;
+    bool m_closeAfterFetch = false; // the user closed the window during the fetch
     net::AbortToken m_fetchAbort;
     QWidget *m_body = nullptr; // everything but the status bar
 

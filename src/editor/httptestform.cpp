@@ -116,18 +116,29 @@ void THttpTestForm::StartExecute()
     const bool get = DataEdit->text().trimmed() == QLatin1String(kGetMarker);
     send(!get);
     m_fromStart = false;
-    if (QFile::exists(m_replyFile))
+    if (!closeIfAsked() && QFile::exists(m_replyFile))
         OpenWithShell(this, m_replyFile);
+}
+
+bool THttpTestForm::closeIfAsked()
+{
+    if (!m_closeWhenDone)
+        return false;
+    m_closeWhenDone = false;
+    reject();
+    return true;
 }
 
 void THttpTestForm::PostExecute()
 {
     send(true);
+    closeIfAsked();
 }
 
 void THttpTestForm::GetExecute()
 {
     send(false);
+    closeIfAsked();
 }
 
 void THttpTestForm::AbortExecute()
@@ -175,9 +186,8 @@ void THttpTestForm::send(bool post)
     Status0->setText(request.Referrer);
     net::Hooks hooks;
     hooks.abort = m_abort;
-    const TestOutcome outcome = SendTestRequest(request, hooks);
-    for (const QString &line : outcome.Log)
-        LogMemo->appendPlainText(line);
+    const TestOutcome outcome =
+        SendTestRequest(request, hooks, [this](const QString &line) { LogMemo->appendPlainText(line); });
     LogMemo->appendPlainText(QStringLiteral("RequestDone Error = %1").arg(outcome.Succeeded ? 0 : 1));
     if (outcome.ReplySaved)
         m_replyFile = outcome.ReplyFile;
@@ -197,7 +207,8 @@ void THttpTestForm::send(bool post)
 
 void THttpTestForm::reject()
 {
-    if (m_busy) { // the running request ends first; the window stays until then
+    if (m_busy) { // the running request ends first; the window closes once it has
+        m_closeWhenDone = true;
         m_abort.abort();
         return;
     }

@@ -57,6 +57,9 @@ protected:
 
 private:
     void send(bool post);
+    // Closes the window when the user asked for it during the request just
+    // ended; true when it did.
+    bool closeIfAsked();
     void setBusy(bool busy);
 
     TDatenmodul &m_db;
@@ -64,6 +67,7 @@ private:
     QString m_replyFile;
     bool m_fromStart = false;
     bool m_busy = false;
+    bool m_closeWhenDone = false;
     net::AbortToken m_abort;
 };
 

@@ -10,22 +10,19 @@ namespace vt::editor {
 
 bool OpenWithShell(QWidget *, const QString &target)
 {
+    // One message of the editor's own, in its language, for every failure.
     const QString trimmed = target.trimmed();
     const QUrl url(trimmed);
     const bool isWebAddress = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-    if (isWebAddress) {
-        if (UrlOpener::instance().openUrl(trimmed))
-            return true;
-        showError(QStringLiteral("Zugriff auf %1 nicht möglich! ").arg(trimmed));
-        return false;
-    }
-    if (!QFileInfo::exists(trimmed)) {
+    if (!isWebAddress && !QFileInfo::exists(trimmed)) {
         showError(QStringLiteral("Datei %1 nicht gefunden ! ").arg(trimmed));
         return false;
     }
-    if (UrlOpener::instance().openLocalFile(trimmed))
+    const UrlOpener::Failure quiet = UrlOpener::Failure::Quiet;
+    if (isWebAddress ? UrlOpener::instance().openUrl(trimmed, quiet)
+                     : UrlOpener::instance().openLocalFile(trimmed, quiet))
         return true;
-    showError(QStringLiteral("There is no application associated with the given filename (%1) extension.").arg(trimmed));
+    showError(QStringLiteral("Zugriff auf %1 nicht möglich! ").arg(trimmed));
     return false;
 }
 

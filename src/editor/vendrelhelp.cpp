@@ -1,7 +1,7 @@
 #include "editor/vendrelhelp.h"
 
 #include "common/stringtable.h"
-#include "common/urlopener.h"
+#include "editor/shellopen.h"
 #include "ui/helptopic.h"
 
 #include <QKeySequence>
@@ -13,7 +13,7 @@ namespace vt::editor {
 bool ShowVendrelHelp(int context)
 {
     const QString page = HelpPagePath(context, LangGerman);
-    return !page.isEmpty() && UrlOpener::instance().openLocalFile(page);
+    return !page.isEmpty() && OpenWithShell(nullptr, page);
 }
 
 void InstallHelpKey(QWidget *window, int context)

@@ -4,36 +4,34 @@
 #include "common/dmstorage.h"
 #include "common/globvars.h"
 #include "common/messages.h"
+#include "common/qttranslations.h"
 #include "common/settingsstore.h"
 #include "common/stringtable.h"
 #include "editor/engine/editordatabase.h"
 #include "editor/hauptformular.h"
 #include "ui/messageboxservice.h"
+#include "ui/valuestart.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 namespace vt::editor {
 
-QTranslator *InstallQtGermanTranslations()
+QtTranslations *SetUpVendrelApplication()
 {
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-        || !QCoreApplication::installTranslator(translator)) {
-        delete translator;
-        return nullptr;
-    }
-    return translator;
+    QApplication::setOrganizationName(QStringLiteral("Veltrane"));
+    QApplication::setApplicationName(QStringLiteral("vendrel"));
+    // No application display name: Qt would append it to every caption, and
+    // each window and box has its own.
+    auto *qtTexts = new QtTranslations(QCoreApplication::instance());
+    qtTexts->SetLanguage(LangGerman);
+    ShowStartOfProgramValues();
+    return qtTexts;
 }
 
 int RunVendrel(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Veltrane"));
-    QApplication::setApplicationName(QStringLiteral("vendrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Suchdienste-Datenbankeditor für Veltrane!"));
-    InstallQtGermanTranslations();
+    SetUpVendrelApplication();
     TMessageBoxService boxes(LangGerman);
     setMessageService(&boxes);
     QString error;

@@ -1,6 +1,8 @@
 #pragma once
 
-class QTranslator;
+namespace vt {
+class QtTranslations;
+}
 
 namespace vt::editor {
 
@@ -8,10 +10,10 @@ namespace vt::editor {
 // the main window over the user database, then the message loop.
 int RunVendrel(int argc, char **argv);
 
-// Installs Qt's own German texts (standard buttons and dialogs), since
-// vendrel's windows are German whatever orvanta's language is. False when
-// the translation files are not installed. Returns the installed translator
-// (owned by the application), or nullptr.
-QTranslator *InstallQtGermanTranslations();
+// The application's name; Qt's own texts (standard buttons and dialogs) in
+// German, since vendrel's windows are German whatever orvanta's language is;
+// values the program fills in shown from their start. Needs the application
+// object, which owns the returned texts.
+QtTranslations *SetUpVendrelApplication();
 
 } // namespace vt::editor

@@ -57,6 +57,7 @@ TfrmAboutBox::TfrmAboutBox(QWidget *parent)
     : TfrmVTDialogfeld(parent)
 {
     setObjectName(QStringLiteral("frmAboutBox"));
+    SetHelpContext(8);
     resize(560, 380);
     btnAbbruch->hide();
 

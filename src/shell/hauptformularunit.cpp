@@ -5,6 +5,7 @@
 #include "common/globvars.h"
 #include "common/inifile.h"
 #include "common/messages.h"
+#include "common/qttranslations.h"
 #include "common/settingsstore.h"
 #include "common/utils.h"
 #include "data/datenmodul.h"
@@ -29,7 +30,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStackedWidget>
@@ -51,17 +51,20 @@ const QColor kLightGrey(240, 240, 240);
 // Section -> help topic of its button.
 constexpr int kSectionTopics[7] = {40, 740, 255, 80, 70, 0, 0};
 
+// The numbers of a page section's texts: "ST_n" of status panel 2 and of the
+// window description.
+struct SectionTexts {
+    int status;
+    int description;
+};
+constexpr SectionTexts kSectionTexts[5] = {{1, 2}, {4, 5}, {6, 7}, {8, 9}, {10, 11}};
+
 // The website language and country that suit an interface language.
 struct LanguageDefaults {
     int language;
     int country;
 };
 constexpr LanguageDefaults kLanguageDefaults[3] = {{12, 221}, {16, 81}, {15, 72}};
-
-QString withoutAccelerator(QString text)
-{
-    return text.remove(QLatin1Char('&')).trimmed();
-}
 
 // Shows the wait box for the lifetime of the object; hides it in any case.
 class WaitBox
@@ -83,16 +86,6 @@ private:
     QWidget *m_window;
 };
 
-// A page that is not built yet says so.
-QWidget *placeholderPage(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: rgb(240,240,240); font-size: 15px;"));
-    return label;
-}
-
 } // namespace
 
 TfrmHauptFormular::TfrmHauptFormular(TMainWindowParts parts, QWidget *parent)
@@ -104,8 +97,10 @@ TfrmHauptFormular::TfrmHauptFormular(TMainWindowParts parts, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmHauptFormular"));
     qApp->installEventFilter(this); // the hints of the controls under the mouse
-    // 1. Language first, so everything is created in it.
+    // 1. Language first, so everything is created in it; Qt's own dialogs
+    // and standard buttons follow it too.
     LanguageDispatcher::instance().setActiveLanguage(RegistryEintraege.IDUISprache);
+    (new QtTranslations(this))->FollowInterfaceLanguage();
     createPanels();
     createMenus();
     m_languageItems[LanguageDispatcher::instance().activeLanguage() - 1]->setChecked(true);
@@ -122,12 +117,12 @@ TfrmHauptFormular::TfrmHauptFormular(TMainWindowParts parts, QWidget *parent)
     // 3. The pages of sections 1 and 2.
     if (m_parts.createDetailsPage)
         m_detailsPage = m_parts.createDetailsPage(*this);
-    QWidget *details = m_detailsPage ? m_detailsPage->Widget() : placeholderPage(m_st.text(QStringLiteral("PlaceholderPage")));
-    PanelKenndaten->layout()->addWidget(details);
-    if (m_detailsPage)
+    if (m_detailsPage) {
+        PanelKenndaten->layout()->addWidget(m_detailsPage->Widget());
         m_detailsPage->SetProject(m_currentProject);
-    QWidget *meta = m_parts.createMetaTagPage ? m_parts.createMetaTagPage(*this) : nullptr;
-    PanelMetaTags->layout()->addWidget(meta ? meta : placeholderPage(m_st.text(QStringLiteral("PlaceholderPage"))));
+    }
+    if (m_parts.createMetaTagPage)
+        PanelMetaTags->layout()->addWidget(m_parts.createMetaTagPage(*this));
     m_statusView->SetProject(m_currentProject);
     // 7.
     m_recentFiles.Load();
@@ -350,7 +345,10 @@ void TfrmHauptFormular::ApplyLanguage()
         SetTitle(m_container.FileName);
     }
     if (m_currentSection >= 1 && m_currentSection <= 5)
-        setStatusPanel(2, m_st.text(QStringLiteral("ST_%1").arg(QList<int>{1, 4, 6, 8, 10}.at(m_currentSection - 1))));
+        setStatusPanel(2, m_st.text(QStringLiteral("ST_%1").arg(kSectionTexts[m_currentSection - 1].status)));
+    // The info window speaks the new language at once.
+    if (!m_descriptionIds.isEmpty())
+        describe(m_descriptionIds);
     const bool userDatabase = datenmodul && datenmodul->IsOpen() && datenmodul->UsingUserDatabase();
     setStatusPanel(0, m_st.text(userDatabase ? QStringLiteral("UserDb") : QStringLiteral("StdDb")));
     applyLanguageToDefaultProject();
@@ -405,8 +403,6 @@ void TfrmHauptFormular::FormShow()
         if (!m_servicePage->InitServiceTable(&error))
             showError(Format(m_st.text(QStringLiteral("ST_43")), "11pp8") + QStringLiteral("\n")
                       + m_st.text(QStringLiteral("ST_43b")));
-    } else {
-        PanelSuchdiensteAuswahl->layout()->addWidget(placeholderPage(m_st.text(QStringLiteral("PlaceholderPage"))));
     }
     // 4.
     if (RegistryEintraege.IDAssi)
@@ -418,7 +414,7 @@ void TfrmHauptFormular::FormShow()
         DockInfoWindow();
     }
     // 6. The greeting alone would leave the info window empty under it.
-    SetWndDescription(m_st.text(QStringLiteral("ST_39")) + QStringLiteral("\n\n") + m_st.text(QStringLiteral("Welcome")));
+    describe({QStringLiteral("ST_39"), QStringLiteral("Welcome")});
     // 7.
     if (RegistryEintraege.IDAutoUpdatesSuche && m_parts.updatesAvailable) {
         bool available = false;
@@ -467,16 +463,24 @@ int TfrmHauptFormular::VisiblePage() const
     return 5;
 }
 
+void TfrmHauptFormular::describe(const QStringList &ids)
+{
+    m_descriptionIds = ids;
+    QStringList texts;
+    for (const QString &id : ids)
+        texts << m_st.text(id);
+    SetWndDescription(texts.join(QStringLiteral("\n\n")));
+}
+
 void TfrmHauptFormular::ShowSection(int section)
 {
     SelectMainButton(section);
     if (section >= 1 && section <= 5) {
-        static const int texts[5][2] = {{1, 2}, {4, 5}, {6, 7}, {8, 9}, {10, 11}};
         QWidget *panels[5] = {PanelKenndaten, PanelMetaTags, PanelSuchdiensteAuswahl, PanelSuchdiensteAuswahl,
                               m_statusView};
         m_pages->setCurrentWidget(panels[section - 1]);
-        setStatusPanel(2, m_st.text(QStringLiteral("ST_%1").arg(texts[section - 1][0])));
-        SetWndDescription(m_st.text(QStringLiteral("ST_%1").arg(texts[section - 1][1])));
+        setStatusPanel(2, m_st.text(QStringLiteral("ST_%1").arg(kSectionTexts[section - 1].status)));
+        describe({QStringLiteral("ST_%1").arg(kSectionTexts[section - 1].description)});
         SetHelpContext(kSectionTopics[section - 1]);
         if (section == 3 || section == 4) {
             if (m_servicePage) {
@@ -497,12 +501,16 @@ void TfrmHauptFormular::ShowSection(int section)
                 ShowHintOnce(4, this);
         }
     } else if (section == 6 || section == 7) {
+        // The tools are modal over the page shown: that page, its button and
+        // its status texts are the section again afterwards.
         const QString description = WndDescription();
-        const int remembered = m_currentSection;
+        const QString count = StatusPanelText(1);
         setStatusPanel(1, QString());
         showToolModally(section == 6 ? tools::SiteChecker : tools::Ranker);
         SetWndDescription(description);
-        SelectMainButton(remembered);
+        setStatusPanel(1, count);
+        SelectMainButton(m_currentSection);
+        return;
     }
     m_currentSection = section;
 }
@@ -515,28 +523,8 @@ void TfrmHauptFormular::showToolModally(const QString &tool)
 void TfrmHauptFormular::RunTool(const QString &tool)
 {
     const auto it = m_parts.tools.constFind(tool);
-    if (it != m_parts.tools.constEnd()) {
+    if (it != m_parts.tools.constEnd())
         it.value()(*this);
-        return;
-    }
-    // The captions of the menu name the tool in the active language.
-    static const QHash<QString, QString> captions = {
-        {tools::SiteChecker, QStringLiteral("aGehezuSitechecker")},
-        {tools::Ranker, QStringLiteral("aGeheZuRanker")},
-        {tools::Options, QStringLiteral("ExtrasProgrammoptionenCmd")},
-        {tools::UpdateManager, QStringLiteral("UpdateManagerCmd")},
-        {tools::Assistant, QStringLiteral("ExtrasAssistentCmd")},
-        {tools::ExportServices, QStringLiteral("ExtrasSuchdiensteExportCmd")},
-        {tools::ImportDetails, QStringLiteral("ExtrasKenndatenImport")},
-        {tools::HtmlEditor, QStringLiteral("ExtrasHTMLEditorCmd")},
-        {tools::MultiExpress, QStringLiteral("ExtrasExpressMultianmeldung")},
-        {tools::MultiDetail, QStringLiteral("ExtrasDetailMultiAnmeldung")},
-        {tools::WebsiteScanner, QStringLiteral("ExtrasWebsiteScanner")},
-        {tools::TipOfTheDay, QStringLiteral("HilfeTippDesTagesCmd")},
-        {tools::About, QStringLiteral("HilfeInfoCmd")},
-    };
-    const QString name = withoutAccelerator(m_st.text(captions.value(tool, tool)));
-    showInformation(Format(m_st.text(QStringLiteral("NotBuilt")), QStringLiteral("\"%1\"").arg(name)));
 }
 
 void TfrmHauptFormular::setStatusPanel(int panel, const QString &text)

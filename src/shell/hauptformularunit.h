@@ -108,6 +108,9 @@ private:
     void createMenus();
     void createPanels();
     void SelectMainButton(int section);
+    // The description made of these texts of the window, now and in the
+    // language the user switches to.
+    void describe(const QStringList &ids);
     void setStatusPanel(int panel, const QString &text);
     void updateRecentMenu();
     QString untitledName() const;
@@ -121,7 +124,10 @@ private:
     bool m_createdOk = true;
     bool m_shown = false;
     bool m_firstPaint = true;
+    // The section of the page shown (1 to 5); the modal tools of sections 6
+    // and 7 leave it as it is.
     int m_currentSection = 0;
+    QStringList m_descriptionIds;
 
     TVTProjectContainer m_container;
     TVTProjectData *m_currentProject = nullptr;

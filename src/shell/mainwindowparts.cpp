@@ -177,6 +177,12 @@ private:
     std::unique_ptr<MetaTagsHost> m_host;
 };
 
+// A text of the main window's table: the descriptions it gives its tools.
+QString windowText(const QString &id)
+{
+    return StringTable(QStringLiteral("hauptformular")).text(id);
+}
+
 TMultiSubmissionContext multiContext(TfrmHauptFormular &window)
 {
     TMultiSubmissionContext context;
@@ -269,16 +275,18 @@ TMainWindowParts MainWindowParts()
         auto *hub = window.findChild<TfrmWebsiteKorvexMain *>(QString(), Qt::FindDirectChildrenOnly);
         if (!hub)
             hub = new TfrmWebsiteKorvexMain(&window);
+        hub->SetDescription(windowText(QStringLiteral("ST_12")));
         hub->exec();
     });
     parts.tools.insert(tools::HtmlEditor, [](TfrmHauptFormular &) { RunHtmlEditor(); });
     parts.tools.insert(tools::Ranker, [](TfrmHauptFormular &window) {
         tfrmrankingmain ranker(&window);
+        ranker.SetDescription(windowText(QStringLiteral("ST_13")));
         ranker.exec();
     });
     parts.tools.insert(tools::WebsiteScanner, [](TfrmHauptFormular &window) {
         TfrmSiteScanner scanner(&window);
-        scanner.SetWndDescription(scanner.windowTitle());
+        scanner.SetWndDescription(windowText(QStringLiteral("ST_107")));
         scanner.exec();
     });
     return parts;

@@ -39,7 +39,6 @@ public:
 };
 
 // The tools and dialogs that the main window's menu and start open, by name.
-// A tool that is not registered says plainly that it is not built yet.
 namespace tools {
 inline const QString SiteChecker = QStringLiteral("SiteChecker");
 inline const QString Ranker = QStringLiteral("Ranker");
@@ -58,8 +57,9 @@ inline const QString About = QStringLiteral("About");
 
 class TfrmHauptFormular;
 
-// How the program puts its pages and tools into the main window. Every part
-// left empty is a placeholder.
+// How the program puts its pages and tools into the main window. A part left
+// empty (tests of the window alone) leaves its panel empty and its command
+// without effect.
 struct TMainWindowParts {
     std::function<std::unique_ptr<IDetailsPage>(TfrmHauptFormular &)> createDetailsPage;
     std::function<QWidget *(TfrmHauptFormular &)> createMetaTagPage;

@@ -13,6 +13,7 @@
 #include "submission/postitprogress.h"
 #include "data/datenmodul.h"
 #include "ui/messageboxservice.h"
+#include "ui/valuestart.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +31,7 @@ int RunOrvanta(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("orvanta"));
     TMessageBoxService boxes;
     setMessageService(&boxes);
+    ShowStartOfProgramValues();
     InstallPostItProgressDialog();
     const StringTable splashTexts(QStringLiteral("splash"));
 

@@ -384,7 +384,18 @@ void tfrmrankingmain::applyLanguage()
         action->setToolTip(t(id));
         action->setStatusTip(t(id));
     }
-    SetWndDescription(t("strMainCaption"));
+    SetWndDescription(description());
+}
+
+void tfrmrankingmain::SetDescription(const QString &Description)
+{
+    m_description = Description;
+    SetWndDescription(description());
+}
+
+QString tfrmrankingmain::description() const
+{
+    return m_description.isEmpty() ? m_st.text(QStringLiteral("strMainCaption")) : m_description;
 }
 
 void tfrmrankingmain::loadSettings()
@@ -846,7 +857,7 @@ bool tfrmrankingmain::event(QEvent *event)
         if (RegistryEintraege.IDInfoFensterMausSensitiv) {
             // Leaving a control gives an empty hint: the window's own description comes back.
             const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
-            SetWndDescription(tip.isEmpty() ? m_st.text(QStringLiteral("strMainCaption")) : tip);
+            SetWndDescription(tip.isEmpty() ? description() : tip);
         }
         return true;
     }

@@ -40,6 +40,10 @@ public:
     explicit tfrmrankingmain(QWidget *parent = nullptr);
     ~tfrmrankingmain() override;
 
+    // The description its opener gives the window (the info window shows it,
+    // and again after each hint); without one the window's name stands.
+    void SetDescription(const QString &Description);
+
     // Asked for every file name; tests answer in place of the file dialogs.
     std::function<QString(FileKind)> ChooseFile;
     // Set when a run ended with results that the user sees as a list.
@@ -99,6 +103,7 @@ protected:
 private:
     void buildWindow();
     void applyLanguage();
+    QString description() const;
     void loadSettings();
     void saveSettings() const;
     void chooseEngines();
@@ -110,6 +115,7 @@ private:
     QString settingsPath() const;
 
     StringTable m_st{QStringLiteral("rankingmain")};
+    QString m_description; // from the opener
     QStringList m_recentMissions, m_recentDomains;
     bool m_reportNamedByMission = false;
     bool m_showing = false;

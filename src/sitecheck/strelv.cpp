@@ -456,7 +456,18 @@ void TfrmWebsiteKorvexMain::applyLanguage()
     lvFiles->setHeaderLabels({m_st.text(QStringLiteral("colName")), m_st.text(QStringLiteral("colSize")),
                               m_st.text(QStringLiteral("colModified"))});
     tvURLTree->topLevelItem(0)->setText(0, m_st.text(QStringLiteral("SiteLinks")));
-    SetWndDescription(m_st.text(QStringLiteral("IDS_12")));
+    SetWndDescription(description());
+}
+
+void TfrmWebsiteKorvexMain::SetDescription(const QString &Description)
+{
+    m_description = Description;
+    SetWndDescription(description());
+}
+
+QString TfrmWebsiteKorvexMain::description() const
+{
+    return m_description.isEmpty() ? m_st.text(QStringLiteral("IDS_12")) : m_description;
 }
 
 void TfrmWebsiteKorvexMain::setRoot(const QString &Root)
@@ -847,7 +858,7 @@ bool TfrmWebsiteKorvexMain::event(QEvent *event)
         const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
         m_status->setText(tip);
         if (RegistryEintraege.IDInfoFensterMausSensitiv)
-            SetWndDescription(tip.isEmpty() ? m_st.text(QStringLiteral("IDS_12")) : tip);
+            SetWndDescription(tip.isEmpty() ? description() : tip);
         return true;
     }
     return QDialog::event(event);

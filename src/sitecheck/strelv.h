@@ -62,6 +62,10 @@ public:
 
     static std::vector<TSiteTool> DefaultTools();
 
+    // The description its opener gives the window (the info window shows it,
+    // and again after each hint); without one it describes itself.
+    void SetDescription(const QString &Description);
+
     QString RootURL() const { return m_root; }
     TFileList &FileList() { return m_fileList; }
     bool Cancelled() const { return m_cancelled; }
@@ -108,6 +112,7 @@ private:
     void refreshFolders();
     void buildPanels();
     void applyLanguage();
+    QString description() const;
     void setRoot(const QString &Root);
     void addRecent(const QString &Key, const QString &Value);
     void rebuildRecentMenus();
@@ -123,6 +128,7 @@ private:
     std::vector<TSiteTool> m_tools;
     TFileList m_fileList;
     QString m_root;
+    QString m_description; // from the opener
     bool m_cancelled = false;
     bool m_running = false;
     TfrmActionSelect *m_actionSelect;

@@ -159,6 +159,7 @@ void tfrmsenddata::ApplyLanguage()
         StatusBar1[0]->setText(m_st.text(QStringLiteral("Panel1")));
         StatusBar1[1]->setText(m_st.text(QStringLiteral("Panel2")));
         StatusBar1[2]->setText(m_st.text(QStringLiteral("Panel3")));
+        fitThreadPanels();
     } else {
         ShowCounters();
     }
@@ -340,9 +341,16 @@ void tfrmsenddata::sxPostIt1PostThreadsChange(int ActiveCount, int Total)
 {
     StatusBar1[0]->setText(Format(m_st.text(QStringLiteral("ST_10")), ActiveCount));
     StatusBar1[1]->setText(Format(m_st.text(QStringLiteral("ST_11")), Total));
-    // The counters are short and shown whole; the last message gives way.
-    for (int i = 0; i < 2; ++i)
-        StatusBar1[i]->setLeastWidth(StatusBar1[i]->fontMetrics().horizontalAdvance(StatusBar1[i]->text() + QLatin1String("00")));
+    fitThreadPanels();
+}
+
+void tfrmsenddata::fitThreadPanels()
+{
+    // The thread panels are short and shown whole; the last message gives way.
+    for (int i = 0; i < 2; ++i) {
+        StatusBar1[i]->setLeastWidth(0);
+        StatusBar1[i]->setLeastWidth(StatusBar1[i]->sizeHint().width());
+    }
 }
 
 void tfrmsenddata::sxPostIt1Completed()

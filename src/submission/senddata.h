@@ -68,6 +68,7 @@ private:
     void FormShow();
     void ApplyLanguage();
     void ShowCounters();
+    void fitThreadPanels();
     void StartRun();
     void AskCancel();
     int PanelOf(const QString &service) const;

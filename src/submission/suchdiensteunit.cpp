@@ -835,8 +835,6 @@ void TfrmSuchdiensteAuswahl::SuchdiensteAutoAnmeldungStartenCmdExecute()
 {
     if (m_handOver.StartAutomatic)
         m_handOver.StartAutomatic(*this);
-    else
-        showInformation(tx("NotBuiltAutomatic"));
 }
 
 void TfrmSuchdiensteAuswahl::GotoDetailField(int code)
@@ -893,10 +891,8 @@ void TfrmSuchdiensteAuswahl::RunManualSubmission()
         if (dialog.exec() != QDialog::Accepted)
             return;
     }
-    if (!m_handOver.RunAssistant) {
-        showInformation(tx("NotBuiltAssistant"));
+    if (!m_handOver.RunAssistant)
         return;
-    }
     TVTProjectData *project = m_host->CurrentProject();
     if (!project)
         return;

@@ -1,6 +1,8 @@
 #include "ui/elidedlabel.h"
 
 #include <QPainter>
+#include <QFontMetricsF>
+#include <cmath>
 #include <QResizeEvent>
 
 namespace vt {
@@ -40,7 +42,10 @@ QString TElidedLabel::shownText() const
 QSize TElidedLabel::sizeHint() const
 {
     const QMargins m = contentsMargins();
-    const int width = fontMetrics().horizontalAdvance(m_text) + 2 * kPadding + m.left() + m.right();
+    // Whole pixels rounded up: eliding measures the text exactly, and a text
+    // a fraction of a pixel wider than its room would lose its end.
+    const int text = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text)));
+    const int width = text + 2 * kPadding + m.left() + m.right();
     return {std::max(width, m_leastWidth), fontMetrics().height() + 4 + m.top() + m.bottom()};
 }
 

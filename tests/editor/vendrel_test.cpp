@@ -3,6 +3,7 @@
 // dialog, the test submission and the text editor.
 #include "common/dataroot.h"
 #include "common/globvars.h"
+#include "common/qttranslations.h"
 #include "common/stringtable.h"
 #include "common/urlopener.h"
 #include "editor/editform.h"
@@ -13,6 +14,7 @@
 #include "editor/hauptformular.h"
 #include "editor/httptestform.h"
 #include "editor/kategoriendialog.h"
+#include "editor/shellopen.h"
 #include "editor/vendrelstartup.h"
 #include "submission/engine/filtercountries.h"
 #include "ui/messageboxservice.h"
@@ -26,7 +28,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QMessageBox>
-#include <QTranslator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +68,17 @@ protected:
     void TearDown() override
     {
         UrlOpener::instance().setLauncher([](const QUrl &) { return false; });
+    }
+    // A service with one mapped field that the test submission sends to action.
+    static int addMappedService(TDatenmodul &db, const QString &name, const QString &action, const QString &method)
+    {
+        const int nr = db.AddService(name);
+        ServiceRecord s = *db.Service(nr);
+        s.Action = action;
+        s.Methode = method;
+        EXPECT_TRUE(db.UpdateService(s));
+        EXPECT_TRUE(db.ReplaceFields(nr, {{0, 0, 1, QStringLiteral("title;")}}));
+        return nr;
     }
     QByteArray readFile(const QString &path)
     {
@@ -118,12 +130,16 @@ TEST_F(Vendrel, TheListKeepsItsPlaceBetweenRuns)
 
 TEST(VendrelBoxes, SpeakGermanWhateverTheInterfaceLanguage)
 {
-    QTranslator *translator = InstallQtGermanTranslations();
-    ASSERT_TRUE(translator);
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    const QString name = QCoreApplication::applicationName();
+    QtTranslations *qtTexts = SetUpVendrelApplication();
+    // Captions stay as each window and box sets them: Qt appends a display
+    // name to every caption once one is set.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     QDialogButtonBox qtButtons(QDialogButtonBox::Cancel);
     EXPECT_EQ(qtButtons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Abbrechen"));
-    QCoreApplication::removeTranslator(translator);
-    delete translator;
+    delete qtTexts;
+    QCoreApplication::setApplicationName(name);
 
     TMessageBoxService boxes(LangGerman);
     QStringList captions;
@@ -132,6 +148,8 @@ TEST(VendrelBoxes, SpeakGermanWhateverTheInterfaceLanguage)
         ASSERT_TRUE(box);
         for (QAbstractButton *button : box->buttons())
             captions << button->text().remove(QLatin1Char('&'));
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Bestätigen"));
+        test::saveScreenshot(box, QStringLiteral("vendrel-box"));
         box->reject();
     });
     EXPECT_EQ(boxes.ask(MsgType::Confirmation, QStringLiteral("Fortfahren?"), MsgYes | MsgNo | MsgCancel, MsgYes),
@@ -310,12 +328,7 @@ TEST_F(Vendrel, TheTestSubmissionGoesThroughAProxyAndCanBeAborted)
     TDatenmodul db;
     TfrmHauptformular window(db);
     ASSERT_TRUE(window.FormShow());
-    const int nr = db.AddService(QStringLiteral("Proxied"));
-    ServiceRecord s = *db.Service(nr);
-    s.Action = server.url(QStringLiteral("/add"));
-    s.Methode = QStringLiteral("G");
-    ASSERT_TRUE(db.UpdateService(s));
-    ASSERT_TRUE(db.ReplaceFields(nr, {{0, 0, 1, QStringLiteral("title;")}}));
+    const int nr = addMappedService(db, QStringLiteral("Proxied"), server.url(QStringLiteral("/add")), QStringLiteral("G"));
 
     THttpTestForm *tester = window.TestForm();
     ASSERT_TRUE(tester->FormShow(nr));
@@ -345,7 +358,52 @@ TEST_F(Vendrel, TheTestSubmissionGoesThroughAProxyAndCanBeAborted)
     EXPECT_TRUE(tester->LogMemo->toPlainText().contains(QStringLiteral("GET Failed !")));
     EXPECT_TRUE(tester->GetAction->isEnabled());
     EXPECT_FALSE(tester->AbortAction->isEnabled());
-    tester->hide();
+
+    // The log shows each line of a POST as it is sent, while the server
+    // still keeps the answer back.
+    tester->DataEdit->setText(QStringLiteral("a=1"));
+    QString logWhileWaiting;
+    QTimer::singleShot(300, tester, [&] {
+        logWhileWaiting = tester->LogMemo->toPlainText();
+        tester->AbortAction->trigger();
+    });
+    tester->StartExecute();
+    EXPECT_TRUE(logWhileWaiting.startsWith(QStringLiteral("Not using proxy\ncmd> POST /hang HTTP/1.1\n")))
+        << logWhileWaiting.toStdString();
+    EXPECT_TRUE(logWhileWaiting.contains(QStringLiteral("\ncmd> Host: 127.0.0.1:")));
+    EXPECT_EQ(tester->LogMemo->toPlainText().count(QStringLiteral("cmd> POST")), 1);
+
+    // Closed by its title bar during a request, the window ends the request
+    // and then closes.
+    QTimer::singleShot(300, tester, [&] { tester->close(); });
+    messages.answers = {MsgYes}; // sent without Start
+    tester->PostExecute();
+    EXPECT_FALSE(tester->Busy());
+    EXPECT_FALSE(tester->isVisible());
+}
+
+// A reply page that no program opens is named once, in the editor's German.
+TEST_F(Vendrel, AFailedShellOpenSaysSoOnceInGerman)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish); // orvanta's language does not matter
+    UrlOpener::instance().setLauncher([](const QUrl &) { return false; });
+    test::LoopbackServer server;
+    server.setReply("/add", test::ServerReply::text(200, "OK", "<html>Thanks</html>"));
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int nr = addMappedService(db, QStringLiteral("NoViewer"), server.url(QStringLiteral("/add")), QStringLiteral("P"));
+    THttpTestForm *tester = window.TestForm();
+    ASSERT_TRUE(tester->FormShow(nr));
+    messages.clear();
+    tester->StartExecute();
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Zugriff auf %1 nicht möglich! ").arg(TestReplyFilePath(QStringLiteral("NoViewer")))});
+
+    messages.clear();
+    EXPECT_FALSE(OpenWithShell(nullptr, QStringLiteral("http://127.0.0.1:1/")));
+    EXPECT_FALSE(OpenWithShell(nullptr, root.filePath(QStringLiteral("missing.html"))));
+    EXPECT_EQ(messages.texts, (QStringList{QStringLiteral("Zugriff auf http://127.0.0.1:1/ nicht möglich! "),
+                                           QStringLiteral("Datei %1 nicht gefunden ! ").arg(root.filePath(QStringLiteral("missing.html")))}));
 }
 
 TEST_F(Vendrel, AFetchRunsOnceAndMarksTheServiceItBeganFor)
@@ -386,16 +444,22 @@ TEST_F(Vendrel, AFetchRunsOnceAndMarksTheServiceItBeganFor)
     EXPECT_EQ(db.Service(first)->Status, 2);
     EXPECT_EQ(db.Service(second)->Status, 0);
 
-    // Closing the window during a fetch ends the fetch, not the window.
+    // Closed by its title bar during a fetch, the window ends the fetch and
+    // then closes.
     s = *db.Service(second);
     s.ManuellURL = server.url(QStringLiteral("/hang.html"));
     ASSERT_TRUE(db.UpdateService(s));
-    QTimer::singleShot(200, editor, [&] { static_cast<QDialog *>(editor)->reject(); });
+    bool visibleDuringFetch = false;
+    editor->FormShow(second);
+    QTimer::singleShot(200, editor, [&] {
+        editor->close();
+        visibleDuringFetch = editor->isVisible();
+    });
     editor->HTMLVomWebExecute();
-    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(visibleDuringFetch);
+    EXPECT_FALSE(editor->isVisible());
     EXPECT_FALSE(editor->Fetching());
     EXPECT_EQ(db.Service(second)->Status, 0);
-    editor->hide();
 }
 
 TEST_F(Vendrel, AHostileFormEndsTheScanAtItsLimit)

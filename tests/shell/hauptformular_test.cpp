@@ -11,10 +11,16 @@
 #include "support/tempdataroot.h"
 #include "ui/elidedlabel.h"
 #include "ui/grafikbutton.h"
+#include "ui/infofensterunit.h"
 
 #include <QApplication>
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -138,27 +144,74 @@ TEST_F(MainWindowTest, CloseQueryAsksWhatTheStateNeeds)
 
 TEST_F(MainWindowTest, ModalToolsKeepThePageAndReselectTheButton)
 {
-    window->ShowSection(5);
-    messages.clear();
-    window->ShowSection(6); // not built yet: says so
-    ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts.first().contains(QStringLiteral("Site checker")));
-    EXPECT_EQ(window->VisiblePage(), 5);
-    EXPECT_TRUE(window->SectionButton(5)->Selected());
-    EXPECT_FALSE(window->SectionButton(6)->Selected());
-
     int runs = 0;
     parts.tools.insert(tools::Ranker, [&](TfrmHauptFormular &w) {
         ++runs;
         EXPECT_TRUE(w.SectionButton(7)->Selected());
     });
     window = std::make_unique<TfrmHauptFormular>(parts);
-    window->ShowSection(2);
+    window->ShowSection(4);
+    window->SetCountText(QStringLiteral("No. 3"));
     window->ShowSection(7);
-    EXPECT_EQ(runs, 1);
-    EXPECT_EQ(window->VisiblePage(), 2);
-    EXPECT_TRUE(window->SectionButton(2)->Selected());
+    window->ShowSection(6); // a tool the parts leave out does nothing
+    window->ShowSection(7);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(window->VisiblePage(), 3);
+    EXPECT_EQ(window->CurrentSection(), 4);
+    for (int section = 1; section <= 7; ++section)
+        EXPECT_EQ(window->SectionButton(section)->Selected(), section == 4) << section;
+    EXPECT_EQ(window->StatusPanelText(1), QStringLiteral("No. 3"));
     EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("std-db"));
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+// Qt's own dialogs and standard buttons speak the interface language.
+TEST_F(MainWindowTest, QtsOwnDialogsFollowTheLanguage)
+{
+    const struct {
+        int language;
+        const char *lookIn, *fileName, *cancel;
+    } cases[] = {
+        {LangGerman, "Suchen in:", "Dateiname:", "Abbrechen"},
+        {LangFrench, "Voir dans :", "Nom de fichier :", "Annuler"},
+        {LangEnglish, "Look in:", "File name:", "Cancel"},
+    };
+    const auto text = [](const QString &t) { return QString(t).remove(QLatin1Char('&')).toStdString(); };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        window->ChooseLanguage(c.language);
+        QFileDialog saveAs;
+        saveAs.setOption(QFileDialog::DontUseNativeDialog);
+        saveAs.setAcceptMode(QFileDialog::AcceptSave);
+        EXPECT_EQ(text(saveAs.findChild<QLabel *>(QStringLiteral("lookInLabel"))->text()), c.lookIn);
+        EXPECT_EQ(text(saveAs.findChild<QLabel *>(QStringLiteral("fileNameLabel"))->text()), c.fileName);
+        QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);
+        EXPECT_EQ(text(box.button(QMessageBox::Cancel)->text()), c.cancel);
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+        EXPECT_EQ(text(buttons.button(QDialogButtonBox::Cancel)->text()), c.cancel);
+    }
+}
+
+// The info window shows the window's description in the language the user
+// switches to: the greeting at start, a section's description later.
+TEST_F(MainWindowTest, TheInfoWindowFollowsTheLanguage)
+{
+    RegistryEintraege.IDInfoFenster = true;
+    window->show();
+    QTest::qWait(1); // the start-up work runs once the window is shown
+    TfrmInfoFenster *info = TfrmInfoFenster::instance();
+    ASSERT_TRUE(info);
+    const StringTable st(QStringLiteral("hauptformular"));
+    window->ChooseLanguage(LangGerman);
+    EXPECT_TRUE(info->Text().startsWith(st.text(QStringLiteral("ST_39"), LangGerman))) << info->Text().toStdString();
+    window->ShowSection(2);
+    for (int language : {LangFrench, LangEnglish}) {
+        window->ChooseLanguage(language);
+        EXPECT_EQ(info->Text(), st.text(QStringLiteral("ST_5"), language)) << language;
+    }
+    window->hide();
+    TfrmInfoFenster::Release();
+    RegistryEintraege.IDInfoFenster = false;
 }
 
 TEST_F(MainWindowTest, SubmissionDatesTravelWithTheProject)

@@ -158,6 +158,13 @@ TEST(AboutBox, ShowsVersionsAndOpensLinksThroughTheOpener)
     LanguageDispatcher::instance().setActiveLanguage(LangGerman);
     EXPECT_TRUE(box.LabelVersionen->text().contains(QStringLiteral("Suchdienst-Datenbank")));
     test::saveScreenshot(&box, QStringLiteral("aboutbox_de"));
+    // Help opens the box's own topic, in the active language.
+    box.btnHilfe->click();
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened.at(2).toLocalFile(), root.filePath(QStringLiteral("help/de/8.htm")));
+    LanguageDispatcher::instance().setActiveLanguage(LangFrench);
+    QApplication::processEvents(); // the layout follows the texts
+    test::saveScreenshot(&box, QStringLiteral("aboutbox_fr"));
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
     UrlOpener::instance().setLauncher([](const QUrl &) { return false; });
     box.btnOK->click();

@@ -256,6 +256,47 @@ TEST_F(KenndatenPage, LongValuesSurviveLoadEditAndSave)
     EXPECT_FALSE(red(page.DescriptionMemo));
 }
 
+// A value the program fills in shows its start, also one longer than its
+// field is wide; the field the user types in keeps the cursor at the typing.
+TEST_F(KenndatenPage, FilledValuesShowTheirStart)
+{
+    host.project.ProjektDetails = longValues();
+    host.project.ProjektDetails.setCompany(QString::fromUtf8("Müller & Söhne — Café Zürich AG ").repeated(3));
+    page.DetailsToForm();
+    page.resize(900, 1000);
+    page.show();
+    // What each group shows, as the user sees it.
+    const auto shownFromTheStart = [this] {
+        int filled = 0;
+        for (int group = 4; group >= 1; --group) {
+            page.ShowGroup(group);
+            QApplication::processEvents(); // the group's layout
+            page.grab();
+            for (QLineEdit *edit : page.findChildren<QLineEdit *>()) {
+                if (edit->text().isEmpty() || edit->hasFocus() || edit->visibleRegion().isEmpty())
+                    continue;
+                ++filled;
+                EXPECT_EQ(edit->cursorPosition(), 0) << edit->objectName().toStdString() << " "
+                                                     << edit->text().toStdString();
+            }
+        }
+        return filled;
+    };
+    EXPECT_GE(shownFromTheStart(), 15);
+    page.ShowGroup(4);
+    test::saveScreenshot(&page, QStringLiteral("kenndaten_long_company"));
+
+    // Filled again while shown (a project opened, details imported).
+    host.project.ProjektDetails.setTitle(longValues().Title() + QStringLiteral(" again"));
+    page.DetailsToForm();
+    EXPECT_GE(shownFromTheStart(), 15);
+
+    page.TitleEdit->setFocus();
+    page.TitleEdit->end(false);
+    QTest::keyClicks(page.TitleEdit, "!");
+    EXPECT_EQ(page.TitleEdit->cursorPosition(), page.TitleEdit->text().size());
+}
+
 TEST_F(KenndatenPage, TypingLimitsApplyToTheKeyboardOnly)
 {
     page.show();

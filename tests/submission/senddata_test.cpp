@@ -110,6 +110,22 @@ TEST_F(SendData, ThreeJobsOnTenThreadsFillThePanelsAndCountTheResults)
     EXPECT_TRUE(item.Date.isValid());
 }
 
+// The thread panels of the status bar show their texts whole, before a run
+// and after a language switch.
+TEST_F(SendData, TheThreadPanelsAreNeverCut)
+{
+    tfrmsenddata window(nullptr, &projectStatus);
+    window.show();
+    for (int language : {LangEnglish, LangGerman, LangFrench, LangEnglish}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        QApplication::processEvents();
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(window.StatusBar1[i]->shownText(), window.StatusBar1[i]->text()) << language << " " << i;
+        test::saveScreenshot(&window, QStringLiteral("senddata_statusbar_%1").arg(language));
+    }
+    EXPECT_EQ(window.StatusBar1[0]->text(), QStringLiteral("Activated threads:"));
+}
+
 TEST_F(SendData, ManyJobsOnFewThreadsShareThePanelsAndFailuresShowRed)
 {
     RegistryEintraege.IDGlobAnzThreads = 5;

@@ -321,7 +321,7 @@ TEST_F(ServicePageTest, LinksOpenOnlyWebAddresses)
     EXPECT_EQ(opened, QStringList({"https://alpha.example.com/add"}));
 }
 
-TEST_F(ServicePageTest, ManualRoadWithoutTheAssistantSaysSo)
+TEST_F(ServicePageTest, ManualRoadWithoutAnAssistantEndsAfterTheChoice)
 {
     page->SetAutomaticMode(false);
     page->CheckBoxNurAuswahl->click();
@@ -331,8 +331,7 @@ TEST_F(ServicePageTest, ManualRoadWithoutTheAssistantSaysSo)
         dialog->btnWeiter->click();
     });
     page->SetStep(2);
-    ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("The Submission Assistant is not built yet")));
+    EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_EQ(module.ModeFilter(), tdatenmodul::ModeManual);
     EXPECT_EQ(module.FilterFlags(), tdatenmodul::FlagOnlySelected);
     EXPECT_EQ(page->Step(), 1);
@@ -391,8 +390,8 @@ TEST_F(ServicePageTest, ManualRoadHandsOverToCheckAssistantAndReport)
 
 TEST_F(ServicePageTest, AutomaticRoadRunsAtStepTwo)
 {
-    page->SetStep(2);
-    EXPECT_EQ(messages.texts, QStringList({"Automatic submission is not built yet in this version of the program."}));
+    page->SetStep(2); // nothing handed over: nothing runs
+    EXPECT_TRUE(messages.texts.isEmpty());
 
     int stepDuringRun = 0;
     SubmissionHandOver handOver;

@@ -556,6 +556,8 @@ int Transfer::onDebug(CURL *, curl_infotype type, char *data, size_t size, void 
         return 0;
     auto *t = static_cast<Transfer *>(self);
     t->m_response.requestHeaders = QByteArray(data, qsizetype(size));
+    if (t->m_hooks.onRequestSent)
+        t->m_hooks.onRequestSent(t->m_response.requestHeaders);
     t->stage(Stage::RequestEnd);
     return 0;
 }

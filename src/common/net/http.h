@@ -140,6 +140,9 @@ struct Hooks {
     // Called with the final response's status and headers before its body is
     // read; return false to end the request there (Failure::Declined).
     std::function<bool(const Response &)> onHeaders;
+    // The headers of each request (a redirect's too) once they went out,
+    // while the answer may still be awaited.
+    std::function<void(const QByteArray &headers)> onRequestSent;
 };
 
 // Carries out the request in the calling thread and returns when it has

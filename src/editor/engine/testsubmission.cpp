@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QObject>
 #include <QSaveFile>
 
 namespace vt::editor {
@@ -91,9 +92,15 @@ bool writeReply(const QString &path, const QByteArray &body, QString *error)
 
 } // namespace
 
-TestOutcome SendTestRequest(const TestSend &Send, const net::Hooks &Hooks)
+TestOutcome SendTestRequest(const TestSend &Send, const net::Hooks &Hooks,
+                            const std::function<void(const QString &)> &LogLine)
 {
     TestOutcome outcome;
+    const auto log = [&outcome, &LogLine](const QString &line) {
+        outcome.Log << line;
+        if (LogLine)
+            LogLine(line);
+    };
     net::Request request;
     request.method = Send.Post ? net::Method::Post : net::Method::Get;
     request.url = Send.Url.trimmed();
@@ -107,41 +114,49 @@ TestOutcome SendTestRequest(const TestSend &Send, const net::Hooks &Hooks)
         bool ok = false;
         const int port = Send.ProxyPort.trimmed().toInt(&ok);
         request.proxy.port = ok && port > 0 && port < 65536 ? port : 80;
-        outcome.Log << QStringLiteral("Using proxy '%1:%2'").arg(request.proxy.host).arg(request.proxy.port);
+        log(QStringLiteral("Using proxy '%1:%2'").arg(request.proxy.host).arg(request.proxy.port));
     } else {
-        outcome.Log << QStringLiteral("Not using proxy");
+        log(QStringLiteral("Not using proxy"));
     }
-    outcome.Response = net::performInEventLoop(request, Hooks);
+    // The request as the client sent it, line by line, as it goes out. The
+    // transfer runs in another thread; its lines reach this one through the
+    // event loop that waits for it, before that loop ends.
+    QObject here;
+    net::Hooks hooks = Hooks;
+    hooks.onRequestSent = [&here, &log](const QByteArray &headers) {
+        QMetaObject::invokeMethod(&here, [&log, headers] {
+            for (const QByteArray &line : headers.split('\n')) {
+                const QByteArray trimmed = line.trimmed();
+                if (!trimmed.isEmpty())
+                    log(QStringLiteral("cmd> ") + QString::fromLatin1(trimmed));
+            }
+        });
+    };
+    outcome.Response = net::performInEventLoop(request, hooks);
     const net::Response &r = outcome.Response;
-    // The request as the client sent it, line by line.
-    for (const QByteArray &line : r.requestHeaders.split('\n')) {
-        const QByteArray trimmed = line.trimmed();
-        if (!trimmed.isEmpty())
-            outcome.Log << QStringLiteral("cmd> ") + QString::fromLatin1(trimmed);
-    }
     if (r.statusCode > 0) {
         outcome.ReplyFile = Send.ReplyFile.isEmpty() ? TestReplyFilePath(QString()) : Send.ReplyFile;
-        outcome.Log << QStringLiteral("%1 => %2").arg(QString::fromLatin1(r.header("Content-Type")), outcome.ReplyFile)
-                    << QStringLiteral("Document = ") + outcome.ReplyFile;
+        log(QStringLiteral("%1 => %2").arg(QString::fromLatin1(r.header("Content-Type")), outcome.ReplyFile));
+        log(QStringLiteral("Document = ") + outcome.ReplyFile);
         QString error;
         outcome.ReplySaved = writeReply(outcome.ReplyFile, r.body, &error);
         if (!outcome.ReplySaved) {
-            outcome.Log << QStringLiteral("Error opening file: ") + error
-                        << QStringLiteral("Using default file name: HttpTst.htm");
+            log(QStringLiteral("Error opening file: ") + error);
+            log(QStringLiteral("Using default file name: HttpTst.htm"));
             outcome.ReplyFile = TestReplyFilePath(QString());
             outcome.ReplySaved = writeReply(outcome.ReplyFile, r.body, &error);
         }
     }
     outcome.Succeeded = r.ok();
     if (!outcome.Succeeded) {
-        outcome.Log << (Send.Post ? QStringLiteral("POST Failed !") : QStringLiteral("GET Failed !"))
-                    << QStringLiteral("StatusCode   = %1").arg(r.statusCode)
-                    << QStringLiteral("ReasonPhrase = %1").arg(r.completed() ? r.reasonPhrase : r.errorText);
+        log(Send.Post ? QStringLiteral("POST Failed !") : QStringLiteral("GET Failed !"));
+        log(QStringLiteral("StatusCode   = %1").arg(r.statusCode));
+        log(QStringLiteral("ReasonPhrase = %1").arg(r.completed() ? r.reasonPhrase : r.errorText));
         return outcome;
     }
-    outcome.Log << QStringLiteral("StatusCode = %1").arg(r.statusCode);
+    log(QStringLiteral("StatusCode = %1").arg(r.statusCode));
     for (const auto &header : r.headers)
-        outcome.Log << QStringLiteral("hdr>") + QString::fromLatin1(header.first + ": " + header.second);
+        log(QStringLiteral("hdr>") + QString::fromLatin1(header.first + ": " + header.second));
     if (r.statusCode >= 300 && r.statusCode < 400 && !r.header("Location").isEmpty())
         outcome.Redirect = QString::fromLatin1(r.header("Location"));
     return outcome;

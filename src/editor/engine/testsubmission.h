@@ -48,7 +48,10 @@ struct TestOutcome {
 // Sends the request (the UI keeps running while it waits) and writes the
 // reply document, also an error page, to the reply file atomically. The log
 // shows the request as it went out; an HTTP error is a failure like a
-// transport error.
-TestOutcome SendTestRequest(const TestSend &Send, const net::Hooks &Hooks = {});
+// transport error. Each log line also goes to LogLine, in the calling thread,
+// as it happens: the request's lines as soon as they are sent, while the
+// answer may still be awaited.
+TestOutcome SendTestRequest(const TestSend &Send, const net::Hooks &Hooks = {},
+                            const std::function<void(const QString &)> &LogLine = {});
 
 } // namespace vt::editor

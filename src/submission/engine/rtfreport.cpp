@@ -44,20 +44,38 @@ bool readTemplate(const QString &path, QString &text)
     return true;
 }
 
-// The template to use, or empty when the user declined or none exists.
+// The standard template: the one of the interface language, else the
+// English "schablone.rtf"; empty when neither is there.
+QString standardTemplate()
+{
+    static const char *const names[] = {"schablone.rtf", "schablone_de.rtf", "schablone_fr.rtf"};
+    const int language = LanguageDispatcher::instance().activeLanguage();
+    for (const char *name : {names[language - 1], names[0]}) {
+        const QString path = GlobaleVariablen.ProgrammPfad + QLatin1String(name);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+// The template to use, or empty when the user declined or none exists. The
+// setting at its default names the standard template, which speaks the
+// interface language; any other template the user chose is used as it is.
 QString templatePath(const StringTable &st)
 {
     const QString configured = RegistryEintraege.IDPfadRTFSchablone;
+    const QString english = QFileInfo(GlobaleVariablen.ProgrammPfad + QStringLiteral("schablone.rtf")).canonicalFilePath();
+    if (!configured.isEmpty() && !english.isEmpty() && QFileInfo(configured).canonicalFilePath() == english)
+        return standardTemplate();
     if (!configured.isEmpty() && QFileInfo(configured).isFile())
         return configured;
     const QString question = st.text(QStringLiteral("ST_107")) + QLatin1Char('\n') + st.text(QStringLiteral("ST_108"));
     if (askUser(MsgType::Confirmation, question, MsgYes | MsgNo, MsgYes) != MsgYes)
         return {};
-    const QString standard = GlobaleVariablen.ProgrammPfad + QStringLiteral("schablone.rtf");
-    if (QFileInfo(standard).isFile())
-        return standard;
-    showError(st.text(QStringLiteral("ST_109")));
-    return {};
+    const QString standard = standardTemplate();
+    if (standard.isEmpty())
+        showError(st.text(QStringLiteral("ST_109")));
+    return standard;
 }
 
 // Claims the first free report name in folder by creating it exclusively.

@@ -33,7 +33,9 @@ struct TReportData {
 QString FillReportTemplate(const QString &templateText, const TReportData &data);
 
 // Writes the report for data: reads the template (the configured one, or
-// after a question "schablone.rtf" in the program folder), fills it and
+// after a question the standard one; the standard template is
+// "schablone.rtf" in the program folder, or "schablone_de.rtf" or
+// "schablone_fr.rtf" in a German or French interface), fills it and
 // saves it as "Report no. n.rtf" (smallest free n up to 5000, created
 // exclusively) in the dated report folder below the report root. The path
 // is remembered as the last report only once the file was written. Errors

@@ -85,8 +85,10 @@ TEST_F(TestSubmission, SendsAndKeepsTheReply)
     send.Referrer = QStringLiteral("http://127.0.0.1/page");
     send.Agent = QStringLiteral("Mozilla/4.0 (compatible)");
     send.ReplyFile = TestReplyFilePath(QStringLiteral("Svc"));
-    TestOutcome outcome = SendTestRequest(send);
+    QStringList streamed;
+    TestOutcome outcome = SendTestRequest(send, {}, [&streamed](const QString &line) { streamed << line; });
     ASSERT_TRUE(outcome.Response.completed());
+    EXPECT_EQ(streamed, outcome.Log); // line by line, in order, before the call returns
     ASSERT_EQ(server.requests().size(), 1);
     const test::RecordedRequest request = server.requests().at(0);
     EXPECT_EQ(request.method, QByteArray("POST"));

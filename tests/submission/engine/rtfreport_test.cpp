@@ -1,3 +1,4 @@
+#include "common/dataroot.h"
 #include "common/globvars.h"
 #include "common/stringtable.h"
 #include "submission/engine/rtfreport.h"
@@ -120,6 +121,50 @@ TEST_F(RtfReportFile, WritesNumberedReportsThatAnRtfReaderOpens)
     EXPECT_TRUE(text.contains(QStringLiteral("Failed submissions: 1")));
     EXPECT_TRUE(text.contains(QStringLiteral("Gamma, Code: 302, Message: Found")));
     EXPECT_TRUE(text.contains(QStringLiteral("Beta, Code: -1, Message: Time out expired")));
+}
+
+// The shipped template speaks the interface language; a template the user
+// chose is used as it is, in every language.
+TEST_F(RtfReportFile, TheStandardTemplateSpeaksTheInterfaceLanguage)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty())
+        GTEST_SKIP() << "unrtf is not installed (scripts/packages installs it)";
+    ASSERT_TRUE(SeedDataRoot(root.path()));
+    const struct {
+        int language;
+        QStringList texts;
+    } cases[] = {
+        {LangEnglish, {"Submission report", "Date:", "Website: My Site", "Successful submissions: 2",
+                       "Failed submissions: 1", "Alpha, Code: 200, Message: OK"}},
+        {LangGerman, {"Anmeldebericht", "Datum:", "Website: My Site", "Erfolgreiche Anmeldungen: 2",
+                      "Fehlgeschlagene Anmeldungen: 1", "Alpha, Code: 200, Meldung: OK"}},
+        {LangFrench, {"Rapport de soumission", "Date :", "Site web : My Site", "Soumissions réussies : 2",
+                      "Soumissions échouées : 1", "Alpha, Code : 200, Message : OK"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        LanguageDispatcher::instance().setActiveLanguage(c.language);
+        const QString text = rtfToText(WriteReportFile(sampleData()));
+        for (const QString &expected : c.texts)
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in " << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Submission report")) && c.language != LangEnglish);
+    }
+
+    // Asked for, the standard template of the language stands in for a
+    // missing one too.
+    RegistryEintraege.IDPfadRTFSchablone = root.filePath(QStringLiteral("gone.rtf"));
+    messages.answers = {MsgYes};
+    EXPECT_TRUE(rtfToText(WriteReportFile(sampleData())).contains(QStringLiteral("Rapport de soumission")));
+
+    QFile own(root.filePath(QStringLiteral("own.rtf")));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("{\\rtf1\\ansi My own report: #E of #F\\par}");
+    own.close();
+    RegistryEintraege.IDPfadRTFSchablone = own.fileName();
+    for (int language : {LangGerman, LangEnglish}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        EXPECT_TRUE(rtfToText(WriteReportFile(sampleData())).contains(QStringLiteral("My own report: 2 of 1")));
+    }
 }
 
 TEST_F(RtfReportFile, FallsBackToTheStandardTemplateOnlyWhenTheUserAgrees)
