@@ -145,9 +145,11 @@ TEST(AboutBox, ShowsVersionsAndOpensLinksThroughTheOpener)
     EXPECT_EQ(box.URLWebsite->URL(), InstallationSettings.URLderWebsite);
     EXPECT_TRUE(box.URLForum->URL().startsWith(QStringLiteral("https://")));
     EXPECT_FALSE(box.btnAbbruch->isVisible());
-    for (QLabel *label : box.findChildren<QLabel *>())
-        if (!label->text().isEmpty())
+    for (QLabel *label : box.findChildren<QLabel *>()) {
+        if (!label->text().isEmpty()) {
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+        }
+    }
     QTest::mouseClick(box.URLWebsite, Qt::LeftButton);
     QTest::mouseClick(box.URLSupport, Qt::LeftButton);
     ASSERT_EQ(opened.size(), 2);
