@@ -4,6 +4,7 @@
 #include "common/dmstorage.h"
 #include "common/globvars.h"
 #include "common/messages.h"
+#include "common/safefile.h"
 #include "common/settingsstore.h"
 #include "common/stringtable.h"
 #include "editor/engine/editordatabase.h"
@@ -11,6 +12,7 @@
 #include "ui/messageboxservice.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -43,11 +45,19 @@ int RunVendrel(int argc, char **argv)
         return 1;
     }
     GlobaleVariablen.ProgrammPfad = root;
+    SetKeptFileHandler([](const QString &path, const QString &kept) {
+        showWarning(QStringLiteral("Die Datei %1 konnte nicht gelesen werden. Sie wurde unverändert als %2 aufbewahrt, "
+                                   "und an ihrer Stelle wurde eine neue geschrieben.")
+                        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept)));
+    });
     if (!SeedDataRoot(root, &error))
         showWarning(error);
     // The shared storage module and wait dialog speak the language orvanta
     // was set to; vendrel's own windows are German.
-    LoadSettings();
+    if (!LoadSettings() && !UnreadableSettingsKeptAs().isEmpty())
+        showWarning(QStringLiteral("Die Einstellungsdatei %1 konnte nicht gelesen werden. Sie wurde unverändert als %2 "
+                                   "aufbewahrt; es gelten die Standardeinstellungen.")
+                        .arg(QDir::toNativeSeparators(SettingsFilePath()), QDir::toNativeSeparators(UnreadableSettingsKeptAs())));
     TdmStorage::instance();
     LanguageDispatcher::instance().setActiveLanguage(RegistryEintraege.IDUISprache);
 

@@ -1,8 +1,13 @@
 #include "common/inifile.h"
 
+#include "common/safefile.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using vt::IniFile;
 
@@ -88,4 +93,90 @@ TEST(IniFile, KeysStayFoundAfterDeletesAndRewrites)
     ini.writeString(QStringLiteral("S"), QStringLiteral("OTHER"), QStringLiteral("new"));
     ini.writeString(QStringLiteral("S"), QStringLiteral("Srv.Item1"), QStringLiteral("back"));
     EXPECT_EQ(ini.toText(), QStringLiteral("[S]\nOther=new\nSrv.Item1=back\n"));
+}
+
+TEST(IniFile, SectionsAreFoundByNameInAnyCaseAndKeepTheirOrder)
+{
+    IniFile ini;
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("[Tool%1]\nLeft=%1\n").arg(i);
+    text += QStringLiteral("[Größe]\nA=1\n");
+    ini.loadFromText(text);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("TOOL2999"), QStringLiteral("left"), -1), 2999);
+    EXPECT_TRUE(ini.sectionExists(QStringLiteral("GRÖßE")));
+
+    ini.eraseSection(QStringLiteral("tool1"));
+    ini.eraseSection(QStringLiteral("no such section"));
+    EXPECT_FALSE(ini.sectionExists(QStringLiteral("Tool1")));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("tool2"), QStringLiteral("Left"), -1), 2);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Tool2999"), QStringLiteral("Left"), -1), 2999);
+    ini.writeInteger(QStringLiteral("Tool1"), QStringLiteral("Left"), 7); // back, at the end
+    ini.writeInteger(QStringLiteral("tool0"), QStringLiteral("Top"), 5);
+    const QStringList sections = ini.sections();
+    ASSERT_EQ(sections.size(), 3001);
+    EXPECT_EQ(sections.mid(0, 3), (QStringList{QStringLiteral("Tool0"), QStringLiteral("Tool2"), QStringLiteral("Tool3")}));
+    EXPECT_EQ(sections.last(), QStringLiteral("Tool1"));
+    EXPECT_TRUE(ini.toText().startsWith(QStringLiteral("[Tool0]\nLeft=0\nTop=5\n\n[Tool2]\n")));
+}
+
+TEST(IniFile, StoreThatCannotBeReadIsKeptBeforeASaveReplacesIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("check.ini"));
+    const QString utf16 = QStringLiteral("[Tool]\r\nLeft=1\r\n");
+    enum Kind { File, Fifo, LinkToZero };
+    const struct {
+        const char *what;
+        Kind kind;
+        QByteArray bytes;
+    } cases[] = {
+        {"binary", File, QByteArray("PK\x03\x04\x00\x00", 6)},
+        {"UTF-16 without its mark", File, QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2)},
+        {"over the limit", File, QByteArray(5000, 'x')},
+        {"FIFO", Fifo, {}},
+        {"link to /dev/zero", LinkToZero, {}},
+    };
+    QStringList told;
+    vt::SetKeptFileHandler([&told](const QString &from, const QString &kept) { told << from << kept; });
+    for (const auto &c : cases) {
+        told.clear();
+        if (c.kind == File) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        } else if (c.kind == Fifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        }
+        IniFile ini(path);
+        EXPECT_FALSE(ini.load(4096)) << c.what;
+        EXPECT_TRUE(ini.sections().isEmpty()) << c.what;
+        ini.writeInteger(QStringLiteral("Tool"), QStringLiteral("Left"), 3);
+        ASSERT_TRUE(ini.save()) << c.what;
+        ASSERT_EQ(told.size(), 2) << c.what;
+        EXPECT_EQ(told.at(0), path);
+        EXPECT_TRUE(told.at(1).startsWith(path + QStringLiteral(".unreadable-"))) << told.at(1).toStdString();
+        if (c.kind == File) {
+            QFile kept(told.at(1));
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), c.bytes) << c.what;
+        }
+        IniFile again(path);
+        ASSERT_TRUE(again.load(4096)) << c.what;
+        EXPECT_EQ(again.readInteger(QStringLiteral("Tool"), QStringLiteral("Left"), 0), 3) << c.what;
+        ASSERT_TRUE(again.save()); // a store read whole is simply written
+        EXPECT_EQ(told.size(), 2) << c.what;
+        QFile::remove(told.at(1));
+        QFile::remove(path);
+    }
+    vt::SetKeptFileHandler({});
+
+    // A folder in the way is never moved.
+    QDir().mkpath(path);
+    IniFile blocked(path);
+    EXPECT_FALSE(blocked.load());
+    EXPECT_FALSE(blocked.save());
+    EXPECT_TRUE(QFileInfo(path).isDir());
 }
