@@ -14,8 +14,8 @@ QString FailureText(const Response &response, int language)
     const StringTable table(QStringLiteral("net"));
     const auto text = [&](const char *id) { return table.text(QString::fromLatin1(id), language); };
     switch (response.failure) {
+    case Failure::Capped: return text("TooLarge").arg(response.bytesReceived);
     case Failure::None:
-    case Failure::Capped:
         return response.reasonPhrase.isEmpty()
             ? text("Status").arg(response.statusCode)
             : text("StatusReason").arg(QString::number(response.statusCode), response.reasonPhrase);
