@@ -6,7 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace vt;
 using namespace vt::editor;
@@ -113,4 +116,77 @@ TEST(EditorSettings, OptionsStandBeforeAnySectionAndOldFilesStillCount)
     GlobaleVariablen.ProgrammPfad = folder;
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Fehler!!!890")});
     EXPECT_TRUE(options.IDBrowser);
+}
+
+TEST(EditorSettings, OptionsInUnicodeAreReadAndAFileThatCannotBeIsKeptAside)
+{
+    const QString utf16 = QStringLiteral("IDBrowser=TRUE\r\nTestEmail=jürgen@example.org\r\n");
+    const QByteArray le = QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2);
+    {
+        test::TempDataRoot root;
+        QFile file(OptionsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(le);
+        file.close();
+        EditorOptions options;
+        ASSERT_TRUE(LoadOptions(options));
+        EXPECT_TRUE(options.IDBrowser);
+        EXPECT_EQ(options.TestEmail, QStringLiteral("jürgen@example.org"));
+    }
+
+    enum Kind { File, Fifo, LinkToZero };
+    const struct {
+        const char *what;
+        Kind kind;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", File, {}},
+        {"garbage", File, "nothing but words\n"},
+        {"binary", File, QByteArray("\x00\x01\x02IDBrowser=TRUE", 17)},
+        {"FIFO", Fifo, {}}, // a read must not wait for a writer
+        {"link to /dev/zero", LinkToZero, {}},
+    };
+    for (const auto &c : cases) {
+        test::TempDataRoot root;
+        const QString path = OptionsFilePath();
+        if (c.kind == File) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        } else if (c.kind == Fifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        }
+        test::MessageRecorder messages;
+        EditorOptions options;
+        options.IDBrowser = true;
+        EXPECT_FALSE(LoadOptions(options)) << c.what;
+        EXPECT_FALSE(options.IDBrowser) << c.what;
+        const QStringList kept = QDir(root.path()).entryList({QStringLiteral("opts.ini.unreadable-*")}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(kept.size(), 1) << c.what;
+        ASSERT_EQ(messages.texts.size(), 1) << c.what;
+        EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Die Optionsdatei "))) << c.what;
+        EXPECT_TRUE(messages.texts.first().contains(kept.first())) << c.what;
+        if (c.kind == File) {
+            QFile file(root.filePath(kept.first()));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), c.bytes) << c.what;
+        }
+        // The options saved later take the free place; the kept file stays.
+        options.IDBrowser = true;
+        ASSERT_TRUE(SaveOptions(options)) << c.what;
+        EditorOptions back;
+        ASSERT_TRUE(LoadOptions(back)) << c.what;
+        EXPECT_TRUE(back.IDBrowser) << c.what;
+        EXPECT_TRUE(QFileInfo(root.filePath(kept.first())).exists() || QFileInfo(root.filePath(kept.first())).isSymLink());
+    }
+
+    // The place file behind a FIFO or /dev/zero is no place, and no wait.
+    test::TempDataRoot root;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(PlaceFilePath()).constData(), 0600), 0);
+    EXPECT_EQ(ReadPlace().recordNumber, 0);
+    QFile::remove(PlaceFilePath());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), PlaceFilePath()));
+    EXPECT_EQ(ReadPlace().recordNumber, 0);
 }
