@@ -1,6 +1,9 @@
 #include "common/inifile.h"
 
+#include "common/format.h"
 #include "common/safefile.h"
+#include "common/stringtable.h"
+#include "support/messagerecorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,6 +175,25 @@ TEST(IniFile, StoreThatCannotBeReadIsKeptBeforeASaveReplacesIt)
         QFile::remove(path);
     }
     vt::SetKeptFileHandler({});
+
+    // Without a handler of its own the program tells it in a warning.
+    {
+        vt::test::MessageRecorder messages;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, 'x'));
+        f.close();
+        IniFile ini(path);
+        EXPECT_FALSE(ini.load(4096));
+        ASSERT_TRUE(ini.save());
+        const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("check.ini.unreadable-*")}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(messages.texts,
+                  QStringList{vt::Format(vt::StringTable(QStringLiteral("global")).text(QStringLiteral("FileKept")), path,
+                                         dir.filePath(kept.first()))});
+        QFile::remove(dir.filePath(kept.first()));
+        QFile::remove(path);
+    }
 
     // A folder in the way is never moved.
     QDir().mkpath(path);

@@ -3,6 +3,8 @@
 #include "common/settingsstore.h"
 #include "shell/engine/screencheck.h"
 #include "shell/splashunit.h"
+#include "common/format.h"
+#include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "support/tempdataroot.h"
 
@@ -164,4 +166,43 @@ TEST(Splash, ShowsItsPictureAndTextsInTheActiveLanguage)
     EXPECT_EQ(splash.Label5->text(), QStringLiteral("Mehr Erfolg für Ihre Website"));
     test::saveScreenshot(&splash, QStringLiteral("splash"));
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
+TEST(Splash, SettingsItCannotReadAreKeptAndTheUserToldWhere)
+{
+    test::TempDataRoot root;
+    const StringTable texts(QStringLiteral("splash"));
+    {
+        // Saved as UTF-16 by a Windows editor: read as it is, no message.
+        const QString text = QStringLiteral("[Sdt]\r\nIDUISprache=2\r\nIDGlobProxy=proxy.grün.example\r\n");
+        QFile f(SettingsFilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+    }
+    test::MessageRecorder messages;
+    {
+        tfrmsplashmain splash;
+        ASSERT_TRUE(splash.FormShow());
+        EXPECT_EQ(messages.texts, QStringList());
+        EXPECT_EQ(RegistryEintraege.IDGlobProxy, QStringLiteral("proxy.grün.example"));
+        EXPECT_EQ(splash.Label5->text(), QStringLiteral("Mehr Erfolg für Ihre Website"));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+
+    {
+        QFile f(SettingsFilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\x00\x01 no settings");
+    }
+    {
+        tfrmsplashmain splash;
+        ASSERT_TRUE(splash.FormShow());
+    }
+    const QString kept = UnreadableSettingsKeptAs();
+    ASSERT_FALSE(kept.isEmpty());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.types.first(), MsgType::Warning);
+    EXPECT_EQ(messages.texts.first(), Format(texts.text(QStringLiteral("SettingsKept")), QDir::toNativeSeparators(SettingsFilePath()),
+                                             QDir::toNativeSeparators(kept)));
+    EXPECT_TRUE(QFile::exists(kept));
 }
