@@ -32,7 +32,8 @@ public:
     void loadFromText(const QString &text);
     // Writes the store. When the last load found a file it could not read,
     // that file is first kept under a dated name (KeepUnreadableFile) and the
-    // kept-file handler is told; when it cannot be kept, nothing is written.
+    // user is told where (ReportKeptFile); when it cannot be kept, nothing is
+    // written.
     bool save();
     QString toText() const;
     // The file at path is to be kept before the next save replaces it.

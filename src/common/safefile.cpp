@@ -42,12 +42,6 @@ filestep::Hook &hook()
     return h;
 }
 
-KeptFileHandler &keptHandler()
-{
-    static KeptFileHandler h;
-    return h;
-}
-
 const QString kTemporaryMark = QStringLiteral(".veltrane-save-");
 
 QString randomSuffix()
@@ -238,17 +232,8 @@ QString KeepUnreadableFile(const QString &path, QString *error)
     return {};
 }
 
-void SetKeptFileHandler(KeptFileHandler handler)
-{
-    keptHandler() = std::move(handler);
-}
-
 void ReportKeptFile(const QString &path, const QString &keptAs)
 {
-    if (keptHandler()) {
-        keptHandler()(path, keptAs);
-        return;
-    }
     const auto tell = [path, keptAs] {
         showWarning(Format(StringTable(QStringLiteral("global")).text(QStringLiteral("FileKept")),
                            QDir::toNativeSeparators(path), QDir::toNativeSeparators(keptAs)));

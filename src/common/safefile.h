@@ -38,11 +38,8 @@ void RemoveStaleTemporaries(const QString &folder);
 // the new path; empty (with *error) when it could not be moved.
 QString KeepUnreadableFile(const QString &path, QString *error = nullptr);
 
-// Who tells the user that a file was kept so; IniFile::save calls it. Without
-// a handler of its own a program tells it in a warning in the interface
-// language (from the UI thread).
-using KeptFileHandler = std::function<void(const QString &path, const QString &keptAs)>;
-void SetKeptFileHandler(KeptFileHandler handler);
+// Tells the user that a file was kept so, in a warning in the interface
+// language (from the UI thread); IniFile::save calls it.
 void ReportKeptFile(const QString &path, const QString &keptAs);
 
 // The single steps of multi-step file changes (an atomic save, an update

@@ -4,7 +4,6 @@
 #include "common/dmstorage.h"
 #include "common/globvars.h"
 #include "common/messages.h"
-#include "common/safefile.h"
 #include "common/settingsstore.h"
 #include "common/stringtable.h"
 #include "editor/engine/editordatabase.h"
@@ -45,15 +44,11 @@ int RunVendrel(int argc, char **argv)
         return 1;
     }
     GlobaleVariablen.ProgrammPfad = root;
-    SetKeptFileHandler([](const QString &path, const QString &kept) {
-        showWarning(QStringLiteral("Die Datei %1 konnte nicht gelesen werden. Sie wurde unverändert als %2 aufbewahrt, "
-                                   "und an ihrer Stelle wurde eine neue geschrieben.")
-                        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept)));
-    });
     if (!SeedDataRoot(root, &error))
         showWarning(error);
     // The shared storage module and wait dialog speak the language orvanta
-    // was set to; vendrel's own windows are German.
+    // was set to; vendrel's own windows are German. Settings it cannot read
+    // are kept aside (orvanta writes new ones).
     if (!LoadSettings() && !UnreadableSettingsKeptAs().isEmpty())
         showWarning(QStringLiteral("Die Einstellungsdatei %1 konnte nicht gelesen werden. Sie wurde unverändert als %2 "
                                    "aufbewahrt; es gelten die Standardeinstellungen.")

@@ -140,10 +140,9 @@ TEST(IniFile, StoreThatCannotBeReadIsKeptBeforeASaveReplacesIt)
         {"FIFO", Fifo, {}},
         {"link to /dev/zero", LinkToZero, {}},
     };
-    QStringList told;
-    vt::SetKeptFileHandler([&told](const QString &from, const QString &kept) { told << from << kept; });
+    const QString warning = vt::StringTable(QStringLiteral("global")).text(QStringLiteral("FileKept"));
     for (const auto &c : cases) {
-        told.clear();
+        vt::test::MessageRecorder messages;
         if (c.kind == File) {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -158,40 +157,22 @@ TEST(IniFile, StoreThatCannotBeReadIsKeptBeforeASaveReplacesIt)
         EXPECT_TRUE(ini.sections().isEmpty()) << c.what;
         ini.writeInteger(QStringLiteral("Tool"), QStringLiteral("Left"), 3);
         ASSERT_TRUE(ini.save()) << c.what;
-        ASSERT_EQ(told.size(), 2) << c.what;
-        EXPECT_EQ(told.at(0), path);
-        EXPECT_TRUE(told.at(1).startsWith(path + QStringLiteral(".unreadable-"))) << told.at(1).toStdString();
+        const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("check.ini.unreadable-*")}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(kept.size(), 1) << c.what;
+        const QString keptPath = dir.filePath(kept.first());
+        // The user is told where, once.
+        EXPECT_EQ(messages.texts, QStringList{vt::Format(warning, path, keptPath)}) << c.what;
         if (c.kind == File) {
-            QFile kept(told.at(1));
-            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-            EXPECT_EQ(kept.readAll(), c.bytes) << c.what;
+            QFile keptFile(keptPath);
+            ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+            EXPECT_EQ(keptFile.readAll(), c.bytes) << c.what;
         }
         IniFile again(path);
         ASSERT_TRUE(again.load(4096)) << c.what;
         EXPECT_EQ(again.readInteger(QStringLiteral("Tool"), QStringLiteral("Left"), 0), 3) << c.what;
         ASSERT_TRUE(again.save()); // a store read whole is simply written
-        EXPECT_EQ(told.size(), 2) << c.what;
-        QFile::remove(told.at(1));
-        QFile::remove(path);
-    }
-    vt::SetKeptFileHandler({});
-
-    // Without a handler of its own the program tells it in a warning.
-    {
-        vt::test::MessageRecorder messages;
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(5000, 'x'));
-        f.close();
-        IniFile ini(path);
-        EXPECT_FALSE(ini.load(4096));
-        ASSERT_TRUE(ini.save());
-        const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("check.ini.unreadable-*")}, QDir::Files);
-        ASSERT_EQ(kept.size(), 1);
-        EXPECT_EQ(messages.texts,
-                  QStringList{vt::Format(vt::StringTable(QStringLiteral("global")).text(QStringLiteral("FileKept")), path,
-                                         dir.filePath(kept.first()))});
-        QFile::remove(dir.filePath(kept.first()));
+        EXPECT_EQ(messages.texts.size(), 1) << c.what;
+        QFile::remove(keptPath);
         QFile::remove(path);
     }
 
