@@ -4,13 +4,13 @@
 #include "common/safefile.h"
 #include "common/stringtable.h"
 #include "support/messagerecorder.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 using vt::IniFile;
 
@@ -127,31 +127,22 @@ TEST(IniFile, StoreThatCannotBeReadIsKeptBeforeASaveReplacesIt)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("check.ini"));
-    const QString utf16 = QStringLiteral("[Tool]\r\nLeft=1\r\n");
-    enum Kind { File, Fifo, LinkToZero };
+    using vt::test::FileKind;
     const struct {
         const char *what;
-        Kind kind;
+        FileKind kind;
         QByteArray bytes;
     } cases[] = {
-        {"binary", File, QByteArray("PK\x03\x04\x00\x00", 6)},
-        {"UTF-16 without its mark", File, QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2)},
-        {"over the limit", File, QByteArray(5000, 'x')},
-        {"FIFO", Fifo, {}},
-        {"link to /dev/zero", LinkToZero, {}},
+        {"binary", FileKind::Regular, QByteArray("PK\x03\x04\x00\x00", 6)},
+        {"UTF-16 without its mark", FileKind::Regular, vt::test::utf16(QStringLiteral("[Tool]\r\nLeft=1\r\n"), false)},
+        {"over the limit", FileKind::Regular, QByteArray(5000, 'x')},
+        {"FIFO", FileKind::Fifo, {}},
+        {"link to /dev/zero", FileKind::LinkToZero, {}},
     };
     const QString warning = vt::StringTable(QStringLiteral("global")).text(QStringLiteral("FileKept"));
     for (const auto &c : cases) {
         vt::test::MessageRecorder messages;
-        if (c.kind == File) {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(c.bytes);
-        } else if (c.kind == Fifo) {
-            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        } else {
-            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
-        }
+        vt::test::makeFile(path, c.kind, c.bytes);
         IniFile ini(path);
         EXPECT_FALSE(ini.load(4096)) << c.what;
         EXPECT_TRUE(ini.sections().isEmpty()) << c.what;
@@ -162,11 +153,8 @@ TEST(IniFile, StoreThatCannotBeReadIsKeptBeforeASaveReplacesIt)
         const QString keptPath = dir.filePath(kept.first());
         // The user is told where, once.
         EXPECT_EQ(messages.texts, QStringList{vt::Format(warning, path, keptPath)}) << c.what;
-        if (c.kind == File) {
-            QFile keptFile(keptPath);
-            ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
-            EXPECT_EQ(keptFile.readAll(), c.bytes) << c.what;
-        }
+        if (c.kind == FileKind::Regular)
+            EXPECT_EQ(vt::test::readFile(keptPath), c.bytes) << c.what;
         IniFile again(path);
         ASSERT_TRUE(again.load(4096)) << c.what;
         EXPECT_EQ(again.readInteger(QStringLiteral("Tool"), QStringLiteral("Left"), 0), 3) << c.what;

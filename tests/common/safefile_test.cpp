@@ -2,32 +2,19 @@
 // read, and saving through the program's own temporaries.
 #include "common/safefile.h"
 
+#include "support/testfiles.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 using namespace vt;
 
-namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
+using test::readFile;
+using test::writeFile;
 
 TEST(SafeFile, OnlyRegularFilesAreReadAndNeverPastTheirCap)
 {
@@ -35,9 +22,9 @@ TEST(SafeFile, OnlyRegularFilesAreReadAndNeverPastTheirCap)
     const QString regular = dir.filePath(QStringLiteral("a.ini"));
     writeFile(regular, "12345678");
     const QString fifo = dir.filePath(QStringLiteral("fifo"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    test::makeFile(fifo, test::FileKind::Fifo);
     const QString zero = dir.filePath(QStringLiteral("zero"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    test::makeFile(zero, test::FileKind::LinkToZero);
     const QString linked = dir.filePath(QStringLiteral("linked"));
     ASSERT_TRUE(QFile::link(regular, linked));
     const struct {

@@ -2,6 +2,7 @@
 #include "common/inifile.h"
 #include "common/settingsstore.h"
 #include "support/tempdataroot.h"
+#include "support/testfiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,26 +11,12 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 using namespace vt;
 
-namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
+using test::FileKind;
+using test::readFile;
+using test::writeFile;
 
 TEST(Settings, DefaultsFollowTheProgramFolder)
 {
@@ -110,15 +97,12 @@ TEST(Settings, UnicodeFilesOfWindowsEditorsAreRead)
     const QString text = QStringLiteral("[Setup]\r\nUpdateListURL=https://updates.test/v/INFOVEL.DAT\r\n"
                                         "[Sdt]\r\nIDGlobProxy=proxy.grün.example\r\nIDGlobProxyPort=8080\r\n"
                                         "IDGlobProxyUsername=Jürgen Weiß\r\nIDProxyVorauswahl=1\r\nIDUISprache=2\r\n");
-    QByteArray utf16be;
-    for (const QChar c : text)
-        utf16be += char(c.unicode() >> 8), utf16be += char(c.unicode() & 0xff);
     const struct {
         const char *what;
         QByteArray bytes;
     } cases[] = {
-        {"UTF-16 LE", QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)},
-        {"UTF-16 BE", QByteArray("\xfe\xff") + utf16be},
+        {"UTF-16 LE", test::utf16(text)},
+        {"UTF-16 BE", test::utf16(text, true, true)},
         {"UTF-8 with mark", QByteArray("\xef\xbb\xbf") + text.toUtf8()},
     };
     const TInstallationSettings saved = InstallationSettings;
@@ -143,32 +127,25 @@ TEST(Settings, UnreadableFileIsKeptUnderADatedNameBeforeDefaultsAreSaved)
     QByteArray big = "[Sdt]\r\nIDGlobAnzThreads=9\r\n[Padding]\r\n";
     while (big.size() <= 1024 * 1024)
         big += "Key" + QByteArray::number(big.size()) + "=" + QByteArray(100, 'x') + "\r\n";
-    const QString utf16 = QStringLiteral("[Sdt]\r\nIDGlobAnzThreads=9\r\n");
-    enum Kind { File, Fifo, LinkToZero };
     const struct {
         const char *what;
-        Kind kind;
+        FileKind kind;
         QByteArray bytes;
     } cases[] = {
-        {"empty", File, QByteArray()},
-        {"binary", File, QByteArray("\x00\x01\xff\xfe garbage", 13)},
-        {"garbage text", File, QByteArray("This is no settings file.\nIDGlobAnzThreads=9\n")},
-        {"cut off in the section name", File, QByteArray("[Sd")},
-        {"UTF-16 without its mark", File, QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2)},
-        {"over the limit", File, big},
-        {"FIFO", Fifo, QByteArray()},
-        {"link to /dev/zero", LinkToZero, QByteArray()},
+        {"empty", FileKind::Regular, QByteArray()},
+        {"binary", FileKind::Regular, QByteArray("\x00\x01\xff\xfe garbage", 13)},
+        {"garbage text", FileKind::Regular, QByteArray("This is no settings file.\nIDGlobAnzThreads=9\n")},
+        {"cut off in the section name", FileKind::Regular, QByteArray("[Sd")},
+        {"UTF-16 without its mark", FileKind::Regular, test::utf16(QStringLiteral("[Sdt]\r\nIDGlobAnzThreads=9\r\n"), false)},
+        {"over the limit", FileKind::Regular, big},
+        {"FIFO", FileKind::Fifo, QByteArray()},
+        {"link to /dev/zero", FileKind::LinkToZero, QByteArray()},
     };
     const QRegularExpression dated(QStringLiteral("/vt\\.ini\\.unreadable-\\d{4}-\\d\\d-\\d\\d-\\d{6}(-\\d+)?$"));
     for (const auto &c : cases) {
         test::TempDataRoot root;
         const QString path = SettingsFilePath();
-        if (c.kind == File)
-            writeFile(path, c.bytes);
-        else if (c.kind == Fifo)
-            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        else
-            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        test::makeFile(path, c.kind, c.bytes);
         RegistryEintraege.IDGlobAnzThreads = 17;
         EXPECT_FALSE(LoadSettings()) << c.what;
         EXPECT_EQ(RegistryEintraege.IDGlobAnzThreads, 5) << c.what;
@@ -180,9 +157,9 @@ TEST(Settings, UnreadableFileIsKeptUnderADatedNameBeforeDefaultsAreSaved)
         EXPECT_TRUE(readFile(path).startsWith("[Sdt]\nIDGlobAnzThreads=12\n")) << c.what;
         // The user's file is there as it was.
         const QFileInfo info(kept);
-        if (c.kind == File)
+        if (c.kind == FileKind::Regular)
             EXPECT_EQ(readFile(kept), c.bytes) << c.what;
-        else if (c.kind == Fifo)
+        else if (c.kind == FileKind::Fifo)
             EXPECT_EQ(info.isFile() || info.isDir() || info.isSymLink(), false) << c.what;
         else
             EXPECT_EQ(info.symLinkTarget(), QStringLiteral("/dev/zero")) << c.what;

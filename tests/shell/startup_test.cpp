@@ -7,6 +7,7 @@
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "support/tempdataroot.h"
+#include "support/testfiles.h"
 
 #include <QLabel>
 #include <QDir>
@@ -174,10 +175,7 @@ TEST(Splash, SettingsItCannotReadAreKeptAndTheUserToldWhere)
     const StringTable texts(QStringLiteral("splash"));
     {
         // Saved as UTF-16 by a Windows editor: read as it is, no message.
-        const QString text = QStringLiteral("[Sdt]\r\nIDUISprache=2\r\nIDGlobProxy=proxy.grün.example\r\n");
-        QFile f(SettingsFilePath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+        test::writeFile(SettingsFilePath(), test::utf16(QStringLiteral("[Sdt]\r\nIDUISprache=2\r\nIDGlobProxy=proxy.grün.example\r\n")));
     }
     test::MessageRecorder messages;
     {
@@ -189,11 +187,7 @@ TEST(Splash, SettingsItCannotReadAreKeptAndTheUserToldWhere)
     }
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 
-    {
-        QFile f(SettingsFilePath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("\x00\x01 no settings");
-    }
+    test::writeFile(SettingsFilePath(), QByteArray("\x00\x01 no settings", 15));
     {
         tfrmsplashmain splash;
         ASSERT_TRUE(splash.FormShow());

@@ -3,13 +3,13 @@
 #include "editor/engine/editorsettings.h"
 #include "support/messagerecorder.h"
 #include "support/tempdataroot.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 using namespace vt;
 using namespace vt::editor;
@@ -120,44 +120,30 @@ TEST(EditorSettings, OptionsStandBeforeAnySectionAndOldFilesStillCount)
 
 TEST(EditorSettings, OptionsInUnicodeAreReadAndAFileThatCannotBeIsKeptAside)
 {
-    const QString utf16 = QStringLiteral("IDBrowser=TRUE\r\nTestEmail=jürgen@example.org\r\n");
-    const QByteArray le = QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2);
+    using test::FileKind;
     {
         test::TempDataRoot root;
-        QFile file(OptionsFilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(le);
-        file.close();
+        test::writeFile(OptionsFilePath(), test::utf16(QStringLiteral("IDBrowser=TRUE\r\nTestEmail=jürgen@example.org\r\n")));
         EditorOptions options;
         ASSERT_TRUE(LoadOptions(options));
         EXPECT_TRUE(options.IDBrowser);
         EXPECT_EQ(options.TestEmail, QStringLiteral("jürgen@example.org"));
     }
 
-    enum Kind { File, Fifo, LinkToZero };
     const struct {
         const char *what;
-        Kind kind;
+        FileKind kind;
         QByteArray bytes;
     } cases[] = {
-        {"empty", File, {}},
-        {"garbage", File, "nothing but words\n"},
-        {"binary", File, QByteArray("\x00\x01\x02IDBrowser=TRUE", 17)},
-        {"FIFO", Fifo, {}}, // a read must not wait for a writer
-        {"link to /dev/zero", LinkToZero, {}},
+        {"empty", FileKind::Regular, {}},
+        {"garbage", FileKind::Regular, "nothing but words\n"},
+        {"binary", FileKind::Regular, QByteArray("\x00\x01\x02IDBrowser=TRUE", 17)},
+        {"FIFO", FileKind::Fifo, {}},
+        {"link to /dev/zero", FileKind::LinkToZero, {}},
     };
     for (const auto &c : cases) {
         test::TempDataRoot root;
-        const QString path = OptionsFilePath();
-        if (c.kind == File) {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(c.bytes);
-        } else if (c.kind == Fifo) {
-            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        } else {
-            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
-        }
+        test::makeFile(OptionsFilePath(), c.kind, c.bytes);
         test::MessageRecorder messages;
         EditorOptions options;
         options.IDBrowser = true;
@@ -168,11 +154,8 @@ TEST(EditorSettings, OptionsInUnicodeAreReadAndAFileThatCannotBeIsKeptAside)
         ASSERT_EQ(messages.texts.size(), 1) << c.what;
         EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Die Optionsdatei "))) << c.what;
         EXPECT_TRUE(messages.texts.first().contains(kept.first())) << c.what;
-        if (c.kind == File) {
-            QFile file(root.filePath(kept.first()));
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_EQ(file.readAll(), c.bytes) << c.what;
-        }
+        if (c.kind == FileKind::Regular)
+            EXPECT_EQ(test::readFile(root.filePath(kept.first())), c.bytes) << c.what;
         // The options saved later take the free place; the kept file stays.
         options.IDBrowser = true;
         ASSERT_TRUE(SaveOptions(options)) << c.what;
@@ -184,9 +167,9 @@ TEST(EditorSettings, OptionsInUnicodeAreReadAndAFileThatCannotBeIsKeptAside)
 
     // The place file behind a FIFO or /dev/zero is no place, and no wait.
     test::TempDataRoot root;
-    ASSERT_EQ(::mkfifo(QFile::encodeName(PlaceFilePath()).constData(), 0600), 0);
+    test::makeFile(PlaceFilePath(), FileKind::Fifo);
     EXPECT_EQ(ReadPlace().recordNumber, 0);
     QFile::remove(PlaceFilePath());
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), PlaceFilePath()));
+    test::makeFile(PlaceFilePath(), FileKind::LinkToZero);
     EXPECT_EQ(ReadPlace().recordNumber, 0);
 }

@@ -6,6 +6,7 @@
 #include "data/servicedatabase.h"
 #include "support/servicedbfixture.h"
 #include "support/tempdataroot.h"
+#include "support/testfiles.h"
 #include "support/updatefixtures.h"
 
 #include <QCryptographicHash>
@@ -296,12 +297,6 @@ struct StepCounter {
     }
 };
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The install of one part with every step of it stopped in turn.
 class InterruptedInstall : public ::testing::Test
 {
@@ -372,7 +367,7 @@ protected:
             if (!relative.startsWith(QLatin1String("Updates/")) && relative != QLatin1String("vt.ini")
                 && !part.before.contains(relative) && !part.after.contains(relative)
                 && !IsProgramTemporary(it.fileName()))
-                out.insert(relative, readFile(it.filePath()));
+                out.insert(relative, test::readFile(it.filePath()));
         }
         return out;
     }
@@ -382,7 +377,7 @@ protected:
         QMap<QString, QByteArray> out;
         for (const QString &relative : part.before.keys() + part.after.keys())
             if (QFileInfo::exists(root->filePath(relative)))
-                out.insert(relative, readFile(root->filePath(relative)));
+                out.insert(relative, test::readFile(root->filePath(relative)));
         return out;
     }
 
