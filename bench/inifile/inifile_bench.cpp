@@ -6,6 +6,7 @@
 // "heldMB" is what a loaded store keeps in memory; time and memory should both
 // grow in proportion to the file (the fitted complexity shows it).
 #include "common/inifile.h"
+#include "common/settingsstore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int64_t kSettingsCap = 1 << 20;
+constexpr int64_t kSettingsCap = vt::kMaxSettingsFileBytes;
 constexpr int64_t kStoreCap = vt::IniFile::kDefaultMaxBytes;
 
 // Sections of one short key each until the file has the given size: the most

@@ -2,6 +2,7 @@
 
 #include "common/inifile.h"
 #include "common/safefile.h"
+#include "common/settingsstore.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -109,7 +110,7 @@ bool writeJournal(const QString &root, const Journal &j, QString *error)
 bool readJournal(const QString &root, Journal *j)
 {
     IniFile ini(InstallJournalPath(root));
-    if (!ini.load(1024 * 1024) || !ini.sectionExists(kInstall))
+    if (!ini.load() || !ini.sectionExists(kInstall))
         return false;
     j->version.file = decoded(ini.readString(kInstall, QStringLiteral("VersionFile")));
     j->version.section = ini.readString(kInstall, QStringLiteral("VersionSection"));
@@ -141,14 +142,15 @@ bool readJournal(const QString &root, Journal *j)
     return true;
 }
 
-// Whether the version file holds the version the install brings: then the
-// install was complete when it was written.
+// Whether the version file (the settings) holds the version the install
+// brings: then the install was complete when it was written. It is read as
+// the settings are.
 bool versionWritten(const QString &root, const InstalledVersion &v)
 {
     if (v.after.isEmpty() || v.after == v.before || !isInsideRoot(v.file))
         return false;
     IniFile ini(root + v.file);
-    return ini.load() && ini.readString(v.section, v.key) == v.after;
+    return ini.load(kMaxSettingsFileBytes) && ini.readString(v.section, v.key) == v.after;
 }
 
 // Every replaced file back in its place, every new one gone; the folders and

@@ -15,9 +15,6 @@ namespace {
 
 const QString kSection = QStringLiteral("Sdt");
 const QString kSetupSection = QStringLiteral("Setup");
-// "vt.ini" holds a few dozen short values; a file far bigger is damaged or
-// not ours, and is refused rather than read whole.
-constexpr qint64 kMaxSettingsFileBytes = 1024 * 1024;
 
 // Reads the setup values an administrator may place in section "Setup".
 void ReadInstallationSettings(const IniFile &ini)

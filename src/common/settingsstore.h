@@ -33,6 +33,9 @@ bool SaveSettings();
 int UILanguageIndex(int language);
 
 QString SettingsFilePath();
+// "vt.ini" holds a few dozen short values; a file far bigger is damaged or
+// not ours, and is refused rather than read whole.
+constexpr qint64 kMaxSettingsFileBytes = 1024 * 1024;
 
 // The parts of loading and saving that work on an INI store; exposed so that
 // tests can run them without files.
