@@ -33,21 +33,24 @@ bool IniFile::load(qint64 maxBytes)
         m_unreadable = true;
         return false;
     }
-    const QString text = decodeText(bytes);
+    QString text = decodeText(bytes);
     bytes.clear();
-    // No text holds a NUL: this is binary data, or UTF-16 without its mark.
+    // No text holds a NUL: this is binary noise, or UTF-16 without its mark
+    // (whose ASCII lines read once the NULs are gone).
     if (text.contains(QChar(0))) {
         m_unreadable = true;
-        return false;
+        text.remove(QChar(0));
     }
-    loadFromText(text);
-    return true;
+    if (!loadFromText(text))
+        m_unreadable = true;
+    return !m_unreadable;
 }
 
-void IniFile::loadFromText(const QString &text)
+bool IniFile::loadFromText(const QString &text)
 {
     clear();
     Section *current = nullptr;
+    bool lines = false;
     const QStringView all(text);
     qsizetype from = 0;
     while (from <= all.size()) {
@@ -61,6 +64,7 @@ void IniFile::loadFromText(const QString &text)
         const QStringView trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
             continue;
+        lines = true;
         if (trimmed.startsWith(QLatin1Char('['))) {
             const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
             current = &ensureSection(trimmed.sliced(1, (close < 0 ? trimmed.size() : close) - 1).trimmed().toString());
@@ -74,6 +78,7 @@ void IniFile::loadFromText(const QString &text)
         if (!key.isEmpty() && !findEntry(*current, key))
             current->add(key, line.sliced(eq + 1).trimmed().toString());
     }
+    return !lines || !m_sections.empty();
 }
 
 QString IniFile::toText() const

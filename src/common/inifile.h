@@ -23,13 +23,16 @@ public:
     void setPath(const QString &path) { m_path = path; }
 
     // Reads the file. A missing file is an empty store and no failure.
-    // False means the file is there but cannot be read: it is no regular
-    // file, cannot be opened, is longer than maxBytes (then it is not read
-    // at all), or holds bytes no text has (NUL); the store stays empty.
+    // False means the file is there but cannot be read as it is: it is no
+    // regular file, cannot be opened or is longer than maxBytes (then nothing
+    // is read), or it holds bytes no text has (NUL: binary noise, UTF-16
+    // without its mark) or lines of which not one is a section; what can be
+    // read of those is in the store. Either way the next save keeps the file.
     static constexpr qint64 kDefaultMaxBytes = 16 * 1024 * 1024;
     bool load(qint64 maxBytes = kDefaultMaxBytes);
-    // Parses text as if it had been read from a file.
-    void loadFromText(const QString &text);
+    // Parses text as if it had been read from a file; false when it holds
+    // lines but not one section.
+    bool loadFromText(const QString &text);
     // Writes the store. When the last load found a file it could not read,
     // that file is first kept under a dated name (KeepUnreadableFile) and the
     // user is told where (ReportKeptFile); when it cannot be kept, nothing is

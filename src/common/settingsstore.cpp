@@ -46,16 +46,11 @@ QString versionWithFloor(const IniFile &ini, const QString &key, const char *bui
     return VersionToNumber(stored) < VersionToNumber(floor) ? floor : stored;
 }
 
-// Another window's section in the same file ("Browser", the Submission
-// Assistant's): a file holding any of these is the program's.
-const QString kBrowserSection = QStringLiteral("Browser");
-
-// Whether the text of an existing "vt.ini" says nothing the program can use:
-// no section it knows (an empty file, garbage, a file cut short in its first
-// line). The program never writes such a file.
+// Whether an existing "vt.ini" holds not one section: it is empty (the
+// program never writes such a file), or nothing of it is understood.
 bool holdsNoSettings(const IniFile &ini)
 {
-    return !ini.sectionExists(kSection) && !ini.sectionExists(kSetupSection) && !ini.sectionExists(kBrowserSection);
+    return ini.sections().isEmpty();
 }
 
 QString keptSettingsFile;

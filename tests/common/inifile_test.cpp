@@ -128,16 +128,20 @@ TEST(IniFile, StoreThatCannotBeReadIsKeptBeforeASaveReplacesIt)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("check.ini"));
     using vt::test::FileKind;
+    // What can be read of a file with NULs in it is read all the same.
     const struct {
         const char *what;
         FileKind kind;
         QByteArray bytes;
+        int left;
     } cases[] = {
-        {"binary", FileKind::Regular, QByteArray("PK\x03\x04\x00\x00", 6)},
-        {"UTF-16 without its mark", FileKind::Regular, vt::test::utf16(QStringLiteral("[Tool]\r\nLeft=1\r\n"), false)},
-        {"over the limit", FileKind::Regular, QByteArray(5000, 'x')},
-        {"FIFO", FileKind::Fifo, {}},
-        {"link to /dev/zero", FileKind::LinkToZero, {}},
+        {"binary", FileKind::Regular, QByteArray("PK\x03\x04\x00\x00", 6), 0},
+        {"UTF-16 without its mark", FileKind::Regular, vt::test::utf16(QStringLiteral("[Tool]\r\nLeft=1\r\n"), false), 1},
+        {"noise in a store", FileKind::Regular, QByteArray("\x00\x7f\xff\n[Tool]\nLeft=2\n", 18), 2},
+        {"no section", FileKind::Regular, "Left=1\nRight=2\n", 0},
+        {"over the limit", FileKind::Regular, QByteArray(5000, 'x'), 0},
+        {"FIFO", FileKind::Fifo, {}, 0},
+        {"link to /dev/zero", FileKind::LinkToZero, {}, 0},
     };
     const QString warning = vt::StringTable(QStringLiteral("global")).text(QStringLiteral("FileKept"));
     for (const auto &c : cases) {
@@ -145,7 +149,7 @@ TEST(IniFile, StoreThatCannotBeReadIsKeptBeforeASaveReplacesIt)
         vt::test::makeFile(path, c.kind, c.bytes);
         IniFile ini(path);
         EXPECT_FALSE(ini.load(4096)) << c.what;
-        EXPECT_TRUE(ini.sections().isEmpty()) << c.what;
+        EXPECT_EQ(ini.readInteger(QStringLiteral("Tool"), QStringLiteral("Left"), 0), c.left) << c.what;
         ini.writeInteger(QStringLiteral("Tool"), QStringLiteral("Left"), 3);
         ASSERT_TRUE(ini.save()) << c.what;
         const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("check.ini.unreadable-*")}, QDir::AllEntries | QDir::System);
@@ -170,4 +174,12 @@ TEST(IniFile, StoreThatCannotBeReadIsKeptBeforeASaveReplacesIt)
     EXPECT_FALSE(blocked.load());
     EXPECT_FALSE(blocked.save());
     EXPECT_TRUE(QFileInfo(path).isDir());
+
+    // An empty store, or one of comments alone, is a store.
+    for (const QByteArray bytes : {QByteArray(), QByteArray("; nothing yet\r\n\r\n")}) {
+        const QString empty = dir.filePath(QStringLiteral("empty.ini"));
+        vt::test::writeFile(empty, bytes);
+        IniFile ini(empty);
+        EXPECT_TRUE(ini.load()) << bytes.constData();
+    }
 }

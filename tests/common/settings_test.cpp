@@ -135,7 +135,7 @@ TEST(Settings, UnreadableFileIsKeptUnderADatedNameBeforeDefaultsAreSaved)
         {"empty", FileKind::Regular, QByteArray()},
         {"binary", FileKind::Regular, QByteArray("\x00\x01\xff\xfe garbage", 13)},
         {"garbage text", FileKind::Regular, QByteArray("This is no settings file.\nIDGlobAnzThreads=9\n")},
-        {"cut off in the section name", FileKind::Regular, QByteArray("[Sd")},
+        {"cut off in its first line", FileKind::Regular, QByteArray("IDGlobAnzThr")},
         {"UTF-16 without its mark", FileKind::Regular, test::utf16(QStringLiteral("[Sdt]\r\nIDGlobAnzThreads=9\r\n"), false)},
         {"over the limit", FileKind::Regular, big},
         {"FIFO", FileKind::Fifo, QByteArray()},
@@ -244,6 +244,18 @@ TEST(Settings, SetupOnlyFileIsTheAdministratorsAndAccepted)
     EXPECT_EQ(InstallationSettings.UpdateListeURL, QStringLiteral("https://updates.test/v/INFOVEL.DAT"));
     EXPECT_EQ(InstallationSettings.UpdatePublicKey, QStringLiteral("ab12"));
     InstallationSettings = saved;
+}
+
+TEST(Settings, AFileOfOtherSectionsAloneIsTheProgramsAndKept)
+{
+    // The main window saves its place before the first settings are saved.
+    test::TempDataRoot root;
+    writeFile(SettingsFilePath(), "[MainWindow]\nLeft=123\n");
+    EXPECT_TRUE(LoadSettings());
+    EXPECT_TRUE(UnreadableSettingsKeptAs().isEmpty());
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_TRUE(readFile(SettingsFilePath()).startsWith("[MainWindow]\nLeft=123\n\n[Sdt]\n"));
+    EXPECT_EQ(QDir(root.path()).entryList({QStringLiteral("vt.ini.unreadable-*")}, QDir::AllEntries), QStringList());
 }
 
 TEST(Settings, OnlyTheProgramsOwnStaleTemporariesAreRemovedAtTheNextLoad)
