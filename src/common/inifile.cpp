@@ -1,5 +1,6 @@
 #include "common/inifile.h"
 
+#include "common/regularfile.h"
 #include "common/safefile.h"
 #include "common/textcodec.h"
 
@@ -24,10 +25,10 @@ bool IniFile::load(qint64 maxBytes)
     clear();
     m_unreadable = false;
     QByteArray bytes;
-    switch (ReadRegularFile(m_path, maxBytes, &bytes)) {
-    case ReadStatus::Missing:
+    switch (readRegularFile(m_path, maxBytes, bytes)) {
+    case FileReadResult::Missing:
         return true;
-    case ReadStatus::Ok:
+    case FileReadResult::Ok:
         break;
     default:
         m_unreadable = true;

@@ -95,57 +95,6 @@ bool renameNoReplace(const QByteArray &from, const QByteArray &to)
 
 } // namespace
 
-ReadStatus ReadRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *error)
-{
-    bytes->clear();
-    // Not blocking: opening a FIFO for reading would wait for a writer.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        const ReadStatus status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
-        fail(error, systemError(path));
-        return status;
-    }
-    struct stat st {};
-    ReadStatus status = ReadStatus::Ok;
-    if (::fstat(fd, &st) != 0) {
-        status = ReadStatus::Failed;
-        fail(error, systemError(path));
-    } else if (!S_ISREG(st.st_mode)) {
-        status = ReadStatus::NotRegular;
-        fail(error, QStringLiteral("%1 is not a regular file").arg(QDir::toNativeSeparators(path)));
-    } else if (st.st_size > maxBytes) {
-        status = ReadStatus::TooLarge;
-    } else {
-        // One byte more than allowed tells a file that grew meanwhile.
-        bytes->resize(qsizetype(std::min<qint64>(st.st_size, maxBytes) + 1));
-        qint64 got = 0;
-        while (got < bytes->size()) {
-            const ssize_t n = ::read(fd, bytes->data() + got, size_t(bytes->size() - got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                status = ReadStatus::Failed;
-                fail(error, systemError(path));
-                break;
-            }
-            if (n == 0)
-                break;
-            got += n;
-            if (got == bytes->size() && got <= maxBytes)
-                bytes->resize(qsizetype(std::min<qint64>(got * 2, maxBytes + 1)));
-        }
-        bytes->truncate(qsizetype(got));
-        if (status == ReadStatus::Ok && got > maxBytes)
-            status = ReadStatus::TooLarge;
-    }
-    ::close(fd);
-    if (status == ReadStatus::TooLarge)
-        fail(error, QStringLiteral("%1 is larger than %2 bytes").arg(QDir::toNativeSeparators(path)).arg(maxBytes));
-    if (status != ReadStatus::Ok)
-        bytes->clear();
-    return status;
-}
-
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error, bool ownerOnly)
 {
     QString target = path;

@@ -7,13 +7,6 @@
 
 namespace vt {
 
-// Reading a file the user or another program may have put there: only a
-// regular file is read (a link is followed to one), and never more than
-// maxBytes. A FIFO, a device or "/dev/zero" behind a link is refused at once,
-// without a read that could block or never end.
-enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Failed };
-ReadStatus ReadRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *error = nullptr);
-
 // Writes bytes to path so that a crash at any moment leaves either the old
 // file or the new one: the bytes go to a temporary in the same folder, are
 // flushed to disk and renamed over path, and the folder is flushed too. The

@@ -157,8 +157,9 @@ TEST(IniFile, StoreThatCannotBeReadIsKeptBeforeASaveReplacesIt)
         const QString keptPath = dir.filePath(kept.first());
         // The user is told where, once.
         EXPECT_EQ(messages.texts, QStringList{vt::Format(warning, path, keptPath)}) << c.what;
-        if (c.kind == FileKind::Regular)
+        if (c.kind == FileKind::Regular) {
             EXPECT_EQ(vt::test::readFile(keptPath), c.bytes) << c.what;
+        }
         IniFile again(path);
         ASSERT_TRUE(again.load(4096)) << c.what;
         EXPECT_EQ(again.readInteger(QStringLiteral("Tool"), QStringLiteral("Left"), 0), 3) << c.what;
@@ -176,7 +177,7 @@ TEST(IniFile, StoreThatCannotBeReadIsKeptBeforeASaveReplacesIt)
     EXPECT_TRUE(QFileInfo(path).isDir());
 
     // An empty store, or one of comments alone, is a store.
-    for (const QByteArray bytes : {QByteArray(), QByteArray("; nothing yet\r\n\r\n")}) {
+    for (const QByteArray &bytes : {QByteArray(), QByteArray("; nothing yet\r\n\r\n")}) {
         const QString empty = dir.filePath(QStringLiteral("empty.ini"));
         vt::test::writeFile(empty, bytes);
         IniFile ini(empty);

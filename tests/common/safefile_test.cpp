@@ -1,5 +1,5 @@
-// Reading files that may be anything, keeping the ones the program cannot
-// read, and saving through the program's own temporaries.
+// Keeping the files the program cannot read, and saving through the
+// program's own temporaries.
 #include "common/safefile.h"
 
 #include "support/testfiles.h"
@@ -15,44 +15,6 @@ using namespace vt;
 
 using test::readFile;
 using test::writeFile;
-
-TEST(SafeFile, OnlyRegularFilesAreReadAndNeverPastTheirCap)
-{
-    QTemporaryDir dir;
-    const QString regular = dir.filePath(QStringLiteral("a.ini"));
-    writeFile(regular, "12345678");
-    const QString fifo = dir.filePath(QStringLiteral("fifo"));
-    test::makeFile(fifo, test::FileKind::Fifo);
-    const QString zero = dir.filePath(QStringLiteral("zero"));
-    test::makeFile(zero, test::FileKind::LinkToZero);
-    const QString linked = dir.filePath(QStringLiteral("linked"));
-    ASSERT_TRUE(QFile::link(regular, linked));
-    const struct {
-        QString path;
-        qint64 cap;
-        ReadStatus status;
-        QByteArray bytes;
-    } cases[] = {
-        {regular, 8, ReadStatus::Ok, "12345678"},
-        {regular, 7, ReadStatus::TooLarge, {}},
-        {linked, 100, ReadStatus::Ok, "12345678"},
-        {fifo, 100, ReadStatus::NotRegular, {}}, // no writer: a blocking open would wait forever
-        {zero, 100, ReadStatus::NotRegular, {}},
-        {dir.path(), 100, ReadStatus::NotRegular, {}},
-        {dir.filePath(QStringLiteral("missing")), 100, ReadStatus::Missing, {}},
-        {QStringLiteral("/proc/self/status"), 1 << 20, ReadStatus::Ok, {}}, // no size, but text
-    };
-    for (const auto &c : cases) {
-        QByteArray bytes = "stale";
-        QString error;
-        EXPECT_EQ(ReadRegularFile(c.path, c.cap, &bytes, &error), c.status) << c.path.toStdString();
-        if (c.path.startsWith(QLatin1String("/proc")))
-            EXPECT_TRUE(bytes.startsWith("Name:")) << bytes.left(40).constData();
-        else
-            EXPECT_EQ(bytes, c.bytes) << c.path.toStdString();
-        EXPECT_EQ(error.isEmpty(), c.status == ReadStatus::Ok) << c.path.toStdString();
-    }
-}
 
 TEST(SafeFile, KeptFilesNeverReplaceAnExistingOne)
 {

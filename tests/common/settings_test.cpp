@@ -157,12 +157,13 @@ TEST(Settings, UnreadableFileIsKeptUnderADatedNameBeforeDefaultsAreSaved)
         EXPECT_TRUE(readFile(path).startsWith("[Sdt]\nIDGlobAnzThreads=12\n")) << c.what;
         // The user's file is there as it was.
         const QFileInfo info(kept);
-        if (c.kind == FileKind::Regular)
+        if (c.kind == FileKind::Regular) {
             EXPECT_EQ(readFile(kept), c.bytes) << c.what;
-        else if (c.kind == FileKind::Fifo)
+        } else if (c.kind == FileKind::Fifo) {
             EXPECT_EQ(info.isFile() || info.isDir() || info.isSymLink(), false) << c.what;
-        else
+        } else {
             EXPECT_EQ(info.symLinkTarget(), QStringLiteral("/dev/zero")) << c.what;
+        }
         EXPECT_TRUE(LoadSettings()) << c.what;
         EXPECT_EQ(RegistryEintraege.IDGlobAnzThreads, 12) << c.what;
     }

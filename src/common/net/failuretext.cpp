@@ -24,7 +24,8 @@ QString FailureText(const Response &response, int language)
     case Failure::TimedOut: return text("TimedOut");
     case Failure::Declined:
     case Failure::Sink: return response.errorText;
-    case Failure::Network: break;
+    case Failure::Network:
+    case Failure::Protocol: break;
     }
     switch (response.networkCause) {
     case NetworkCause::HostNotFound: return text("HostNotFound");

@@ -3,6 +3,7 @@
 #include "common/globvars.h"
 #include "common/inifile.h"
 #include "common/messages.h"
+#include "common/regularfile.h"
 #include "common/safefile.h"
 #include "common/textcodec.h"
 #include "data/servicedatabase.h"
@@ -38,10 +39,10 @@ constexpr qint64 kMaxOptionsBytes = 1024 * 1024;
 bool loadOptionsFile(IniFile &ini)
 {
     QByteArray bytes;
-    switch (ReadRegularFile(ini.path(), kMaxOptionsBytes, &bytes)) {
-    case ReadStatus::Missing:
+    switch (readRegularFile(ini.path(), kMaxOptionsBytes, bytes)) {
+    case FileReadResult::Missing:
         return true;
-    case ReadStatus::Ok:
+    case FileReadResult::Ok:
         break;
     default:
         return false;
@@ -156,7 +157,7 @@ EditorPlace ParsePlace(const QByteArray &text)
 EditorPlace ReadPlace(const QString &path)
 {
     QByteArray bytes;
-    if (ReadRegularFile(path, 64 * 1024, &bytes) != ReadStatus::Ok)
+    if (readRegularFile(path, 64 * 1024, bytes) != FileReadResult::Ok)
         return {};
     return ParsePlace(bytes);
 }

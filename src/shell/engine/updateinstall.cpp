@@ -1,5 +1,6 @@
 #include "shell/engine/updateinstall.h"
 
+#include "common/regularfile.h"
 #include "common/safefile.h"
 #include "data/servicedatabase.h"
 
@@ -340,8 +341,8 @@ bool ReplaceProgramFile(const QString &program, const QString &newProgram, QStri
         return fail(error, QStringLiteral("%1 is not the program file.").arg(QDir::toNativeSeparators(program)));
     // The program's own permissions (it is executable) carry over.
     QByteArray bytes;
-    if (ReadRegularFile(newProgram, ExtractLimits().maxBytes, &bytes, error) != ReadStatus::Ok)
-        return false;
+    if (readRegularFile(newProgram, ExtractLimits().maxBytes, bytes) != FileReadResult::Ok)
+        return fail(error, QStringLiteral("Cannot read %1").arg(QDir::toNativeSeparators(newProgram)));
     return WriteFileAtomically(program, bytes, error);
 }
 

@@ -154,8 +154,9 @@ TEST(EditorSettings, OptionsInUnicodeAreReadAndAFileThatCannotBeIsKeptAside)
         ASSERT_EQ(messages.texts.size(), 1) << c.what;
         EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Die Optionsdatei "))) << c.what;
         EXPECT_TRUE(messages.texts.first().contains(kept.first())) << c.what;
-        if (c.kind == FileKind::Regular)
+        if (c.kind == FileKind::Regular) {
             EXPECT_EQ(test::readFile(root.filePath(kept.first())), c.bytes) << c.what;
+        }
         // The options saved later take the free place; the kept file stays.
         options.IDBrowser = true;
         ASSERT_TRUE(SaveOptions(options)) << c.what;
