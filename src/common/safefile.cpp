@@ -5,13 +5,13 @@
 #include "common/stringtable.h"
 
 #include <QCoreApplication>
-#include <QThread>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
@@ -103,29 +103,30 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
         target = info.canonicalFilePath();
     const QFileInfo targetInfo(target);
     const QString folder = targetInfo.absolutePath();
+    // The permissions of the file replaced, or the owner's alone; a new file
+    // gets the usual ones (the process's umask applies).
     mode_t mode = 0;
     struct stat st {};
     if (ownerOnly)
         mode = S_IRUSR | S_IWUSR;
     else if (::stat(QFile::encodeName(target).constData(), &st) == 0)
         mode = st.st_mode & 07777;
-    else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
 
     const QString temporary = folder + QStringLiteral("/.") + targetInfo.fileName() + kTemporaryMark + randomSuffix();
     const QByteArray temp = QFile::encodeName(temporary);
     if (!filestep::Allowed("create", temporary))
         return fail(error, QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(temporary)));
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? S_IRUSR | S_IWUSR : 0666);
     if (fd < 0)
         return fail(error, systemError(temporary));
-    const bool written = filestep::Allowed("write", temporary) && writeAll(fd, bytes) && ::fchmod(fd, mode) == 0
-                         && ::fsync(fd) == 0;
-    const QString why = systemError(temporary);
-    if (::close(fd) != 0 || !written) {
+    bool written = filestep::Allowed("write", temporary) && writeAll(fd, bytes) && (!mode || ::fchmod(fd, mode) == 0)
+                   && ::fsync(fd) == 0;
+    QString why = written ? QString() : systemError(temporary);
+    if (::close(fd) != 0 && written) {
+        written = false;
+        why = systemError(temporary);
+    }
+    if (!written) {
         if (filestep::Allowed("remove", temporary))
             ::unlink(temp.constData());
         return fail(error, why);
