@@ -1,5 +1,7 @@
 #include "common/dataroot.h"
 
+#include "common/installjournal.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -84,6 +86,11 @@ QString ResolveDataRoot(const QStringList &arguments, QString *error)
 
 bool SeedDataRoot(const QString &root, QString *error)
 {
+    // An update install a crash cut short is completed or undone first: a
+    // database it had moved aside must come back, not be seeded anew. When
+    // it cannot be, nothing is seeded over the files it names.
+    if (!RecoverInterruptedInstall(root, error))
+        return false;
     const QString base = QStringLiteral(":/seed");
     QDirIterator it(base, QDir::Files, QDirIterator::Subdirectories);
     bool ok = true;

@@ -18,7 +18,9 @@ namespace vt {
 QString ResolveDataRoot(const QStringList &arguments, QString *error = nullptr);
 
 // Copies what the program ships under the resource folder ":/seed" into the
-// data root where it is missing; existing files are never replaced.
+// data root where it is missing; existing files are never replaced. An
+// update install that a crash interrupted is completed or undone before
+// (RecoverInterruptedInstall); when that fails nothing is seeded.
 // Returns false (with *error set) when a file could not be written.
 bool SeedDataRoot(const QString &root, QString *error = nullptr);
 

@@ -1,10 +1,10 @@
 #include "common/inifile.h"
 
+#include "common/regularfile.h"
+#include "common/safefile.h"
 #include "common/textcodec.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vt {
 
@@ -13,53 +13,73 @@ IniFile::IniFile(QString path)
 {
 }
 
+namespace {
+
+// Sections with more keys than this get an index of their keys.
+constexpr std::size_t kIndexedKeys = 8;
+
+} // namespace
+
 bool IniFile::load(qint64 maxBytes)
 {
-    m_sections.clear();
-    if (!QFileInfo::exists(m_path))
+    clear();
+    m_unreadable = false;
+    QByteArray bytes;
+    switch (readRegularFile(m_path, maxBytes, bytes)) {
+    case FileReadResult::Missing:
         return true;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
+    case FileReadResult::Ok:
+        break;
+    default:
+        m_unreadable = true;
         return false;
-    // One byte more than allowed tells a file that grew meanwhile, or a
-    // device without a size, from one within the limit.
-    const QByteArray bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > maxBytes)
-        return false;
-    loadFromText(decodeText(bytes));
-    return true;
+    }
+    QString text = decodeText(bytes);
+    bytes.clear();
+    // No text holds a NUL: this is binary noise, or UTF-16 without its mark
+    // (whose ASCII lines read once the NULs are gone).
+    if (text.contains(QChar(0))) {
+        m_unreadable = true;
+        text.remove(QChar(0));
+    }
+    if (!loadFromText(text))
+        m_unreadable = true;
+    return !m_unreadable;
 }
 
-void IniFile::loadFromText(const QString &text)
+bool IniFile::loadFromText(const QString &text)
 {
-    m_sections.clear();
+    clear();
     Section *current = nullptr;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString line : lines) {
+    bool lines = false;
+    const QStringView all(text);
+    qsizetype from = 0;
+    while (from <= all.size()) {
+        qsizetype to = all.indexOf(QLatin1Char('\n'), from);
+        if (to < 0)
+            to = all.size();
+        QStringView line = all.sliced(from, to - from);
+        from = to + 1;
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        const QString trimmed = line.trimmed();
+        const QStringView trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
             continue;
+        lines = true;
         if (trimmed.startsWith(QLatin1Char('['))) {
-            const int close = trimmed.indexOf(QLatin1Char(']'));
-            const QString name = trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed();
-            current = &ensureSection(name);
+            const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
+            current = &ensureSection(trimmed.sliced(1, (close < 0 ? trimmed.size() : close) - 1).trimmed().toString());
             continue;
         }
-        const int eq = line.indexOf(QLatin1Char('='));
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0 || !current)
             continue;
-        const QString key = line.left(eq).trimmed();
-        if (key.isEmpty())
-            continue;
-        const QString value = line.mid(eq + 1).trimmed();
+        const QString key = line.first(eq).trimmed().toString();
         // The first occurrence of a key wins, as with the platform's readers.
-        if (!findEntry(*current, key)) {
-            current->index.insert(key.toCaseFolded(), current->entries.size());
-            current->entries.push_back({key, value});
-        }
+        if (!key.isEmpty() && !findEntry(*current, key))
+            current->add(key, line.sliced(eq + 1).trimmed().toString());
     }
+    return !lines || !m_sections.empty();
 }
 
 QString IniFile::toText() const
@@ -77,25 +97,34 @@ QString IniFile::toText() const
     return out;
 }
 
-bool IniFile::save() const
+bool IniFile::save()
 {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = toText().toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
+    if (m_unreadable) {
+        // A file the store could not read is kept as it was, never overwritten.
+        const QFileInfo there(m_path);
+        if (there.isDir())
+            return false;
+        if (there.exists() || there.isSymLink()) {
+            const QString kept = KeepUnreadableFile(m_path);
+            if (kept.isEmpty())
+                return false;
+            ReportKeptFile(m_path, kept);
+        }
+        m_unreadable = false;
     }
-    return file.commit();
+    return WriteFileAtomically(m_path, toText().toUtf8(), nullptr, m_ownerOnly);
+}
+
+void IniFile::clear()
+{
+    m_sections.clear();
+    m_sectionIndex.clear();
 }
 
 const IniFile::Section *IniFile::findSection(const QString &name) const
 {
-    for (const Section &s : m_sections)
-        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
+    const auto it = m_sectionIndex.constFind(name.toCaseFolded());
+    return it == m_sectionIndex.cend() ? nullptr : &m_sections[*it];
 }
 
 IniFile::Section *IniFile::findSection(const QString &name)
@@ -107,6 +136,7 @@ IniFile::Section &IniFile::ensureSection(const QString &name)
 {
     if (Section *s = findSection(name))
         return *s;
+    m_sectionIndex.insert(name.toCaseFolded(), m_sections.size());
     m_sections.emplace_back();
     m_sections.back().name = name;
     return m_sections.back();
@@ -114,6 +144,12 @@ IniFile::Section &IniFile::ensureSection(const QString &name)
 
 const IniFile::Entry *IniFile::findEntry(const Section &section, const QString &key)
 {
+    if (section.index.isEmpty()) {
+        for (const Entry &e : section.entries)
+            if (e.key.compare(key, Qt::CaseInsensitive) == 0)
+                return &e;
+        return nullptr;
+    }
     const auto it = section.index.constFind(key.toCaseFolded());
     return it == section.index.cend() ? nullptr : &section.entries[*it];
 }
@@ -123,9 +159,20 @@ IniFile::Entry *IniFile::findEntry(Section &section, const QString &key)
     return const_cast<Entry *>(findEntry(std::as_const(section), key));
 }
 
+void IniFile::Section::add(const QString &key, const QString &value)
+{
+    entries.push_back({key, value});
+    if (!index.isEmpty())
+        index.insert(key.toCaseFolded(), entries.size() - 1);
+    else if (entries.size() > kIndexedKeys)
+        reindex();
+}
+
 void IniFile::Section::reindex()
 {
     index.clear();
+    if (entries.size() <= kIndexedKeys)
+        return;
     for (std::size_t i = 0; i < entries.size(); ++i)
         index.insert(entries[i].key.toCaseFolded(), i);
 }
@@ -219,12 +266,10 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     QString clean = value;
     clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     Section &s = ensureSection(section);
-    if (Entry *e = findEntry(s, key)) {
+    if (Entry *e = findEntry(s, key))
         e->value = clean;
-        return;
-    }
-    s.index.insert(key.toCaseFolded(), s.entries.size());
-    s.entries.push_back({key, clean});
+    else
+        s.add(key, clean);
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
@@ -259,7 +304,13 @@ void IniFile::deleteKeysWithPrefix(const QString &section, const QString &prefix
 
 void IniFile::eraseSection(const QString &section)
 {
-    std::erase_if(m_sections, [&](const Section &s) { return s.name.compare(section, Qt::CaseInsensitive) == 0; });
+    const auto it = m_sectionIndex.constFind(section.toCaseFolded());
+    if (it == m_sectionIndex.cend())
+        return;
+    m_sections.erase(m_sections.begin() + qsizetype(*it));
+    m_sectionIndex.clear();
+    for (std::size_t i = 0; i < m_sections.size(); ++i)
+        m_sectionIndex.insert(m_sections[i].name.toCaseFolded(), i);
 }
 
 } // namespace vt

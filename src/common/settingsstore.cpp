@@ -3,11 +3,9 @@
 #include "common/cipher.h"
 #include "common/globvars.h"
 #include "common/inifile.h"
+#include "common/safefile.h"
 #include "common/versions.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -17,9 +15,6 @@ namespace {
 
 const QString kSection = QStringLiteral("Sdt");
 const QString kSetupSection = QStringLiteral("Setup");
-// "vt.ini" holds a few dozen short values; a file far bigger is damaged or
-// not ours, and is refused rather than read whole.
-constexpr qint64 kMaxSettingsFileBytes = 1024 * 1024;
 
 // Reads the setup values an administrator may place in section "Setup".
 void ReadInstallationSettings(const IniFile &ini)
@@ -51,24 +46,14 @@ QString versionWithFloor(const IniFile &ini, const QString &key, const char *bui
     return VersionToNumber(stored) < VersionToNumber(floor) ? floor : stored;
 }
 
-// A save killed between writing and renaming leaves its temporary file
-// ("vt.ini." and six random letters and digits) in the data root. Only old
-// ones go, as another program of the suite may be saving right now; a suffix
-// of lower-case letters only is more likely a word ("vt.ini.backup") than
-// chance, and stays.
-void RemoveStaleSaveFiles()
+// Whether an existing "vt.ini" holds not one section: it is empty (the
+// program never writes such a file), or nothing of it is understood.
+bool holdsNoSettings(const IniFile &ini)
 {
-    const QDir folder(GlobaleVariablen.ProgrammPfad);
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-10 * 60);
-    const QFileInfoList found = folder.entryInfoList({QStringLiteral("vt.ini.??????")}, QDir::Files | QDir::Hidden);
-    for (const QFileInfo &file : found) {
-        const QString suffix = file.fileName().right(6);
-        const bool random = std::all_of(suffix.cbegin(), suffix.cend(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; })
-                            && !std::all_of(suffix.cbegin(), suffix.cend(), [](QChar c) { return c.isLower(); });
-        if (random && file.lastModified().toUTC() < before)
-            QFile::remove(file.absoluteFilePath());
-    }
+    return ini.sections().isEmpty();
 }
+
+QString keptSettingsFile;
 
 void Clamp(int &value, int lo, int hi)
 {
@@ -224,14 +209,17 @@ void WriteSettings(IniFile &ini)
 bool LoadSettings()
 {
     SetDefaultSettings();
+    keptSettingsFile.clear();
+    RemoveStaleTemporaries(GlobaleVariablen.ProgrammPfad);
     IniFile ini(SettingsFilePath());
-    RemoveStaleSaveFiles();
-    const bool exists = QFileInfo::exists(ini.path());
+    const QFileInfo there(ini.path());
     // A section that is missing takes its defaults: an administrator may
-    // write a file that holds only "Setup". A file holding neither section
-    // is not ours or was cut short.
-    if (!ini.load(kMaxSettingsFileBytes)
-        || (exists && !ini.sectionExists(kSection) && !ini.sectionExists(kSetupSection))) {
+    // write a file that holds only "Setup".
+    if (!ini.load(kMaxSettingsFileBytes) || (there.exists() && holdsNoSettings(ini))) {
+        // The file is kept as it was, out of the way of the settings that
+        // will be saved in its place.
+        if ((there.exists() || there.isSymLink()) && !there.isDir())
+            keptSettingsFile = KeepUnreadableFile(ini.path());
         SetDefaultSettings();
         return false;
     }
@@ -240,21 +228,23 @@ bool LoadSettings()
     return true;
 }
 
+QString UnreadableSettingsKeptAs()
+{
+    return keptSettingsFile;
+}
+
 bool SaveSettings()
 {
-    // Other sections of the file (the assistant's, the setup values) stay.
+    // Other sections of the file (the assistant's, the setup values) stay;
+    // a file that cannot be read is kept under a dated name before the new
+    // one takes its place.
     IniFile ini(SettingsFilePath());
-    if (!ini.load(kMaxSettingsFileBytes))
-        return false;
-    // The file holds the proxy password: only its owner may read it. The
-    // atomic save takes over the permissions of the file it replaces, so they
-    // are set on that file (created empty when missing) before saving.
-    QFile file(ini.path());
-    if (!file.exists() && !file.open(QIODevice::WriteOnly))
-        return false;
-    file.close();
-    if (!file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
-        return false;
+    if (ini.load(kMaxSettingsFileBytes) && QFileInfo::exists(ini.path()) && holdsNoSettings(ini)) {
+        ini.clear();
+        ini.markUnreadable();
+    }
+    // The file holds the proxy password: only its owner may read it.
+    ini.setOwnerOnly(true);
     WriteSettings(ini);
     return ini.save();
 }

@@ -1,5 +1,7 @@
 #include "common/textcodec.h"
 
+#include <QStringDecoder>
+
 #include <array>
 
 namespace vt {
@@ -17,7 +19,7 @@ constexpr std::array<char16_t, 32> kHigh = {
 
 } // namespace
 
-bool isValidUtf8(const QByteArray &bytes)
+bool isValidUtf8(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
     const qsizetype n = bytes.size();
@@ -57,7 +59,7 @@ bool isValidUtf8(const QByteArray &bytes)
     return true;
 }
 
-QString fromWindows1252(const QByteArray &bytes)
+QString fromWindows1252(QByteArrayView bytes)
 {
     QString out;
     out.reserve(bytes.size());
@@ -105,9 +107,13 @@ QByteArray toWindows1252(const QString &text)
 
 QString decodeText(const QByteArray &bytes)
 {
-    QByteArray b = bytes;
-    if (b.startsWith("\xEF\xBB\xBF"))
-        b.remove(0, 3);
+    // Editors on Windows save "Unicode" text as UTF-16 with a byte-order mark.
+    const bool littleEndian = bytes.startsWith("\xFF\xFE");
+    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return decoder.decode(QByteArrayView(bytes).sliced(2));
+    }
+    const QByteArrayView b = bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
     if (isValidUtf8(b))
         return QString::fromUtf8(b);
     return fromWindows1252(b);

@@ -13,6 +13,7 @@
 #include "ui/valuestart.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace vt::editor {
 
@@ -44,8 +45,12 @@ int RunVendrel(int argc, char **argv)
     if (!SeedDataRoot(root, &error))
         showWarning(error);
     // The shared storage module and wait dialog speak the language orvanta
-    // was set to; vendrel's own windows are German.
-    LoadSettings();
+    // was set to; vendrel's own windows are German. Settings it cannot read
+    // are kept aside (orvanta writes new ones).
+    if (!LoadSettings() && !UnreadableSettingsKeptAs().isEmpty())
+        showWarning(QStringLiteral("Die Einstellungsdatei %1 konnte nicht gelesen werden. Sie wurde unverändert als %2 "
+                                   "aufbewahrt; es gelten die Standardeinstellungen.")
+                        .arg(QDir::toNativeSeparators(SettingsFilePath()), QDir::toNativeSeparators(UnreadableSettingsKeptAs())));
     TdmStorage::instance();
     LanguageDispatcher::instance().setActiveLanguage(RegistryEintraege.IDUISprache);
 

@@ -7,6 +7,7 @@
 #include "common/utils.h"
 #include "shell/engine/screencheck.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -40,8 +41,14 @@ bool tfrmsplashmain::FormShow()
 {
     // The program folder was fixed by the caller (it decides the data root).
     SetDefaultSettings();
-    if (!LoadSettings())
-        showError(m_st.text(QStringLiteral("ST_3")) + QStringLiteral("\n\n") + m_st.text(QStringLiteral("ST_4")));
+    if (!LoadSettings()) {
+        const QString kept = UnreadableSettingsKeptAs();
+        if (kept.isEmpty())
+            showError(m_st.text(QStringLiteral("ST_3")) + QStringLiteral("\n\n") + m_st.text(QStringLiteral("ST_4")));
+        else
+            showWarning(Format(m_st.text(QStringLiteral("SettingsKept")), QDir::toNativeSeparators(SettingsFilePath()),
+                               QDir::toNativeSeparators(kept)));
+    }
     LanguageDispatcher::instance().setActiveLanguage(RegistryEintraege.IDUISprache);
     applyTexts();
 

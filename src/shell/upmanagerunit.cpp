@@ -814,34 +814,45 @@ void tfrmupmanager::InstallSetup(tupdateinfofelder &slot)
     AddSummary(slot.Title + QStringLiteral(": ") + m_st.text(QStringLiteral("ST_28")) + QDir::toNativeSeparators(slot.LocalFile), false);
 }
 
+InstallCommit tfrmupmanager::CommitFor(QString &setting, const char *key, const tupdateinfofelder &slot,
+                                       QString *versionError)
+{
+    InstallCommit commit;
+    commit.version.key = QString::fromLatin1(key);
+    commit.version.before = setting;
+    commit.version.after = slot.Version;
+    commit.saveVersion = [this, &setting, version = slot.Version, versionError] {
+        return SaveVersion(setting, version, versionError);
+    };
+    return commit;
+}
+
 void tfrmupmanager::InstallDatabase(tupdateinfofelder &slot)
 {
     if (m_database && !m_database->CloseDatabase()) {
         showError(m_st.text(QStringLiteral("DB_CLOSE_ERROR")));
         return;
     }
-    UpdateFolders folders{GlobaleVariablen.ProgrammPfad};
-    QString error;
-    const QString previous = RegistryEintraege.IDVerSD;
-    UpdateBackup backup;
-    bool installed = SaveVersion(RegistryEintraege.IDVerSD, slot.Version, &error)
-                     && InstallDatabaseArchive({slot.LocalFile, slot.Size, slot.Sha256}, folders, &error, &backup);
+    QString error, versionError;
+    InstallCommit commit = CommitFor(RegistryEintraege.IDVerSD, "IDVerSD", slot, &versionError);
     // The replaced database stays until the new one has opened, and comes
-    // back when it does not.
-    if (installed && m_database && !m_database->OpenDatabase()) {
-        installed = false;
-        error = m_st.text(QStringLiteral("DB_OPEN_ERROR"));
-        QString why;
-        if (!backup.restore(&why))
-            error += QLatin1Char(' ') + why;
-    }
-    if (installed) {
-        backup.discard();
+    // back (with its version) when it does not.
+    commit.check = [this](QString *why) {
+        if (!m_database || m_database->OpenDatabase())
+            return true;
+        *why = m_st.text(QStringLiteral("DB_OPEN_ERROR"));
+        return false;
+    };
+    if (InstallDatabaseArchive({slot.LocalFile, slot.Size, slot.Sha256}, UpdateFolders{GlobaleVariablen.ProgrammPfad},
+                               commit, &error)) {
         AktuelleVersionInfo.VersionSD = slot.Version;
         AddSummary(m_st.text(QStringLiteral("ST_49")), false);
     } else {
-        SaveVersion(RegistryEintraege.IDVerSD, previous, nullptr);
-        AddSummary(m_st.text(QStringLiteral("ST_51")) + QStringLiteral(" (") + error + QStringLiteral(")\n")
+        // The old file may be back under a database opened on the new one.
+        if (m_database)
+            m_database->CloseDatabase();
+        AddSummary(m_st.text(QStringLiteral("ST_51")) + QStringLiteral(" (") + (versionError.isEmpty() ? error : versionError)
+                       + QStringLiteral(")\n")
                        + Format(m_st.text(QStringLiteral("ST_52")), QString::fromLatin1(kProgramName),
                                 QDir::toNativeSeparators(slot.LocalFile), QString::fromLatin1(kProgramName)),
                    true);
@@ -850,10 +861,8 @@ void tfrmupmanager::InstallDatabase(tupdateinfofelder &slot)
         showError(m_st.text(QStringLiteral("DB_OPEN_ERROR")));
 }
 
-// The installed version is written to the settings before the files are
-// swapped in (and written back when the install fails): no crash can leave
-// newer files under an older version, for which an old list would be
-// offered and installed again.
+// Writes the version of an installed part with the settings, once its files
+// are in place; on failure the record keeps the previous version.
 bool tfrmupmanager::SaveVersion(QString &setting, const QString &version, QString *error)
 {
     const QString before = setting;
@@ -868,15 +877,14 @@ bool tfrmupmanager::SaveVersion(QString &setting, const QString &version, QStrin
 
 void tfrmupmanager::InstallHelp(tupdateinfofelder &slot)
 {
-    QString error;
-    const QString previous = RegistryEintraege.IDVerOH;
-    if (SaveVersion(RegistryEintraege.IDVerOH, slot.Version, &error)
-        && InstallHelpArchive({slot.LocalFile, slot.Size, slot.Sha256}, UpdateFolders{GlobaleVariablen.ProgrammPfad}, &error)) {
+    QString error, versionError;
+    if (InstallHelpArchive({slot.LocalFile, slot.Size, slot.Sha256}, UpdateFolders{GlobaleVariablen.ProgrammPfad},
+                           CommitFor(RegistryEintraege.IDVerOH, "IDVerOH", slot, &versionError), &error)) {
         AktuelleVersionInfo.VersionOH = slot.Version;
         AddSummary(m_st.text(QStringLiteral("ST_39")), false);
     } else {
-        SaveVersion(RegistryEintraege.IDVerOH, previous, nullptr);
-        AddSummary(m_st.text(QStringLiteral("ST_41")) + QStringLiteral(" (") + error + QStringLiteral(")\n")
+        AddSummary(m_st.text(QStringLiteral("ST_41")) + QStringLiteral(" (") + (versionError.isEmpty() ? error : versionError)
+                       + QStringLiteral(")\n")
                        + Format(m_st.text(QStringLiteral("ST_34")), QString::fromLatin1(kProgramName),
                                 QDir::toNativeSeparators(slot.LocalFile), QString::fromLatin1(kProgramName)),
                    true);
@@ -885,16 +893,14 @@ void tfrmupmanager::InstallHelp(tupdateinfofelder &slot)
 
 void tfrmupmanager::InstallDocumentation(tupdateinfofelder &slot)
 {
-    QString error;
-    const QString previous = RegistryEintraege.IDVerDK;
-    if (SaveVersion(RegistryEintraege.IDVerDK, slot.Version, &error)
-        && InstallDocumentationArchive({slot.LocalFile, slot.Size, slot.Sha256}, UpdateFolders{GlobaleVariablen.ProgrammPfad},
-                                       &error)) {
+    QString error, versionError;
+    if (InstallDocumentationArchive({slot.LocalFile, slot.Size, slot.Sha256}, UpdateFolders{GlobaleVariablen.ProgrammPfad},
+                                    CommitFor(RegistryEintraege.IDVerDK, "IDVerDK", slot, &versionError), &error)) {
         AktuelleVersionInfo.VersionDK = slot.Version;
         AddSummary(m_st.text(QStringLiteral("ST_59")), false);
     } else {
-        SaveVersion(RegistryEintraege.IDVerDK, previous, nullptr);
-        AddSummary(m_st.text(QStringLiteral("ST_61")) + QStringLiteral(" (") + error + QStringLiteral(")\n")
+        AddSummary(m_st.text(QStringLiteral("ST_61")) + QStringLiteral(" (") + (versionError.isEmpty() ? error : versionError)
+                       + QStringLiteral(")\n")
                        + Format(m_st.text(QStringLiteral("ST_34")), QString::fromLatin1(kProgramName),
                                 QDir::toNativeSeparators(slot.LocalFile), QString::fromLatin1(kProgramName)),
                    true);

@@ -2,6 +2,7 @@
 
 #include "common/net/http.h"
 #include "common/stringtable.h"
+#include "shell/engine/updateinstall.h"
 #include "shell/engine/updatelist.h"
 #include "ui/formmitinfofenster.h"
 
@@ -107,6 +108,9 @@ private:
     bool mayClose();
     net::Response fetch(net::Request request, net::Hooks hooks = {});
     bool SaveVersion(QString &setting, const QString &version, QString *error);
+    // The journaled install of a slot whose version the setting (named key
+    // in the settings file) holds.
+    InstallCommit CommitFor(QString &setting, const char *key, const tupdateinfofelder &slot, QString *versionError);
     void RelabelOutline();
 
     tdatenmodul *m_database;

@@ -1,6 +1,8 @@
 #include "common/globvars.h"
+#include "common/net/failuretext.h"
 #include "common/net/http.h"
 #include "common/net/proxysettings.h"
+#include "common/stringtable.h"
 #include "support/loopbackserver.h"
 
 #include <QBuffer>
@@ -220,6 +222,23 @@ TEST(Http, BodyIsCappedWhateverTheServerAnnounces)
         EXPECT_EQ(response.capped(), c.capped) << c.name;
         EXPECT_EQ(response.statusCode, 200) << c.name;
         EXPECT_EQ(response.body.size(), std::min<qint64>(c.cap, big.size())) << c.name;
+    }
+}
+
+TEST(Http, AReplyOverItsCapIsReportedAsTooLargeInEveryLanguage)
+{
+    LoopbackServer server;
+    server.setReply("/big", ServerReply::text(200, "OK", QByteArray(100000, 'x')));
+    Request request = get(server.url("/big"));
+    request.maxBodyBytes = 10000;
+    const Response response = perform(request);
+    ASSERT_TRUE(response.capped());
+    const vt::StringTable table(QStringLiteral("net"));
+    for (int language = 1; language <= 3; ++language) {
+        const QString text = FailureText(response, language);
+        EXPECT_EQ(text, table.text(QStringLiteral("TooLarge"), language).arg(10000)) << language;
+        EXPECT_TRUE(text.contains(QStringLiteral("10000"))) << text.toStdString();
+        EXPECT_NE(text, table.text(QStringLiteral("StatusReason"), language).arg(QStringLiteral("200"), QStringLiteral("OK")));
     }
 }
 

@@ -2,29 +2,21 @@
 #include "common/inifile.h"
 #include "common/settingsstore.h"
 #include "support/tempdataroot.h"
+#include "support/testfiles.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+
 
 using namespace vt;
 
-namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
+using test::FileKind;
+using test::readFile;
+using test::writeFile;
 
 TEST(Settings, DefaultsFollowTheProgramFolder)
 {
@@ -100,42 +92,93 @@ TEST(Settings, MissingFileIsNoFailure)
     EXPECT_EQ(RegistryEintraege.IDGlobAnzThreads, 5);
 }
 
-TEST(Settings, DamagedFilesGiveDefaultsAndFalse)
+TEST(Settings, UnicodeFilesOfWindowsEditorsAreRead)
 {
-    const QByteArray damaged[] = {
-        QByteArray(),                                   // empty
-        QByteArray("\x00\x01\xff\xfe garbage", 13),     // binary
-        QByteArray("[Sd"),                              // cut off in the section name
+    const QString text = QStringLiteral("[Setup]\r\nUpdateListURL=https://updates.test/v/INFOVEL.DAT\r\n"
+                                        "[Sdt]\r\nIDGlobProxy=proxy.grün.example\r\nIDGlobProxyPort=8080\r\n"
+                                        "IDGlobProxyUsername=Jürgen Weiß\r\nIDProxyVorauswahl=1\r\nIDUISprache=2\r\n");
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-16 LE", test::utf16(text)},
+        {"UTF-16 BE", test::utf16(text, true, true)},
+        {"UTF-8 with mark", QByteArray("\xef\xbb\xbf") + text.toUtf8()},
     };
-    for (const QByteArray &bytes : damaged) {
+    const TInstallationSettings saved = InstallationSettings;
+    for (const auto &c : cases) {
         test::TempDataRoot root;
-        writeFile(SettingsFilePath(), bytes);
-        RegistryEintraege.IDGlobAnzThreads = 9;
-        EXPECT_FALSE(LoadSettings());
-        EXPECT_EQ(RegistryEintraege.IDGlobAnzThreads, 5);
+        writeFile(SettingsFilePath(), c.bytes);
+        ASSERT_TRUE(LoadSettings()) << c.what;
+        EXPECT_EQ(RegistryEintraege.IDGlobProxy, QStringLiteral("proxy.grün.example")) << c.what;
+        EXPECT_EQ(RegistryEintraege.IDGlobProxyPort, QStringLiteral("8080")) << c.what;
+        EXPECT_EQ(RegistryEintraege.IDGlobProxyUsername, QStringLiteral("Jürgen Weiß")) << c.what;
+        EXPECT_EQ(RegistryEintraege.IDProxyVorauswahl, 1) << c.what;
+        EXPECT_EQ(RegistryEintraege.IDUISprache, 2) << c.what;
+        EXPECT_EQ(InstallationSettings.UpdateListeURL, QStringLiteral("https://updates.test/v/INFOVEL.DAT")) << c.what;
+        EXPECT_TRUE(UnreadableSettingsKeptAs().isEmpty()) << c.what;
+        InstallationSettings = saved;
     }
 }
 
-TEST(Settings, OversizedFileIsRefusedAndNeverOverwritten)
+TEST(Settings, UnreadableFileIsKeptUnderADatedNameBeforeDefaultsAreSaved)
 {
-    test::TempDataRoot root;
     // A valid store padded past the limit with a section nobody reads.
     QByteArray big = "[Sdt]\r\nIDGlobAnzThreads=9\r\n[Padding]\r\n";
     while (big.size() <= 1024 * 1024)
         big += "Key" + QByteArray::number(big.size()) + "=" + QByteArray(100, 'x') + "\r\n";
-    writeFile(SettingsFilePath(), big);
-    RegistryEintraege.IDGlobAnzThreads = 17;
-    EXPECT_FALSE(LoadSettings());
-    EXPECT_EQ(RegistryEintraege.IDGlobAnzThreads, 5);
-    EXPECT_FALSE(SaveSettings());
-    EXPECT_EQ(readFile(SettingsFilePath()), big);
+    const struct {
+        const char *what;
+        FileKind kind;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", FileKind::Regular, QByteArray()},
+        {"binary", FileKind::Regular, QByteArray("\x00\x01\xff\xfe garbage", 13)},
+        {"garbage text", FileKind::Regular, QByteArray("This is no settings file.\nIDGlobAnzThreads=9\n")},
+        {"cut off in its first line", FileKind::Regular, QByteArray("IDGlobAnzThr")},
+        {"UTF-16 without its mark", FileKind::Regular, test::utf16(QStringLiteral("[Sdt]\r\nIDGlobAnzThreads=9\r\n"), false)},
+        {"over the limit", FileKind::Regular, big},
+        {"FIFO", FileKind::Fifo, QByteArray()},
+        {"link to /dev/zero", FileKind::LinkToZero, QByteArray()},
+    };
+    const QRegularExpression dated(QStringLiteral("/vt\\.ini\\.unreadable-\\d{4}-\\d\\d-\\d\\d-\\d{6}(-\\d+)?$"));
+    for (const auto &c : cases) {
+        test::TempDataRoot root;
+        const QString path = SettingsFilePath();
+        test::makeFile(path, c.kind, c.bytes);
+        RegistryEintraege.IDGlobAnzThreads = 17;
+        EXPECT_FALSE(LoadSettings()) << c.what;
+        EXPECT_EQ(RegistryEintraege.IDGlobAnzThreads, 5) << c.what;
+        const QString kept = UnreadableSettingsKeptAs();
+        EXPECT_TRUE(dated.match(kept).hasMatch()) << c.what << " " << kept.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path)) << c.what;
+        RegistryEintraege.IDGlobAnzThreads = 12;
+        ASSERT_TRUE(SaveSettings()) << c.what;
+        EXPECT_TRUE(readFile(path).startsWith("[Sdt]\nIDGlobAnzThreads=12\n")) << c.what;
+        // The user's file is there as it was.
+        const QFileInfo info(kept);
+        if (c.kind == FileKind::Regular) {
+            EXPECT_EQ(readFile(kept), c.bytes) << c.what;
+        } else if (c.kind == FileKind::Fifo) {
+            EXPECT_EQ(info.isFile() || info.isDir() || info.isSymLink(), false) << c.what;
+        } else {
+            EXPECT_EQ(info.symLinkTarget(), QStringLiteral("/dev/zero")) << c.what;
+        }
+        EXPECT_TRUE(LoadSettings()) << c.what;
+        EXPECT_EQ(RegistryEintraege.IDGlobAnzThreads, 12) << c.what;
+    }
+}
 
-    // Just under the limit it is read as always.
-    big.truncate(1024 * 1024 - 200);
-    big.truncate(big.lastIndexOf('\n') + 1);
-    writeFile(SettingsFilePath(), big);
-    EXPECT_TRUE(LoadSettings());
-    EXPECT_EQ(RegistryEintraege.IDGlobAnzThreads, 9);
+TEST(Settings, FileThatTurnsUnreadableWhileRunningIsKeptAtTheNextSave)
+{
+    test::TempDataRoot root;
+    ASSERT_TRUE(LoadSettings());
+    writeFile(SettingsFilePath(), "not a settings file at all");
+    ASSERT_TRUE(SaveSettings());
+    const QStringList kept = QDir(root.path()).entryList({QStringLiteral("vt.ini.unreadable-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readFile(root.filePath(kept.first())), QByteArray("not a settings file at all"));
+    EXPECT_TRUE(readFile(SettingsFilePath()).startsWith("[Sdt]\n"));
 }
 
 TEST(Settings, UnreadableValuesKeepDefaultsAndRangesAreClamped)
@@ -204,26 +247,44 @@ TEST(Settings, SetupOnlyFileIsTheAdministratorsAndAccepted)
     InstallationSettings = saved;
 }
 
-TEST(Settings, StaleTemporariesOfAKilledSaveAreRemovedAtTheNextLoad)
+TEST(Settings, AFileOfOtherSectionsAloneIsTheProgramsAndKept)
+{
+    // The main window saves its place before the first settings are saved.
+    test::TempDataRoot root;
+    writeFile(SettingsFilePath(), "[MainWindow]\nLeft=123\n");
+    EXPECT_TRUE(LoadSettings());
+    EXPECT_TRUE(UnreadableSettingsKeptAs().isEmpty());
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_TRUE(readFile(SettingsFilePath()).startsWith("[MainWindow]\nLeft=123\n\n[Sdt]\n"));
+    EXPECT_EQ(QDir(root.path()).entryList({QStringLiteral("vt.ini.unreadable-*")}, QDir::AllEntries), QStringList());
+}
+
+TEST(Settings, OnlyTheProgramsOwnStaleTemporariesAreRemovedAtTheNextLoad)
 {
     test::TempDataRoot root;
-    const QString stale = SettingsFilePath() + QStringLiteral(".aB3xY9");
-    const QString fresh = SettingsFilePath() + QStringLiteral(".Qw7Rt2"); // maybe another program's save in progress
-    const QString other = SettingsFilePath() + QStringLiteral(".backup");
-    for (const QString &path : {stale, fresh, other})
-        writeFile(path, "[Sdt]\n");
-    QFile f(stale);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-    f.close();
-    QFile o(other);
-    ASSERT_TRUE(o.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(o.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-    o.close();
+    const QString folder = root.path();
+    const QString stale = folder + QStringLiteral(".vt.ini.veltrane-save-aB3xY9");
+    const QString fresh = folder + QStringLiteral(".check.ini.veltrane-save-Qw7Rt2"); // another program's save in progress
+    // The user's files beside the settings, however old and whatever their names.
+    const QStringList users = {QStringLiteral("vt.ini.261217"), QStringLiteral("vt.ini.BACKUP"),
+                               QStringLiteral("vt.ini.aB3xY9"), QStringLiteral("vt.ini.backup"),
+                               QStringLiteral(".vt.ini.veltrane-save-"), QStringLiteral("vt.ini.veltrane-save-aB3xY9")};
+    for (const QString &name : users + QStringList{QStringLiteral(".vt.ini.veltrane-save-aB3xY9"), QStringLiteral(".check.ini.veltrane-save-Qw7Rt2")})
+        writeFile(folder + name, "[Sdt]\n");
+    for (const QString &name : users + QStringList{QStringLiteral(".vt.ini.veltrane-save-aB3xY9")}) {
+        QFile f(folder + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
     EXPECT_TRUE(LoadSettings());
     EXPECT_FALSE(QFile::exists(stale));
     EXPECT_TRUE(QFile::exists(fresh));
-    EXPECT_TRUE(QFile::exists(other)); // not a temporary of ours
+    for (const QString &name : users)
+        EXPECT_TRUE(QFile::exists(folder + name)) << name.toStdString();
+
+    // A save goes through a temporary of that kind and leaves none behind.
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".vt.ini.veltrane-save-??????")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST(Settings, LanguageIndex)

@@ -1,4 +1,5 @@
 // "einstellungen.txt" and "opts.ini" as vendrel reads them.
+#include "common/textcodec.h"
 #include "editor/engine/editorsettings.h"
 
 #include <cstddef>
@@ -10,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const vt::editor::EditorPlace place = vt::editor::ParsePlace(bytes);
     if (place.recordNumber < 0)
         __builtin_trap();
-    vt::editor::ParseOptions(QString::fromUtf8(bytes));
+    vt::editor::ParseOptions(vt::decodeText(bytes));
     return 0;
 }

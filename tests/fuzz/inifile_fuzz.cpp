@@ -1,5 +1,7 @@
-// The INI reader over any text: what it writes back reads the same.
+// The INI reader over any file's bytes (UTF-16 and UTF-8 with a mark,
+// UTF-8, Windows-1252): what it writes back reads the same.
 #include "common/inifile.h"
+#include "common/textcodec.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     vt::IniFile ini;
-    ini.loadFromText(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)));
+    ini.loadFromText(vt::decodeText(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))));
     const QString text = ini.toText();
     for (const QString &section : ini.sections()) {
         for (const QString &key : ini.keys(section)) {

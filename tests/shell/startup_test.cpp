@@ -3,8 +3,11 @@
 #include "common/settingsstore.h"
 #include "shell/engine/screencheck.h"
 #include "shell/splashunit.h"
+#include "common/format.h"
+#include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "support/tempdataroot.h"
+#include "support/testfiles.h"
 
 #include <QLabel>
 #include <QDir>
@@ -164,4 +167,36 @@ TEST(Splash, ShowsItsPictureAndTextsInTheActiveLanguage)
     EXPECT_EQ(splash.Label5->text(), QStringLiteral("Mehr Erfolg für Ihre Website"));
     test::saveScreenshot(&splash, QStringLiteral("splash"));
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
+TEST(Splash, SettingsItCannotReadAreKeptAndTheUserToldWhere)
+{
+    test::TempDataRoot root;
+    const StringTable texts(QStringLiteral("splash"));
+    {
+        // Saved as UTF-16 by a Windows editor: read as it is, no message.
+        test::writeFile(SettingsFilePath(), test::utf16(QStringLiteral("[Sdt]\r\nIDUISprache=2\r\nIDGlobProxy=proxy.grün.example\r\n")));
+    }
+    test::MessageRecorder messages;
+    {
+        tfrmsplashmain splash;
+        ASSERT_TRUE(splash.FormShow());
+        EXPECT_EQ(messages.texts, QStringList());
+        EXPECT_EQ(RegistryEintraege.IDGlobProxy, QStringLiteral("proxy.grün.example"));
+        EXPECT_EQ(splash.Label5->text(), QStringLiteral("Mehr Erfolg für Ihre Website"));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+
+    test::writeFile(SettingsFilePath(), QByteArray("\x00\x01 no settings", 15));
+    {
+        tfrmsplashmain splash;
+        ASSERT_TRUE(splash.FormShow());
+    }
+    const QString kept = UnreadableSettingsKeptAs();
+    ASSERT_FALSE(kept.isEmpty());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.types.first(), MsgType::Warning);
+    EXPECT_EQ(messages.texts.first(), Format(texts.text(QStringLiteral("SettingsKept")), QDir::toNativeSeparators(SettingsFilePath()),
+                                             QDir::toNativeSeparators(kept)));
+    EXPECT_TRUE(QFile::exists(kept));
 }

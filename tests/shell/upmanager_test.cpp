@@ -4,7 +4,9 @@
 
 #include "shell/engine/singleinstance.h"
 
+#include "common/dataroot.h"
 #include "common/globvars.h"
+#include "common/safefile.h"
 #include "common/settingsstore.h"
 #include "common/stringtable.h"
 #include "data/datenmodul.h"
@@ -292,6 +294,60 @@ TEST_F(UpdateManager, InstalledVersionOutlivesACrashSoAReplayedListIsNotOffered)
     RegistryEintraege.IDVerSD = QString::fromLatin1(kBuiltInVersionSD);
 }
 
+TEST_F(UpdateManager, AStopInsideTheInstallLeavesTheDatabaseAndItsVersionOfOneGeneration)
+{
+    // Killed while unpacking (the version once stood new over the old file),
+    // between moving the old database aside and the new one in (there was
+    // none at all), and right after the version was written.
+    const struct {
+        const char *what;
+        const char *step;
+        const char *pathEnd;
+        bool installed;
+    } cases[] = {
+        {"unpacking", "extract", "", false},
+        {"between the renames", "rename", "DATEN/services.db", false},
+        {"version written", "removetree", "", true},
+    };
+    for (const auto &c : cases) {
+        test::makeServiceDatabase(root.filePath(QStringLiteral("DATEN/")), QString::fromLatin1(test::kFixtureServices));
+        RegistryEintraege.IDVerSD = QStringLiteral("3.0.0.0");
+        AktuelleVersionInfo.VersionSD = RegistryEintraege.IDVerSD;
+        ASSERT_TRUE(SaveSettings());
+        ASSERT_TRUE(database.OpenDatabase());
+        bool dead = false;
+        filestep::SetHook([&](const char *step, const QString &path) {
+            if (!dead && QByteArray(step) == c.step && path.endsWith(QLatin1String(c.pathEnd))
+                && (!QByteArray(c.step).startsWith("remove") || RegistryEintraege.IDVerSD == QLatin1String("3.0.1.0")))
+                dead = true;
+            return !dead;
+        });
+        {
+            tfrmupmanager window(&database);
+            configure(window);
+            window.show();
+            runToEnd(window);
+            window.hide();
+        }
+        filestep::SetHook({});
+        ASSERT_TRUE(dead) << c.what;
+
+        // The next start.
+        database.CloseDatabase();
+        QString error;
+        ASSERT_TRUE(SeedDataRoot(root.path(), &error)) << c.what << error.toStdString();
+        SetDefaultSettings();
+        ASSERT_TRUE(LoadSettings()) << c.what;
+        EXPECT_EQ(RegistryEintraege.IDVerSD, QLatin1String(c.installed ? "3.0.1.0" : "3.0.0.0")) << c.what;
+        ASSERT_TRUE(database.OpenDatabase()) << c.what;
+        EXPECT_EQ(serviceOne(), QLatin1String(c.installed ? "Omega" : "Alpha")) << c.what;
+        QStringList left = QDir(root.filePath(QStringLiteral("Updates"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        left.removeAll(QStringLiteral("DB.ZIP"));
+        EXPECT_EQ(left, QStringList()) << c.what;
+    }
+    RegistryEintraege.IDVerSD = QString::fromLatin1(kBuiltInVersionSD);
+}
+
 TEST_F(UpdateManager, DatabaseThatDoesNotOpenIsPutBackWithItsVersion)
 {
     // Every table and column is there, but the program cannot open it (it
@@ -319,7 +375,9 @@ TEST_F(UpdateManager, DatabaseThatDoesNotOpenIsPutBackWithItsVersion)
     SetDefaultSettings();
     ASSERT_TRUE(LoadSettings());
     EXPECT_EQ(RegistryEintraege.IDVerSD, QStringLiteral("3.0.0.0"));
-    EXPECT_TRUE(QDir(root.filePath(QStringLiteral("Updates"))).isEmpty());
+    // The archive stays for the manual install the summary describes; nothing else of the install does.
+    EXPECT_EQ(QDir(root.filePath(QStringLiteral("Updates"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("DB.ZIP")});
 }
 
 TEST_F(UpdateManager, DrippingListServerMeetsTheDeadlineCancelAndExit)

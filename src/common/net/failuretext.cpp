@@ -14,8 +14,8 @@ QString FailureText(const Response &response, int language)
     const StringTable table(QStringLiteral("net"));
     const auto text = [&](const char *id) { return table.text(QString::fromLatin1(id), language); };
     switch (response.failure) {
+    case Failure::Capped: return text("TooLarge").arg(response.bytesReceived);
     case Failure::None:
-    case Failure::Capped:
         return response.reasonPhrase.isEmpty()
             ? text("Status").arg(response.statusCode)
             : text("StatusReason").arg(QString::number(response.statusCode), response.reasonPhrase);
@@ -24,7 +24,8 @@ QString FailureText(const Response &response, int language)
     case Failure::TimedOut: return text("TimedOut");
     case Failure::Declined:
     case Failure::Sink: return response.errorText;
-    case Failure::Network: break;
+    case Failure::Network:
+    case Failure::Protocol: break;
     }
     switch (response.networkCause) {
     case NetworkCause::HostNotFound: return text("HostNotFound");

@@ -3,11 +3,15 @@
 #include "common/globvars.h"
 #include "common/inifile.h"
 #include "common/messages.h"
+#include "common/regularfile.h"
+#include "common/safefile.h"
+#include "common/textcodec.h"
 #include "data/servicedatabase.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <algorithm>
 
 namespace vt::editor {
 
@@ -26,14 +30,44 @@ void loadOptionsText(IniFile &ini, const QString &text)
     ini.loadFromText(QStringLiteral("[]\n") + text);
 }
 
+// Three short values: a file far bigger is not the program's.
+constexpr qint64 kMaxOptionsBytes = 1024 * 1024;
+
+// Reads the keys of "opts.ini". False when the file is there but cannot be
+// read: no regular file, too large, no text, or not one key in it (the
+// program never writes such a file).
 bool loadOptionsFile(IniFile &ini)
 {
-    QFile file(ini.path());
-    if (!file.exists())
+    QByteArray bytes;
+    switch (readRegularFile(ini.path(), kMaxOptionsBytes, bytes)) {
+    case FileReadResult::Missing:
         return true;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > IniFile::kDefaultMaxBytes)
+    case FileReadResult::Ok:
+        break;
+    default:
         return false;
-    loadOptionsText(ini, QString::fromUtf8(file.readAll()));
+    }
+    const QString text = decodeText(bytes);
+    if (text.contains(QChar(0)))
+        return false;
+    loadOptionsText(ini, text);
+    const QStringList sections = ini.sections();
+    return std::any_of(sections.cbegin(), sections.cend(), [&ini](const QString &s) { return !ini.keys(s).isEmpty(); });
+}
+
+// A file that cannot be read is kept as it was under a dated name, out of
+// the way of the options saved later; the user is told where.
+bool keepUnreadableOptions(const QString &path)
+{
+    const QFileInfo there(path);
+    if (there.isDir() || (!there.exists() && !there.isSymLink()))
+        return false;
+    const QString kept = KeepUnreadableFile(path);
+    if (kept.isEmpty())
+        return false;
+    showWarning(QStringLiteral("Die Optionsdatei %1 konnte nicht gelesen werden. Sie wurde unverändert als %2 "
+                               "aufbewahrt; es gelten die Standardoptionen.")
+                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept)));
     return true;
 }
 
@@ -70,6 +104,7 @@ bool LoadOptions(EditorOptions &options, const QString &path)
         showError(QStringLiteral("Fehler!!!890"));
     IniFile ini(path);
     if (!loadOptionsFile(ini)) {
+        keepUnreadableOptions(path);
         options = EditorOptions();
         return false;
     }
@@ -87,7 +122,12 @@ EditorOptions ParseOptions(const QString &text)
 bool SaveOptions(const EditorOptions &options, const QString &path)
 {
     IniFile ini(path);
-    loadOptionsFile(ini); // keeps keys of other versions
+    // Keys of other versions stay; a file that cannot be read is kept aside.
+    if (!loadOptionsFile(ini)) {
+        if (!keepUnreadableOptions(path) && QFileInfo::exists(path))
+            return false;
+        ini.clear();
+    }
     for (const QString &key : kKeys)
         ini.deleteKey(kOldSection, key);
     if (ini.keys(kOldSection).isEmpty())
@@ -98,9 +138,7 @@ bool SaveOptions(const EditorOptions &options, const QString &path)
     // The keys without a section come first, without a header.
     QString text = ini.toText();
     text.remove(0, text.indexOf(QLatin1Char('\n')) + 1);
-    QSaveFile file(path);
-    const QByteArray bytes = text.toUtf8();
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return WriteFileAtomically(path, text.toUtf8());
 }
 
 EditorPlace ParsePlace(const QByteArray &text)
@@ -118,19 +156,15 @@ EditorPlace ParsePlace(const QByteArray &text)
 
 EditorPlace ReadPlace(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (readRegularFile(path, 64 * 1024, bytes) != FileReadResult::Ok)
         return {};
-    return ParsePlace(file.read(64 * 1024));
+    return ParsePlace(bytes);
 }
 
 bool WritePlace(const EditorPlace &place, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(place.indexName.toUtf8() + '\n' + QByteArray::number(place.recordNumber) + '\n');
-    return file.commit();
+    return WriteFileAtomically(path, place.indexName.toUtf8() + '\n' + QByteArray::number(place.recordNumber) + '\n');
 }
 
 } // namespace vt::editor

@@ -25,10 +25,12 @@ QString PlaceFilePath();     // ProgrammPfad + "einstellungen.txt"
 // section "Optionen" of earlier versions.
 EditorOptions ParseOptions(const QString &text);
 // Reads the options; a missing file gives the defaults. A file that cannot
-// be read resets them to the defaults and returns false.
+// be read (no regular file, over 1 MB, no text or no key in it) resets them
+// to the defaults and returns false; it is kept as it was under a dated name
+// ("opts.ini.unreadable-...") and the user is told where.
 bool LoadOptions(EditorOptions &options, const QString &path = OptionsFilePath());
 // Writes them atomically; on failure the file stays as it was and the result
-// is false.
+// is false. A file there that cannot be read is first kept aside.
 bool SaveOptions(const EditorOptions &options, const QString &path = OptionsFilePath());
 
 // Where the main window stands: line 1 of "einstellungen.txt" is the index

@@ -1,5 +1,7 @@
 #include "shell/engine/updateinstall.h"
 
+#include "common/regularfile.h"
+#include "common/safefile.h"
 #include "data/servicedatabase.h"
 
 #include <QDir>
@@ -57,20 +59,17 @@ struct ArchiveWriter {
     ~ArchiveWriter() { archive_write_free(a); }
 };
 
-// A fresh staging folder below "Updates/", removed again unless released.
+// A fresh staging folder below "Updates/", removed again when the install
+// is over (or at the next start, should the program end before).
 class Staging
 {
 public:
     Staging(const UpdateFolders &folders, const QString &kind)
         : m_path(folders.updatesFolder() + QStringLiteral("staging-%1-%2/").arg(kind, QUuid::createUuid().toString(QUuid::Id128)))
     {
-        m_ok = QDir().mkpath(m_path);
+        m_ok = filestep::MakePath(m_path);
     }
-    ~Staging()
-    {
-        if (!m_path.isEmpty())
-            QDir(m_path).removeRecursively();
-    }
+    ~Staging() { filestep::RemoveTree(m_path); }
     bool ok() const { return m_ok; }
     const QString &path() const { return m_path; }
 
@@ -86,7 +85,11 @@ bool unpackVerified(const UpdateArchive &archive, const QString &target, QString
     if (!file.open(QIODevice::ReadOnly))
         return fail(error, QStringLiteral("Cannot open %1: %2").arg(QDir::toNativeSeparators(archive.path), file.errorString()));
     const int fd = file.handle();
-    return VerifyOpenFile(fd, archive.size, archive.sha256, error) && ExtractArchiveSecurely(fd, target, error);
+    if (!VerifyOpenFile(fd, archive.size, archive.sha256, error))
+        return false;
+    if (!filestep::Allowed("extract", target))
+        return fail(error, QStringLiteral("Cannot unpack into %1").arg(QDir::toNativeSeparators(target)));
+    return ExtractArchiveSecurely(fd, target, error);
 }
 
 QStringList filesBelow(const QString &folder)
@@ -122,24 +125,26 @@ bool isServicesDatabase(const QString &path)
     // The tables are checked by the reader the program itself opens them with,
     // which wants the file under its standard name.
     const QString folder = QFileInfo(path).absolutePath() + QStringLiteral("/check-%1/").arg(QUuid::createUuid().toString(QUuid::Id128));
-    if (!QDir().mkpath(folder) || !QFile::link(path, folder + QLatin1String(kServiceDatabaseFile))) {
-        QDir(folder).removeRecursively();
+    const QString link = folder + QLatin1String(kServiceDatabaseFile);
+    if (!filestep::MakePath(folder) || !filestep::Allowed("link", link) || !QFile::link(path, link)) {
+        filestep::RemoveTree(folder);
         return false;
     }
     ok = OpenServiceDatabase(name, folder, DatabaseAccess::Shared);
     if (ok)
         CloseServiceDatabase(name);
-    QDir(folder).removeRecursively();
+    filestep::RemoveTree(folder);
     return ok;
 }
 
 // Unpacks the checked archive into a staging folder, lets pick choose which
-// staged files go where (false with *error refuses the update), and moves
-// them into place; the archive is deleted once everything is in place.
+// staged files go where (false with *error refuses the update; the targets
+// are relative to the program folder), and moves them into place as one step
+// with the version; the archive is deleted once everything is in place.
 using StagedMoves = QList<QPair<QString, QString>>;
 bool installStaged(const UpdateArchive &archive, const UpdateFolders &folders, const QString &kind,
                    const std::function<bool(const QString &staged, const QString &relative, StagedMoves &moves, QString *error)> &pick,
-                   const QString &nothingText, QString *error, UpdateBackup *backup = nullptr)
+                   const QString &nothingText, const InstallCommit &commit, QString *error)
 {
     Staging staging(folders, kind);
     if (!staging.ok())
@@ -152,70 +157,23 @@ bool installStaged(const UpdateArchive &archive, const UpdateFolders &folders, c
             return false;
     if (moves.isEmpty())
         return fail(error, nothingText);
-    UpdateBackup own;
-    if (!SwapInFiles(moves, folders, backup ? *backup : own, error))
+    InstallTransaction install(folders.programFolder, commit.version);
+    if (!install.swapIn(staging.path(), moves, error))
         return false;
-    if (!backup)
-        own.discard();
-    QFile::remove(archive.path);
+    QString why;
+    if (commit.check && !commit.check(&why)) {
+        QString undoError;
+        if (!install.rollBack(&undoError))
+            why += QLatin1Char(' ') + undoError;
+        return fail(error, why);
+    }
+    if (!install.commit(commit.saveVersion, error))
+        return false;
+    filestep::Remove(archive.path);
     return true;
 }
 
 } // namespace
-
-UpdateBackup::~UpdateBackup() = default;
-
-bool UpdateBackup::restore(QString *error)
-{
-    bool ok = true;
-    for (auto it = m_entries.crbegin(); it != m_entries.crend(); ++it) {
-        QFile::remove(it->target);
-        if (!it->backup.isEmpty() && !QFile::rename(it->backup, it->target)) {
-            ok = false;
-            fail(error, QStringLiteral("Cannot put back %1; the previous file is %2")
-                            .arg(QDir::toNativeSeparators(it->target), QDir::toNativeSeparators(it->backup)));
-        }
-    }
-    m_entries.clear();
-    if (ok && !m_folder.isEmpty())
-        QDir(m_folder).removeRecursively();
-    return ok;
-}
-
-void UpdateBackup::discard()
-{
-    if (!m_folder.isEmpty())
-        QDir(m_folder).removeRecursively();
-    m_entries.clear();
-    m_folder.clear();
-}
-
-bool SwapInFiles(const QList<QPair<QString, QString>> &moves, const UpdateFolders &folders, UpdateBackup &backup,
-                 QString *error)
-{
-    backup.discard();
-    backup.m_folder = folders.updatesFolder() + QStringLiteral("backup-%1/").arg(QUuid::createUuid().toString(QUuid::Id128));
-    if (!QDir().mkpath(backup.m_folder))
-        return fail(error, QStringLiteral("Cannot create %1").arg(QDir::toNativeSeparators(backup.m_folder)));
-    int number = 0;
-    for (const auto &[source, target] : moves) {
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QString kept;
-        if (QFileInfo::exists(target)) {
-            kept = backup.m_folder + QString::number(++number);
-            if (!QFile::rename(target, kept)) {
-                backup.restore();
-                return fail(error, QStringLiteral("Cannot replace %1").arg(QDir::toNativeSeparators(target)));
-            }
-        }
-        backup.m_entries.append({target, kept});
-        if (!QFile::rename(source, target)) {
-            backup.restore();
-            return fail(error, QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(target)));
-        }
-    }
-    return true;
-}
 
 bool VerifyOpenFile(int fd, qint64 size, const QByteArray &sha256, QString *error)
 {
@@ -302,10 +260,10 @@ bool ExtractArchiveSecurely(int fd, const QString &target, QString *error, const
     return true;
 }
 
-bool InstallDatabaseArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *error,
-                            UpdateBackup *backup)
+bool InstallDatabaseArchive(const UpdateArchive &archive, const UpdateFolders &folders, const InstallCommit &commit,
+                            QString *error)
 {
-    auto pick = [&folders](const QString &staged, const QString &relative, StagedMoves &moves, QString *error) {
+    auto pick = [](const QString &staged, const QString &relative, StagedMoves &moves, QString *error) {
         QString name = relative;
         if (name.startsWith(QLatin1String("DATEN/"), Qt::CaseInsensitive))
             name = name.mid(6);
@@ -314,38 +272,42 @@ bool InstallDatabaseArchive(const UpdateArchive &archive, const UpdateFolders &f
             return true;
         if (!isServicesDatabase(staged + relative))
             return fail(error, QStringLiteral("%1 of the update is no usable search-service database.").arg(name));
-        moves.append({staged + relative, folders.dataFolder() + name});
+        moves.append({staged + relative, QStringLiteral("DATEN/") + name});
         return true;
     };
-    return installStaged(archive, folders, QStringLiteral("db"), pick, QStringLiteral("The update holds no database."), error,
-                         backup);
+    return installStaged(archive, folders, QStringLiteral("db"), pick, QStringLiteral("The update holds no database."), commit,
+                         error);
 }
 
-bool InstallHelpArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *error)
+bool InstallHelpArchive(const UpdateArchive &archive, const UpdateFolders &folders, const InstallCommit &commit,
+                        QString *error)
 {
     static const QStringList languages = {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("fr")};
     static const QStringList kinds = {QStringLiteral("htm"), QStringLiteral("html"), QStringLiteral("css"), QStringLiteral("png"),
                                       QStringLiteral("jpg"), QStringLiteral("gif"), QStringLiteral("svg")};
-    auto pick = [&folders](const QString &staged, const QString &relative, StagedMoves &moves, QString *) {
+    auto pick = [](const QString &staged, const QString &relative, StagedMoves &moves, QString *) {
         QString name = relative;
         if (name.startsWith(QLatin1String("help/"), Qt::CaseInsensitive))
             name = name.mid(5);
         const QStringList parts = name.split(QLatin1Char('/'));
         if (parts.size() == 2 && languages.contains(parts.at(0).toLower())
             && kinds.contains(QFileInfo(parts.at(1)).suffix().toLower()))
-            moves.append({staged + relative, folders.helpFolder() + parts.at(0).toLower() + QLatin1Char('/') + parts.at(1)});
+            moves.append({staged + relative, QStringLiteral("help/") + parts.at(0).toLower() + QLatin1Char('/') + parts.at(1)});
         return true;
     };
-    return installStaged(archive, folders, QStringLiteral("help"), pick, QStringLiteral("The update holds no help pages."), error);
+    return installStaged(archive, folders, QStringLiteral("help"), pick, QStringLiteral("The update holds no help pages."),
+                         commit, error);
 }
 
-bool InstallDocumentationArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *error)
+bool InstallDocumentationArchive(const UpdateArchive &archive, const UpdateFolders &folders, const InstallCommit &commit,
+                                 QString *error)
 {
-    auto pick = [&folders](const QString &staged, const QString &relative, StagedMoves &moves, QString *) {
-        moves.append({staged + relative, folders.documentationFolder() + relative});
+    auto pick = [](const QString &staged, const QString &relative, StagedMoves &moves, QString *) {
+        moves.append({staged + relative, QStringLiteral("dokumentation/") + relative});
         return true;
     };
-    return installStaged(archive, folders, QStringLiteral("doc"), pick, QStringLiteral("The update holds no documentation."), error);
+    return installStaged(archive, folders, QStringLiteral("doc"), pick, QStringLiteral("The update holds no documentation."),
+                         commit, error);
 }
 
 bool StageProgramArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *newProgram, QString *error)
@@ -377,16 +339,11 @@ bool ReplaceProgramFile(const QString &program, const QString &newProgram, QStri
     const QFileInfo old(program);
     if (!old.isFile())
         return fail(error, QStringLiteral("%1 is not the program file.").arg(QDir::toNativeSeparators(program)));
-    const QString temp = program + QStringLiteral(".new");
-    QFile::remove(temp);
-    if (!QFile::copy(newProgram, temp))
-        return fail(error, QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(temp)));
-    QFile::setPermissions(temp, old.permissions() | QFile::ExeOwner);
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(program).constData()) != 0) {
-        QFile::remove(temp);
-        return fail(error, QStringLiteral("Cannot replace %1").arg(QDir::toNativeSeparators(program)));
-    }
-    return true;
+    // The program's own permissions (it is executable) carry over.
+    QByteArray bytes;
+    if (readRegularFile(newProgram, ExtractLimits().maxBytes, bytes) != FileReadResult::Ok)
+        return fail(error, QStringLiteral("Cannot read %1").arg(QDir::toNativeSeparators(newProgram)));
+    return WriteFileAtomically(program, bytes, error);
 }
 
 } // namespace vt

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "common/installjournal.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
+
+#include <functional>
 
 namespace vt {
 
@@ -39,59 +43,40 @@ struct UpdateArchive {
     QByteArray sha256;
 };
 
-// What a swap replaced: each replaced file moved under a name of its own into
-// a backup folder below "Updates/", and each file that was new. Until it is
-// discarded, restore() puts the installed files back as they were.
-class UpdateBackup
-{
-public:
-    UpdateBackup() = default;
-    UpdateBackup(const UpdateBackup &) = delete;
-    UpdateBackup &operator=(const UpdateBackup &) = delete;
-    ~UpdateBackup(); // keeps what it holds: a later start may still need it
-
-    bool isEmpty() const { return m_entries.isEmpty(); }
-    // Removes the new files and moves every replaced one back.
-    bool restore(QString *error = nullptr);
-    // Deletes the kept files: the new ones are in use.
-    void discard();
-
-private:
-    friend bool SwapInFiles(const QList<QPair<QString, QString>> &, const UpdateFolders &, UpdateBackup &, QString *);
-    struct Entry {
-        QString target;
-        QString backup; // empty: the target was new
-    };
-    QList<Entry> m_entries;
-    QString m_folder;
+// What an install does besides moving its files into place. The files move
+// as one journaled step (InstallTransaction): should the program end on the
+// way, the next start completes the install or puts the old files back.
+struct InstallCommit {
+    InstalledVersion version; // the setting that holds the part's version, now and after
+    // After the swap: do the new files work? False (with *why) puts the old
+    // ones back. Empty: nothing to check.
+    std::function<bool(QString *why)> check;
+    // Writes the new version into the settings once the files are in place
+    // (and checked); false puts the old files back. Empty: nothing to write.
+    std::function<bool()> saveVersion;
 };
-
-// Moves each staged file (first) over its target (second). Replaced files go
-// into a fresh backup folder below "Updates/"; nothing of the target folders
-// is deleted or renamed in place, so a user's "<name>.old" stays. On a failure
-// everything is put back.
-bool SwapInFiles(const QList<QPair<QString, QString>> &moves, const UpdateFolders &folders, UpdateBackup &backup,
-                 QString *error);
 
 // Each installer checks the archive on the open file it then unpacks into a
 // staging folder under "Updates/", validates what it found, and only then
-// moves it into place; on any failure the installed files stay as they were
-// and the staging folder is removed. The archive is deleted only after a
-// successful install.
+// moves it into place as one step with the version (InstallCommit); on any
+// failure the installed files and the version stay as they were and the
+// staging folder is removed. The archive is deleted only after a successful
+// install.
 
 // The standard database: only files directly in the archive's top level (or
 // under "DATEN/") whose name ends in ".db" are taken, each must open as a
 // services database with every table and column the program reads; "CUSTOM"
-// is never touched. The replaced files stay in *backup until the caller has
-// opened the new database (discard) or could not (restore).
-bool InstallDatabaseArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *error,
-                            UpdateBackup *backup = nullptr);
+// is never touched.
+bool InstallDatabaseArchive(const UpdateArchive &archive, const UpdateFolders &folders, const InstallCommit &commit,
+                            QString *error);
 
 // Help pages: only into "help/<en|de|fr>/", only .htm/.html/.css/.png/.jpg/.gif/.svg files.
-bool InstallHelpArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *error);
+bool InstallHelpArchive(const UpdateArchive &archive, const UpdateFolders &folders, const InstallCommit &commit,
+                        QString *error);
 
 // The documentation: everything of the archive into "dokumentation/".
-bool InstallDocumentationArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *error);
+bool InstallDocumentationArchive(const UpdateArchive &archive, const UpdateFolders &folders, const InstallCommit &commit,
+                                 QString *error);
 
 // The program: unpacks into "Updates/program/" and returns the path of the
 // new program file (the archive must hold exactly one regular file named
@@ -99,8 +84,9 @@ bool InstallDocumentationArchive(const UpdateArchive &archive, const UpdateFolde
 bool StageProgramArchive(const UpdateArchive &archive, const UpdateFolders &folders, QString *newProgram,
                          QString *error);
 
-// Swaps newProgram in for program (a copy beside the program, then a rename
-// over it), keeping the program's permissions. Used by the upgrader.
+// Swaps newProgram in for program (a copy beside the program under a name
+// only this program makes, then a rename over it), keeping the program's
+// permissions. Used by the upgrader.
 bool ReplaceProgramFile(const QString &program, const QString &newProgram, QString *error);
 
 } // namespace vt

@@ -3,10 +3,13 @@
 #include "editor/engine/editorsettings.h"
 #include "support/messagerecorder.h"
 #include "support/tempdataroot.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
 
 using namespace vt;
 using namespace vt::editor;
@@ -113,4 +116,61 @@ TEST(EditorSettings, OptionsStandBeforeAnySectionAndOldFilesStillCount)
     GlobaleVariablen.ProgrammPfad = folder;
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Fehler!!!890")});
     EXPECT_TRUE(options.IDBrowser);
+}
+
+TEST(EditorSettings, OptionsInUnicodeAreReadAndAFileThatCannotBeIsKeptAside)
+{
+    using test::FileKind;
+    {
+        test::TempDataRoot root;
+        test::writeFile(OptionsFilePath(), test::utf16(QStringLiteral("IDBrowser=TRUE\r\nTestEmail=jürgen@example.org\r\n")));
+        EditorOptions options;
+        ASSERT_TRUE(LoadOptions(options));
+        EXPECT_TRUE(options.IDBrowser);
+        EXPECT_EQ(options.TestEmail, QStringLiteral("jürgen@example.org"));
+    }
+
+    const struct {
+        const char *what;
+        FileKind kind;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", FileKind::Regular, {}},
+        {"garbage", FileKind::Regular, "nothing but words\n"},
+        {"binary", FileKind::Regular, QByteArray("\x00\x01\x02IDBrowser=TRUE", 17)},
+        {"FIFO", FileKind::Fifo, {}},
+        {"link to /dev/zero", FileKind::LinkToZero, {}},
+    };
+    for (const auto &c : cases) {
+        test::TempDataRoot root;
+        test::makeFile(OptionsFilePath(), c.kind, c.bytes);
+        test::MessageRecorder messages;
+        EditorOptions options;
+        options.IDBrowser = true;
+        EXPECT_FALSE(LoadOptions(options)) << c.what;
+        EXPECT_FALSE(options.IDBrowser) << c.what;
+        const QStringList kept = QDir(root.path()).entryList({QStringLiteral("opts.ini.unreadable-*")}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(kept.size(), 1) << c.what;
+        ASSERT_EQ(messages.texts.size(), 1) << c.what;
+        EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Die Optionsdatei "))) << c.what;
+        EXPECT_TRUE(messages.texts.first().contains(kept.first())) << c.what;
+        if (c.kind == FileKind::Regular) {
+            EXPECT_EQ(test::readFile(root.filePath(kept.first())), c.bytes) << c.what;
+        }
+        // The options saved later take the free place; the kept file stays.
+        options.IDBrowser = true;
+        ASSERT_TRUE(SaveOptions(options)) << c.what;
+        EditorOptions back;
+        ASSERT_TRUE(LoadOptions(back)) << c.what;
+        EXPECT_TRUE(back.IDBrowser) << c.what;
+        EXPECT_TRUE(QFileInfo(root.filePath(kept.first())).exists() || QFileInfo(root.filePath(kept.first())).isSymLink());
+    }
+
+    // The place file behind a FIFO or /dev/zero is no place, and no wait.
+    test::TempDataRoot root;
+    test::makeFile(PlaceFilePath(), FileKind::Fifo);
+    EXPECT_EQ(ReadPlace().recordNumber, 0);
+    QFile::remove(PlaceFilePath());
+    test::makeFile(PlaceFilePath(), FileKind::LinkToZero);
+    EXPECT_EQ(ReadPlace().recordNumber, 0);
 }

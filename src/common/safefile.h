@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace vt {
+
+// Writes bytes to path so that a crash at any moment leaves either the old
+// file or the new one: the bytes go to a temporary in the same folder, are
+// flushed to disk and renamed over path, and the folder is flushed too. The
+// temporary's name is one only this program makes (IsProgramTemporary). A
+// link at path is followed. The new file keeps the permissions of the one it
+// replaces; ownerOnly makes it readable by its owner alone in any case.
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr, bool ownerOnly = false);
+
+// Whether a file name is that of a temporary of WriteFileAtomically:
+// "." + the target's name + ".veltrane-save-" + six letters or digits.
+bool IsProgramTemporary(const QString &fileName);
+
+// Removes the temporaries that saves into folder left when they were killed.
+// Only the program's own names go, and only those older than ten minutes:
+// the other program of the suite may be saving right now.
+void RemoveStaleTemporaries(const QString &folder);
+
+// Moves a file the program cannot read out of the way of the new one it is
+// about to write there: "<name>.unreadable-YYYY-MM-DD-hhmmss" beside it
+// (local time), with "-2", "-3", ... appended when that name is taken; no
+// existing file is ever replaced. The file itself stays as it was. Returns
+// the new path; empty (with *error) when it could not be moved.
+QString KeepUnreadableFile(const QString &path, QString *error = nullptr);
+
+// Tells the user that a file was kept so, in a warning in the interface
+// language (from the UI thread); IniFile::save calls it.
+void ReportKeptFile(const QString &path, const QString &keptAs);
+
+// The single steps of multi-step file changes (an atomic save, an update
+// install) go through here, so that a test can fail any one of them, or stop
+// there as if the process had been killed, and check what a restart finds.
+// The hook is asked before each step with its name and path; false makes the
+// step fail without doing anything. Without a hook every step runs.
+namespace filestep {
+using Hook = std::function<bool(const char *step, const QString &path)>;
+void SetHook(Hook hook);
+bool Allowed(const char *step, const QString &path);
+bool MakePath(const QString &folder);
+// rename(2): replaces an existing file at to.
+bool Rename(const QString &from, const QString &to);
+// Removes a file or a link (never what a link points to).
+bool Remove(const QString &path);
+bool RemoveTree(const QString &folder);
+} // namespace filestep
+
+} // namespace vt
