@@ -535,7 +535,17 @@ void ComponentStreamWriter::writeValue(const StreamValue &value)
         return;
     }
     case Type::String: {
-        if (!isAscii(value.text)) {
+        if (!value.text.isValidUtf16()) {
+            // UTF-8 has no form for a lone surrogate: the wide form keeps
+            // every code unit as it came.
+            m_data.append(char(TagWString));
+            writeInt32(qint32(value.text.size()));
+            for (QChar c : value.text) {
+                char unit[2];
+                qToLittleEndian(c.unicode(), unit);
+                m_data.append(unit, 2);
+            }
+        } else if (!isAscii(value.text)) {
             const QByteArray utf8 = value.text.toUtf8();
             m_data.append(char(TagUtf8String));
             writeInt32(qint32(utf8.size()));

@@ -188,6 +188,27 @@ TEST_F(ProjectFiles, RoundTripKeepsEveryField)
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
+TEST_F(ProjectFiles, TextThatIsNoValidUnicodeIsSavedAsItCame)
+{
+    // A file of the old program: a wide string holding a lone surrogate.
+    QByteArray f = "TPF0" + shortString("TVTProjectData") + shortString("");
+    f += shortString("ProjectName") + bytes({18, 3, 0, 0, 0, 'a', 0, 0x07, 0xdf, 'b', 0});
+    f += shortString("ProjektDetails.Title") + bytes({18, 1, 0, 0, 0, 0x3d, 0xd8});
+    f += bytes({0, 0});
+    TVTProjectContainer container;
+    container.FileName = write(QStringLiteral("wide.sit"), f);
+    ASSERT_TRUE(container.Load());
+    const QString name = QStringLiteral("a") + QChar(0xdf07) + QStringLiteral("b");
+    const QString title(QChar(0xd83d));
+    EXPECT_EQ(container.GetItem(0).ProjectName, name);
+    ASSERT_TRUE(container.Save());
+    TVTProjectContainer again;
+    again.FileName = container.FileName;
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.GetItem(0).ProjectName, name);
+    EXPECT_EQ(again.GetItem(0).ProjektDetails.Title(), title);
+}
+
 TEST_F(ProjectFiles, TextBlocks)
 {
     // Written by the text form, read back.
