@@ -3,11 +3,11 @@
 #include "common/componentstream.h"
 #include "common/format.h"
 #include "common/messages.h"
+#include "common/regularfile.h"
 #include "common/stringtable.h"
 #include "common/textcodec.h"
 #include "data/projectproperties.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -457,18 +457,22 @@ bool TVTProjectContainer::Load(QString *error)
     };
     if (FileName.isEmpty())
         return failed(text("FileNameNotSet"));
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(file.errorString());
-    if (file.size() > MaxFileSize) {
-        const QString message = tooLarge(file.size(), MaxFileSize);
-        showError(message);
-        return failed(message);
+    const RegularFileData file = ReadRegularFile(FileName, MaxFileSize);
+    QString message;
+    switch (file.status) {
+    case FileRead::Ok:
+        return LoadFromData(file.data, error);
+    case FileRead::Unreadable:
+        return failed(file.error);
+    case FileRead::NotRegular:
+        message = text("NotAFile");
+        break;
+    case FileRead::TooLarge:
+        message = tooLarge(file.size, MaxFileSize);
+        break;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return LoadFromData(QByteArray(), error);
-    return LoadFromData(data, error);
+    showError(message);
+    return failed(message);
 }
 
 bool TVTProjectContainer::LoadFromData(const QByteArray &data, QString *error)

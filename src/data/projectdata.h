@@ -150,8 +150,9 @@ public:
     // On failure the list is left as it was and false is returned with
     // *error set: for an empty FileName or an unreadable file without a
     // message; for a file of no known format after showing the "invalid
-    // format" message; for a file over MaxFileSize after showing a message
-    // that says so.
+    // format" message; for a file over MaxFileSize, or one that is no regular
+    // file (a device, a pipe), after showing a message that says so. Only
+    // regular files are opened, and no more than MaxFileSize bytes read.
     bool Load(QString *error = nullptr);
     // The same on the bytes of a file already read (FileName is not used).
     bool LoadFromData(const QByteArray &data, QString *error = nullptr);

@@ -9,6 +9,8 @@
 #include <QTextStream>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -422,6 +424,26 @@ TEST_F(ProjectFiles, WhatIsSavedOpensAgainWhateverItsSize)
     ASSERT_EQ(loaded.Count(), 3);
     EXPECT_EQ(loaded.GetItem(2).ProjectDescription, longText);
     EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(ProjectFiles, OnlyOrdinaryFilesAreRead)
+{
+    // Each would be read without end, or wait for a writer that never comes.
+    const QString zero = dir.filePath(QStringLiteral("zero.sit"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString fifo = dir.filePath(QStringLiteral("fifo.sit"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {zero, fifo, dir.path()}) {
+        TVTProjectContainer container;
+        container.FileName = path;
+        container.Add().ProjectName = QStringLiteral("open");
+        messages.clear();
+        QString error;
+        EXPECT_FALSE(container.Load(&error)) << path.toStdString();
+        EXPECT_EQ(container.Count(), 1);
+        EXPECT_EQ(messages.texts, QStringList{error}) << path.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("no ordinary file"))) << error.toStdString();
+    }
 }
 
 TEST_F(ProjectFiles, FilesOverTheLimitAreNeitherWrittenNorRead)
