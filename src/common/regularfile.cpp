@@ -2,7 +2,6 @@
 
 #include <QFile>
 
-#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -54,28 +53,29 @@ RegularFileData ReadRegularFile(const QString &path, qint64 maxBytes)
         return failed(FileRead::TooLarge, info.st_size);
 
     RegularFileData result;
+    // As much as the file claims, then whatever follows (a file still
+    // growing, or one of the system's own that claims 0), in pieces, until
+    // the limit is passed.
     result.data.resize(qsizetype(info.st_size));
     qint64 have = 0;
+    char more[65536];
     for (;;) {
-        if (have == result.data.size()) {
-            // Longer than it said (a file still growing, or one of the
-            // system's own whose size is 0): read on, one byte past the limit
-            // at most.
-            if (have > maxBytes)
-                return failed(FileRead::TooLarge, have);
-            result.data.resize(qsizetype(std::min(maxBytes + 1, std::max<qint64>(have * 2, have + 65536))));
-        }
-        const ssize_t n = ::read(fd, result.data.data() + have, size_t(result.data.size() - have));
+        const bool claimed = have < result.data.size();
+        char *into = claimed ? result.data.data() + have : more;
+        const qint64 room = claimed ? result.data.size() - have : qint64(sizeof more);
+        const ssize_t n = ::read(fd, into, size_t(room));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return failed(FileRead::Unreadable);
         if (n == 0)
             break;
+        if (!claimed)
+            result.data.append(more, n);
         have += n;
+        if (have > maxBytes)
+            return failed(FileRead::TooLarge, have);
     }
-    if (have > maxBytes)
-        return failed(FileRead::TooLarge, have);
     result.data.truncate(qsizetype(have));
     result.status = FileRead::Ok;
     result.size = have;

@@ -23,7 +23,8 @@ struct RegularFileData {
 // Reads a regular file whole, up to maxBytes. A device such as /dev/zero,
 // a named pipe or a socket is refused without reading, and a pipe is never
 // waited for; a file that grows past maxBytes while it is read is refused
-// too. The file's size is only a hint: at most maxBytes + 1 bytes are read.
+// too. The size the file claims is only a hint: no more than 64 KiB past
+// maxBytes is ever read.
 RegularFileData ReadRegularFile(const QString &path, qint64 maxBytes);
 
 } // namespace vt
