@@ -1,5 +1,6 @@
-// How the readers of outside files grow with their input: a custom DTD, a
-// project file (as the program writes it, and in the old program's text
+// How the readers of outside files grow with their input: a custom DTD (of
+// many declarations, and of a long chain of elements whose start tags may be
+// left out), a project file (as the program writes it, and in the old program's text
 // form) and a component stream (the form of result files), each read
 // at a quarter, a half and the whole of its size limit. Every read runs in a
 // child process of its own, so its peak memory is its own; the table shows
@@ -7,7 +8,8 @@
 // that grows linearly keeps both ratios flat.
 //
 //   readers_bench                       every reader at 1/4, 1/2 and 1 of its limit
-//   readers_bench KIND [BYTES ...]      one reader (dtd, project, projecttext, stream) at these sizes
+//   readers_bench KIND [BYTES ...]      one reader (dtd, dtdchain, project, projecttext, stream)
+//                                       at these sizes
 //   readers_bench --write KIND BYTES FILE   writes an input, e.g. for heaptrack:
 //   readers_bench --child KIND FILE     one read (what each child runs)
 
@@ -64,7 +66,8 @@ bool writeDtd(const QString &path, qint64 bytes)
 {
     std::vector<int> numbers(size_t(bytes / 60 + 1));
     std::iota(numbers.begin(), numbers.end(), 0);
-    std::shuffle(numbers.begin(), numbers.end(), *QRandomGenerator::global());
+    QRandomGenerator random(1);
+    std::shuffle(numbers.begin(), numbers.end(), random);
     QByteArray text;
     text.reserve(bytes + 256);
     for (size_t i = 0; i < numbers.size() && text.size() < bytes; ++i) {
@@ -78,6 +81,17 @@ bool writeDtd(const QString &path, qint64 bytes)
             text += "<!ELEMENT " + name + " - - (#PCDATA|B)*>\n";
         text += "<!ATTLIST " + name + " id ID #IMPLIED>\n";
     }
+    return save(path, text);
+}
+
+// Elements whose start tags may all be left out, each holding the next: a
+// child is allowed through the whole chain. One element with its tags
+// required makes the DTD one that omits tags at all.
+bool writeDtdChain(const QString &path, qint64 bytes)
+{
+    QByteArray text = "<!ELEMENT HTML - - (E0)>\n";
+    for (int i = 0; text.size() < bytes; ++i)
+        text += "<!ELEMENT E" + QByteArray::number(i) + " O O (#PCDATA|E" + QByteArray::number(i + 1) + ")*>\n";
     return save(path, text);
 }
 
@@ -197,6 +211,7 @@ qint64 readStream(const QString &path)
 
 const Kind kKinds[] = {
     {"dtd", TDtdSources::kMaxCustomSize, writeDtd, readDtd},
+    {"dtdchain", TDtdSources::kMaxCustomSize, writeDtdChain, readDtd},
     {"project", TVTProjectContainer::kDefaultMaxFileSize, writeProject, readProject},
     {"projecttext", TVTProjectContainer::kDefaultMaxFileSize, writeProjectText, readProject},
     {"stream", kStreamLimit, writeStream, readStream},
@@ -308,7 +323,7 @@ int main(int argc, char *argv[])
     if (!args.isEmpty()) {
         const Kind *kind = kindNamed(args[0]);
         if (!kind) {
-            std::fprintf(stderr, "usage: readers_bench [dtd|project|projecttext|stream [BYTES ...]]\n");
+            std::fprintf(stderr, "usage: readers_bench [dtd|dtdchain|project|projecttext|stream [BYTES ...]]\n");
             return 2;
         }
         std::vector<qint64> sizes;
