@@ -25,7 +25,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,17 +68,21 @@ bool writeDtd(const QString &path, qint64 bytes)
     QRandomGenerator random(1);
     std::shuffle(numbers.begin(), numbers.end(), random);
     QByteArray text;
-    text.reserve(bytes + 256);
-    for (size_t i = 0; i < numbers.size() && text.size() < bytes; ++i) {
+    text.reserve(bytes);
+    for (size_t i = 0; i < numbers.size(); ++i) {
         const QByteArray name = "E" + QByteArray::number(numbers[i]);
+        QByteArray declarations;
         if (i % 20 == 0)
-            text += "<!ENTITY % p" + QByteArray::number(i) + " \"(#PCDATA|" + name + ")*\">\n";
+            declarations += "<!ENTITY % p" + QByteArray::number(i) + " \"(#PCDATA|" + name + ")*\">\n";
         if (i % 10 == 1 && i + 1 < numbers.size())
-            text += "<!ELEMENT (" + name + "|E" + QByteArray::number(numbers[i + 1]) + ") - O %p" +
-                    QByteArray::number(i / 20 * 20) + ";>\n";
+            declarations += "<!ELEMENT (" + name + "|E" + QByteArray::number(numbers[i + 1]) + ") - O %p" +
+                            QByteArray::number(i / 20 * 20) + ";>\n";
         else
-            text += "<!ELEMENT " + name + " - - (#PCDATA|B)*>\n";
-        text += "<!ATTLIST " + name + " id ID #IMPLIED>\n";
+            declarations += "<!ELEMENT " + name + " - - (#PCDATA|B)*>\n";
+        declarations += "<!ATTLIST " + name + " id ID #IMPLIED>\n";
+        if (text.size() + declarations.size() > bytes)
+            break;
+        text += declarations;
     }
     return save(path, text);
 }
@@ -90,8 +93,13 @@ bool writeDtd(const QString &path, qint64 bytes)
 bool writeDtdChain(const QString &path, qint64 bytes)
 {
     QByteArray text = "<!ELEMENT HTML - - (E0)>\n";
-    for (int i = 0; text.size() < bytes; ++i)
-        text += "<!ELEMENT E" + QByteArray::number(i) + " O O (#PCDATA|E" + QByteArray::number(i + 1) + ")*>\n";
+    for (int i = 0;; ++i) {
+        const QByteArray declaration =
+            "<!ELEMENT E" + QByteArray::number(i) + " O O (#PCDATA|E" + QByteArray::number(i + 1) + ")*>\n";
+        if (text.size() + declaration.size() > bytes)
+            break;
+        text += declaration;
+    }
     return save(path, text);
 }
 
@@ -117,9 +125,9 @@ bool writeProject(const QString &path, qint64 bytes)
     project.ProjectName = QStringLiteral("Garden tools");
     project.ProjektDetails.setURL(QStringLiteral("http://www.example.com/"));
     const QDateTime when(QDate(2024, 3, 1), QTime(12, 30));
-    // About 250 bytes an entry in the file; a little under the size asked,
+    // About 260 bytes an entry in the file; a little under the size asked,
     // so that a file at the limit is still written.
-    for (qint64 i = 0, n = bytes / 255; i < n; ++i) {
+    for (qint64 i = 0, n = bytes / 265; i < n; ++i) {
         TStatusberichtItem &item = project.Status.Add();
         item.Suchdienst = QStringLiteral("Search service %1").arg(i % 5000);
         item.Date = when.addSecs(i);
@@ -137,8 +145,8 @@ bool writeProjectText(const QString &path, qint64 bytes)
 {
     QTemporaryDir dir;
     const QString stream = dir.filePath(QStringLiteral("p.sit"));
-    // The text form takes about 1.75 times the room of the stream.
-    if (!writeProject(stream, bytes * 100 / 180))
+    // The text form takes about 1.8 times the room of the stream.
+    if (!writeProject(stream, bytes * 100 / 185))
         return false;
     TVTProjectContainer container;
     container.FileName = stream;
@@ -174,7 +182,7 @@ bool writeStream(const QString &path, qint64 bytes)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     qint64 written = 0;
-    for (int i = 0; written < bytes; ++i) {
+    for (int i = 0;; ++i) {
         StreamComponent c;
         c.className = QStringLiteral("TWebFileInfo");
         c.add(QStringLiteral("Available"), StreamValue::fromBool(true));
@@ -186,19 +194,20 @@ bool writeStream(const QString &path, qint64 bytes)
               StreamValue::fromStrings({QStringLiteral("http://www.example.com/index%1.html").arg(i / 10)}));
         ComponentStreamWriter writer;
         writer.writeComponent(c);
+        if (written + writer.data().size() > bytes)
+            return true;
         if (file.write(writer.data()) != writer.data().size())
             return false;
         written += writer.data().size();
     }
-    return true;
 }
 
 qint64 readStream(const QString &path)
 {
-    const RegularFileData file = ReadRegularFile(path, kStreamLimit);
-    if (file.status != FileRead::Ok)
+    QByteArray data;
+    if (readRegularFile(path, kStreamLimit, data) != FileReadResult::Ok)
         return -1;
-    ComponentStreamReader reader(file.data);
+    ComponentStreamReader reader(data);
     qint64 components = 0;
     while (!reader.atEnd()) {
         StreamComponent c;
@@ -235,12 +244,26 @@ struct Run {
     double peakMb = 0;
 };
 
+// The peak resident memory of this process since it was started (not since
+// it was forked: the parent's pages would count).
+double peakMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
 int child(const Kind &kind, const QString &path)
 {
     QElapsedTimer timer;
     timer.start();
     const qint64 items = kind.read(path);
-    std::printf("%.6f %lld\n", timer.nsecsElapsed() / 1e9, static_cast<long long>(items));
+    std::printf("%.6f %lld %.1f\n", timer.nsecsElapsed() / 1e9, static_cast<long long>(items), peakMb());
     return items < 0 ? 1 : 0;
 }
 
@@ -268,13 +291,12 @@ Run measure(const Kind &kind, const QString &path)
         text.append(buffer, n);
     ::close(out[0]);
     int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
+    ::waitpid(pid, &status, 0);
     const QList<QByteArray> fields = text.trimmed().split(' ');
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && fields.size() == 2;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && fields.size() == 3;
     run.seconds = fields.value(0).toDouble();
     run.items = fields.value(1).toLongLong();
-    run.peakMb = usage.ru_maxrss / 1024.0;
+    run.peakMb = fields.value(2).toDouble();
     return run;
 }
 

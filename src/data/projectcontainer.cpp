@@ -9,6 +9,7 @@
 #include "data/projectproperties.h"
 #include "data/sharedtexts.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -506,18 +507,20 @@ bool TVTProjectContainer::Load(QString *error)
     };
     if (FileName.isEmpty())
         return failed(text("FileNameNotSet"));
-    RegularFileData file = ReadRegularFile(FileName, MaxFileSize);
+    QByteArray data;
+    QString why;
     QString message;
-    switch (file.status) {
-    case FileRead::Ok:
-        return LoadFromData(std::move(file.data), error);
-    case FileRead::Unreadable:
-        return failed(file.error);
-    case FileRead::NotRegular:
+    switch (readRegularFile(FileName, MaxFileSize, data, &why)) {
+    case FileReadResult::Ok:
+        return LoadFromData(std::move(data), error);
+    case FileReadResult::Missing:
+    case FileReadResult::Failed:
+        return failed(why);
+    case FileReadResult::NotRegular:
         message = text("NotAFile");
         break;
-    case FileRead::TooLarge:
-        message = tooLarge(file.size, MaxFileSize);
+    case FileReadResult::TooLarge:
+        message = tooLarge(QFileInfo(FileName).size(), MaxFileSize);
         break;
     }
     showError(message);

@@ -451,19 +451,19 @@ bool tfrmstatusbericht::LoadFile(const QString &path)
         showError(Format(m_st.text(QStringLiteral("NotRtf")), QDir::toNativeSeparators(path), reason));
         return false;
     };
-    const RegularFileData file = ReadRegularFile(path, kRtfMaxInput);
-    switch (file.status) {
-    case FileRead::Ok:
+    QByteArray data;
+    switch (readRegularFile(path, kRtfMaxInput, data)) {
+    case FileReadResult::Ok:
         break;
-    case FileRead::Unreadable:
+    case FileReadResult::Missing:
+    case FileReadResult::Failed:
         showError(Format(m_st.text(QStringLiteral("IDS_100")), QDir::toNativeSeparators(path)));
         return false;
-    case FileRead::NotRegular:
+    case FileReadResult::NotRegular:
         return refuse(m_st.text(QStringLiteral("NotAFile")));
-    case FileRead::TooLarge:
+    case FileReadResult::TooLarge:
         return refuse(Format(m_st.text(QStringLiteral("TooLarge")), qint64(kRtfMaxInput / (1024 * 1024))));
     }
-    const QByteArray &data = file.data;
     QTextDocument *document = RichEdit1->document();
     int lost = 0;
     if (looksLikeRtf(data)) {
