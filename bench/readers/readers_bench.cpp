@@ -4,8 +4,8 @@
 // form) and a component stream (the form of result files), each read
 // at a quarter, a half and the whole of its size limit. Every read runs in a
 // child process of its own, so its peak memory is its own; the table shows
-// the time, the peak above an empty read, and both per MB of input. A reader
-// that grows linearly keeps both ratios flat.
+// the best time of three reads, the peak above an empty read, and both per MB
+// of input. A reader that grows linearly keeps both ratios flat.
 //
 //   readers_bench                       every reader at 1/4, 1/2 and 1 of its limit
 //   readers_bench KIND [BYTES ...]      one reader (dtd, dtdchain, project, projecttext, stream)
@@ -316,7 +316,14 @@ void bench(const Kind &kind, std::vector<qint64> sizes)
             continue;
         }
         const double mb = double(QFile(path).size()) / (1 << 20);
-        const Run run = measure(kind, path);
+        // The best of three: the figure least disturbed by the rest of the
+        // machine.
+        Run run = measure(kind, path);
+        for (int again = 0; again < 2 && run.ok; ++again) {
+            const Run next = measure(kind, path);
+            run.seconds = std::min(run.seconds, next.seconds);
+            run.peakMb = std::min(run.peakMb, next.peakMb);
+        }
         if (!run.ok) {
             std::printf("  %10.1f  read failed\n", mb);
             continue;

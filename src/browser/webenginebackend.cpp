@@ -26,10 +26,13 @@ namespace {
 
 using namespace vt;
 
-// Every request passes here before it is sent, redirects included. Local
-// files reach a page only as the resources its owner allows; a page can
-// never read them as data (fetch, XMLHttpRequest) or open them. Any other
-// request is put to the widget, which keeps pages from the local network.
+// Every request passes here before it is sent. Local files reach a page only
+// as the resources its owner allows; a page can never read them as data
+// (fetch, XMLHttpRequest) or open them. Any other request is put to the
+// widget, which keeps pages from the local network. A redirect of a page or
+// a frame is put here before it is followed; the engine follows that of a
+// resource first and asks after, so its answer is held back but the request
+// has gone out.
 class RequestGuard : public QWebEngineUrlRequestInterceptor
 {
 public:
@@ -200,8 +203,8 @@ public:
         QObject::connect(page, &QWebEnginePage::loadProgress, page, [events](int percent) { events->PageLoadProgress(percent); });
         QObject::connect(page, &QWebEnginePage::loadingChanged, page, [events](const QWebEngineLoadingInfo &info) {
             const bool statusDomain = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
-            events->PageLoadingChanged(info.url(), pageLoad(info.status()), statusDomain ? info.errorCode() : 0, info.isErrorPage(),
-                                       info.errorString());
+            events->PageLoadingChanged(info.url(), pageLoad(info.status()), statusDomain ? info.errorCode() : 0,
+                                       info.isErrorPage(), info.errorString());
         });
     }
 

@@ -187,8 +187,9 @@ void readDetail(QByteArrayView name, const StreamValue &v, TProjektDetails &deta
 }
 
 // Reads the items of a collection into target, each property through fill.
-template<typename Item, typename Fill>
-void readItems(ComponentStreamReader &reader, TProjectDataCollection<Item> &target, Assign &a, Fill fill)
+template<typename Item>
+void readItems(ComponentStreamReader &reader, TProjectDataCollection<Item> &target, Assign &a,
+               void (*fill)(Assign &, QByteArrayView, const StreamValue &, Item &))
 {
     if (!reader.beginCollection()) {
         a.unknown();
@@ -202,7 +203,7 @@ void readItems(ComponentStreamReader &reader, TProjectDataCollection<Item> &targ
             if (!reader.readValue(v))
                 a.unknown();
             else
-                fill(name, v, item);
+                fill(a, name, v, item);
         }
     }
     if (reader.failed())
@@ -264,20 +265,17 @@ bool readProject(ComponentStreamReader &reader, TVTProjectData &project, Assign 
         return false;
     QByteArrayView name;
     StreamValue v;
-    const auto item = [&a](auto fill) {
-        return [&a, fill](QByteArrayView n, const StreamValue &iv, auto &target) { fill(a, n, iv, target); };
-    };
     while (a.ok && reader.nextProperty(name)) {
         if (is(name, "AnmeldeStatus")) {
-            readItems(reader, project.AnmeldeStatus, a, item(fillAnmeldeStatus));
+            readItems(reader, project.AnmeldeStatus, a, fillAnmeldeStatus);
             continue;
         }
         if (is(name, "Status")) {
-            readItems(reader, project.Status, a, item(fillStatus));
+            readItems(reader, project.Status, a, fillStatus);
             continue;
         }
         if (is(name, "TextFiles")) {
-            readItems(reader, project.TextFiles, a, item(fillTextFile));
+            readItems(reader, project.TextFiles, a, fillTextFile);
             continue;
         }
         if (!reader.readValue(v))

@@ -19,8 +19,10 @@ namespace vt {
 // certificate errors rejected. A page reaches no address of the local
 // network (loopback, link-local, private, unspecified, "localhost") but its
 // own scheme, host and port, neither by its resources nor by leading the
-// browser there; what the program or its user opens is not held back. Its owner drives the page with one fixed
-// script run in the application world, whose argument goes in as JSON; every
+// browser there; what the program or its user opens is not held back. Names
+// are judged as written: one that resolves to such an address is not known
+// here. Its owner drives the page with one fixed script run in the
+// application world, whose argument goes in as JSON; every
 // wait ends at its time-out, at Stop, or when the browser goes away, and the
 // event loop keeps running meanwhile.
 //
