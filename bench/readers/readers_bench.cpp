@@ -21,12 +21,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -270,30 +268,13 @@ int child(const Kind &kind, const QString &path)
 Run measure(const Kind &kind, const QString &path)
 {
     Run run;
-    int out[2];
-    if (::pipe(out) != 0)
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), QString::fromLatin1(kind.name), path});
+    if (!child.waitForFinished(-1))
         return run;
-    const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
-    const QByteArray name(kind.name), file = path.toLocal8Bit();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        ::close(out[1]);
-        ::execl(self.constData(), self.constData(), "--child", name.constData(), file.constData(), nullptr);
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    QByteArray text;
-    char buffer[256];
-    ssize_t n;
-    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, n);
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    const QList<QByteArray> fields = text.trimmed().split(' ');
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && fields.size() == 3;
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    run.ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && fields.size() == 3;
     run.seconds = fields.value(0).toDouble();
     run.items = fields.value(1).toLongLong();
     run.peakMb = fields.value(2).toDouble();

@@ -275,16 +275,21 @@ bool ComponentStreamReader::nextProperty(QByteArrayView &name)
     return length > 0; // 0: the byte that ends the list
 }
 
-bool ComponentStreamReader::beginCollection()
+bool ComponentStreamReader::expectByte(quint8 expected, const QString &what)
 {
-    quint8 tag = 0;
-    if (!readLE(tag))
+    quint8 next = 0;
+    if (!readLE(next))
         return false;
-    if (tag != TagCollection) {
+    if (next != expected) {
         --m_pos;
-        return fail(QStringLiteral("Collection expected"));
+        return fail(what);
     }
     return true;
+}
+
+bool ComponentStreamReader::beginCollection()
+{
+    return expectByte(TagCollection, QStringLiteral("Collection expected"));
 }
 
 bool ComponentStreamReader::nextItem()
@@ -308,12 +313,7 @@ bool ComponentStreamReader::nextItem()
 
 bool ComponentStreamReader::endComponent()
 {
-    quint8 next = 0;
-    if (!readLE(next))
-        return false;
-    if (next != 0)
-        return fail(QStringLiteral("Child components unexpected"));
-    return true;
+    return expectByte(0, QStringLiteral("Child components unexpected"));
 }
 
 bool ComponentStreamReader::readComponentBody(StreamComponent &component, const QString &expectedClass,

@@ -103,6 +103,8 @@ public:
 
 private:
     bool readSignature();
+    // Reads one byte that must be `expected`; anything else fails with what.
+    bool expectByte(quint8 expected, const QString &what);
     bool readHeader(QString &className, QString &name, const QString &expectedClass);
     bool readComponentBody(StreamComponent &component, const QString &expectedClass, int depth);
     bool readProperties(StreamProperties &properties, int depth);
