@@ -26,18 +26,26 @@ namespace {
 
 using namespace vt;
 
-// Local files reach a page only as the resources its owner allows; a page
-// can never read them as data (fetch, XMLHttpRequest) or open them.
-class FileGuard : public QWebEngineUrlRequestInterceptor
+// Every request passes here before it is sent. Local files reach a page only
+// as the resources its owner allows; a page can never read them as data
+// (fetch, XMLHttpRequest) or open them. Any other request is put to the
+// widget, which keeps pages from the local network. A redirect of a page or
+// a frame is put here before it is followed; the engine follows that of a
+// resource first and asks after, so its answer is held back but the request
+// has gone out.
+class RequestGuard : public QWebEngineUrlRequestInterceptor
 {
 public:
-    FileGuard(QObject *parent, BrowserEvents *events) : QWebEngineUrlRequestInterceptor(parent), m_events(events) {}
+    RequestGuard(QObject *parent, BrowserEvents *events) : QWebEngineUrlRequestInterceptor(parent), m_events(events) {}
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
         const QUrl url = info.requestUrl();
-        if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
+        if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0) {
+            if (!m_events->AllowRequest(url, info.initiator(), info.firstPartyUrl()))
+                info.block(true);
             return;
+        }
         bool resource = false;
         switch (info.resourceType()) {
         case QWebEngineUrlRequestInfo::ResourceTypeImage:
@@ -70,9 +78,24 @@ public:
     }
 
 protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
-        return m_events->AcceptNavigation(url, isMainFrame);
+        NavigationStart start = NavigationStart::Page;
+        switch (type) {
+        case NavigationTypeTyped:
+        case NavigationTypeBackForward:
+        case NavigationTypeReload:
+            start = NavigationStart::Program;
+            break;
+        case NavigationTypeRedirect:
+            start = NavigationStart::Redirect;
+            break;
+        case NavigationTypeLinkClicked:
+        case NavigationTypeFormSubmitted:
+        case NavigationTypeOther:
+            break;
+        }
+        return m_events->AcceptNavigation(url, start, isMainFrame);
     }
     QWebEnginePage *createWindow(WebWindowType) override
     {
@@ -118,7 +141,7 @@ public:
     WebEngineBackend(QWidget *parent, BrowserEvents *events)
         : m_profile(new QWebEngineProfile(parent)) // no storage name: off the record
     {
-        m_profile->setUrlRequestInterceptor(new FileGuard(m_profile, events));
+        m_profile->setUrlRequestInterceptor(new RequestGuard(m_profile, events));
         m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         QWebEngineSettings *s = m_profile->settings();
@@ -180,8 +203,8 @@ public:
         QObject::connect(page, &QWebEnginePage::loadProgress, page, [events](int percent) { events->PageLoadProgress(percent); });
         QObject::connect(page, &QWebEnginePage::loadingChanged, page, [events](const QWebEngineLoadingInfo &info) {
             const bool statusDomain = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
-            events->PageLoadingChanged(pageLoad(info.status()), statusDomain ? info.errorCode() : 0, info.isErrorPage(),
-                                       info.errorString());
+            events->PageLoadingChanged(info.url(), pageLoad(info.status()), statusDomain ? info.errorCode() : 0,
+                                       info.isErrorPage(), info.errorString());
         });
     }
 
@@ -220,7 +243,7 @@ private:
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT vt::BrowserBackend *vt_create_browser_backend_1(QWidget *parent, vt::BrowserEvents *events)
+extern "C" Q_DECL_EXPORT vt::BrowserBackend *vt_create_browser_backend_2(QWidget *parent, vt::BrowserEvents *events)
 {
     static const bool initialized = [] {
         QtWebEngineCore::initialize();

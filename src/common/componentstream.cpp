@@ -236,7 +236,7 @@ bool ComponentStreamReader::readShortString(QString &text)
     return true;
 }
 
-bool ComponentStreamReader::readComponent(StreamComponent &component, const QString &expectedClass)
+bool ComponentStreamReader::readSignature()
 {
     m_error.clear();
     QByteArrayView signature;
@@ -244,8 +244,76 @@ bool ComponentStreamReader::readComponent(StreamComponent &component, const QStr
         return false;
     if (signature != kSignature)
         return fail(QStringLiteral("No component signature"));
+    return true;
+}
+
+bool ComponentStreamReader::readHeader(QString &className, QString &name, const QString &expectedClass)
+{
+    if (!readShortString(className) || !readShortString(name))
+        return false;
+    if (!expectedClass.isEmpty() && className.compare(expectedClass, Qt::CaseInsensitive) != 0)
+        return fail(QStringLiteral("Unexpected class %1").arg(className));
+    return true;
+}
+
+bool ComponentStreamReader::readComponent(StreamComponent &component, const QString &expectedClass)
+{
     component = StreamComponent();
-    return readComponentBody(component, expectedClass, 0);
+    return readSignature() && readComponentBody(component, expectedClass, 0);
+}
+
+bool ComponentStreamReader::beginComponent(QString &className, QString &name, const QString &expectedClass)
+{
+    return readSignature() && readHeader(className, name, expectedClass);
+}
+
+bool ComponentStreamReader::nextProperty(QByteArrayView &name)
+{
+    quint8 length = 0;
+    if (!readLE(length) || !readBytes(length, name))
+        return false;
+    return length > 0; // 0: the byte that ends the list
+}
+
+bool ComponentStreamReader::expectByte(quint8 expected, const QString &what)
+{
+    quint8 next = 0;
+    if (!readLE(next))
+        return false;
+    if (next != expected) {
+        --m_pos;
+        return fail(what);
+    }
+    return true;
+}
+
+bool ComponentStreamReader::beginCollection()
+{
+    return expectByte(TagCollection, QStringLiteral("Collection expected"));
+}
+
+bool ComponentStreamReader::nextItem()
+{
+    quint8 next = 0;
+    if (!readLE(next))
+        return false;
+    if (next == TagNull)
+        return false;
+    // An item may carry its order number before its list start.
+    if (next == TagInt8 || next == TagInt16 || next == TagInt32) {
+        --m_pos;
+        StreamValue order;
+        if (!readValue(order, 1) || !readLE(next))
+            return false;
+    }
+    if (next != TagList)
+        return fail(QStringLiteral("Collection item expected"));
+    return true;
+}
+
+bool ComponentStreamReader::endComponent()
+{
+    return expectByte(0, QStringLiteral("Child components unexpected"));
 }
 
 bool ComponentStreamReader::readComponentBody(StreamComponent &component, const QString &expectedClass,
@@ -253,10 +321,8 @@ bool ComponentStreamReader::readComponentBody(StreamComponent &component, const 
 {
     if (depth > kMaxDepth)
         return fail(QStringLiteral("Components nested too deeply"));
-    if (!readShortString(component.className) || !readShortString(component.name))
+    if (!readHeader(component.className, component.name, expectedClass))
         return false;
-    if (!expectedClass.isEmpty() && component.className.compare(expectedClass, Qt::CaseInsensitive) != 0)
-        return fail(QStringLiteral("Unexpected class %1").arg(component.className));
     if (!readProperties(component.properties, depth))
         return false;
     for (;;) {
@@ -275,17 +341,14 @@ bool ComponentStreamReader::readComponentBody(StreamComponent &component, const 
 
 bool ComponentStreamReader::readProperties(StreamProperties &properties, int depth)
 {
-    for (;;) {
-        QString name;
-        if (!readShortString(name))
-            return false;
-        if (name.isEmpty())
-            return true; // the 0 byte that ends the list
+    QByteArrayView name;
+    while (nextProperty(name)) {
         StreamValue value;
         if (!readValue(value, depth + 1))
             return false;
-        properties.push_back(StreamProperty{name, std::move(value)});
+        properties.push_back(StreamProperty{fromWindows1252(name.toByteArray()), std::move(value)});
     }
+    return !failed();
 }
 
 bool ComponentStreamReader::readValue(StreamValue &value, int depth)
@@ -438,26 +501,13 @@ bool ComponentStreamReader::readValue(StreamValue &value, int depth)
     }
     case TagCollection: {
         value = StreamValue::fromCollection({});
-        for (;;) {
-            quint8 next = 0;
-            if (!readLE(next))
-                return false;
-            if (next == TagNull)
-                return true;
-            // An item may carry its order number before its list start.
-            if (next == TagInt8 || next == TagInt16 || next == TagInt32) {
-                --m_pos;
-                StreamValue order;
-                if (!readValue(order, depth + 1) || !readLE(next))
-                    return false;
-            }
-            if (next != TagList)
-                return fail(QStringLiteral("Collection item expected"));
+        while (nextItem()) {
             StreamProperties item;
             if (!readProperties(item, depth + 1))
                 return false;
             value.items.push_back(std::move(item));
         }
+        return !failed();
     }
     default:
         --m_pos;
@@ -471,6 +521,46 @@ void ComponentStreamWriter::writeComponent(const StreamComponent &component)
 {
     m_data += kSignature;
     writeBody(component);
+}
+
+void ComponentStreamWriter::beginComponent(const QString &className, const QString &name)
+{
+    m_data += kSignature;
+    writeShortString(className);
+    writeShortString(name);
+}
+
+void ComponentStreamWriter::writeProperty(const QString &name, const StreamValue &value)
+{
+    writeShortString(name);
+    writeValue(value);
+}
+
+void ComponentStreamWriter::beginCollection(const QString &name)
+{
+    writeShortString(name);
+    m_data.append(char(TagCollection));
+}
+
+void ComponentStreamWriter::beginItem()
+{
+    m_data.append(char(TagList));
+}
+
+void ComponentStreamWriter::endItem()
+{
+    m_data.append('\0');
+}
+
+void ComponentStreamWriter::endCollection()
+{
+    m_data.append('\0');
+}
+
+// The end of the properties, and of the (empty) list of child components.
+void ComponentStreamWriter::endComponent()
+{
+    m_data.append('\0').append('\0');
 }
 
 // Child components follow their parent's properties without a signature.
@@ -535,7 +625,17 @@ void ComponentStreamWriter::writeValue(const StreamValue &value)
         return;
     }
     case Type::String: {
-        if (!isAscii(value.text)) {
+        if (!value.text.isValidUtf16()) {
+            // UTF-8 has no form for a lone surrogate: the wide form keeps
+            // every code unit as it came.
+            m_data.append(char(TagWString));
+            writeInt32(qint32(value.text.size()));
+            for (QChar c : value.text) {
+                char unit[2];
+                qToLittleEndian(c.unicode(), unit);
+                m_data.append(unit, 2);
+            }
+        } else if (!isAscii(value.text)) {
             const QByteArray utf8 = value.text.toUtf8();
             m_data.append(char(TagUtf8String));
             writeInt32(qint32(utf8.size()));

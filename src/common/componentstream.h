@@ -19,7 +19,9 @@ namespace vt {
 //
 // The reader builds a plain tree of what the file holds and checks every
 // length and count against the bytes that are left; the callers map the tree
-// onto their own classes and refuse what they do not expect.
+// onto their own classes and refuse what they do not expect. A caller whose
+// components can be large reads them piece by piece instead, straight into
+// its own records, and writes them so too.
 
 struct StreamProperty;
 using StreamProperties = std::vector<StreamProperty>;
@@ -85,7 +87,25 @@ public:
     bool readComponent(StreamComponent &component, const QString &expectedClass = {});
     QString errorString() const { return m_error; }
 
+    // Piece by piece: beginComponent; then, as long as nextProperty finds
+    // one, either readValue, or for a collection beginCollection and, for
+    // each item nextItem finds, the item's properties in the same way; at
+    // last endComponent, which accepts no child components. A false from
+    // nextProperty or nextItem is the end of the list unless failed().
+    bool beginComponent(QString &className, QString &name, const QString &expectedClass = {});
+    // The name is a view into the data, as the file spells it.
+    bool nextProperty(QByteArrayView &name);
+    bool readValue(StreamValue &value) { return readValue(value, 1); }
+    bool beginCollection();
+    bool nextItem();
+    bool endComponent();
+    bool failed() const { return !m_error.isEmpty(); }
+
 private:
+    bool readSignature();
+    // Reads one byte that must be `expected`; anything else fails with what.
+    bool expectByte(quint8 expected, const QString &what);
+    bool readHeader(QString &className, QString &name, const QString &expectedClass);
     bool readComponentBody(StreamComponent &component, const QString &expectedClass, int depth);
     bool readProperties(StreamProperties &properties, int depth);
     bool readValue(StreamValue &value, int depth);
@@ -105,6 +125,17 @@ class ComponentStreamWriter
 public:
     void writeComponent(const StreamComponent &component);
     const QByteArray &data() const { return m_data; }
+
+    // Piece by piece, as the reader reads: beginComponent, the properties
+    // (writeProperty, or beginCollection, and for each item beginItem, its
+    // properties and endItem, then endCollection), endComponent.
+    void beginComponent(const QString &className, const QString &name = {});
+    void writeProperty(const QString &name, const StreamValue &value);
+    void beginCollection(const QString &name);
+    void beginItem();
+    void endItem();
+    void endCollection();
+    void endComponent();
 
 private:
     void writeBody(const StreamComponent &component);

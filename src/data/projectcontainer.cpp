@@ -3,11 +3,13 @@
 #include "common/componentstream.h"
 #include "common/format.h"
 #include "common/messages.h"
+#include "common/regularfile.h"
 #include "common/stringtable.h"
 #include "common/textcodec.h"
 #include "data/projectproperties.h"
+#include "data/sharedtexts.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -17,7 +19,6 @@ namespace {
 
 const QString kClassName = QStringLiteral("TVTProjectData");
 const QString kDetailsPrefix = QStringLiteral("ProjektDetails.");
-const QString kDetailsOfItem = QStringLiteral("Details.");
 constexpr qsizetype kLegacyRecordSize = 13195;
 
 QString text(const char *id)
@@ -35,82 +36,88 @@ QString tooLarge(qint64 size, qint64 limit)
 using Projects = std::vector<std::unique_ptr<TVTProjectData>>;
 
 // --- format 1: component stream ----------------------------------------------
+//
+// Projects are written and read piece by piece, straight between the records
+// and the bytes: a project's status report can hold a million entries, and a
+// tree of the whole stream in between would take many times the file's size.
 
-void addText(StreamProperties &props, const QString &name, const QString &value)
+void writeText(ComponentStreamWriter &w, const QString &name, const QString &value)
 {
     if (!value.isEmpty())
-        addProperty(props, name, StreamValue::fromString(value));
+        w.writeProperty(name, StreamValue::fromString(value));
 }
 
-void addDate(StreamProperties &props, const QString &name, const QDateTime &value)
+void writeDate(ComponentStreamWriter &w, const QString &name, const QDateTime &value)
 {
     if (value.isValid() && DateTimeToDays(value) != 0)
-        addProperty(props, name, StreamValue::fromFloat(DateTimeToDays(value)));
+        w.writeProperty(name, StreamValue::fromFloat(DateTimeToDays(value)));
 }
 
-void addNumber(StreamProperties &props, const QString &name, int value)
+void writeNumber(ComponentStreamWriter &w, const QString &name, int value)
 {
-    addProperty(props, name, StreamValue::fromInt(value));
+    w.writeProperty(name, StreamValue::fromInt(value));
 }
 
-StreamComponent toComponent(const TVTProjectData &project)
+void writeProject(ComponentStreamWriter &w, const TVTProjectData &project)
 {
-    StreamComponent c;
-    c.className = kClassName;
-    StreamProperties &props = c.properties;
+    w.beginComponent(kClassName);
     if (project.Tag != 0)
-        addNumber(props, QStringLiteral("Tag"), project.Tag);
-    addProperty(props, QStringLiteral("Geaendert"), StreamValue::fromBool(project.Geaendert));
-    addProperty(props, QStringLiteral("URLFehler"), StreamValue::fromBool(project.URLFehler));
-    addText(props, QStringLiteral("ProjectName"), project.ProjectName);
-    addText(props, QStringLiteral("ProjectDescription"), project.ProjectDescription);
+        writeNumber(w, QStringLiteral("Tag"), project.Tag);
+    w.writeProperty(QStringLiteral("Geaendert"), StreamValue::fromBool(project.Geaendert));
+    w.writeProperty(QStringLiteral("URLFehler"), StreamValue::fromBool(project.URLFehler));
+    writeText(w, QStringLiteral("ProjectName"), project.ProjectName);
+    writeText(w, QStringLiteral("ProjectDescription"), project.ProjectDescription);
     for (const DetailProperty &p : DetailProperties()) {
         if (p.isNumber())
-            addNumber(props, kDetailsPrefix + p.name, p.number(project.ProjektDetails));
+            writeNumber(w, kDetailsPrefix + p.name, p.number(project.ProjektDetails));
         else
-            addText(props, kDetailsPrefix + p.name, p.text(project.ProjektDetails));
+            writeText(w, kDetailsPrefix + p.name, p.text(project.ProjektDetails));
     }
 
-    std::vector<StreamProperties> items;
+    w.beginCollection(QStringLiteral("AnmeldeStatus"));
     for (int i = 0; i < project.AnmeldeStatus.Count(); ++i) {
         const TSDAnmeldeStatusItem &item = project.AnmeldeStatus.GetItem(i);
-        StreamProperties &p = items.emplace_back();
-        addText(p, QStringLiteral("Text"), item.Text);
-        addDate(p, QStringLiteral("Date"), item.Date);
-        addNumber(p, QStringLiteral("Number"), item.Number);
-        addNumber(p, QStringLiteral("Code"), item.Code);
-        addText(p, QStringLiteral("Comment"), item.Comment);
+        w.beginItem();
+        writeText(w, QStringLiteral("Text"), item.Text);
+        writeDate(w, QStringLiteral("Date"), item.Date);
+        writeNumber(w, QStringLiteral("Number"), item.Number);
+        writeNumber(w, QStringLiteral("Code"), item.Code);
+        writeText(w, QStringLiteral("Comment"), item.Comment);
+        w.endItem();
     }
-    addProperty(props, QStringLiteral("AnmeldeStatus"), StreamValue::fromCollection(std::move(items)));
+    w.endCollection();
 
-    items.clear();
+    w.beginCollection(QStringLiteral("Status"));
     for (int i = 0; i < project.Status.Count(); ++i) {
         const TStatusberichtItem &item = project.Status.GetItem(i);
-        StreamProperties &p = items.emplace_back();
-        addText(p, QStringLiteral("Suchdienst"), item.Suchdienst);
-        addDate(p, QStringLiteral("Date"), item.Date);
-        addText(p, QStringLiteral("Details.Fehlermeldung"), item.Details.Fehlermeldung);
-        addNumber(p, QStringLiteral("Details.Fehlercode"), item.Details.Fehlercode);
-        addNumber(p, QStringLiteral("Details.EngineNr"), item.Details.EngineNr);
-        addText(p, QStringLiteral("Details.URLAnmeldeseite"), item.Details.URLAnmeldeseite);
-        addText(p, QStringLiteral("Details.PfadAntwortSeite"), item.Details.PfadAntwortSeite);
+        w.beginItem();
+        writeText(w, QStringLiteral("Suchdienst"), item.Suchdienst);
+        writeDate(w, QStringLiteral("Date"), item.Date);
+        writeText(w, QStringLiteral("Details.Fehlermeldung"), item.Details.Fehlermeldung);
+        writeNumber(w, QStringLiteral("Details.Fehlercode"), item.Details.Fehlercode);
+        writeNumber(w, QStringLiteral("Details.EngineNr"), item.Details.EngineNr);
+        writeText(w, QStringLiteral("Details.URLAnmeldeseite"), item.Details.URLAnmeldeseite);
+        writeText(w, QStringLiteral("Details.PfadAntwortSeite"), item.Details.PfadAntwortSeite);
+        w.endItem();
     }
-    addProperty(props, QStringLiteral("Status"), StreamValue::fromCollection(std::move(items)));
+    w.endCollection();
 
-    items.clear();
+    w.beginCollection(QStringLiteral("TextFiles"));
     for (int i = 0; i < project.TextFiles.Count(); ++i) {
-        StreamProperties &p = items.emplace_back();
-        addText(p, QStringLiteral("Title"), project.TextFiles.GetItem(i).Title);
-        addText(p, QStringLiteral("FilePath"), project.TextFiles.GetItem(i).FilePath);
+        w.beginItem();
+        writeText(w, QStringLiteral("Title"), project.TextFiles.GetItem(i).Title);
+        writeText(w, QStringLiteral("FilePath"), project.TextFiles.GetItem(i).FilePath);
+        w.endItem();
     }
-    addProperty(props, QStringLiteral("TextFiles"), StreamValue::fromCollection(std::move(items)));
-    return c;
+    w.endCollection();
+    w.endComponent();
 }
 
 // Assigns stream values to typed targets; any value of the wrong kind makes
 // the whole file invalid.
 struct Assign {
     bool ok = true;
+    SharedTexts shared;
 
     void text(const StreamValue &v, QString &target)
     {
@@ -118,6 +125,11 @@ struct Assign {
         ok = ok && s.has_value();
         if (s)
             target = *s;
+    }
+    void sharedText(const StreamValue &v, QString &target)
+    {
+        text(v, target);
+        target = shared.take(target);
     }
     void number(const StreamValue &v, int &target)
     {
@@ -143,15 +155,22 @@ struct Assign {
     bool unknown() { return ok = false; }
 };
 
-bool is(const QString &name, const char *expected)
+bool is(QByteArrayView name, const char *expected)
 {
-    return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
+    return QLatin1StringView(name).compare(QLatin1StringView(expected), Qt::CaseInsensitive) == 0;
 }
 
-bool readDetail(const QString &name, const StreamValue &v, TProjektDetails &details, Assign &a)
+// The rest of name after prefix (compared without case), or a null view.
+QByteArrayView after(QByteArrayView name, const char *prefix)
+{
+    const QLatin1StringView p(prefix);
+    return QLatin1StringView(name).startsWith(p, Qt::CaseInsensitive) ? name.sliced(p.size()) : QByteArrayView();
+}
+
+void readDetail(QByteArrayView name, const StreamValue &v, TProjektDetails &details, Assign &a)
 {
     for (const DetailProperty &p : DetailProperties()) {
-        if (name.compare(p.name, Qt::CaseInsensitive) != 0)
+        if (QLatin1StringView(name).compare(p.name, Qt::CaseInsensitive) != 0)
             continue;
         if (p.isNumber()) {
             int n = 0;
@@ -162,35 +181,107 @@ bool readDetail(const QString &name, const StreamValue &v, TProjektDetails &deta
             a.text(v, s);
             p.setText(details, s);
         }
-        return true;
+        return;
     }
-    return a.unknown();
+    a.unknown();
 }
 
-template<typename Item, typename Fill>
-void readCollection(const StreamValue &v, TProjectDataCollection<Item> &target, Assign &a, Fill fill)
+// Reads the items of a collection into target, each property through fill.
+template<typename Item>
+void readItems(ComponentStreamReader &reader, TProjectDataCollection<Item> &target, Assign &a,
+               void (*fill)(Assign &, QByteArrayView, const StreamValue &, Item &))
 {
-    if (v.type != StreamValue::Type::Collection) {
+    if (!reader.beginCollection()) {
         a.unknown();
         return;
     }
-    for (const StreamProperties &props : v.items) {
+    QByteArrayView name;
+    StreamValue v;
+    while (a.ok && reader.nextItem()) {
         Item &item = target.Add();
-        for (const StreamProperty &p : props)
-            fill(p.name, p.value, item);
+        while (a.ok && reader.nextProperty(name)) {
+            if (!reader.readValue(v))
+                a.unknown();
+            else
+                fill(a, name, v, item);
+        }
     }
+    if (reader.failed())
+        a.unknown();
 }
 
-bool fromComponent(const StreamComponent &c, TVTProjectData &project)
+void fillAnmeldeStatus(Assign &a, QByteArrayView n, const StreamValue &v, TSDAnmeldeStatusItem &item)
 {
-    if (!c.children.empty())
+    if (is(n, "Text"))
+        a.sharedText(v, item.Text);
+    else if (is(n, "Date"))
+        a.date(v, item.Date);
+    else if (is(n, "Number"))
+        a.number(v, item.Number);
+    else if (is(n, "Code"))
+        a.number(v, item.Code);
+    else if (is(n, "Comment"))
+        a.sharedText(v, item.Comment);
+    else
+        a.unknown();
+}
+
+void fillStatus(Assign &a, QByteArrayView n, const StreamValue &v, TStatusberichtItem &item)
+{
+    const QByteArrayView detail = after(n, "Details.");
+    if (is(n, "Suchdienst"))
+        a.sharedText(v, item.Suchdienst);
+    else if (is(n, "Date"))
+        a.date(v, item.Date);
+    else if (is(detail, "Fehlermeldung"))
+        a.sharedText(v, item.Details.Fehlermeldung);
+    else if (is(detail, "Fehlercode"))
+        a.number(v, item.Details.Fehlercode);
+    else if (is(detail, "EngineNr"))
+        a.number(v, item.Details.EngineNr);
+    else if (is(detail, "URLAnmeldeseite"))
+        a.sharedText(v, item.Details.URLAnmeldeseite);
+    else if (is(detail, "PfadAntwortSeite"))
+        a.text(v, item.Details.PfadAntwortSeite);
+    else
+        a.unknown();
+}
+
+void fillTextFile(Assign &a, QByteArrayView n, const StreamValue &v, TTextFileItem &item)
+{
+    if (is(n, "Title"))
+        a.text(v, item.Title);
+    else if (is(n, "FilePath"))
+        a.text(v, item.FilePath);
+    else
+        a.unknown();
+}
+
+// One project, which must be a component of its class without children.
+bool readProject(ComponentStreamReader &reader, TVTProjectData &project, Assign &a)
+{
+    QString className, componentName;
+    if (!reader.beginComponent(className, componentName, kClassName))
         return false;
-    Assign a;
-    for (const StreamProperty &prop : c.properties) {
-        const QString &name = prop.name;
-        const StreamValue &v = prop.value;
-        if (name.startsWith(kDetailsPrefix, Qt::CaseInsensitive))
-            readDetail(name.mid(kDetailsPrefix.size()), v, project.ProjektDetails, a);
+    QByteArrayView name;
+    StreamValue v;
+    while (a.ok && reader.nextProperty(name)) {
+        if (is(name, "AnmeldeStatus")) {
+            readItems(reader, project.AnmeldeStatus, a, fillAnmeldeStatus);
+            continue;
+        }
+        if (is(name, "Status")) {
+            readItems(reader, project.Status, a, fillStatus);
+            continue;
+        }
+        if (is(name, "TextFiles")) {
+            readItems(reader, project.TextFiles, a, fillTextFile);
+            continue;
+        }
+        if (!reader.readValue(v))
+            return false;
+        if (const QByteArrayView detail = after(name, "ProjektDetails."); !detail.isNull())
+            readDetail(detail, v, project.ProjektDetails, a);
         else if (is(name, "Tag"))
             a.number(v, project.Tag);
         else if (is(name, "Geaendert"))
@@ -201,60 +292,10 @@ bool fromComponent(const StreamComponent &c, TVTProjectData &project)
             a.text(v, project.ProjectName);
         else if (is(name, "ProjectDescription"))
             a.text(v, project.ProjectDescription);
-        else if (is(name, "AnmeldeStatus"))
-            readCollection(v, project.AnmeldeStatus, a, [&a](const QString &n, const StreamValue &iv,
-                                                              TSDAnmeldeStatusItem &item) {
-                if (is(n, "Text"))
-                    a.text(iv, item.Text);
-                else if (is(n, "Date"))
-                    a.date(iv, item.Date);
-                else if (is(n, "Number"))
-                    a.number(iv, item.Number);
-                else if (is(n, "Code"))
-                    a.number(iv, item.Code);
-                else if (is(n, "Comment"))
-                    a.text(iv, item.Comment);
-                else
-                    a.unknown();
-            });
-        else if (is(name, "Status"))
-            readCollection(v, project.Status, a, [&a](const QString &n, const StreamValue &iv,
-                                                      TStatusberichtItem &item) {
-                const QString detail = n.startsWith(kDetailsOfItem, Qt::CaseInsensitive) ? n.mid(kDetailsOfItem.size())
-                                                                                         : QString();
-                if (is(n, "Suchdienst"))
-                    a.text(iv, item.Suchdienst);
-                else if (is(n, "Date"))
-                    a.date(iv, item.Date);
-                else if (is(detail, "Fehlermeldung"))
-                    a.text(iv, item.Details.Fehlermeldung);
-                else if (is(detail, "Fehlercode"))
-                    a.number(iv, item.Details.Fehlercode);
-                else if (is(detail, "EngineNr"))
-                    a.number(iv, item.Details.EngineNr);
-                else if (is(detail, "URLAnmeldeseite"))
-                    a.text(iv, item.Details.URLAnmeldeseite);
-                else if (is(detail, "PfadAntwortSeite"))
-                    a.text(iv, item.Details.PfadAntwortSeite);
-                else
-                    a.unknown();
-            });
-        else if (is(name, "TextFiles"))
-            readCollection(v, project.TextFiles, a, [&a](const QString &n, const StreamValue &iv,
-                                                         TTextFileItem &item) {
-                if (is(n, "Title"))
-                    a.text(iv, item.Title);
-                else if (is(n, "FilePath"))
-                    a.text(iv, item.FilePath);
-                else
-                    a.unknown();
-            });
         else
             a.unknown();
-        if (!a.ok)
-            return false;
     }
-    return true;
+    return a.ok && !reader.failed() && reader.endComponent();
 }
 
 // A file that starts with the signature is a component stream through and
@@ -262,10 +303,10 @@ bool fromComponent(const StreamComponent &c, TVTProjectData &project)
 bool readComponents(const QByteArray &data, Projects &projects)
 {
     ComponentStreamReader reader(data);
+    Assign a;
     while (!reader.atEnd()) {
-        StreamComponent c;
         auto project = std::make_unique<TVTProjectData>();
-        if (!reader.readComponent(c, kClassName) || !fromComponent(c, *project))
+        if (!readProject(reader, *project, a))
             return false;
         projects.push_back(std::move(project));
     }
@@ -276,11 +317,24 @@ bool readComponents(const QByteArray &data, Projects &projects)
 
 enum class BlockResult { NoBlock, Read, Broken };
 
-BlockResult readTextBlocks(const QByteArray &data, Projects &projects)
+// Whether a line of the file starts a text block, seen in its bytes: the
+// marker is ASCII in every encoding the text is read in.
+bool hasTextBlock(const QByteArray &data)
 {
-    QStringList lines = decodeText(data).split(QLatin1Char('\n'));
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
+    const QByteArrayView marker("/*** Start");
+    const QByteArrayView text = data.startsWith("\xEF\xBB\xBF") ? QByteArrayView(data).sliced(3) : QByteArrayView(data);
+    return text.startsWith(marker) || text.indexOf(QByteArray("\n") + marker.toByteArray()) >= 0;
+}
+
+// Takes the bytes: once decoded they are let go, as the text takes twice
+// their room.
+BlockResult readTextBlocks(QByteArray data, Projects &projects)
+{
+    // Lines are views into the text: a block may be the whole file.
+    const QString text = decodeText(std::exchange(data, QByteArray()));
+    QList<QStringView> lines = QStringView(text).split(u'\n');
+    for (QStringView &line : lines) {
+        if (line.endsWith(u'\r'))
             line.chop(1);
     }
     // One pass: each block is handed over as its own lines only, so the work
@@ -296,7 +350,8 @@ BlockResult readTextBlocks(const QByteArray &data, Projects &projects)
         while (end < lines.size() && !lines.at(end).contains(QLatin1String("/*** End")))
             ++end;
         auto project = std::make_unique<TVTProjectData>();
-        if (!project->LoadFromTextStream(lines.mid(i, end - i + 1)))
+        const qsizetype last = std::min(end, lines.size() - 1);
+        if (!project->LoadFromTextStream(std::span(lines.constData() + i, size_t(last - i + 1))))
             return BlockResult::Broken;
         projects.push_back(std::move(project));
         i = end + 1;
@@ -398,21 +453,14 @@ bool readLegacyRecord(const QByteArray &data, Projects &projects)
 }
 
 // Tries the three formats in order; *legacy tells whether the last one read
-// the file.
-bool readProjects(const QByteArray &data, Projects &projects, bool *legacy)
+// the file. Text blocks take the bytes.
+bool readProjects(QByteArray &data, Projects &projects, bool *legacy)
 {
     *legacy = false;
     if (data.startsWith("TPF0"))
         return readComponents(data, projects);
-    switch (readTextBlocks(data, projects)) {
-    case BlockResult::Read:
-        return true;
-    case BlockResult::Broken:
-        return false;
-    case BlockResult::NoBlock:
-        break;
-    }
-    projects.clear();
+    if (hasTextBlock(data))
+        return readTextBlocks(std::exchange(data, QByteArray()), projects) == BlockResult::Read;
     *legacy = true;
     return readLegacyRecord(data, projects);
 }
@@ -457,21 +505,27 @@ bool TVTProjectContainer::Load(QString *error)
     };
     if (FileName.isEmpty())
         return failed(text("FileNameNotSet"));
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(file.errorString());
-    if (file.size() > MaxFileSize) {
-        const QString message = tooLarge(file.size(), MaxFileSize);
-        showError(message);
-        return failed(message);
+    QByteArray data;
+    QString why;
+    QString message;
+    switch (readRegularFile(FileName, MaxFileSize, data, &why)) {
+    case FileReadResult::Ok:
+        return LoadFromData(std::move(data), error);
+    case FileReadResult::Missing:
+    case FileReadResult::Failed:
+        return failed(why);
+    case FileReadResult::NotRegular:
+        message = text("NotAFile");
+        break;
+    case FileReadResult::TooLarge:
+        message = tooLarge(QFileInfo(FileName).size(), MaxFileSize);
+        break;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return LoadFromData(QByteArray(), error);
-    return LoadFromData(data, error);
+    showError(message);
+    return failed(message);
 }
 
-bool TVTProjectContainer::LoadFromData(const QByteArray &data, QString *error)
+bool TVTProjectContainer::LoadFromData(QByteArray data, QString *error)
 {
     Projects projects;
     bool legacy = false;
@@ -506,7 +560,7 @@ bool TVTProjectContainer::Save(QString *error)
         return failed(text("FileNameNotSet"));
     ComponentStreamWriter writer;
     for (const auto &project : m_projects)
-        writer.writeComponent(toComponent(*project));
+        writeProject(writer, *project);
     // Refused before anything is written, so that no file exists that this
     // program could not open again.
     if (writer.data().size() > MaxFileSize)

@@ -1,6 +1,7 @@
 #include "data/projectdata.h"
 
 #include "data/projectproperties.h"
+#include "data/sharedtexts.h"
 
 #include <QHash>
 #include <QLocale>
@@ -37,7 +38,7 @@ QString dateText(const QDateTime &date)
 // The form this program writes, read without the general date parser,
 // which costs several time-zone look-ups per date: a file of thousands of
 // projects holds tens of thousands of dates.
-std::optional<QDateTime> parseWrittenDate(const QString &t)
+std::optional<QDateTime> parseWrittenDate(QStringView t)
 {
     if (t.size() != 19 || t.at(4) != QLatin1Char('-') || t.at(7) != QLatin1Char('-') || t.at(10) != QLatin1Char(' ')
         || t.at(13) != QLatin1Char(':') || t.at(16) != QLatin1Char(':'))
@@ -68,11 +69,11 @@ std::optional<QDateTime> parseWrittenDate(const QString &t)
     return parsed;
 }
 
-std::optional<QDateTime> parseDate(const QString &text)
+std::optional<QDateTime> parseDate(QStringView text)
 {
-    const QString t = text.trimmed();
-    if (const auto written = parseWrittenDate(t))
+    if (const auto written = parseWrittenDate(text.trimmed()))
         return written;
+    const QString t = text.trimmed().toString();
     QStringList formats{kDateFormat, QStringLiteral("yyyy-MM-ddTHH:mm:ss")};
     const QLocale system = QLocale::system();
     for (auto date : {QLocale::ShortFormat, QLocale::LongFormat}) {
@@ -125,21 +126,24 @@ private:
 class TextReader
 {
 public:
-    TextReader(const QStringList &block, const QString &prefix)
+    // Keys and values are views into the lines, which must outlive the reader.
+    TextReader(std::span<const QStringView> block, const QString &prefix)
         : m_lines(block.size()), m_prefix(prefix)
     {
         m_values.reserve(block.size());
-        for (const QString &line : block) {
+        for (QStringView line : block) {
             const qsizetype eq = line.indexOf(QLatin1Char('='));
             if (eq <= prefix.size() || !line.startsWith(prefix))
                 continue;
-            const QString key = line.mid(prefix.size(), eq - prefix.size());
+            const QStringView key = line.mid(prefix.size(), eq - prefix.size());
             if (!m_values.contains(key))
                 m_values.insert(key, line.mid(eq + 1));
         }
     }
 
-    QString text(const QString &key) const { return m_values.value(key); }
+    QString text(const QString &key) const { return m_values.value(key).toString(); }
+    // A text that recurs from entry to entry, kept once.
+    QString shared(const QString &key) { return m_shared.take(text(key)); }
 
     bool number(const QString &key, int &value)
     {
@@ -181,7 +185,8 @@ private:
         return false;
     }
 
-    QHash<QString, QString> m_values;
+    QHash<QStringView, QStringView> m_values;
+    SharedTexts m_shared;
     qsizetype m_lines;
     QString m_prefix;
     QString m_error;
@@ -247,27 +252,27 @@ void TVTProjectData::SaveToTextStream(QTextStream &stream) const
     stream << kEndLine << ProjectName << " ***/\n";
 }
 
-bool TVTProjectData::LoadFromTextStream(const QStringList &lines, QString *error)
+bool TVTProjectData::LoadFromTextStream(std::span<const QStringView> lines, QString *error)
 {
     auto failed = [error](const QString &why) {
         if (error)
             *error = why;
         return false;
     };
-    qsizetype start = 0;
-    while (start < lines.size() && !lines.at(start).trimmed().startsWith(QLatin1String("/***")))
+    size_t start = 0;
+    while (start < lines.size() && !lines[start].trimmed().startsWith(QLatin1String("/***")))
         ++start;
     if (start == lines.size())
         return failed(QStringLiteral("No start line"));
-    qsizetype end = start + 1;
-    while (end < lines.size() && !lines.at(end).contains(kEndMarker))
+    size_t end = start + 1;
+    while (end < lines.size() && !lines[end].contains(kEndMarker))
         ++end;
 
-    QString name = lines.at(start);
+    QString name = lines[start].toString();
     name = name.mid(name.indexOf(QLatin1Char(':')) + 1);
     name = name.left(name.indexOf(QLatin1String("***"))).trimmed();
     const QString prefix = SpacesToUnderscores(name) + QLatin1Char('.');
-    TextReader in(lines.mid(start, end - start), prefix);
+    TextReader in(lines.subspan(start, end - start), prefix);
 
     TVTProjectData read;
     read.ProjectName = name;
@@ -298,8 +303,8 @@ bool TVTProjectData::LoadFromTextStream(const QStringList &lines, QString *error
     for (int i = 0; i < count; ++i) {
         TSDAnmeldeStatusItem &item = read.AnmeldeStatus.Add();
         const QString p = indexed(status, i);
-        item.Text = in.text(p + QStringLiteral("Text"));
-        item.Comment = in.text(p + QStringLiteral("Comment"));
+        item.Text = in.shared(p + QStringLiteral("Text"));
+        item.Comment = in.shared(p + QStringLiteral("Comment"));
         if (!in.number(p + QStringLiteral("Code"), item.Code) || !in.number(p + QStringLiteral("Number"), item.Number)
             || !in.date(p + QStringLiteral("Date"), item.Date))
             return failed(in.error());
@@ -311,9 +316,9 @@ bool TVTProjectData::LoadFromTextStream(const QStringList &lines, QString *error
     for (int i = 0; i < count; ++i) {
         TStatusberichtItem &item = read.Status.Add();
         const QString p = indexed(report, i);
-        item.Suchdienst = in.text(p + QStringLiteral("Suchdienst"));
-        item.Details.Fehlermeldung = in.text(p + QStringLiteral("Details.Fehlermeldung"));
-        item.Details.URLAnmeldeseite = in.text(p + QStringLiteral("Details.URLAnmeldeseite"));
+        item.Suchdienst = in.shared(p + QStringLiteral("Suchdienst"));
+        item.Details.Fehlermeldung = in.shared(p + QStringLiteral("Details.Fehlermeldung"));
+        item.Details.URLAnmeldeseite = in.shared(p + QStringLiteral("Details.URLAnmeldeseite"));
         item.Details.PfadAntwortSeite = in.text(p + QStringLiteral("Details.PfadAntwortSeite"));
         if (!in.number(p + QStringLiteral("Details.Fehlercode"), item.Details.Fehlercode)
             || !in.number(p + QStringLiteral("Details.EngineNr"), item.Details.EngineNr)

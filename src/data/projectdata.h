@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QTextStream;
@@ -121,7 +122,7 @@ public:
     // Reads the block that the lines hold (from its start line up to its end
     // line; keys are looked up in these lines only). False with *error set
     // when a value cannot be converted or a count exceeds the block.
-    bool LoadFromTextStream(const QStringList &lines, QString *error = nullptr);
+    bool LoadFromTextStream(std::span<const QStringView> lines, QString *error = nullptr);
 
     bool operator==(const TVTProjectData &) const = default;
 };
@@ -133,8 +134,10 @@ public:
     QString FileName;
     // The largest file Save writes and Load reads. A save that would be
     // bigger is refused before anything is written, so every file this
-    // program writes opens again; a bigger file is refused unread.
-    static constexpr qint64 kDefaultMaxFileSize = qint64(1) << 30;
+    // program writes opens again; a bigger file is refused unread. A load
+    // peaks at two to four times the file's size (a status report of about
+    // a million entries fits), so this stays well inside a desktop's memory.
+    static constexpr qint64 kDefaultMaxFileSize = qint64(256) << 20;
     qint64 MaxFileSize = kDefaultMaxFileSize;
 
     // Appends the project (a new one when null), clears its Geaendert and
@@ -150,11 +153,12 @@ public:
     // On failure the list is left as it was and false is returned with
     // *error set: for an empty FileName or an unreadable file without a
     // message; for a file of no known format after showing the "invalid
-    // format" message; for a file over MaxFileSize after showing a message
-    // that says so.
+    // format" message; for a file over MaxFileSize, or one that is no regular
+    // file (a device, a pipe), after showing a message that says so. Only
+    // regular files are opened, and no more than MaxFileSize bytes read.
     bool Load(QString *error = nullptr);
     // The same on the bytes of a file already read (FileName is not used).
-    bool LoadFromData(const QByteArray &data, QString *error = nullptr);
+    bool LoadFromData(QByteArray data, QString *error = nullptr);
     // Writes every project to FileName as a component stream (atomically),
     // then clears the changed flags. False with *error set when FileName is
     // empty, the projects would make a file over MaxFileSize, or the file

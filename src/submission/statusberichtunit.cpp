@@ -2,6 +2,7 @@
 
 #include "common/format.h"
 #include "common/messages.h"
+#include "common/regularfile.h"
 #include "common/textcodec.h"
 #include "submission/engine/rtfcodec.h"
 #include "ui/helptopic.h"
@@ -446,21 +447,22 @@ void tfrmstatusbericht::applyFormattingRect()
 
 bool tfrmstatusbericht::LoadFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showError(Format(m_st.text(QStringLiteral("IDS_100")), QDir::toNativeSeparators(path)));
-        return false;
-    }
     const auto refuse = [&](const QString &reason) {
         showError(Format(m_st.text(QStringLiteral("NotRtf")), QDir::toNativeSeparators(path), reason));
         return false;
     };
-    if (file.size() > kRtfMaxInput)
-        return refuse(QStringLiteral("The file is larger than %1 MB.").arg(kRtfMaxInput / (1024 * 1024)));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    QByteArray data;
+    switch (readRegularFile(path, kRtfMaxInput, data)) {
+    case FileReadResult::Ok:
+        break;
+    case FileReadResult::Missing:
+    case FileReadResult::Failed:
         showError(Format(m_st.text(QStringLiteral("IDS_100")), QDir::toNativeSeparators(path)));
         return false;
+    case FileReadResult::NotRegular:
+        return refuse(m_st.text(QStringLiteral("NotAFile")));
+    case FileReadResult::TooLarge:
+        return refuse(Format(m_st.text(QStringLiteral("TooLarge")), qint64(kRtfMaxInput / (1024 * 1024))));
     }
     QTextDocument *document = RichEdit1->document();
     int lost = 0;

@@ -20,6 +20,11 @@ namespace vt {
 
 enum class PageLoad { Started, Stopped, Succeeded, Failed };
 
+// Who started a navigation: the program or its user (an address loaded,
+// back, forward, reload), the page (a link, a form, a script), or a server
+// that redirected a request.
+enum class NavigationStart { Program, Page, Redirect };
+
 // What the engine reports to the widget that owns it; every decision about
 // what a page may do is taken there.
 class BrowserEvents
@@ -27,7 +32,13 @@ class BrowserEvents
 public:
     virtual ~BrowserEvents() = default;
     // A navigation of the page or of a frame; false refuses it.
-    virtual bool AcceptNavigation(const QUrl &url, bool isMainFrame) = 0;
+    virtual bool AcceptNavigation(const QUrl &url, NavigationStart start, bool isMainFrame) = 0;
+    // Any request but one for a local file, before it is sent. initiator:
+    // the origin of the document that made it, empty for a load of the
+    // program's own; firstParty: the address of the top-level page (for a
+    // top-level load, the address that was asked for, which differs from url
+    // once a server has redirected it). False blocks it.
+    virtual bool AllowRequest(const QUrl &url, const QUrl &initiator, const QUrl &firstParty) = 0;
     // A request for a local file; resource: a picture, style sheet, script,
     // font or media file (anything else is never allowed).
     virtual bool AllowLocalFile(const QUrl &url, bool resource) = 0;
@@ -35,7 +46,9 @@ public:
     virtual void PageMessage(const QString &text) = 0;
     virtual void PageUrlChanged(const QUrl &url) = 0;
     virtual void PageLoadProgress(int percent) = 0;
-    virtual void PageLoadingChanged(PageLoad status, int httpStatus, bool errorPage, const QString &error) = 0;
+    // A top-level load of url started or ended.
+    virtual void PageLoadingChanged(const QUrl &url, PageLoad status, int httpStatus, bool errorPage,
+                                    const QString &error) = 0;
     // The credentials for a proxy that asks for them; false when this proxy
     // gets none (the request is then cancelled).
     virtual bool ProxyCredentials(const QString &proxyHost, QAuthenticator *auth) = 0;
@@ -60,6 +73,6 @@ public:
 
 // The module's one entry point: a backend whose view is a child of parent.
 using CreateBrowserBackendFunction = BrowserBackend *(*)(QWidget *parent, BrowserEvents *events);
-inline constexpr const char *kCreateBrowserBackendSymbol = "vt_create_browser_backend_1";
+inline constexpr const char *kCreateBrowserBackendSymbol = "vt_create_browser_backend_2";
 
 } // namespace vt

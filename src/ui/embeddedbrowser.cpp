@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -106,15 +107,24 @@ TEmbeddedBrowser::~TEmbeddedBrowser()
     delete m_engine;
 }
 
-bool TEmbeddedBrowser::AcceptNavigation(const QUrl &url, bool isMainFrame)
+bool TEmbeddedBrowser::AcceptNavigation(const QUrl &url, NavigationStart start, bool isMainFrame)
 {
     if (!isMainFrame) {
-        // Frames may show what the web shows, never local files.
+        // Frames may show what the web shows, never local files; a frame's
+        // request to the local network is held back like any other.
         if (url.isLocalFile() || url.scheme() == QLatin1String("file")) {
             refuse(QStringLiteral("navigation"), url.toString());
             return false;
         }
         return true;
+    }
+    // Refused here, the page that leads away stays; the request guard would
+    // leave an error page in its place. A redirect is judged there, where
+    // its source is known.
+    if (start == NavigationStart::Page && !mayReach(Url(), url)) {
+        m_refusedUrl = url;
+        emit navigationRefused(url);
+        return false;
     }
     // ShowText's own document arrives as a data address, once.
     if (m_textNavigation && url.scheme() == QLatin1String("data")) {
@@ -122,6 +132,7 @@ bool TEmbeddedBrowser::AcceptNavigation(const QUrl &url, bool isMainFrame)
         return true;
     }
     if (!IsAllowedAddress(url)) {
+        m_refusedUrl = url;
         refuse(QStringLiteral("navigation"), url.toString());
         emit navigationRefused(url);
         return false;
@@ -134,6 +145,68 @@ bool TEmbeddedBrowser::AcceptNavigation(const QUrl &url, bool isMainFrame)
     m_localRoot.clear();
     emit navigationStarting(url);
     return true;
+}
+
+bool TEmbeddedBrowser::AllowRequest(const QUrl &url, const QUrl &initiator, const QUrl &firstParty)
+{
+    // A load of the program's own has no initiator: the address it asked for
+    // reaches what it likes, and a redirect from there only its own server.
+    return mayReach(initiator.isEmpty() ? firstParty : initiator, url);
+}
+
+namespace {
+
+// The scheme a request's origin is compared by: a web socket belongs to
+// the server of its page.
+QString originScheme(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("ws"))
+        return QStringLiteral("http");
+    if (scheme == QLatin1String("wss"))
+        return QStringLiteral("https");
+    return scheme;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const QString scheme = originScheme(a);
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+    return !a.host().isEmpty() && scheme == originScheme(b) && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+           && a.port(defaultPort) == b.port(defaultPort);
+}
+
+} // namespace
+
+bool TEmbeddedBrowser::mayReach(const QUrl &from, const QUrl &to)
+{
+    if (!IsLocalNetworkHost(to.host()) || sameOrigin(from, to))
+        return true;
+    refuse(QStringLiteral("local"), to.toString());
+    return false;
+}
+
+bool TEmbeddedBrowser::IsLocalNetworkHost(const QString &host)
+{
+    QString name = host.toLower();
+    if (name.startsWith(u'[') && name.endsWith(u']'))
+        name = name.mid(1, name.size() - 2);
+    if (name.endsWith(u'.'))
+        name.chop(1);
+    if (name == QLatin1String("localhost") || name.endsWith(QLatin1String(".localhost")))
+        return true;
+    QHostAddress address;
+    if (!address.setAddress(name))
+        return false;
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4); // also ::ffff:a.b.c.d
+    if (isV4) {
+        const quint32 a = v4 >> 24, b = (v4 >> 16) & 0xff;
+        return a == 0 || a == 10 || a == 127 || (a == 169 && b == 254) || (a == 172 && (b & 0xf0) == 16)
+               || (a == 192 && b == 168);
+    }
+    return address.isLoopback() || address.isLinkLocal() || address.isUniqueLocalUnicast() || address.isSiteLocal()
+           || address == QHostAddress(QHostAddress::AnyIPv6);
 }
 
 // Local files reach a page only as the resources of a local text it shows,
@@ -341,8 +414,19 @@ void TEmbeddedBrowser::refuse(const QString &what, const QString &detail)
     emit refused(what, detail);
 }
 
-void TEmbeddedBrowser::PageLoadingChanged(PageLoad status, int httpStatus, bool errorPage, const QString &error)
+void TEmbeddedBrowser::PageLoadingChanged(const QUrl &url, PageLoad status, int httpStatus, bool errorPage,
+                                          const QString &error)
 {
+    // A refused navigation still makes the engine start a load and stop it;
+    // the page that stayed is what counts.
+    if (status == PageLoad::Started) {
+        m_inRefusedLoad = !m_refusedUrl.isEmpty() && url == m_refusedUrl;
+        m_refusedUrl.clear();
+        if (m_inRefusedLoad)
+            return;
+    } else if (std::exchange(m_inRefusedLoad, false)) {
+        return;
+    }
     switch (status) {
     case PageLoad::Started:
         ++m_loadSerial;

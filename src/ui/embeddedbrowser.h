@@ -16,8 +16,13 @@ namespace vt {
 // navigation to http and https only, downloads, permission requests, file
 // choosers, full-screen, protocol handlers and new windows refused, page
 // dialogs (alert, confirm, prompt) answered without showing anything, and
-// certificate errors rejected. Its owner drives the page with one fixed
-// script run in the application world, whose argument goes in as JSON; every
+// certificate errors rejected. A page reaches no address of the local
+// network (loopback, link-local, private, unspecified, "localhost") but its
+// own scheme, host and port, neither by its resources nor by leading the
+// browser there; what the program or its user opens is not held back. Names
+// are judged as written: one that resolves to such an address is not known
+// here. Its owner drives the page with one fixed script run in the
+// application world, whose argument goes in as JSON; every
 // wait ends at its time-out, at Stop, or when the browser goes away, and the
 // event loop keeps running meanwhile.
 //
@@ -42,6 +47,13 @@ public:
 
     // http and https only.
     static bool IsAllowedAddress(const QUrl &url);
+    // A host of the local network: "localhost" and its subdomains, or an
+    // address that is loopback (127.0.0.0/8, ::1), link-local (169.254/16,
+    // fe80::/10), private (10/8, 172.16/12, 192.168/16, fc00::/7, the old
+    // fec0::/10) or unspecified (0.0.0.0/8, ::), also written as an IPv4
+    // address inside IPv6. Any other name is not: what it resolves to is
+    // not known here.
+    static bool IsLocalNetworkHost(const QString &host);
     // The text run for a call of function with argument: the function's
     // source applied to the argument written as JSON, with every character
     // outside printable ASCII escaped, so no value can end the literal.
@@ -110,13 +122,17 @@ signals:
 
 private:
     struct Wait;
-    bool AcceptNavigation(const QUrl &url, bool isMainFrame) override;
+    bool AcceptNavigation(const QUrl &url, NavigationStart start, bool isMainFrame) override;
+    bool AllowRequest(const QUrl &url, const QUrl &initiator, const QUrl &firstParty) override;
+    // Whether a document from `from` may reach `to`.
+    bool mayReach(const QUrl &from, const QUrl &to);
     bool AllowLocalFile(const QUrl &url, bool resource) override;
     void Refuse(const QString &what, const QString &detail) override { refuse(what, detail); }
     void PageMessage(const QString &text) override { emit pageMessage(text); }
     void PageUrlChanged(const QUrl &url) override { emit urlChanged(url); }
     void PageLoadProgress(int percent) override { emit loadProgress(percent); }
-    void PageLoadingChanged(PageLoad status, int httpStatus, bool errorPage, const QString &error) override;
+    void PageLoadingChanged(const QUrl &url, PageLoad status, int httpStatus, bool errorPage,
+                            const QString &error) override;
     bool ProxyCredentials(const QString &proxyHost, QAuthenticator *auth) override;
     void refuse(const QString &what, const QString &detail);
     void endWaits(WaitEnd end);
@@ -125,6 +141,10 @@ private:
     BrowserBackend *m_engine = nullptr;
     // Local files a shown text may load: canonical, ending in "/"; empty: none.
     QString m_localRoot;
+    // The last top-level navigation refused, and whether the engine's load
+    // of it (started and at once ended) is under way: it is no load of ours.
+    QUrl m_refusedUrl;
+    bool m_inRefusedLoad = false;
     // Set by ShowText until its own document's navigation has gone ahead.
     bool m_textNavigation = false;
     // A text too long for a document address, written into the page once

@@ -174,6 +174,36 @@ TEST(ComponentStream, ReadsKindsTheProgramNeverWrites)
     EXPECT_EQ(findProperty(c.find(u"Ordered")->items[0], u"N")->toInt32(), 1);
 }
 
+TEST(ComponentStream, TextThatIsNoValidUnicodeReadsBackUnchanged)
+{
+    // Wide strings of the old program may hold lone surrogates; UTF-8 has no
+    // form for them, so they must travel as they came.
+    const QChar high(0xd83d), low(0xdf07);
+    const QString cases[] = {
+        QString(low),
+        QStringLiteral("a") + high,
+        QString(high) + QStringLiteral("b") + low,
+        QString(low) + high,
+        QString(300, low) + QStringLiteral("\u00e9\U0001F600"),
+    };
+    for (const QString &text : cases) {
+        StreamComponent c;
+        c.className = QStringLiteral("T");
+        c.add(QStringLiteral("S"), StreamValue::fromString(text));
+        c.add(QStringLiteral("L"), StreamValue::fromStrings({text}));
+        ComponentStreamWriter writer;
+        writer.writeComponent(c);
+        ComponentStreamReader reader(writer.data());
+        StreamComponent read;
+        ASSERT_TRUE(reader.readComponent(read)) << reader.errorString().toStdString();
+        EXPECT_EQ(read.find(u"S")->toString(), text) << text.size();
+        EXPECT_EQ(read.find(u"L")->toStrings(), QStringList{text}) << text.size();
+        ComponentStreamWriter again;
+        again.writeComponent(read);
+        EXPECT_EQ(again.data(), writer.data());
+    }
+}
+
 TEST(ComponentStream, RefusesBrokenData)
 {
     const QByteArray golden = goldenFixture();

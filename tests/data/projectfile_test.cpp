@@ -9,6 +9,8 @@
 #include <QTextStream>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -186,6 +188,27 @@ TEST_F(ProjectFiles, RoundTripKeepsEveryField)
     EXPECT_EQ(loaded.GetItem(1), fullProject(2));
     EXPECT_FALSE(loaded.AnyChanged());
     EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(ProjectFiles, TextThatIsNoValidUnicodeIsSavedAsItCame)
+{
+    // A file of the old program: a wide string holding a lone surrogate.
+    QByteArray f = "TPF0" + shortString("TVTProjectData") + shortString("");
+    f += shortString("ProjectName") + bytes({18, 3, 0, 0, 0, 'a', 0, 0x07, 0xdf, 'b', 0});
+    f += shortString("ProjektDetails.Title") + bytes({18, 1, 0, 0, 0, 0x3d, 0xd8});
+    f += bytes({0, 0});
+    TVTProjectContainer container;
+    container.FileName = write(QStringLiteral("wide.sit"), f);
+    ASSERT_TRUE(container.Load());
+    const QString name = QStringLiteral("a") + QChar(0xdf07) + QStringLiteral("b");
+    const QString title(QChar(0xd83d));
+    EXPECT_EQ(container.GetItem(0).ProjectName, name);
+    ASSERT_TRUE(container.Save());
+    TVTProjectContainer again;
+    again.FileName = container.FileName;
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.GetItem(0).ProjectName, name);
+    EXPECT_EQ(again.GetItem(0).ProjektDetails.Title(), title);
 }
 
 TEST_F(ProjectFiles, TextBlocks)
@@ -401,6 +424,26 @@ TEST_F(ProjectFiles, WhatIsSavedOpensAgainWhateverItsSize)
     ASSERT_EQ(loaded.Count(), 3);
     EXPECT_EQ(loaded.GetItem(2).ProjectDescription, longText);
     EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(ProjectFiles, OnlyOrdinaryFilesAreRead)
+{
+    // Each would be read without end, or wait for a writer that never comes.
+    const QString zero = dir.filePath(QStringLiteral("zero.sit"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString fifo = dir.filePath(QStringLiteral("fifo.sit"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {zero, fifo, dir.path()}) {
+        TVTProjectContainer container;
+        container.FileName = path;
+        container.Add().ProjectName = QStringLiteral("open");
+        messages.clear();
+        QString error;
+        EXPECT_FALSE(container.Load(&error)) << path.toStdString();
+        EXPECT_EQ(container.Count(), 1);
+        EXPECT_EQ(messages.texts, QStringList{error}) << path.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("no ordinary file"))) << error.toStdString();
+    }
 }
 
 TEST_F(ProjectFiles, FilesOverTheLimitAreNeitherWrittenNorRead)

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         container.GetItem(i).SaveToTextStream(stream);
         stream.flush();
         vt::TVTProjectData copy;
-        copy.LoadFromTextStream(block.split(QLatin1Char('\n')));
+        copy.LoadFromTextStream(QStringView(block).split(u'\n'));
     }
     return 0;
 }

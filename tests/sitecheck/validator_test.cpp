@@ -267,15 +267,34 @@ TEST(Validator, PreviewSavesFirstShowsThePageWithItsFolderAndReportsPageStatus)
     EXPECT_TRUE(file.readAll().startsWith("<p id=t>unsaved</p>")); // the preview shows what is saved
     EXPECT_FALSE(w.Editor()->Modified());
 
-    // A page reached from the preview tells its HTTP status.
-    const int serial = preview->LoadSerial();
-    ASSERT_TRUE(preview->CallScript(QStringLiteral("function () { document.getElementById('l').click(); return 1; }"), {},
-                                    nullptr, 15000));
+    // A file's page leads nowhere on the local network, the test's server
+    // included; the status bar says why.
+    const QString click = QStringLiteral("function () { document.getElementById('l').click(); return 1; }");
+    ASSERT_TRUE(preview->CallScript(click, {}, nullptr, 15000));
+    for (int i = 0; i < 100 && !w.statusBar()->currentMessage().contains(server.url("/missing")); ++i)
+        QTest::qWait(50);
+    EXPECT_TRUE(w.statusBar()->currentMessage().contains(server.url("/missing")))
+        << w.statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(server.requestCount(), 0);
+
+    // A page of the hub's list reaches its own server, and a page reached
+    // from the preview tells its HTTP status.
+    TFileList pages;
+    const QString listed = server.url("/site/page.htm");
+    pages.AddFile(listed, "<a id=l href='/missing'>x</a>");
+    w.PageList = &pages;
+    ASSERT_TRUE(w.OpenDocument(listed));
+    int serial = preview->LoadSerial();
+    w.aPreview->setChecked(true);
+    ASSERT_TRUE(preview->WaitForLoad(serial, 15000).loaded());
+    serial = preview->LoadSerial();
+    ASSERT_TRUE(preview->CallScript(click, {}, nullptr, 15000));
     const TEmbeddedBrowser::LoadResult clicked = preview->WaitForLoad(serial, 15000);
     EXPECT_EQ(clicked.httpStatus, 404) << clicked.error.toStdString();
     EXPECT_TRUE(w.statusBar()->currentMessage().contains(QStringLiteral("404"))) << w.statusBar()->currentMessage().toStdString();
     w.aPreview->setChecked(false);
     EXPECT_EQ(w.Pages->currentIndex(), 0);
+    w.PageList = nullptr;
 }
 
 TEST(Validator, LayoutIsStoredInCheckIniAndRestored)

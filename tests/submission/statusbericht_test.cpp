@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace vt;
 
 namespace {
@@ -284,9 +286,22 @@ TEST_F(ReportEditor, AFileThatCannotBeReadLeavesTheTextAsItWas)
     EXPECT_FALSE(editor.LoadFile(path(QStringLiteral("missing.rtf"))));
     EXPECT_EQ(editor.RichEdit1->toPlainText(), before);
     EXPECT_EQ(editor.FileName(), good);
-    ASSERT_EQ(messages.texts.size(), 2);
+    // A device or a pipe in a report's place is not read at all.
+    const QString zero = path(QStringLiteral("zero.rtf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString fifo = path(QStringLiteral("fifo.rtf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &device : {zero, fifo}) {
+        openPath = device;
+        editor.FileOpen();
+    }
+    EXPECT_EQ(editor.RichEdit1->toPlainText(), before);
+    EXPECT_EQ(editor.FileName(), good);
+    ASSERT_EQ(messages.texts.size(), 4);
     EXPECT_TRUE(messages.texts.at(0).contains(QStringLiteral("is not an RTF document")));
     EXPECT_TRUE(messages.texts.at(1).startsWith(QStringLiteral("Unable to open file")));
+    EXPECT_TRUE(messages.texts.at(2).contains(QStringLiteral("no ordinary file"))) << messages.texts.at(2).toStdString();
+    EXPECT_TRUE(messages.texts.at(3).contains(QStringLiteral("no ordinary file")));
 
     // Open with the read-only box ticked; a text file opens as text.
     const QString text = path(QStringLiteral("notes.txt"));

@@ -98,6 +98,92 @@ TEST_F(EmbeddedBrowserTest, OnlyWebAddressesAreOpened)
     EXPECT_GE(browser->Refusals().count(QStringLiteral("navigation")), 2);
 }
 
+TEST(EmbeddedBrowserAddresses, LocalNetworkHosts)
+{
+    const struct {
+        const char *host;
+        bool local;
+    } cases[] = {
+        {"127.0.0.1", true}, {"127.255.255.254", true}, {"::1", true}, {"[::1]", true},
+        {"10.1.2.3", true}, {"172.16.0.1", true}, {"172.31.255.255", true}, {"192.168.0.10", true},
+        {"169.254.169.254", true}, {"fe80::1", true}, {"fd12:3456::1", true}, {"fc00::1", true},
+        {"0.0.0.0", true}, {"::", true}, {"::ffff:127.0.0.1", true}, {"::ffff:c0a8:101", true},
+        {"localhost", true}, {"LocalHost.", true}, {"printer.localhost", true},
+        {"172.15.255.255", false}, {"172.32.0.1", false}, {"192.169.0.1", false}, {"8.8.8.8", false},
+        {"2001:db8::1", false}, {"example.com", false}, {"localhost.example.com", false},
+        {"mylocalhost", false}, {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TEmbeddedBrowser::IsLocalNetworkHost(QString::fromLatin1(c.host)), c.local) << c.host;
+}
+
+TEST_F(EmbeddedBrowserTest, APageReachesNoOtherLocalPort)
+{
+    // B holds what a page from A must not reach, and would let any page read it.
+    test::LoopbackServer other;
+    ServerReply secret = ServerReply::text(200, "OK", "secret");
+    secret.headers = {{"Access-Control-Allow-Origin", "*"}, {"Content-Type", "text/plain"}};
+    other.setDefaultReply(secret);
+    const QString b = other.url(QStringLiteral("/"));
+    server.setReply("/own.txt", ServerReply::text(200, "OK", "mine"));
+    server.setReply("/there", ServerReply::redirect(302, (b + "redirected").toUtf8()));
+    server.setReply("/page",
+                    html(QStringLiteral("<img src='%1i.png'><script src='%1s.js'></script><iframe src='%1f'></iframe>"
+                                        "<link rel=stylesheet href='%1c.css'><a id=l href='%1nav'>x</a>"
+                                        "<script>"
+                                        "fetch('%1data').then(r => r.text()).then(t => document.title = 'read ' + t,"
+                                        "  () => document.title = 'failed');"
+                                        "fetch('/own.txt').then(r => r.text()).then(t => document.body.dataset.own = t);"
+                                        "try { new WebSocket('ws://' + '%2/ws'); } catch (e) {}"
+                                        "</script>")
+                             .arg(b, QUrl(b).authority())
+                             .toUtf8()));
+    ASSERT_TRUE(browser->Load(QUrl(server.url("/page")), kWait).loaded());
+    auto answer = [this] {
+        return eval(QStringLiteral("function () { return document.title + '|' + (document.body.dataset.own || ''); }"))
+            .toString();
+    };
+    for (int i = 0; i < 100 && !answer().contains(QLatin1Char('|') + QStringLiteral("mine")); ++i)
+        QTest::qWait(50);
+    for (int i = 0; i < 100 && answer().startsWith(QLatin1Char('|')); ++i)
+        QTest::qWait(50);
+    // The page's own server still serves it; B's answer never arrives.
+    EXPECT_EQ(answer().toStdString(), "failed|mine");
+
+    // Leading the browser to B: a link, and a script of the page itself.
+    int serial = browser->LoadSerial();
+    eval(QStringLiteral("function () { document.getElementById('l').click(); return 1; }"));
+    EXPECT_NE(browser->WaitForLoad(serial, 1500).end, End::Loaded);
+    serial = browser->LoadSerial();
+    eval(QStringLiteral("function (to) { var s = document.createElement('script');"
+                        " s.textContent = 'location.href = ' + JSON.stringify(to); document.body.appendChild(s); return 1; }"),
+         b + QStringLiteral("loc"));
+    EXPECT_NE(browser->WaitForLoad(serial, 1500).end, End::Loaded);
+    EXPECT_EQ(browser->Url(), QUrl(server.url("/page")));
+    EXPECT_TRUE(browser->LastLoad().loaded()); // the page stayed, as it was
+    EXPECT_TRUE(browser->Refusals().contains(QStringLiteral("local")));
+    QStringList reached;
+    for (const test::RecordedRequest &request : other.requests())
+        reached << QString::fromLatin1(request.path);
+    EXPECT_EQ(reached.join(QLatin1Char(' ')).toStdString(), "");
+
+    // A resource its own server redirects there: the engine asks the guard
+    // only once it has followed the redirect, so the request goes out, but
+    // its answer never reaches the page.
+    EXPECT_EQ(eval(QStringLiteral("function () { var x = new XMLHttpRequest();"
+                                  " try { x.open('GET', '/there', false); x.send(); return 'read ' + x.responseText; }"
+                                  " catch (e) { return 'failed'; } }"))
+                  .toString(),
+              QStringLiteral("failed"));
+    const int redirected = other.requestCount();
+    // The program's own load goes anywhere, but a server's redirect of it
+    // only to its own host and port.
+    EXPECT_FALSE(browser->Load(QUrl(server.url("/there")), kWait).loaded());
+    EXPECT_EQ(other.requestCount(), redirected);
+    EXPECT_TRUE(browser->Load(QUrl(b + QStringLiteral("own")), kWait).loaded());
+    EXPECT_EQ(other.requestCount(), redirected + 1);
+}
+
 TEST_F(EmbeddedBrowserTest, WindowsDownloadsAndPermissionsAreRefused)
 {
     ServerReply file = ServerReply::text(200, "OK", "MZ binary");

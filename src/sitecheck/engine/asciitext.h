@@ -49,6 +49,40 @@ inline bool IEquals(std::string_view a, std::string_view b)
     return true;
 }
 
+// Byte-wise order with case folded.
+inline bool ILess(std::string_view a, std::string_view b)
+{
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char x = Upper(a[i]), y = Upper(b[i]);
+        if (x != y)
+            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    }
+    return a.size() < b.size();
+}
+
+// Hash and equality with case folded, for containers keyed by names that are
+// looked up as written.
+struct NoCaseHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept
+    {
+        // FNV-1a over the upper-cased bytes: names are short, so this beats
+        // folding into a buffer and hashing that.
+        size_t h = 1469598103934665603ull;
+        for (const char c : s) {
+            h ^= static_cast<unsigned char>(Upper(c));
+            h *= 1099511628211ull;
+        }
+        return h;
+    }
+};
+
+struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return IEquals(a, b); }
+};
+
 // True when s, from position pos, begins with the lower-case pattern, case folded.
 inline bool StartsWithLower(std::string_view s, size_t pos, std::string_view lowerPattern)
 {

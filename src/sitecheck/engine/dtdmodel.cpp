@@ -80,9 +80,9 @@ void TElemDef::ContentNames(std::vector<std::string> &List) const
 
 int TElemList::IndexOf(const TElemDef *Def) const
 {
-    for (size_t i = 0; i < Items.size(); ++i)
-        if (Items[i].get() == Def)
-            return static_cast<int>(i);
+    for (int i = 0; i < Count(); ++i)
+        if (ItemAt(i) == Def)
+            return i;
     return -1;
 }
 
@@ -93,29 +93,69 @@ TElemDef *TElemList::FindElement(std::string_view Name) const
 
 TElemDef *TElemList::FindOtherElement(std::string_view Name, const TElemDef *Def) const
 {
-    for (const auto &item : Items)
-        if (item.get() != Def && ascii::IEquals(item->Name, Name))
-            return item.get();
-    return nullptr;
+    // The list holds one definition of a name, as the DTD reader keeps it;
+    // among several, the first in list order answers.
+    TElemDef *first = nullptr;
+    for (auto [it, end] = FNoCase.equal_range(Name); it != end; ++it) {
+        TElemDef *candidate = it->second;
+        if (candidate == Def)
+            continue;
+        if (!first || candidate->Name < first->Name)
+            first = candidate;
+        else if (candidate->Name == first->Name && IndexOf(candidate) < IndexOf(first))
+            first = candidate;
+    }
+    return first;
 }
 
 TElemDef *TElemList::InsertSorted(std::unique_ptr<TElemDef> Def)
 {
-    size_t at = Items.size();
-    while (at > 0 && !(Items[at - 1]->Name < Def->Name))
-        --at;
-    return Items.insert(Items.begin() + static_cast<std::ptrdiff_t>(at), std::move(Def))->get();
+    TElemDef *added = TSortedItems::InsertSorted(std::move(Def));
+    FNoCase.emplace(added->Name, added);
+    return added;
+}
+
+std::unique_ptr<TElemDef> TElemList::Take(const TElemDef *Def)
+{
+    std::unique_ptr<TElemDef> taken = TSortedItems::Take(Def);
+    if (taken) {
+        for (auto [it, end] = FNoCase.equal_range(taken->Name); it != end; ++it) {
+            if (it->second == Def) {
+                FNoCase.erase(it);
+                break;
+            }
+        }
+    }
+    return taken;
 }
 
 void TElemList::SortByName()
 {
-    std::stable_sort(Items.begin(), Items.end(), [](const auto &a, const auto &b) { return a->Name < b->Name; });
+    // The set is in order already; only names changed in place would need
+    // it, and they are not allowed. Laid out anew for a name changed against
+    // that rule all the same.
+    std::vector<std::unique_ptr<TElemDef>> all;
+    all.reserve(Items.size());
+    while (!Items.empty())
+        all.push_back(std::move(Items.extract(Items.begin()).value()));
+    Clear();
+    std::stable_sort(all.begin(), all.end(), [](const auto &a, const auto &b) { return a->Name < b->Name; });
+    for (auto &def : all) {
+        TElemDef *added = def.get();
+        Items.emplace_hint(Items.end(), std::move(def));
+        FNoCase.emplace(added->Name, added);
+    }
 }
 
 void TElemList::Delete(int Index)
 {
-    if (Index >= 0 && Index < Count())
-        Items.erase(Items.begin() + Index);
+    Take(ItemAt(Index));
+}
+
+void TElemList::Clear()
+{
+    TSortedItems::Clear();
+    FNoCase.clear();
 }
 
 } // namespace vt

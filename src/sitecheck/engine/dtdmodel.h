@@ -3,11 +3,16 @@
 // The model a DTD is read into: element definitions with their attribute
 // definitions, entities and notations.
 
+#include "sitecheck/engine/asciitext.h"
+
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vt {
@@ -84,50 +89,89 @@ public:
     std::string PublicId;
 };
 
-// Owned name-value pairs kept in ascending byte-wise order of their names.
+// Orders owned items by their names, and finds them by a name alone.
 template <class T>
-class TNvpList
+struct TByName {
+    using is_transparent = void;
+    bool operator()(const std::unique_ptr<T> &a, const std::unique_ptr<T> &b) const { return a->Name < b->Name; }
+    bool operator()(const std::unique_ptr<T> &a, std::string_view b) const { return a->Name < b; }
+    bool operator()(std::string_view a, const std::unique_ptr<T> &b) const { return a < b->Name; }
+};
+
+// Owned items in ascending byte-wise order of their names, a new one before
+// those of the same name. Inserting, finding and removing search the order
+// rather than walk it: a DTD may declare hundreds of thousands of entities,
+// or one element as many attributes. An item's name must not change while it
+// is in the list. The order by position is laid out when first asked for
+// after a change.
+template <class T>
+class TSortedItems
 {
 public:
     int Count() const { return static_cast<int>(Items.size()); }
     // nullptr when Index is out of range.
     T *ItemAt(int Index) const
     {
-        return Index >= 0 && Index < Count() ? Items[static_cast<size_t>(Index)].get() : nullptr;
+        if (!FOrderValid) {
+            FOrder.clear();
+            FOrder.reserve(Items.size());
+            for (const auto &item : Items)
+                FOrder.push_back(item.get());
+            FOrderValid = true;
+        }
+        return Index >= 0 && Index < Count() ? FOrder[static_cast<size_t>(Index)] : nullptr;
     }
-    // Inserts after the last item whose name is smaller, so a new item stands
-    // before items of the same name. Compares from the end: declarations that
-    // come in name order cost one comparison each.
     T *InsertSorted(std::unique_ptr<T> Item)
     {
-        size_t at = Items.size();
-        while (at > 0 && !(Items[at - 1]->Name < Item->Name))
-            --at;
-        return Items.insert(Items.begin() + static_cast<std::ptrdiff_t>(at), std::move(Item))->get();
+        FOrderValid = false;
+        const auto at = Items.lower_bound(Item->Name);
+        return Items.emplace_hint(at, std::move(Item))->get();
     }
-    // Binary search with an exact comparison: names are case-sensitive.
+    // The first item, in list order, whose name equals Name exactly.
     T *FindByName(std::string_view Name) const
     {
-        auto it = std::lower_bound(Items.begin(), Items.end(), Name,
-                                   [](const std::unique_ptr<T> &item, std::string_view n) { return item->Name < n; });
+        const auto it = Items.lower_bound(Name);
         return it != Items.end() && (*it)->Name == Name ? it->get() : nullptr;
     }
+    // Takes the item out of the list without freeing it.
+    std::unique_ptr<T> Take(const T *Item)
+    {
+        if (!Item)
+            return nullptr;
+        auto [it, end] = Items.equal_range(std::string_view(Item->Name));
+        while (it != end && it->get() != Item)
+            ++it;
+        if (it == end)
+            return nullptr;
+        FOrderValid = false;
+        return std::move(Items.extract(it).value());
+    }
+    void Clear()
+    {
+        Items.clear();
+        FOrderValid = false;
+    }
+
+protected:
+    std::multiset<std::unique_ptr<T>, TByName<T>> Items;
+
+private:
+    mutable std::vector<T *> FOrder;
+    mutable bool FOrderValid = true;
+};
+
+// Owned name-value pairs in ascending byte-wise order of their names.
+template <class T>
+class TNvpList : public TSortedItems<T>
+{
+public:
     std::string ValueOf(std::string_view Name) const
     {
-        const T *item = FindByName(Name);
+        const T *item = this->FindByName(Name);
         return item ? item->Value : std::string();
     }
     // Frees the item.
-    void Remove(const T *Item)
-    {
-        auto it = std::find_if(Items.begin(), Items.end(), [Item](const auto &p) { return p.get() == Item; });
-        if (it != Items.end())
-            Items.erase(it);
-    }
-    void Clear() { Items.clear(); }
-
-private:
-    std::vector<std::unique_ptr<T>> Items;
+    void Remove(const T *Item) { this->Take(Item); }
 };
 
 using TAttrList = TNvpList<TAttr>;
@@ -152,29 +196,35 @@ public:
     void ContentNames(std::vector<std::string> &List) const;
 };
 
-// The owned element definitions.
-class TElemList
+// The owned element definitions, in ascending byte-wise order of their names,
+// found by name ignoring case through an index: every declaration of a DTD
+// looks its element up, so a walk of the list each time would make reading
+// grow with the square of the declarations.
+class TElemList : private TSortedItems<TElemDef>
 {
 public:
-    int Count() const { return static_cast<int>(Items.size()); }
-    TElemDef *ItemAt(int Index) const
-    {
-        return Index >= 0 && Index < Count() ? Items[static_cast<size_t>(Index)].get() : nullptr;
-    }
+    using TSortedItems::Count;
+    using TSortedItems::ItemAt;
     int IndexOf(const TElemDef *Def) const;
     // The first definition, in list order, whose name equals Name ignoring case.
     TElemDef *FindElement(std::string_view Name) const;
     // The same, passing over Def.
     TElemDef *FindOtherElement(std::string_view Name, const TElemDef *Def) const;
+    // A new definition stands before definitions of the same name. Its name
+    // must not change while it is in the list: Take it out to rename it.
     TElemDef *InsertSorted(std::unique_ptr<TElemDef> Def);
+    // Takes the definition out of the list without freeing it.
+    std::unique_ptr<TElemDef> Take(const TElemDef *Def);
+    // Orders the list anew, keeping the order of definitions of one name.
     void SortByName();
     // Removing frees the definition with its attribute definitions.
     void Delete(int Index);
-    void Remove(const TElemDef *Def) { Delete(IndexOf(Def)); }
-    void Clear() { Items.clear(); }
+    void Remove(const TElemDef *Def) { Take(Def); }
+    void Clear();
 
 private:
-    std::vector<std::unique_ptr<TElemDef>> Items;
+    // Each definition under its own name, with case folded.
+    std::unordered_multimap<std::string_view, TElemDef *, ascii::NoCaseHash, ascii::NoCaseEqual> FNoCase;
 };
 
 // Names of a definition text, as ContentNames describes.

@@ -108,26 +108,28 @@ TElemDef *TValidationModel::FindElement(std::string_view Name) const
 
 // A declaration for "TT|I|B" becomes one element per name. An element that
 // exists already takes the group's model and only the attributes it lacks, so
-// no attribute is ever declared twice.
+// no attribute is ever declared twice. Groups are split from the last towards
+// the first; splitting adds and removes only elements of single names, so the
+// groups and their order are known before the first is split.
 void TValidationModel::SplitNameGroups()
 {
     if (!FScanner)
         return;
     TElemList &list = FScanner->Parser.ElementList;
-    for (;;) {
-        TElemDef *group = nullptr;
-        for (int i = list.Count() - 1; i >= 0 && !group; --i)
-            if (list.ItemAt(i)->Name.find('|') != std::string::npos)
-                group = list.ItemAt(i);
-        if (!group)
-            return;
+    std::vector<const TElemDef *> groups;
+    for (int i = list.Count() - 1; i >= 0; --i)
+        if (list.ItemAt(i)->Name.find('|') != std::string::npos)
+            groups.push_back(list.ItemAt(i));
+    for (const TElemDef *listed : groups) {
+        // Out of the list while its name is cut down to its last name.
+        std::unique_ptr<TElemDef> group = list.Take(listed);
         size_t bar;
         while ((bar = group->Name.find('|')) != std::string::npos) {
             const std::string name = group->Name.substr(0, bar);
             group->Name.erase(0, bar + 1);
             if (name.empty())
                 continue;
-            if (TElemDef *existing = list.FindOtherElement(name, group)) {
+            if (TElemDef *existing = list.FindElement(name)) {
                 TakeModel(*existing, *group);
                 MergeMissingAttributes(*existing, *group);
             } else {
@@ -141,12 +143,13 @@ void TValidationModel::SplitNameGroups()
                 list.InsertSorted(std::move(def));
             }
         }
-        if (group->Name.empty()) {
-            list.Remove(group);
-        } else if (TElemDef *existing = list.FindOtherElement(group->Name, group)) {
+        if (group->Name.empty())
+            continue;
+        if (TElemDef *existing = list.FindElement(group->Name)) {
             TakeModel(*existing, *group);
             MergeMissingAttributes(*existing, *group);
-            list.Remove(group);
+        } else {
+            list.InsertSorted(std::move(group));
         }
     }
 }
@@ -167,10 +170,13 @@ void TValidationModel::BuildIndex()
         names.clear();
         def->ContentNames(names);
         for (const std::string &n : names)
-            facts.Content.insert(Upper(n));
+            facts.Content.Names.insert(Upper(n));
         for (std::string &n : InclusionNames(def->Definition))
             facts.Inclusions.insert(std::move(n));
         facts.AnyContent = def->ElemType == etAny || def->Definition == "ANY";
+        facts.Attributes.Finish();
+        facts.Content.Names.Finish();
+        facts.Inclusions.Finish();
     }
     // A DTD without "- O" markers (an XML one) omits no tags.
     const bool minimized = std::any_of(FIndex.begin(), FIndex.end(), [](const auto &entry) {
@@ -178,46 +184,63 @@ void TValidationModel::BuildIndex()
     });
     if (!minimized)
         return;
-    auto startOmissible = [this](const std::string &Name) -> const TElementFacts * {
-        const TElementFacts *f = Facts(Name);
-        return f && !f->Def->StartTagRequired ? f : nullptr;
-    };
     for (auto &[key, facts] : FIndex) {
         facts.EndOmissible = !facts.Def->EndTagRequired;
-        std::vector<const TElementFacts *> todo;
-        std::unordered_set<const TElementFacts *> seen{&facts};
-        for (const std::string &n : facts.Content)
-            if (const TElementFacts *child = startOmissible(n); child && seen.insert(child).second)
-                todo.push_back(child);
-        std::vector<std::string> reached;
-        while (!todo.empty()) {
-            const TElementFacts *child = todo.back();
-            todo.pop_back();
-            for (const std::string &n : child->Content) {
-                reached.push_back(n);
-                if (const TElementFacts *next = startOmissible(n); next && seen.insert(next).second)
-                    todo.push_back(next);
-            }
+        for (const std::string &n : facts.Content.Names)
+            if (const TElementFacts *child = Facts(n); child && child != &facts && !child->Def->StartTagRequired)
+                facts.Content.Through.push_back(&child->Content);
+    }
+}
+
+size_t TValidationModel::TContent::count(std::string_view Name) const
+{
+    if (Names.count(Name))
+        return 1;
+    // Real DTDs lead through one or two elements: those are kept in a short
+    // list, and only a long walk keeps a set of where it has been.
+    constexpr size_t kFew = 16;
+    std::vector<const TContent *> todo;
+    std::vector<const TContent *> seen{this};
+    std::unordered_set<const TContent *> seenMany;
+    const auto visit = [&](const TContent *next) {
+        if (seenMany.empty()) {
+            if (std::find(seen.begin(), seen.end(), next) != seen.end())
+                return;
+            seen.push_back(next);
+            if (seen.size() > kFew)
+                seenMany.insert(seen.begin(), seen.end());
+        } else if (!seenMany.insert(next).second) {
+            return;
         }
-        facts.Content.insert(reached.begin(), reached.end());
+        todo.push_back(next);
+    };
+    for (const TContent *next : Through)
+        visit(next);
+    while (!todo.empty()) {
+        const TContent *at = todo.back();
+        todo.pop_back();
+        if (at->Names.count(Name))
+            return 1;
+        for (const TContent *next : at->Through)
+            visit(next);
     }
+    return 0;
 }
 
-size_t TValidationModel::TNoCaseHash::operator()(std::string_view S) const noexcept
+void TValidationModel::TNameSet::Finish()
 {
-    // FNV-1a over the upper-cased bytes: names are short, so this beats
-    // folding into a buffer and hashing that.
-    size_t h = 1469598103934665603ull;
-    for (const char c : S) {
-        h ^= static_cast<unsigned char>(ascii::Upper(c));
-        h *= 1099511628211ull;
-    }
-    return h;
+    std::sort(FNames.begin(), FNames.end(), [](const std::string &a, const std::string &b) { return ascii::ILess(a, b); });
+    FNames.erase(std::unique(FNames.begin(), FNames.end(),
+                             [](const std::string &a, const std::string &b) { return ascii::IEquals(a, b); }),
+                 FNames.end());
+    FNames.shrink_to_fit();
 }
 
-bool TValidationModel::TNoCaseEqual::operator()(std::string_view A, std::string_view B) const noexcept
+size_t TValidationModel::TNameSet::count(std::string_view Name) const
 {
-    return ascii::IEquals(A, B);
+    const auto it = std::lower_bound(FNames.begin(), FNames.end(), Name,
+                                     [](const std::string &held, std::string_view n) { return ascii::ILess(held, n); });
+    return it != FNames.end() && ascii::IEquals(*it, Name) ? 1 : 0;
 }
 
 const TValidationModel::TElementFacts *TValidationModel::Facts(std::string_view Name) const

@@ -4,6 +4,7 @@
 // one DTD read with the DTD reader, its name groups split into one element
 // per name, sorted, and indexed for the validator's per-tag questions.
 
+#include "sitecheck/engine/asciitext.h"
 #include "sitecheck/engine/xmlscanner.h"
 
 #include <QString>
@@ -37,26 +38,42 @@ public:
     static void ContentNames(const TElemDef &Def, std::vector<std::string> &List) { Def.ContentNames(List); }
     static void ValueNames(const TAttrDef &Def, std::vector<std::string> &List) { Def.ValueNames(List); }
 
-    // Names hashed and compared with ASCII case folded, so a tag's name is
-    // looked up as the page writes it, without an upper-cased copy.
-    struct TNoCaseHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view S) const noexcept;
+    // Names kept upper case in order and found in any case, so a tag's name
+    // is looked up as the page writes it, without an upper-cased copy. Most
+    // elements declare a few names: a list costs a fraction of a hash set.
+    class TNameSet
+    {
+    public:
+        void insert(std::string Name) { FNames.push_back(std::move(Name)); }
+        // Orders the names and drops repeats; once the set is complete.
+        void Finish();
+        // 1 when Name is held, else 0.
+        size_t count(std::string_view Name) const;
+        std::vector<std::string>::const_iterator begin() const { return FNames.begin(); }
+        std::vector<std::string>::const_iterator end() const { return FNames.end(); }
+
+    private:
+        std::vector<std::string> FNames;
     };
-    struct TNoCaseEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view A, std::string_view B) const noexcept;
+
+    // The children an element allows: those its content model names, and,
+    // behind a child whose start tag may be left out, that child's in turn
+    // (TR in TABLE, through TBODY). The second kind is found by a walk when
+    // asked, not listed: listed, a chain of such children would make the
+    // lists grow with the square of the DTD.
+    struct TContent {
+        TNameSet Names;
+        std::vector<const TContent *> Through; // of the children whose start tag may be left out
+        // 1 when Name is allowed, else 0 (as a set answers).
+        size_t count(std::string_view Name) const;
     };
-    using TNameSet = std::unordered_set<std::string, TNoCaseHash, TNoCaseEqual>;
 
     // What the validator asks of each tag, answered from an index built once
     // per DTD. Names are stored upper case and found in any case.
     struct TElementFacts {
         const TElemDef *Def = nullptr;
         TNameSet Attributes;
-        // The children the content model allows, and theirs in turn behind an
-        // omissible start tag: TR in TABLE, through TBODY.
-        TNameSet Content;
+        TContent Content;
         TNameSet Inclusions;     // "+(INS|DEL)": allowed anywhere inside
         bool AnyContent = false; // type ANY: every child is allowed
         bool EndOmissible = false;
@@ -69,7 +86,7 @@ private:
 
     std::string FText;
     std::unique_ptr<TXmlScanner> FScanner;
-    std::unordered_map<std::string, TElementFacts, TNoCaseHash, TNoCaseEqual> FIndex;
+    std::unordered_map<std::string, TElementFacts, ascii::NoCaseHash, ascii::NoCaseEqual> FIndex;
 };
 
 // Every attribute definition of From whose name To lacks is copied into To.

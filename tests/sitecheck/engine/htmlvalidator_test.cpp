@@ -102,6 +102,26 @@ TEST(ValidationModel, MergingCopiesOnlyMissingAttributesAndAnyAllowsEveryChild)
     EXPECT_EQ(out[0].Line, 2);
 }
 
+TEST(ValidationModel, ChildrenAreAllowedThroughAnyChainOfOmissibleStartTags)
+{
+    // X holds A, whose start tag may be left out, A holds B likewise, and so
+    // on for forty elements; B also leads back to A.
+    std::string dtd = "<!ELEMENT X - - (A)>\n<!ELEMENT A O O (B)>\n<!ELEMENT B O O (E0|A)>\n";
+    for (int i = 0; i < 40; ++i)
+        dtd += "<!ELEMENT E" + std::to_string(i) + " O O (E" + std::to_string(i + 1) + ")>\n";
+    dtd += "<!ELEMENT E40 - - (#PCDATA|Z)*>\n<!ELEMENT Z - - EMPTY>\n<!ELEMENT Y - - EMPTY>\n";
+    TValidationModel m;
+    m.LoadDTD(dtd);
+    const TValidationModel::TElementFacts *x = m.Facts("x");
+    ASSERT_NE(x, nullptr);
+    for (const char *allowed : {"A", "b", "E0", "E39", "E40"})
+        EXPECT_EQ(x->Content.count(allowed), 1u) << allowed;
+    // E40's start tag is required: nothing leads on through it.
+    for (const char *refused : {"X", "Y", "Z", "#PCDATA", "E41", ""})
+        EXPECT_EQ(x->Content.count(refused), 0u) << refused;
+    EXPECT_EQ(m.Facts("E40")->Content.count("Z"), 1u);
+}
+
 TEST(HTMLValidator, MessagesOfEveryKind)
 {
     struct Case {
