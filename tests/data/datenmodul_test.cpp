@@ -548,8 +548,9 @@ TEST_F(Datenmodul, StartFailsSayingWhatIsWrongWithTheFile)
         EXPECT_EQ(messages.types, QList<MsgType>{MsgType::Error}) << c.what;
         EXPECT_EQ(QFile::exists(file), !c.missing) << c.what; // nothing is created in its place
         QFile after(file);
-        if (!c.missing && after.open(QIODevice::ReadOnly))
+        if (!c.missing && after.open(QIODevice::ReadOnly)) {
             EXPECT_EQ(after.readAll(), c.content) << c.what << ": the file was changed";
+        }
     }
 
     // A sound database that another program holds.
