@@ -18,13 +18,14 @@ class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
+class QModelIndex;
 class QTreeView;
 class QTreeWidget;
-class QTreeWidgetItem;
 class QFileSystemModel;
 
 namespace vt {
 
+class TURLTreeModel;
 class TfrmActionSelect;
 class TfrmStrelvpOptions;
 
@@ -68,7 +69,8 @@ public:
     TfrmActionSelect *ActionSelect() const { return m_actionSelect; }
     TfrmStrelvpOptions *Options() const { return m_options; }
     QTabWidget *ReportTabs() const { return pcReport; }
-    QTreeWidget *URLTree() const { return tvURLTree; }
+    QTreeView *URLTree() const { return tvURLTree; }
+    TURLTreeModel *URLTreeModel() const { return m_urlTree; }
     TfrmWebsiteKorvexSplash *ProgressBox() const { return m_splash; }
 
     // Choose the tool set, then run (false when the chooser was cancelled).
@@ -116,8 +118,8 @@ private:
     void setBusy(bool Busy);
     void updatePanels();
     void openFromTree();
-    const struct TWebFileInfo *treeInfo(const QTreeWidgetItem *Item) const;
-    QTreeWidgetItem *addTreeNode(QTreeWidgetItem *Parent, const QString &Url, const struct TWebFileInfo *Info);
+    const struct TWebFileInfo *treeInfo(const QModelIndex &Node) const;
+    void treeShown();
     void saveState();
 
     std::vector<TSiteTool> m_tools;
@@ -137,7 +139,8 @@ private:
     QTreeView *tvFolders;
     QFileSystemModel *m_folders;
     QTreeWidget *lvFiles;
-    QTreeWidget *tvURLTree;
+    QTreeView *tvURLTree;
+    TURLTreeModel *m_urlTree;
     QTabWidget *pcReport;
     QWidget *m_tabs[5];
     QLabel *m_status;

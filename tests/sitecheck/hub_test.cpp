@@ -11,6 +11,7 @@
 #include "sitecheck/engine/checkoptions.h"
 #include "sitecheck/engine/filelist.h"
 #include "sitecheck/engine/linkchecker.h"
+#include "sitecheck/engine/urltree.h"
 #include "sitecheck/ltmain.h"
 #include "sitecheck/sitescanner.h"
 #include "sitecheck/strelv.h"
@@ -224,7 +225,7 @@ TEST(SiteCheckerHub, ChecksARealSiteAndWritesTheCombinedReport)
     EXPECT_EQ(checker->parentWidget(), hub.ReportTabs()->widget(0));
     // The pages with their text, for the other tools.
     EXPECT_EQ(hub.FileList().Names(), QStringList({server.url("/"), server.url("/a.html")}));
-    EXPECT_EQ(hub.URLTree()->topLevelItem(0)->childCount(), 6);
+    EXPECT_EQ(hub.URLTreeModel()->rowCount(hub.URLTreeModel()->RootIndex()), 6);
 
     TfrmLoadTime *loadTime = LoadTimeWindow();
     ASSERT_NE(loadTime, nullptr);
