@@ -425,10 +425,8 @@ void TfrmWebsiteKorvexMain::buildPanels()
     ini.load();
     aViewExplorer->setChecked(ini.readBool(kSection, QStringLiteral("ExplorerVisible"), true));
     aViewURLTree->setChecked(ini.readBool(kSection, QStringLiteral("URLTreeVisible"), true));
-    const int explorerWidth = std::clamp(ini.readInteger(kSection, QStringLiteral("ExplorerWidth"), 200), 50, 2000);
-    const int treeWidth = std::clamp(ini.readInteger(kSection, QStringLiteral("URLTreeWidth"), 200), 50, 2000);
-    m_left->setSizes({explorerWidth, treeWidth});
-    m_splitter->setSizes({explorerWidth + treeWidth, 600});
+    m_explorerWidth = std::clamp(ini.readInteger(kSection, QStringLiteral("ExplorerWidth"), 200), 50, 2000);
+    m_treeWidth = std::clamp(ini.readInteger(kSection, QStringLiteral("URLTreeWidth"), 200), 50, 2000);
     const QPoint place(ini.readInteger(kSection, QStringLiteral("Left"), INT_MIN),
                        ini.readInteger(kSection, QStringLiteral("Top"), INT_MIN));
     if (place.x() != INT_MIN && place.y() != INT_MIN && QGuiApplication::screenAt(place + QPoint(20, 20)))
@@ -833,8 +831,23 @@ void TfrmWebsiteKorvexMain::saveState()
     ini.save();
 }
 
+void TfrmWebsiteKorvexMain::placePanels()
+{
+    // The panels get the widths they were left with; the report takes the
+    // rest. Shared out in proportion, they would shrink at every start.
+    const bool explorer = aViewExplorer->isChecked(), tree = aViewURLTree->isChecked();
+    const int left = (explorer ? m_explorerWidth : 0) + (tree ? m_treeWidth : 0)
+        + (explorer && tree ? m_left->handleWidth() : 0);
+    m_left->setSizes({m_explorerWidth, m_treeWidth});
+    m_splitter->setSizes({left, std::max(1, m_splitter->width() - left - m_splitter->handleWidth())});
+}
+
 bool TfrmWebsiteKorvexMain::event(QEvent *event)
 {
+    if (event->type() == QEvent::Show && !m_placed) {
+        m_placed = true;
+        placePanels();
+    }
     if (event->type() == QEvent::StatusTip) {
         // The hint of the control under the mouse; leaving it gives an empty
         // one, and the window's own description comes back.

@@ -117,6 +117,7 @@ private:
     bool chooseTool(int &Tool);
     void setBusy(bool Busy);
     void updatePanels();
+    void placePanels();
     void openFromTree();
     const struct TWebFileInfo *treeInfo(const QModelIndex &Node) const;
     void treeShown();
@@ -127,6 +128,8 @@ private:
     QString m_root;
     bool m_cancelled = false;
     bool m_running = false;
+    bool m_placed = false; // the panels have their widths
+    int m_explorerWidth = 200, m_treeWidth = 200;
     TfrmActionSelect *m_actionSelect;
     TfrmStrelvpOptions *m_options;
     QPointer<TfrmWebsiteKorvexSplash> m_splash;

@@ -36,6 +36,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeView>
+#include <QSplitter>
+#include <QIcon>
+#include <QMap>
 #include <QMenu>
 #include <QToolButton>
 #include <QHeaderView>
@@ -272,6 +276,73 @@ TEST(SiteCheckerHub, ChecksARealSiteAndWritesTheCombinedReport)
     const int records = loadTime->Engine()->InfoCount();
     hub.Inspect(3);
     EXPECT_EQ(loadTime->Engine()->InfoCount(), records);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
+}
+
+TEST(SiteCheckerHub, TheURLTreeSharesItsPicturesAndFitsAddressesToThePanel)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    LoopbackServer server;
+    const QByteArray first = "/first/folder/with/a/long/name/index.html";
+    const QByteArray second = "/second/folder/with/a/long/name/index.html";
+    server.setReply("/", html("<a href=\"" + first + "\">1</a><a href=\"" + second + "\">2</a>"
+                              "<a href=\"gone.html\">x</a><a href=\"mailto:me@here\">m</a>"));
+    server.setReply(first, html("<a href=\"/\">home</a><a href=\"../../../../../../gone.html\">x</a>"));
+    server.setReply(second, html("<a href=\"/\">home</a>"));
+    TfrmWebsiteKorvexMain hub;
+    hub.show();
+    rememberTools(hub.ActionSelect(), {1});
+    ASSERT_TRUE(hub.OpenURL(server.url("/")));
+    TURLTreeModel *tree = hub.URLTreeModel();
+    QTreeView *view = hub.URLTree();
+    // The panel opens as wide as it was left (200 at first), at every start.
+    EXPECT_EQ(view->width(), 200);
+
+    // Every node of a kind shows the one picture of that kind.
+    auto pictures = [tree] {
+        QMap<int, QSet<qint64>> keys;
+        std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &node) {
+            for (int i = 0; i < tree->rowCount(node); ++i) {
+                const QModelIndex child = tree->index(i, 0, node);
+                keys[tree->Kind(child)] << tree->data(child, Qt::DecorationRole).value<QIcon>().cacheKey();
+                walk(child);
+            }
+        };
+        walk(tree->RootIndex());
+        return keys;
+    };
+    for (bool hierarchy : {false, true}) {
+        if (hierarchy) {
+            hub.aAsHierarchy->trigger();
+            view->expandAll();
+            vt::test::saveScreenshot(&hub, QStringLiteral("sitechecker_hub_urltree_hierarchy"));
+        }
+        const QMap<int, QSet<qint64>> keys = pictures();
+        EXPECT_EQ(keys.value(TURLTreeModel::nkReached).size(), 1) << hierarchy;
+        EXPECT_EQ(keys.value(TURLTreeModel::nkBroken).size(), 1) << hierarchy;
+        EXPECT_EQ(keys.value(TURLTreeModel::nkSkipped).size(), 1) << hierarchy;
+    }
+    hub.aAsList->trigger();
+
+    // The addresses take the panel's width, at every width; each shows its
+    // whole text as its tip.
+    auto *panels = qobject_cast<QSplitter *>(view->parentWidget()->parentWidget());
+    ASSERT_NE(panels, nullptr);
+    hub.aViewExplorer->trigger(); // the tree alone fills the left panel
+    const QModelIndex firstNode = tree->index(1, 0, tree->RootIndex());
+    EXPECT_EQ(tree->data(firstNode, Qt::ToolTipRole).toString(), server.url(QString::fromLatin1(first)));
+    for (int width : {150, 280}) {
+        panels->setSizes({width, panels->width() - width - panels->handleWidth()});
+        QApplication::processEvents();
+        EXPECT_EQ(view->width(), width);
+        EXPECT_EQ(view->visualRect(firstNode).right(), view->viewport()->width() - 1) << width;
+        vt::test::saveScreenshot(&hub, QStringLiteral("sitechecker_hub_urltree_%1").arg(width));
+    }
+    hub.close();
+    TfrmWebsiteKorvexMain again;
+    again.show();
+    EXPECT_EQ(again.URLTree()->width(), 280);
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
 }
 

@@ -223,6 +223,27 @@ TEST(FileList, AcceptsHtmlLikeNamesOnlyAndReplacesByName)
     EXPECT_EQ(list.IndexOf(QStringLiteral("b.html")), 4);
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
+
+    // Empty pages leave a large list at once; the others keep their order,
+    // their texts, and a name that comes twice is found at its first entry.
+    TFileList big;
+    QStringList names, texts;
+    for (int i = 0; i < 3000; ++i) {
+        const QString name = QStringLiteral("p%1.html").arg(i % 1000);
+        big.AddFile(name, i % 3 ? QByteArray::number(i) : QByteArray());
+        if (i % 3) {
+            names << name;
+            texts << QString::number(i);
+        }
+    }
+    big.DeleteEmpty();
+    EXPECT_EQ(big.Names(), names);
+    QStringList read;
+    for (int i = 0; i < big.Count(); ++i)
+        read << QString::fromLatin1(big.FileText(i));
+    EXPECT_EQ(read, texts);
+    for (const QString &name : {QStringLiteral("p0.html"), QStringLiteral("p1.html"), QStringLiteral("p999.html")})
+        EXPECT_EQ(big.IndexOf(name), names.indexOf(name)) << name.toStdString();
 }
 
 TEST(WebFileInfo, ResultFilesRoundTripAndADamagedFileChangesNothing)
