@@ -186,15 +186,16 @@ const StreamValue *StreamComponent::find(QStringView property) const
 
 // --- reader -----------------------------------------------------------------
 
-ComponentStreamReader::ComponentStreamReader(QByteArrayView data)
+ComponentStreamReader::ComponentStreamReader(QByteArrayView data, qint64 BaseOffset)
     : m_data(data)
+    , m_base(BaseOffset)
 {
 }
 
 bool ComponentStreamReader::fail(const QString &what)
 {
     if (m_error.isEmpty())
-        m_error = QStringLiteral("%1 at offset %2").arg(what).arg(m_pos);
+        m_error = QStringLiteral("%1 at offset %2").arg(what).arg(m_base + m_pos);
     return false;
 }
 

@@ -284,8 +284,8 @@ TCheckResult CheckURL(const QString &Url, bool External, const TCheckSettings &S
         return result;
     CollectLinks(result.Info.PageText, Settings.Tags, Settings.EmbeddedOnly ? &Settings.EmbeddedLinks : nullptr,
                  result.Links, result.Info.Title);
+    // The links become the record's list in the UI thread, which pools them.
     result.Info.LinksOut = result.Links.size();
-    result.Info.LinksOn = result.Links;
     return result;
 }
 
@@ -293,6 +293,7 @@ TsxLinkChecker::TsxLinkChecker(QObject *parent)
     : QObject(parent)
     , SkipTypes{QStringLiteral("javascript"), QStringLiteral("mailto")}
     , ApplicationName(QCoreApplication::applicationName())
+    , m_texts(std::make_shared<TStringPool>())
 {
     engines().insert(this);
     m_pool.setExpiryTimeout(2000);
@@ -338,8 +339,10 @@ void TsxLinkChecker::Start(const QString &Url)
         return; // one check at a time
     if (m_grid)
         m_grid->Clear();
-    if (FreeInfosOnStart)
+    if (FreeInfosOnStart) {
         m_infos.clear();
+        m_texts = std::make_shared<TStringPool>();
+    }
     ++m_generation;
     m_abort = net::AbortToken();
     m_pending.clear();
@@ -495,25 +498,27 @@ void TsxLinkChecker::addRow(const QString &Key, const QString &Status, const QSt
                             int ErrorCode)
 {
     TWebFileInfo *info = NewInfo();
-    info->URL = Key;
+    const QString key = m_texts->Intern(Key);
+    info->URL = key;
     info->Status = Status;
     info->ErrorCode = ErrorCode;
     if (!Pending && Status.startsWith(u"skip"))
         info->FileType = Status;
+    info->LinksFrom = TAddressList(m_texts);
     if (!Referrer.isEmpty()) {
         info->LinksIn = 1;
         info->LinksFrom.append(Referrer);
     }
-    const int row = m_grid->AddRow(Key, info);
+    const int row = m_grid->AddRow(key, info);
     m_grid->SetCell(row, 1, Status);
     if (!Pending) {
         m_grid->SetCell(row, 2, info->FileType);
-        m_done.insert(Key);
+        m_done.insert(key);
         return;
     }
-    m_pending.push_back(Key);
-    m_pendingSet.insert(Key);
-    emit URLAdded(Key);
+    m_pending.push_back(key);
+    m_pendingSet.insert(key);
+    emit URLAdded(key);
     if (!m_stopped && !LinkCheckAborted)
         StartNextThread();
 }
@@ -577,6 +582,8 @@ void TsxLinkChecker::finished(quint64 Generation, const QString &Url, const TChe
         TWebFileInfo info = Result.Info;
         if (Result.ReadFailed)
             info.Status = QStringLiteral("Error");
+        m_texts->Intern(info);
+        info.LinksOn = TAddressList(Result.Links, m_texts);
         UpdateURLInfo(row, info);
         AddLinks(Url, Result.Links);
         if (!Result.RedirectTarget.isEmpty())

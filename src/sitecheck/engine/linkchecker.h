@@ -2,6 +2,7 @@
 
 #include "common/net/http.h"
 #include "sitecheck/engine/checkgrid.h"
+#include "sitecheck/engine/stringpool.h"
 #include "sitecheck/engine/webfileinfo.h"
 
 #include <QHash>
@@ -158,6 +159,7 @@ private:
 
     QPointer<TCheckGrid> m_grid;
     TWebFileInfos m_infos;
+    std::shared_ptr<TStringPool> m_texts; // the texts the records share
     std::deque<QString> m_pending;
     QSet<QString> m_pendingSet;
     QSet<QString> m_done;

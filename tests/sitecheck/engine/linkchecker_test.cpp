@@ -131,7 +131,7 @@ TEST(LinkChecker, ChecksAFolderRootAndEveryInternalPage)
     const TWebFileInfo *moved = c.info(server.url("/moved.html"));
     ASSERT_NE(moved, nullptr);
     EXPECT_TRUE(moved->Redirected);
-    QStringList toDir = c.info(server.url("/dir/"))->LinksFrom;
+    QStringList toDir = c.info(server.url("/dir/"))->LinksFrom.toStringList();
     toDir.sort();
     EXPECT_EQ(toDir, QStringList({server.url("/dir"), server.url("/moved.html")}));
 
