@@ -39,9 +39,11 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <QUrl>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +51,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
 #include <utility>
 
 using namespace vt;
@@ -66,11 +71,17 @@ struct Findings {
     long peakKb = 0;
 };
 
+// The high-water mark of this process's own memory since it started (after
+// exec), in KiB.
 long peakKbSoFar()
 {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
 // A step of a child: its time and the peak memory of the child so far.
@@ -203,49 +214,124 @@ int childHub(const QString &url, int threads)
     return 0;
 }
 
-// Runs a child and waits for it, with its own peak memory.
+// Children are started by a small launcher forked when this program begins:
+// a child forked from the program itself, which holds the served site, would
+// have the program's memory recorded as its own peak when it execs.
+struct Launcher {
+    int requests = -1, results = -1;
+};
+Launcher g_launcher;
+
+struct ChildResult {
+    long peakKb = 0;
+    double seconds = 0;
+    int status = -1;
+};
+
+bool readAll(int fd, void *data, size_t size)
+{
+    auto *at = static_cast<char *>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, at, size);
+        if (n <= 0)
+            return false;
+        at += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+void writeAll(int fd, const void *data, size_t size)
+{
+    const auto *at = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, at, size);
+        if (n <= 0)
+            return;
+        at += n;
+        size -= size_t(n);
+    }
+}
+
+// Each request: the number of strings, then each as length and bytes: the
+// output file, the program, its arguments. Each answer: a ChildResult.
+[[noreturn]] void launcherLoop(int requests, int results)
+{
+    for (;;) {
+        quint32 count = 0;
+        if (!readAll(requests, &count, sizeof count))
+            ::_exit(0);
+        std::vector<std::string> strings(count);
+        for (std::string &text : strings) {
+            quint32 length = 0;
+            readAll(requests, &length, sizeof length);
+            text.resize(length);
+            readAll(requests, text.data(), length);
+        }
+        std::vector<char *> argv;
+        for (size_t i = 1; i < strings.size(); ++i)
+            argv.push_back(strings[i].data());
+        argv.push_back(nullptr);
+        timespec start{}, end{};
+        ::clock_gettime(CLOCK_MONOTONIC, &start);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int out = ::open(strings[0].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, STDOUT_FILENO);
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ChildResult result;
+        rusage usage{};
+        ::wait4(pid, &result.status, 0, &usage);
+        ::clock_gettime(CLOCK_MONOTONIC, &end);
+        result.peakKb = usage.ru_maxrss;
+        result.seconds = double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
+        writeAll(results, &result, sizeof result);
+    }
+}
+
+void startLauncher()
+{
+    int requests[2], results[2];
+    if (::pipe(requests) != 0 || ::pipe(results) != 0)
+        return;
+    if (::fork() == 0) {
+        ::close(requests[1]);
+        ::close(results[0]);
+        launcherLoop(requests[0], results[1]);
+    }
+    ::close(requests[0]);
+    ::close(results[1]);
+    g_launcher = {requests[1], results[0]};
+}
+
+// Runs a child through the launcher and waits for it, with its own peak memory.
 QByteArray runChild(const QString &program, const QStringList &args, long &peakKb, double &seconds)
 {
-    int out[2];
-    if (::pipe(out) != 0)
+    QTemporaryFile output;
+    if (g_launcher.requests < 0 || !output.open())
         return {};
     // VT_BENCH_WRAP runs our children under a profiler, e.g. "heaptrack -o /tmp/hub".
-    std::vector<QByteArray> storage;
+    QStringList strings(output.fileName());
     if (program == QCoreApplication::applicationFilePath())
-        for (const QString &w : qEnvironmentVariable("VT_BENCH_WRAP").split(u' ', Qt::SkipEmptyParts))
-            storage.push_back(w.toLocal8Bit());
-    storage.push_back(program.toLocal8Bit());
-    for (const QString &a : args)
-        storage.push_back(a.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &a : storage)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        ::close(out[1]);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
+        strings += qEnvironmentVariable("VT_BENCH_WRAP").split(u' ', Qt::SkipEmptyParts);
+    strings << program << args;
+    const quint32 count = quint32(strings.size());
+    writeAll(g_launcher.requests, &count, sizeof count);
+    for (const QString &text : strings) {
+        const QByteArray bytes = text.toLocal8Bit();
+        const quint32 length = quint32(bytes.size());
+        writeAll(g_launcher.requests, &length, sizeof length);
+        writeAll(g_launcher.requests, bytes.constData(), size_t(bytes.size()));
     }
-    ::close(out[1]);
-    QByteArray text;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, n);
-    ::close(out[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    seconds = timer.nsecsElapsed() / 1e9;
-    peakKb = usage.ru_maxrss;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    ChildResult result;
+    readAll(g_launcher.results, &result, sizeof result);
+    peakKb = result.peakKb;
+    seconds = result.seconds;
+    if (!WIFEXITED(result.status) || WEXITSTATUS(result.status) != 0)
         std::printf("  (child %s failed)\n", qPrintable(args.value(0)));
-    return text;
+    return output.readAll();
 }
 
 Findings ours(const QStringList &args)
@@ -413,6 +499,9 @@ void summary(const QList<Measure> &all, const QList<int> &sizes, long peerKb, in
 
 int main(int argc, char **argv)
 {
+    const bool child = argc >= 3 && std::strncmp(argv[1], "--", 2) == 0 && std::strcmp(argv[1], "--no-peer") != 0;
+    if (!child)
+        startLauncher();
     const bool gui = argc >= 3
         && (std::strcmp(argv[1], "--window") == 0 || std::strcmp(argv[1], "--lcf") == 0
             || std::strcmp(argv[1], "--hub") == 0);

@@ -99,6 +99,7 @@ StreamValue StreamValue::fromStrings(const QStringList &lines)
 {
     StreamValue value;
     value.type = Type::List;
+    value.list.reserve(size_t(lines.size()));
     for (const QString &line : lines)
         value.list.push_back(fromString(line));
     return value;

@@ -161,8 +161,6 @@ private:
     TWebFileInfos m_infos;
     std::shared_ptr<TStringPool> m_texts; // the texts the records share
     std::deque<QString> m_pending;
-    QSet<QString> m_pendingSet;
-    QSet<QString> m_done;
     QUrl m_root;
     QString m_rootKey;
     QString m_rootFolder;
@@ -202,6 +200,7 @@ protected:
     TCheckSettings Settings() const override;
 
 private:
+    void showSpeeds();
     QStringList m_speeds;
 };
 
