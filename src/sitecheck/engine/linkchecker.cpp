@@ -293,7 +293,7 @@ TsxLinkChecker::TsxLinkChecker(QObject *parent)
     : QObject(parent)
     , SkipTypes{QStringLiteral("javascript"), QStringLiteral("mailto")}
     , ApplicationName(QCoreApplication::applicationName())
-    , m_texts(std::make_shared<TStringPool>())
+    , m_texts(new TStringPool)
 {
     engines().insert(this);
     m_pool.setExpiryTimeout(2000);
@@ -341,7 +341,7 @@ void TsxLinkChecker::Start(const QString &Url)
         m_grid->Clear();
     if (FreeInfosOnStart) {
         m_infos.clear();
-        m_texts = std::make_shared<TStringPool>();
+        m_texts = TStringPoolRef(new TStringPool);
     }
     ++m_generation;
     m_abort = net::AbortToken();

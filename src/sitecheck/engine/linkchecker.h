@@ -159,7 +159,7 @@ private:
 
     QPointer<TCheckGrid> m_grid;
     TWebFileInfos m_infos;
-    std::shared_ptr<TStringPool> m_texts; // the texts the records share
+    TStringPoolRef m_texts; // the texts the records share
     std::deque<QString> m_pending;
     QUrl m_root;
     QString m_rootKey;

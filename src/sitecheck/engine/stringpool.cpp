@@ -8,15 +8,34 @@ quint32 TStringPool::Id(const QString &Text)
 {
     if (Text.constData() == m_last.constData() && Text.size() == m_last.size() && !m_last.isNull())
         return m_lastId;
-    auto it = m_ids.constFind(Text);
-    if (it == m_ids.constEnd()) {
-        const QString copy(Text.constData(), Text.size());
-        m_texts.push_back(copy);
-        it = m_ids.insert(copy, quint32(m_texts.size() - 1));
+    if (m_slots.size() < 2 * (m_texts.size() + 1))
+        grow();
+    const size_t mask = m_slots.size() - 1;
+    size_t slot = qHash(Text) & mask;
+    for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+        if (m_texts[m_slots[slot] - 1] == Text) {
+            m_last = Text;
+            m_lastId = m_slots[slot] - 1;
+            return m_lastId;
+        }
     }
+    m_texts.push_back(QString(Text.constData(), Text.size()));
+    m_slots[slot] = quint32(m_texts.size());
     m_last = Text;
-    m_lastId = *it;
+    m_lastId = quint32(m_texts.size() - 1);
     return m_lastId;
+}
+
+void TStringPool::grow()
+{
+    m_slots.assign(std::max<size_t>(64, 2 * m_slots.size()), 0);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t id = 0; id < m_texts.size(); ++id) {
+        size_t slot = qHash(m_texts[id]) & mask;
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = quint32(id + 1);
+    }
 }
 
 void TStringPool::Intern(TWebFileInfo &Info)
@@ -28,7 +47,7 @@ void TStringPool::Intern(TWebFileInfo &Info)
     Info.ErrorText = Intern(Info.ErrorText);
 }
 
-TAddressList::TAddressList(const QStringList &Texts, std::shared_ptr<TStringPool> Pool)
+TAddressList::TAddressList(const QStringList &Texts, TStringPoolRef Pool)
     : m_pool(std::move(Pool))
 {
     m_ids.reserve(size_t(Texts.size()));
@@ -45,7 +64,7 @@ TAddressList &TAddressList::operator=(const QStringList &Texts)
 void TAddressList::append(const QString &Text)
 {
     if (!m_pool)
-        m_pool = std::make_shared<TStringPool>();
+        m_pool = TStringPoolRef(new TStringPool);
     m_ids.push_back(m_pool->Id(Text));
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QHash>
+#include <QExplicitlySharedDataPointer>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 
 #include <iterator>
-#include <memory>
 #include <vector>
 
 namespace vt {
@@ -17,7 +17,7 @@ struct TWebFileInfo;
 // repeat across a site. A text is copied at its exact size when it first
 // comes in, so what a worker handed over is freed and what is kept lies in
 // the memory of the thread that keeps it. Not shared between threads.
-class TStringPool
+class TStringPool : public QSharedData
 {
 public:
     // Text's number in the pool, added when new.
@@ -30,13 +30,18 @@ public:
     int Count() const { return int(m_texts.size()); }
 
 private:
+    void grow();
+
     std::vector<QString> m_texts;
-    QHash<QString, quint32> m_ids;
+    // Open addressing: each slot holds a text's number + 1, or 0; at most
+    // half of them are used. A slot is a number, not a second copy of the text.
+    std::vector<quint32> m_slots;
     // The text asked last: a page's links all name the same page. Held, so
     // its memory cannot be reused for another text.
     QString m_last;
     quint32 m_lastId = 0;
 };
+using TStringPoolRef = QExplicitlySharedDataPointer<TStringPool>;
 
 // A list of texts kept as numbers into a pool that many lists share: a site
 // of 20,000 pages has a million links, most of them to the same few
@@ -46,11 +51,11 @@ class TAddressList
 {
 public:
     TAddressList() = default;
-    explicit TAddressList(std::shared_ptr<TStringPool> Pool)
+    explicit TAddressList(TStringPoolRef Pool)
         : m_pool(std::move(Pool))
     {
     }
-    TAddressList(const QStringList &Texts, std::shared_ptr<TStringPool> Pool = {});
+    TAddressList(const QStringList &Texts, TStringPoolRef Pool = TStringPoolRef());
     TAddressList &operator=(const QStringList &Texts);
 
     void append(const QString &Text);
@@ -89,14 +94,14 @@ public:
         const TStringPool *m_pool;
         std::vector<quint32>::const_iterator m_at;
     };
-    const_iterator begin() const { return {m_pool.get(), m_ids.begin()}; }
-    const_iterator end() const { return {m_pool.get(), m_ids.end()}; }
+    const_iterator begin() const { return {m_pool.data(), m_ids.begin()}; }
+    const_iterator end() const { return {m_pool.data(), m_ids.end()}; }
 
     bool operator==(const TAddressList &Other) const;
     bool operator==(const QStringList &Other) const;
 
 private:
-    std::shared_ptr<TStringPool> m_pool;
+    TStringPoolRef m_pool;
     std::vector<quint32> m_ids;
 };
 

@@ -4,7 +4,7 @@
 #include "sitecheck/engine/htmltext.h"
 #include "sitecheck/engine/webfileinfo.h"
 
-#include <QSet>
+#include <QMultiHash>
 #include <QUrl>
 
 namespace vt {
@@ -19,7 +19,10 @@ QString decoded(const QString &Address)
 } // namespace
 
 // What a build needs only while it runs: the addresses met so far and, for
-// each text, the node a depth-first search would find first.
+// each text, the node a depth-first search would find first. Texts are
+// compared by a 64-bit key of the decoded address without case; nodes with
+// the same address have the same text, and only different addresses with
+// the same key are compared in full.
 class TURLTreeModel::Builder
 {
 public:
@@ -28,70 +31,108 @@ public:
     {
     }
 
-    int add(int Parent, const QString &Address, TNodeKind Kind)
+    int address(const QString &Address)
     {
-        const int id = int(t.m_nodes.size());
-        Node n;
-        n.Address = address(Address);
-        n.Parent = Parent;
-        n.Kind = Kind;
-        Node &p = t.m_nodes[Parent];
-        if (!p.Scattered && p.ChildCount > 0 && p.FirstChild + p.ChildCount != id) {
-            // A second go of children for this node: list them apart.
-            std::vector<int> &list = t.m_scattered[Parent];
-            for (int i = 0; i < p.ChildCount; ++i)
-                list.push_back(p.FirstChild + i);
-            p.Scattered = true;
-            p.FirstChild = -1;
-            p.ChildCount = 0;
-        }
-        if (p.Scattered) {
-            std::vector<int> &list = t.m_scattered[Parent];
-            n.IndexInParent = int(list.size());
-            list.push_back(id);
-        } else {
-            if (p.ChildCount == 0)
-                p.FirstChild = id;
-            n.IndexInParent = p.ChildCount++;
-        }
-        t.m_nodes.push_back(n);
+        const auto it = m_addressIds.constFind(Address);
+        if (it != m_addressIds.constEnd())
+            return *it;
+        const int id = int(t.m_addresses.size());
+        t.m_addresses.push_back(Address);
+        m_addressIds.insert(Address, id);
         return id;
     }
 
-    // The node a depth-first search for Key finds first; -1 when none.
-    int find(const QString &Key)
+    int add(int Parent, int Address, TNodeKind Kind)
+    {
+        const int id = int(t.m_nodes.size());
+        if (auto scattered = t.m_scattered.find(Parent); scattered != t.m_scattered.end()) {
+            t.m_positions.insert(id, int(scattered->size()));
+            scattered->push_back(id);
+        } else {
+            Children &c = t.m_children[Parent];
+            if (c.Count == 0)
+                c.First = id;
+            if (c.First + c.Count == id) {
+                ++c.Count;
+            } else {
+                // A second go of children for this node: list them apart.
+                std::vector<int> list;
+                for (int i = 0; i < c.Count; ++i) {
+                    t.m_positions.insert(c.First + i, i);
+                    list.push_back(c.First + i);
+                }
+                t.m_positions.insert(id, int(list.size()));
+                list.push_back(id);
+                t.m_children.remove(Parent);
+                t.m_scattered.insert(Parent, std::move(list));
+            }
+        }
+        t.m_nodes.push_back(Node{quint32(Address), quint32(Kind), Parent});
+        return id;
+    }
+
+    quint64 key(int Address)
+    {
+        if (size_t(Address) >= m_keys.size())
+            m_keys.resize(t.m_addresses.size(), 0);
+        quint64 &k = m_keys[size_t(Address)];
+        if (k == 0)
+            k = qHash(text(Address), 0) | 1; // 0 marks a key not made yet
+        return k;
+    }
+
+    // The node of Address's text that comes first depth first; -1 when none.
+    int find(int Address)
     {
         ++t.m_probes;
-        return m_first.value(Key, -1);
+        for (auto it = m_first.constFind(key(Address)); it != m_first.constEnd() && it.key() == key(Address); ++it)
+            if (sameText(*it, Address))
+                return *it;
+        return -1;
     }
 
     // Node is new: it becomes the first of its text when no node of that
     // text comes before it depth first.
-    void index(int Node, const QString &Key)
+    void index(int Node)
     {
-        auto it = m_first.find(Key);
-        if (it == m_first.end())
-            m_first.insert(Key, Node);
-        else if (precedes(Node, *it))
-            *it = Node;
+        const int a = int(t.m_nodes[size_t(Node)].Address);
+        const quint64 k = key(a);
+        for (auto it = m_first.find(k); it != m_first.end() && it.key() == k; ++it) {
+            if (sameText(*it, a)) {
+                if (precedes(Node, *it))
+                    *it = Node;
+                return;
+            }
+        }
+        m_first.insert(k, Node);
+    }
+
+    // The children of Node hold a node of Address's text.
+    bool holds(const QMultiHash<quint64, int> &Children, int Address)
+    {
+        const quint64 k = key(Address);
+        for (auto it = Children.constFind(k); it != Children.constEnd() && it.key() == k; ++it)
+            if (sameText(*it, Address))
+                return true;
+        return false;
     }
 
 private:
-    int address(const QString &Address)
+    QString text(int Address) const { return decoded(t.m_addresses[size_t(Address)]).toCaseFolded(); }
+
+    bool sameText(int Node, int Address)
     {
-        const auto it = m_addresses.constFind(Address);
-        if (it != m_addresses.constEnd())
-            return *it;
-        const int id = int(t.m_addresses.size());
-        t.m_addresses.push_back(Address);
-        m_addresses.insert(Address, id);
-        return id;
+        const int a = int(t.m_nodes[size_t(Node)].Address);
+        if (a == Address)
+            return true;
+        ++t.m_probes;
+        return key(a) == key(Address) && text(a) == text(Address);
     }
 
     int depth(int Node)
     {
         int d = 0;
-        for (; Node > 0; Node = t.m_nodes[Node].Parent, ++d)
+        for (; Node > 0; Node = t.m_nodes[size_t(Node)].Parent, ++d)
             ++t.m_probes;
         return d;
     }
@@ -102,22 +143,23 @@ private:
         int da = depth(A), db = depth(B);
         int a = A, b = B;
         for (; da > db; --da)
-            a = t.m_nodes[a].Parent;
+            a = t.m_nodes[size_t(a)].Parent;
         for (; db > da; --db)
-            b = t.m_nodes[b].Parent;
+            b = t.m_nodes[size_t(b)].Parent;
         if (a == b) // one lies above the other
             return a == A && A != B;
-        while (t.m_nodes[a].Parent != t.m_nodes[b].Parent) {
+        while (t.m_nodes[size_t(a)].Parent != t.m_nodes[size_t(b)].Parent) {
             ++t.m_probes;
-            a = t.m_nodes[a].Parent;
-            b = t.m_nodes[b].Parent;
+            a = t.m_nodes[size_t(a)].Parent;
+            b = t.m_nodes[size_t(b)].Parent;
         }
-        return t.m_nodes[a].IndexInParent < t.m_nodes[b].IndexInParent;
+        return t.indexInParent(a) < t.indexInParent(b);
     }
 
     TURLTreeModel &t;
-    QHash<QString, int> m_addresses;
-    QHash<QString, int> m_first; // case-folded text: the first node of that text
+    QHash<QString, int> m_addressIds;
+    std::vector<quint64> m_keys;    // by address
+    QMultiHash<quint64, int> m_first; // text key: the first node of each text
 };
 
 TURLTreeModel::TURLTreeModel(QObject *parent)
@@ -139,11 +181,11 @@ void TURLTreeModel::reset()
     m_nodes.shrink_to_fit();
     m_addresses.clear();
     m_addresses.shrink_to_fit();
+    m_children.clear();
     m_scattered.clear();
+    m_positions.clear();
     m_probes = 0;
-    Node root;
-    root.Scattered = true;
-    m_nodes.push_back(root);
+    m_nodes.push_back(Node{0, nkNone, -1});
 }
 
 void TURLTreeModel::Clear()
@@ -158,10 +200,13 @@ void TURLTreeModel::ShowList(const TCheckGrid &Grid)
     beginResetModel();
     reset();
     m_decoded = false;
-    Builder build(*this);
     m_nodes.reserve(size_t(Grid.RowCount()) + 1);
-    for (int row = 0; row < Grid.RowCount(); ++row)
-        build.add(0, Grid.Cell(row, 0), KindOf(Grid.Info(row)));
+    m_addresses.reserve(size_t(Grid.RowCount()));
+    Builder build(*this);
+    for (int row = 0; row < Grid.RowCount(); ++row) {
+        m_addresses.push_back(Grid.Cell(row, 0));
+        build.add(0, row, KindOf(Grid.Info(row)));
+    }
     endResetModel();
 }
 
@@ -170,34 +215,41 @@ void TURLTreeModel::ShowHierarchy(const TCheckGrid &Grid)
     beginResetModel();
     reset();
     m_decoded = true;
+    size_t links = 0;
+    for (int row = 0; row < Grid.RowCount(); ++row)
+        if (const TWebFileInfo *info = Grid.Info(row))
+            links += size_t(info->LinksOn.size());
+    m_nodes.reserve(1 + size_t(Grid.RowCount()) + links);
+    m_scattered.insert(0, {}); // pages found nowhere come one by one
     Builder build(*this);
-    QSet<QString> present; // texts under the current page's node
+    QMultiHash<quint64, int> present; // the texts under the current page's node
     for (int row = 0; row < Grid.RowCount(); ++row) {
         const QString url = Grid.Cell(row, 0);
-        const QString key = decoded(url).toCaseFolded();
-        int node = build.find(key);
+        const int page = build.address(url);
+        int node = build.find(page);
         if (node < 0) {
-            node = build.add(0, url, KindOf(Grid.Info(row)));
-            build.index(node, key);
+            node = build.add(0, page, KindOf(Grid.Info(row)));
+            build.index(node);
         }
         const TWebFileInfo *info = Grid.Info(row);
         if (!info || info->LinksOn.isEmpty())
             continue;
         present.clear();
         for (int i = 0; i < childCount(node); ++i) {
-            ++m_probes;
-            present.insert(textOf(childOf(node, i)).toCaseFolded());
+            const int child = childOf(node, i);
+            present.insert(build.key(int(m_nodes[size_t(child)].Address)), child);
         }
         const QUrl base(url);
         for (const QString &link : info->LinksOn) {
             const QString absolute = base.resolved(QUrl(link)).toString();
-            const QString text = decoded(absolute).toCaseFolded();
-            if (present.contains(text))
-                continue;
-            present.insert(text);
             const int linked = Grid.RowOf(absolute);
-            const int child = build.add(node, absolute, linked >= 0 ? KindOf(Grid.Info(linked)) : nkNone);
-            build.index(child, text);
+            // A link to a row keeps the row's copy of the address.
+            const int a = build.address(linked >= 0 ? Grid.Cell(linked, 0) : absolute);
+            if (build.holds(present, a))
+                continue;
+            const int child = build.add(node, a, linked >= 0 ? KindOf(Grid.Info(linked)) : nkNone);
+            present.insert(build.key(a), child);
+            build.index(child);
         }
     }
     endResetModel();
@@ -214,19 +266,26 @@ TURLTreeModel::TNodeKind TURLTreeModel::KindOf(const TWebFileInfo *Info)
 
 int TURLTreeModel::childOf(int Node, int Row) const
 {
-    const struct Node &n = m_nodes[Node];
-    if (!n.Scattered)
-        return n.FirstChild + Row;
-    return m_scattered.value(Node).at(size_t(Row));
+    if (const auto it = m_scattered.constFind(Node); it != m_scattered.constEnd())
+        return it->at(size_t(Row));
+    return m_children.value(Node).First + Row;
 }
 
 int TURLTreeModel::childCount(int Node) const
 {
-    const struct Node &n = m_nodes[Node];
-    if (!n.Scattered)
-        return n.ChildCount;
-    const auto it = m_scattered.constFind(Node);
-    return it == m_scattered.constEnd() ? 0 : int(it->size());
+    if (const auto it = m_scattered.constFind(Node); it != m_scattered.constEnd())
+        return int(it->size());
+    return m_children.value(Node).Count;
+}
+
+int TURLTreeModel::indexInParent(int Node) const
+{
+    const int parent = m_nodes[size_t(Node)].Parent;
+    if (parent < 0)
+        return 0;
+    if (m_scattered.contains(parent))
+        return m_positions.value(Node);
+    return Node - m_children.value(parent).First;
 }
 
 int TURLTreeModel::nodeOf(const QModelIndex &Index) const
@@ -238,7 +297,7 @@ QString TURLTreeModel::textOf(int Node) const
 {
     if (Node <= 0)
         return m_rootText;
-    const QString &address = m_addresses[size_t(m_nodes[Node].Address)];
+    const QString &address = m_addresses[size_t(m_nodes[size_t(Node)].Address)];
     return m_decoded ? decoded(address) : address;
 }
 
@@ -251,13 +310,13 @@ QString TURLTreeModel::Text(const QModelIndex &Index) const
 QString TURLTreeModel::Address(const QModelIndex &Index) const
 {
     const int node = nodeOf(Index);
-    return node <= 0 ? QString() : m_addresses[size_t(m_nodes[node].Address)];
+    return node <= 0 ? QString() : m_addresses[size_t(m_nodes[size_t(node)].Address)];
 }
 
 TURLTreeModel::TNodeKind TURLTreeModel::Kind(const QModelIndex &Index) const
 {
     const int node = nodeOf(Index);
-    return node < 0 ? nkNone : m_nodes[node].Kind;
+    return node < 0 ? nkNone : TNodeKind(m_nodes[size_t(node)].Kind);
 }
 
 QModelIndex TURLTreeModel::index(int row, int column, const QModelIndex &parent) const
@@ -277,8 +336,8 @@ QModelIndex TURLTreeModel::parent(const QModelIndex &child) const
     const int node = nodeOf(child);
     if (node <= 0)
         return {};
-    const int up = m_nodes[node].Parent;
-    return createIndex(up == 0 ? 0 : m_nodes[up].IndexInParent, 0, quintptr(up));
+    const int up = m_nodes[size_t(node)].Parent;
+    return createIndex(indexInParent(up), 0, quintptr(up));
 }
 
 int TURLTreeModel::rowCount(const QModelIndex &parent) const

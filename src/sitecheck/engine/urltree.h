@@ -59,26 +59,31 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
+    // Two numbers: a site of 20,000 pages has a million nodes in the hierarchy.
     struct Node {
-        int Address = -1; // in m_addresses; -1 for the root
-        int Parent = -1;
-        int IndexInParent = 0;
-        int FirstChild = -1; // children made in one go lie side by side
-        int ChildCount = 0;
-        TNodeKind Kind = nkNone;
-        bool Scattered = false; // children listed in m_scattered
+        quint32 Address : 30; // in m_addresses
+        quint32 Kind : 2;     // TNodeKind
+        int Parent;           // -1 for the root
+    };
+    // The children of a node made in one go lie side by side.
+    struct Children {
+        int First = -1;
+        int Count = 0;
     };
     class Builder;
 
     void reset();
     int childOf(int Node, int Row) const;
     int childCount(int Node) const;
+    int indexInParent(int Node) const;
     int nodeOf(const QModelIndex &Index) const;
     QString textOf(int Node) const;
 
     std::vector<Node> m_nodes;
     std::vector<QString> m_addresses;
-    QHash<int, std::vector<int>> m_scattered; // the root's children, and those made in several goes
+    QHash<int, Children> m_children;          // of the nodes that have any, side by side
+    QHash<int, std::vector<int>> m_scattered; // of the root and of nodes given children in several goes
+    QHash<int, int> m_positions;              // of the children of those
     bool m_decoded = false;                   // texts are the addresses decoded (the hierarchy)
     QString m_rootText;
     qint64 m_probes = 0;

@@ -111,7 +111,7 @@ StreamComponent componentOf(const TWebFileInfo &Info)
     return c;
 }
 
-std::unique_ptr<TWebFileInfo> infoOf(const StreamComponent &c, const std::shared_ptr<TStringPool> &Pool)
+std::unique_ptr<TWebFileInfo> infoOf(const StreamComponent &c, const TStringPoolRef &Pool)
 {
     auto info = std::make_unique<TWebFileInfo>();
     info->Available = flag(c, u"Available");
@@ -171,7 +171,7 @@ QByteArray WriteWebFileInfos(const std::vector<const TWebFileInfo *> &Infos)
 bool ReadWebFileInfos(QIODevice &Device, TWebFileInfos &Infos, QString *Error, qint64 ChunkBytes)
 {
     ChunkBytes = std::max<qint64>(ChunkBytes, 1);
-    const auto pool = std::make_shared<TStringPool>();
+    const TStringPoolRef pool(new TStringPool);
     TWebFileInfos read;
     QByteArray buffer;
     qsizetype pos = 0; // the next record in buffer
