@@ -329,7 +329,8 @@ QByteArray runChild(const QString &program, const QStringList &args, long &peakK
     readAll(g_launcher.results, &result, sizeof result);
     peakKb = result.peakKb;
     seconds = result.seconds;
-    if (!WIFEXITED(result.status) || WEXITSTATUS(result.status) != 0)
+    // LinkChecker ends with 1 when it found broken links.
+    if (!WIFEXITED(result.status) || (WEXITSTATUS(result.status) != 0 && program == QCoreApplication::applicationFilePath()))
         std::printf("  (child %s failed)\n", qPrintable(args.value(0)));
     return output.readAll();
 }
@@ -490,7 +491,7 @@ void summary(const QList<Measure> &all, const QList<int> &sizes, long peerKb, in
         return;
     std::printf("\nPeak memory at %d pages against LinkChecker's %ld MiB:\n", peerPages, peerKb / 1024);
     for (const Measure &m : all)
-        if (m.pages == peerPages && m.what.endsWith(u"(whole)"))
+        if (m.pages == peerPages && m.what.endsWith(u"(whole)") && !m.what.startsWith(u"LinkChecker"))
             std::printf("  %-34s %6ld MiB  %s\n", qPrintable(m.what), m.peakKb / 1024,
                         m.peakKb < peerKb ? "below" : "ABOVE");
 }

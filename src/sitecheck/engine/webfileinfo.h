@@ -15,11 +15,13 @@ class QIODevice;
 namespace vt {
 
 // Everything known about one checked URL; also the record of the link and
-// load-time checkers' result files.
+// load-time checkers' result files. A check holds one per URL: the small
+// fields share their words.
 struct TWebFileInfo {
     bool Available = false;
     bool Redirected = false;
-    qint64 Size = 0; // bytes
+    int ErrorCode = 0; // HTTP status or network error number
+    qint64 Size = 0;   // bytes
     QString URL;
     QString FileType; // the content type, or "skip type" / "skip external"
     QString Title;
@@ -31,7 +33,6 @@ struct TWebFileInfo {
     int LinksOut = 0;  // links found on the page
     TAddressList LinksFrom; // pages that link here, one entry per link
     TAddressList LinksOn;   // links found on the page
-    int ErrorCode = 0;     // HTTP status or network error number
     QByteArray PageText;   // the page's source when it was read (not stored)
 };
 
