@@ -15,8 +15,8 @@ struct TWebFileInfo;
 // link check, either as a flat list of the grid's rows or as a hierarchy of
 // pages with the links found on them. A node keeps an address and the look of
 // its row when the tree was built, never the row's record: the records go
-// with the next check, the tree may stay. A site of 20,000 pages gives half a
-// million nodes in the hierarchy, so a node is a few numbers; its text is
+// with the next check, the tree may stay. A site of 20,000 pages gives a
+// million nodes in the hierarchy, so a node is two numbers; its text is
 // made when a view asks for it.
 class TURLTreeModel : public QAbstractItemModel
 {
