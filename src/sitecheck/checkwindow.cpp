@@ -57,7 +57,9 @@ TCheckWindow::TCheckWindow(TsxLinkChecker *Engine, const QString &Strings, QWidg
     layout->addWidget(sgReport, 1);
     auto *status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
-    const int widths[3] = {300, 80, 80};
+    // The free panel takes what is left, down to nothing: as a minimum, its
+    // 300 pixels would hold the hub's URL tree narrow beside the window.
+    const int widths[3] = {0, 80, 80};
     for (int i = 0; i < 3; ++i) {
         m_panels[i] = new QLabel(status);
         m_panels[i]->setMinimumWidth(widths[i]);

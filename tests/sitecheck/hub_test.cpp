@@ -316,7 +316,14 @@ TEST(SiteCheckerHub, TheURLTreeSharesItsPicturesAndFitsAddressesToThePanel)
         if (hierarchy) {
             hub.aAsHierarchy->trigger();
             view->expandAll();
-            vt::test::saveScreenshot(&hub, QStringLiteral("sitechecker_hub_urltree_hierarchy"));
+            for (int language : {LangEnglish, LangGerman, LangFrench}) {
+                LanguageDispatcher::instance().setActiveLanguage(language);
+                QApplication::processEvents();
+                vt::test::saveScreenshot(&hub, QStringLiteral("sitechecker_hub_urltree_hierarchy_%1").arg(language));
+                // The checker's window beside it, with its longer German texts, leaves it its width.
+                EXPECT_EQ(view->width(), 200) << language;
+            }
+            LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
         }
         const QMap<int, QSet<qint64>> keys = pictures();
         EXPECT_EQ(keys.value(TURLTreeModel::nkReached).size(), 1) << hierarchy;
