@@ -99,6 +99,7 @@ StreamValue StreamValue::fromStrings(const QStringList &lines)
 {
     StreamValue value;
     value.type = Type::List;
+    value.list.reserve(size_t(lines.size()));
     for (const QString &line : lines)
         value.list.push_back(fromString(line));
     return value;
@@ -186,15 +187,16 @@ const StreamValue *StreamComponent::find(QStringView property) const
 
 // --- reader -----------------------------------------------------------------
 
-ComponentStreamReader::ComponentStreamReader(QByteArrayView data)
+ComponentStreamReader::ComponentStreamReader(QByteArrayView data, qint64 BaseOffset)
     : m_data(data)
+    , m_base(BaseOffset)
 {
 }
 
 bool ComponentStreamReader::fail(const QString &what)
 {
     if (m_error.isEmpty())
-        m_error = QStringLiteral("%1 at offset %2").arg(what).arg(m_pos);
+        m_error = QStringLiteral("%1 at offset %2").arg(what).arg(m_base + m_pos);
     return false;
 }
 

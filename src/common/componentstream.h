@@ -76,7 +76,8 @@ void addProperty(StreamProperties &properties, const QString &name, StreamValue 
 class ComponentStreamReader
 {
 public:
-    explicit ComponentStreamReader(QByteArrayView data);
+    // BaseOffset: where data begins in its file, for the offsets of errors.
+    explicit ComponentStreamReader(QByteArrayView data, qint64 BaseOffset = 0);
 
     bool atEnd() const { return m_pos >= m_data.size(); }
     qsizetype position() const { return m_pos; }
@@ -117,6 +118,7 @@ private:
 
     QByteArrayView m_data;
     qsizetype m_pos = 0;
+    qint64 m_base = 0;
     QString m_error;
 };
 

@@ -11,9 +11,8 @@
 
 namespace vt {
 
-FileReadResult readRegularFile(const QString &Path, qint64 MaxBytes, QByteArray &Bytes, QString *Error)
+FileReadResult openRegularFile(const QString &Path, qint64 MaxBytes, QFile &File, QString *Error)
 {
-    Bytes.clear();
     auto failed = [Error](FileReadResult Result) {
         if (Error)
             *Error = QString::fromLocal8Bit(std::strerror(errno));
@@ -25,20 +24,33 @@ FileReadResult readRegularFile(const QString &Path, qint64 MaxBytes, QByteArray 
     const int fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return failed(errno == ENOENT ? FileReadResult::Missing : FileReadResult::Failed);
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return failed(FileReadResult::Failed);
-    }
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return failed(FileReadResult::Failed);
-    if (!S_ISREG(st.st_mode))
-        return FileReadResult::NotRegular;
-    if (st.st_size > MaxBytes)
-        return FileReadResult::TooLarge;
+    if (::fstat(fd, &st) != 0) {
+        const FileReadResult result = failed(FileReadResult::Failed);
+        ::close(fd);
+        return result;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_size > MaxBytes) {
+        ::close(fd);
+        return S_ISREG(st.st_mode) ? FileReadResult::TooLarge : FileReadResult::NotRegular;
+    }
+    if (!File.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const FileReadResult result = failed(FileReadResult::Failed);
+        ::close(fd);
+        return result;
+    }
+    return FileReadResult::Ok;
+}
+
+FileReadResult readRegularFile(const QString &Path, qint64 MaxBytes, QByteArray &Bytes, QString *Error)
+{
+    Bytes.clear();
+    QFile file;
+    const FileReadResult opened = openRegularFile(Path, MaxBytes, file, Error);
+    if (opened != FileReadResult::Ok)
+        return opened;
     // The file may grow while it is read: never past the cap.
-    Bytes.reserve(qsizetype(st.st_size));
+    Bytes.reserve(qsizetype(file.size()));
     constexpr qint64 kChunk = 1 << 20;
     for (;;) {
         const QByteArray chunk = file.read(std::min(kChunk, MaxBytes + 1 - Bytes.size()));

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 namespace vt {
 
 enum class FileReadResult {
@@ -13,9 +15,13 @@ enum class FileReadResult {
     Failed,     // it could not be opened or read
 };
 
-// Reads a regular file whole, up to MaxBytes. Anything else is refused
-// without being read: a link to /dev/zero would never end, and a FIFO would
-// wait for a writer. Error, when given, gets the system's text of a failure.
+// Opens a regular file of at most MaxBytes for reading, for readers that go
+// through a file piece by piece. Anything else is refused without being read:
+// a link to /dev/zero would never end, and a FIFO would wait for a writer.
+// Error, when given, gets the system's text of a failure.
+FileReadResult openRegularFile(const QString &Path, qint64 MaxBytes, QFile &File, QString *Error = nullptr);
+
+// Reads a regular file whole, up to MaxBytes, with the same refusals.
 FileReadResult readRegularFile(const QString &Path, qint64 MaxBytes, QByteArray &Bytes, QString *Error = nullptr);
 
 } // namespace vt

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -58,7 +59,9 @@ TCheckWindow::TCheckWindow(TsxLinkChecker *Engine, const QString &Strings, QWidg
     layout->addWidget(sgReport, 1);
     auto *status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
-    const int widths[3] = {300, 80, 80};
+    // The free panel takes what is left, down to nothing: as a minimum, its
+    // 300 pixels would hold the hub's URL tree narrow beside the window.
+    const int widths[3] = {0, 80, 80};
     for (int i = 0; i < 3; ++i) {
         m_panels[i] = new QLabel(status);
         m_panels[i]->setMinimumWidth(widths[i]);
@@ -169,6 +172,7 @@ void TCheckWindow::BeginCheck(const QString &Url)
 {
     m_loaded.clear();
     SetBrokenOnly(false);
+    m_grid->SetCellText({});
     m_rootUrl = Url;
     m_engine->Start(Url);
     ShowCount();
@@ -306,15 +310,14 @@ bool TCheckWindow::SetBrokenOnly(bool On)
 
 bool TCheckWindow::SaveResults(const QString &FileName)
 {
-    const QByteArray bytes = WriteWebFileInfos(m_grid->Infos());
-    // What is saved must open again.
-    if (bytes.size() > kMaxResultFileBytes) {
-        showError(m_st.text(QStringLiteral("SaveError")).arg(tooLargeText()));
-        return false;
-    }
+    // Written record by record; what is saved must open again, so a file
+    // beyond the readers' limit is not kept.
     QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
-        showError(m_st.text(QStringLiteral("SaveError")).arg(file.errorString()));
+    bool tooLarge = false;
+    if (!file.open(QIODevice::WriteOnly)
+        || !WriteWebFileInfos(file, m_grid->Infos(), kMaxResultFileBytes, &tooLarge) || !file.commit()) {
+        file.cancelWriting();
+        showError(m_st.text(QStringLiteral("SaveError")).arg(tooLarge ? tooLargeText() : file.errorString()));
         return false;
     }
     return true;
@@ -327,9 +330,10 @@ QString TCheckWindow::tooLargeText() const
 
 bool TCheckWindow::OpenResults(const QString &FileName)
 {
-    QByteArray bytes;
+    // Read record by record: the whole file is never held in memory.
+    QFile file;
     QString error;
-    switch (readRegularFile(FileName, kMaxResultFileBytes, bytes, &error)) {
+    switch (openRegularFile(FileName, kMaxResultFileBytes, file, &error)) {
     case FileReadResult::Ok:
         break;
     case FileReadResult::Missing:
@@ -344,17 +348,17 @@ bool TCheckWindow::OpenResults(const QString &FileName)
         break;
     }
     TWebFileInfos infos;
-    if (!error.isEmpty() || !ReadWebFileInfos(bytes, infos, &error)) {
-        showError(m_st.text(QStringLiteral("ReadError")).arg(error));
+    if (!error.isEmpty() || !ReadWebFileInfos(file, infos, &error)) {
+        showError(m_st.text(QStringLiteral("ReadError")).arg(error.isEmpty() ? file.errorString() : error));
         return false;
     }
     SetBrokenOnly(false);
     m_grid->Clear();
+    m_grid->SetCellText(LoadedCellText());
     m_loaded = std::move(infos);
-    for (const auto &info : m_loaded) {
-        const int row = m_grid->AddRow(info->URL, info.get());
-        ShowLoadedRow(row, *info);
-    }
+    for (const auto &info : m_loaded)
+        m_grid->AddRow(info->URL, info.get());
+    ResultsLoaded();
     m_rootUrl = m_loaded.empty() ? QString() : m_loaded.front()->URL;
     ShowCount();
     for (QAction *a : {aFind, aCopy, aProps, aOpenIE})
@@ -362,15 +366,17 @@ bool TCheckWindow::OpenResults(const QString &FileName)
     return true;
 }
 
-void TCheckWindow::ShowLoadedRow(int Row, const TWebFileInfo &Info)
+TCheckGrid::TCellText TCheckWindow::LoadedCellText() const
 {
-    m_grid->SetCell(Row, 1, Info.Status);
-    m_grid->SetCell(Row, 2, Info.FileType);
-    m_grid->SetCell(Row, 3, QString::number(Info.Size));
-    m_grid->SetCell(Row, 4, Info.Title);
-    m_grid->SetCell(Row, 5, QLocale().toString(Info.FileDate.isValid() ? Info.FileDate : QDateTime(QDate(1899, 12, 30), QTime(0, 0)),
-                                               QLocale::ShortFormat));
-    m_grid->SetCell(Row, 6, Info.Server);
+    // Every size, 0 included, and a missing date as day zero.
+    return [](const TWebFileInfo &Info, int Column) {
+        if (Column == 3)
+            return QString::number(Info.Size);
+        if (Column == 5)
+            return QLocale().toString(Info.FileDate.isValid() ? Info.FileDate : QDateTime(QDate(1899, 12, 30), QTime(0, 0)),
+                                      QLocale::ShortFormat);
+        return TCheckGrid::LinkCheckCell(Info, Column);
+    };
 }
 
 void TCheckWindow::saveResults()

@@ -64,8 +64,10 @@ protected:
     virtual void ApplyLanguage();
     // How a click on a heading sorts that column.
     virtual TCheckGrid::SortKind SortKindOf(int Column) const { return TCheckGrid::SortKind::Text; }
-    // A row read from a result file.
-    virtual void ShowLoadedRow(int Row, const TWebFileInfo &Info);
+    // How rows read from a result file show their records.
+    virtual TCheckGrid::TCellText LoadedCellText() const;
+    // The rows of a result file are in the grid.
+    virtual void ResultsLoaded() {}
     void ShowCount();
     void UpdateRowActions();
     void WriteReport(const QString &ResName);

@@ -116,28 +116,27 @@ void TfrmLoadTime::ShowPage(int Index)
     const Page &page = m_pages[Index];
     m_rootUrl = page.Url;
     Grid()->Clear();
-    const QStringList speeds = LoadTimeEngine()->CheckSpeeds();
-    for (TWebFileInfo *info : page.Rows) {
-        const int row = Grid()->AddRow(info->URL, info);
-        Grid()->SetCell(row, 1, info->Status);
-        Grid()->SetCell(row, 2, info->FileType);
-        Grid()->SetCell(row, 3, QString::number(info->Size));
-        Grid()->SetCell(row, 4, info->Title);
-        for (int s = 0; s < speeds.size(); ++s)
-            Grid()->SetCell(row, 5 + s, LoadTimeText(info->Size, speeds[s]));
-    }
+    Grid()->SetCellText(LoadedCellText());
+    for (TWebFileInfo *info : page.Rows)
+        Grid()->AddRow(info->URL, info);
     ShowCount();
     updateTotals();
 }
 
-void TfrmLoadTime::ShowLoadedRow(int Row, const TWebFileInfo &Info)
+TCheckGrid::TCellText TfrmLoadTime::LoadedCellText() const
 {
-    Grid()->SetCell(Row, 1, Info.Status);
-    Grid()->SetCell(Row, 2, Info.FileType);
-    Grid()->SetCell(Row, 3, QString::number(Info.Size));
-    Grid()->SetCell(Row, 4, Info.Title);
-    for (int c = 5; c < Grid()->ColumnCount(); ++c)
-        Grid()->SetCell(Row, c, LoadTimeText(Info.Size, Grid()->Headings.value(c)));
+    // Every size, 0 included, and the time at each speed of the headings.
+    return [speeds = Grid()->Headings.mid(5)](const TWebFileInfo &Info, int Column) {
+        if (Column == 3)
+            return QString::number(Info.Size);
+        if (Column >= 5)
+            return LoadTimeText(Info.Size, speeds.value(Column - 5));
+        return TCheckGrid::LinkCheckCell(Info, Column);
+    };
+}
+
+void TfrmLoadTime::ResultsLoaded()
+{
     updateTotals();
 }
 

@@ -38,7 +38,8 @@ public:
 protected:
     void ApplyLanguage() override;
     QString ReportTag(const QString &Tag) override;
-    void ShowLoadedRow(int Row, const TWebFileInfo &Info) override;
+    TCheckGrid::TCellText LoadedCellText() const override;
+    void ResultsLoaded() override;
     void StoreMoreSettings(IniFile &Ini, const QString &Section, const QString &Prefix) override;
     // Sizes as whole numbers, times by their number, the rest as text.
     TCheckGrid::SortKind SortKindOf(int Column) const override

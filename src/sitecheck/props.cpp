@@ -54,9 +54,9 @@ void TfrmProps::Show(const TWebFileInfo &Info)
 {
     edURL->setText(Info.URL);
     lbLinksOnCount->setText(QString::number(Info.LinksOut));
-    mmLinksOn->setPlainText(Info.LinksOn.join(u'\n'));
+    mmLinksOn->setPlainText(Info.LinksOn.toStringList().join(u'\n'));
     lbLinksFromCount->setText(QString::number(Info.LinksIn));
-    mmLinksFrom->setPlainText(Info.LinksFrom.join(u'\n'));
+    mmLinksFrom->setPlainText(Info.LinksFrom.toStringList().join(u'\n'));
 }
 
 void ShowLinkProperties(QWidget *parent, const TWebFileInfo &Info)

@@ -11,6 +11,7 @@
 #include "sitecheck/engine/htmltext.h"
 #include "sitecheck/engine/linkchecker.h"
 #include "sitecheck/engine/reporter.h"
+#include "sitecheck/engine/urltree.h"
 #include "sitecheck/engineseditor.h"
 #include "sitecheck/ltmain.h"
 #include "sitecheck/popularity.h"
@@ -82,6 +83,38 @@ public:
 };
 
 const QString kSection = QStringLiteral("HAUPT");
+
+// The URL tree as the hub draws it: one picture per kind of node, shared by
+// every node of that kind, and broken links in red.
+class TDrawnURLTree : public TURLTreeModel
+{
+public:
+    TDrawnURLTree(const QStyle *Style, QObject *parent)
+        : TURLTreeModel(parent)
+        , m_skipped(Style->standardIcon(QStyle::SP_ArrowRight))
+        , m_reached(Style->standardIcon(QStyle::SP_FileIcon))
+        , m_broken(Style->standardIcon(QStyle::SP_MessageBoxCritical))
+    {
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DecorationRole) {
+            switch (Kind(index)) {
+            case nkSkipped: return m_skipped;
+            case nkReached: return m_reached;
+            case nkBroken: return m_broken;
+            default: return {};
+            }
+        }
+        if (role == Qt::ForegroundRole && Kind(index) == nkBroken)
+            return QColor(Qt::red);
+        return TURLTreeModel::data(index, role);
+    }
+
+private:
+    QIcon m_skipped, m_reached, m_broken;
+};
 
 } // namespace
 
@@ -351,20 +384,24 @@ void TfrmWebsiteKorvexMain::buildPanels()
         OpenFile(item->data(0, Qt::UserRole).toString());
     });
 
-    tvURLTree = new QTreeWidget(m_left);
+    tvURLTree = new QTreeView(m_left);
     tvURLTree->setObjectName(QStringLiteral("tvURLTree"));
+    m_urlTree = new TDrawnURLTree(style(), this);
+    tvURLTree->setModel(m_urlTree);
     tvURLTree->header()->hide();
-    // Addresses of one site differ at their end: cut them in the middle.
+    tvURLTree->setUniformRowHeights(true);
+    // Addresses of one site differ at their end: cut them in the middle, to
+    // the column's width, which follows the panel's.
     tvURLTree->setTextElideMode(Qt::ElideMiddle);
+    tvURLTree->header()->setStretchLastSection(true);
     tvURLTree->setContextMenuPolicy(Qt::ActionsContextMenu);
     tvURLTree->addActions({aOpenFromTree, aAsList, aAsHierarchy});
-    tvURLTree->addTopLevelItem(new QTreeWidgetItem);
     connect(aOpenFromTree, &QAction::triggered, this, &TfrmWebsiteKorvexMain::openFromTree);
-    connect(tvURLTree, &QTreeWidget::itemDoubleClicked, this, &TfrmWebsiteKorvexMain::openFromTree);
+    connect(tvURLTree, &QTreeView::doubleClicked, this, &TfrmWebsiteKorvexMain::openFromTree);
     connect(aAsList, &QAction::triggered, this, &TfrmWebsiteKorvexMain::ShowURLTreeAsList);
     connect(aAsHierarchy, &QAction::triggered, this, &TfrmWebsiteKorvexMain::ShowURLTreeAsHierarchy);
-    connect(tvURLTree, &QTreeWidget::currentItemChanged, this, [this] {
-        const TWebFileInfo *info = treeInfo(tvURLTree->currentItem());
+    connect(tvURLTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        const TWebFileInfo *info = treeInfo(tvURLTree->currentIndex());
         aOpenFromTree->setEnabled(info && info->Available && info->FileType.contains(QStringLiteral("text")));
     });
 
@@ -388,10 +425,8 @@ void TfrmWebsiteKorvexMain::buildPanels()
     ini.load();
     aViewExplorer->setChecked(ini.readBool(kSection, QStringLiteral("ExplorerVisible"), true));
     aViewURLTree->setChecked(ini.readBool(kSection, QStringLiteral("URLTreeVisible"), true));
-    const int explorerWidth = std::clamp(ini.readInteger(kSection, QStringLiteral("ExplorerWidth"), 200), 50, 2000);
-    const int treeWidth = std::clamp(ini.readInteger(kSection, QStringLiteral("URLTreeWidth"), 200), 50, 2000);
-    m_left->setSizes({explorerWidth, treeWidth});
-    m_splitter->setSizes({explorerWidth + treeWidth, 600});
+    m_explorerWidth = std::clamp(ini.readInteger(kSection, QStringLiteral("ExplorerWidth"), 200), 50, 2000);
+    m_treeWidth = std::clamp(ini.readInteger(kSection, QStringLiteral("URLTreeWidth"), 200), 50, 2000);
     const QPoint place(ini.readInteger(kSection, QStringLiteral("Left"), INT_MIN),
                        ini.readInteger(kSection, QStringLiteral("Top"), INT_MIN));
     if (place.x() != INT_MIN && place.y() != INT_MIN && QGuiApplication::screenAt(place + QPoint(20, 20)))
@@ -455,7 +490,7 @@ void TfrmWebsiteKorvexMain::applyLanguage()
         pcReport->setTabText(i, m_st.text(QString::fromLatin1(tabs[i])));
     lvFiles->setHeaderLabels({m_st.text(QStringLiteral("colName")), m_st.text(QStringLiteral("colSize")),
                               m_st.text(QStringLiteral("colModified"))});
-    tvURLTree->topLevelItem(0)->setText(0, m_st.text(QStringLiteral("SiteLinks")));
+    m_urlTree->SetRootText(m_st.text(QStringLiteral("SiteLinks")));
     SetWndDescription(description());
 }
 
@@ -572,17 +607,16 @@ void TfrmWebsiteKorvexMain::InspectSite(int Tool)
     m_fileList.Clear();
     for (int i = 0; i < 5; ++i)
         pcReport->setTabVisible(i, false);
-    // The tree shows the previous check until this one has ended; a cancelled
-    // check leaves it empty.
+    // The tree was drawn from the previous check's rows, which this check
+    // replaces: it is emptied now and drawn again when the run has ended, so
+    // a cancelled run leaves it empty.
     ClearURLTree();
 
     const bool rootOnly = m_options->CheckRootOnly();
     const bool local = m_root.startsWith(u"file:", Qt::CaseInsensitive);
     if (!(Tool == 4 && rootOnly))
         runEntry(0, &m_fileList);
-    for (int i = m_fileList.Count() - 1; i >= 0; --i)
-        if (m_fileList.FileText(i).isEmpty())
-            m_fileList.Delete(i);
+    m_fileList.DeleteEmpty();
     TFileList *popularityFiles = rootOnly ? nullptr : &m_fileList;
     auto selected = [this](int t) { return m_actionSelect->IsToolSelected(t); };
     switch (Tool) {
@@ -667,101 +701,59 @@ void TfrmWebsiteKorvexMain::ToolEnd()
     setBusy(false);
 }
 
-QTreeWidgetItem *TfrmWebsiteKorvexMain::addTreeNode(QTreeWidgetItem *Parent, const QString &Url, const TWebFileInfo *Info)
-{
-    auto *item = new QTreeWidgetItem(Parent, {Url});
-    item->setToolTip(0, Url);
-    // A node keeps the address of its grid row, never the row's record: the
-    // records go with the next check, the tree may stay.
-    if (Info)
-        item->setData(0, Qt::UserRole, Info->URL);
-    if (!Info)
-        return item;
-    if (Info->FileType == u"skip type" || Info->FileType == u"skip external") {
-        item->setIcon(0, style()->standardIcon(QStyle::SP_ArrowRight));
-    } else if (Info->Available) {
-        item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
-    } else {
-        item->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxCritical));
-        item->setForeground(0, QColor(Qt::red));
-    }
-    return item;
-}
-
 void TfrmWebsiteKorvexMain::ClearURLTree()
 {
-    qDeleteAll(tvURLTree->topLevelItem(0)->takeChildren());
-    aAsList->setEnabled(false);
-    aAsHierarchy->setEnabled(false);
+    m_urlTree->Clear();
+    treeShown();
+}
+
+void TfrmWebsiteKorvexMain::treeShown()
+{
+    const bool filled = m_urlTree->NodeCount() > 1;
+    aAsList->setEnabled(filled);
+    aAsHierarchy->setEnabled(filled);
     aOpenFromTree->setEnabled(false);
 }
 
 void TfrmWebsiteKorvexMain::ShowURLTreeAsList()
 {
-    QTreeWidgetItem *root = tvURLTree->topLevelItem(0);
-    qDeleteAll(root->takeChildren());
-    if (TfrmCheckMain *checker = LinkCheckerWindow()) {
-        const TCheckGrid *grid = checker->Grid();
-        for (int row = 0; row < grid->RowCount(); ++row)
-            addTreeNode(root, grid->Cell(row, 0), grid->Info(row));
-    }
+    if (TfrmCheckMain *checker = LinkCheckerWindow())
+        m_urlTree->ShowList(*checker->Grid());
+    else
+        m_urlTree->Clear();
     tvURLTree->expandAll();
-    aAsList->setEnabled(root->childCount() > 0);
-    aAsHierarchy->setEnabled(root->childCount() > 0);
+    treeShown();
 }
 
 void TfrmWebsiteKorvexMain::ShowURLTreeAsHierarchy()
 {
-    QTreeWidgetItem *root = tvURLTree->topLevelItem(0);
-    qDeleteAll(root->takeChildren());
     TfrmCheckMain *checker = LinkCheckerWindow();
-    if (!checker)
+    if (!checker) {
+        ClearURLTree();
         return;
-    const TCheckGrid *grid = checker->Grid();
-    auto find = [&](const QString &text) -> QTreeWidgetItem * {
-        const auto found = tvURLTree->findItems(text, Qt::MatchFixedString | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.first();
-    };
-    for (int row = 0; row < grid->RowCount(); ++row) {
-        const QString page = QString::fromStdString(DecodeURL(grid->Cell(row, 0).toStdString()));
-        QTreeWidgetItem *node = find(page);
-        if (!node)
-            node = addTreeNode(root, page, grid->Info(row));
-        const TWebFileInfo *info = grid->Info(row);
-        if (!info)
-            continue;
-        for (const QString &link : info->LinksOn) {
-            const QString absolute = QUrl(grid->Cell(row, 0)).resolved(QUrl(link)).toString();
-            const QString text = QString::fromStdString(DecodeURL(absolute.toStdString()));
-            bool present = false;
-            for (int i = 0; i < node->childCount() && !present; ++i)
-                present = node->child(i)->text(0).compare(text, Qt::CaseInsensitive) == 0;
-            if (!present) {
-                const int linked = grid->RowOf(absolute);
-                addTreeNode(node, text, linked >= 0 ? grid->Info(linked) : nullptr);
-            }
-        }
     }
-    root->setExpanded(true);
+    m_urlTree->ShowHierarchy(*checker->Grid());
+    tvURLTree->expand(m_urlTree->RootIndex());
+    treeShown();
 }
 
-const TWebFileInfo *TfrmWebsiteKorvexMain::treeInfo(const QTreeWidgetItem *Item) const
+const TWebFileInfo *TfrmWebsiteKorvexMain::treeInfo(const QModelIndex &Node) const
 {
     // Looked up in the grid each time: a record the grid no longer shows is gone.
     const TfrmCheckMain *checker = LinkCheckerWindow();
-    const QString address = Item ? Item->data(0, Qt::UserRole).toString() : QString();
+    const QString address = m_urlTree->Address(Node);
     return checker && !address.isEmpty() ? checker->Grid()->Info(checker->Grid()->RowOf(address)) : nullptr;
 }
 
 void TfrmWebsiteKorvexMain::openFromTree()
 {
-    QTreeWidgetItem *item = tvURLTree->currentItem();
-    if (!item || item == tvURLTree->topLevelItem(0))
+    const QModelIndex node = tvURLTree->currentIndex();
+    if (!node.isValid() || node == m_urlTree->RootIndex())
         return;
-    const TWebFileInfo *info = treeInfo(item);
+    const TWebFileInfo *info = treeInfo(node);
     if (!info || !info->Available || !info->FileType.contains(QStringLiteral("text")))
         return;
-    const QString url = item->text(0);
+    const QString url = m_urlTree->Text(node);
     if (url.contains(QStringLiteral("file://")))
         OpenFile(QUrl(url).toLocalFile());
     else
@@ -850,8 +842,23 @@ void TfrmWebsiteKorvexMain::saveState()
     ini.save();
 }
 
+void TfrmWebsiteKorvexMain::placePanels()
+{
+    // The panels get the widths they were left with; the report takes the
+    // rest. Shared out in proportion, they would shrink at every start.
+    const bool explorer = aViewExplorer->isChecked(), tree = aViewURLTree->isChecked();
+    const int left = (explorer ? m_explorerWidth : 0) + (tree ? m_treeWidth : 0)
+        + (explorer && tree ? m_left->handleWidth() : 0);
+    m_left->setSizes({m_explorerWidth, m_treeWidth});
+    m_splitter->setSizes({left, std::max(1, m_splitter->width() - left - m_splitter->handleWidth())});
+}
+
 bool TfrmWebsiteKorvexMain::event(QEvent *event)
 {
+    if (event->type() == QEvent::Show && !m_placed) {
+        m_placed = true;
+        placePanels();
+    }
     if (event->type() == QEvent::StatusTip) {
         // The hint of the control under the mouse; leaving it gives an empty
         // one, and the window's own description comes back.

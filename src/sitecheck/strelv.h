@@ -18,13 +18,14 @@ class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
+class QModelIndex;
 class QTreeView;
 class QTreeWidget;
-class QTreeWidgetItem;
 class QFileSystemModel;
 
 namespace vt {
 
+class TURLTreeModel;
 class TfrmActionSelect;
 class TfrmStrelvpOptions;
 
@@ -72,7 +73,8 @@ public:
     TfrmActionSelect *ActionSelect() const { return m_actionSelect; }
     TfrmStrelvpOptions *Options() const { return m_options; }
     QTabWidget *ReportTabs() const { return pcReport; }
-    QTreeWidget *URLTree() const { return tvURLTree; }
+    QTreeView *URLTree() const { return tvURLTree; }
+    TURLTreeModel *URLTreeModel() const { return m_urlTree; }
     TfrmWebsiteKorvexSplash *ProgressBox() const { return m_splash; }
 
     // Choose the tool set, then run (false when the chooser was cancelled).
@@ -120,9 +122,10 @@ private:
     bool chooseTool(int &Tool);
     void setBusy(bool Busy);
     void updatePanels();
+    void placePanels();
     void openFromTree();
-    const struct TWebFileInfo *treeInfo(const QTreeWidgetItem *Item) const;
-    QTreeWidgetItem *addTreeNode(QTreeWidgetItem *Parent, const QString &Url, const struct TWebFileInfo *Info);
+    const struct TWebFileInfo *treeInfo(const QModelIndex &Node) const;
+    void treeShown();
     void saveState();
 
     std::vector<TSiteTool> m_tools;
@@ -131,6 +134,8 @@ private:
     QString m_description; // from the opener
     bool m_cancelled = false;
     bool m_running = false;
+    bool m_placed = false; // the panels have their widths
+    int m_explorerWidth = 200, m_treeWidth = 200;
     TfrmActionSelect *m_actionSelect;
     TfrmStrelvpOptions *m_options;
     QPointer<TfrmWebsiteKorvexSplash> m_splash;
@@ -143,7 +148,8 @@ private:
     QTreeView *tvFolders;
     QFileSystemModel *m_folders;
     QTreeWidget *lvFiles;
-    QTreeWidget *tvURLTree;
+    QTreeView *tvURLTree;
+    TURLTreeModel *m_urlTree;
     QTabWidget *pcReport;
     QWidget *m_tabs[5];
     QLabel *m_status;

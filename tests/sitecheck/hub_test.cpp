@@ -11,6 +11,7 @@
 #include "sitecheck/engine/checkoptions.h"
 #include "sitecheck/engine/filelist.h"
 #include "sitecheck/engine/linkchecker.h"
+#include "sitecheck/engine/urltree.h"
 #include "sitecheck/ltmain.h"
 #include "sitecheck/sitescanner.h"
 #include "sitecheck/strelv.h"
@@ -42,6 +43,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QTreeView>
+#include <QSplitter>
+#include <QIcon>
+#include <QMap>
 #include <QMenu>
 #include <QToolButton>
 #include <QHeaderView>
@@ -276,7 +281,7 @@ TEST(SiteCheckerHub, ChecksARealSiteAndWritesTheCombinedReport)
     EXPECT_EQ(checker->parentWidget(), hub.ReportTabs()->widget(0));
     // The pages with their text, for the other tools.
     EXPECT_EQ(hub.FileList().Names(), QStringList({server.url("/"), server.url("/a.html")}));
-    EXPECT_EQ(hub.URLTree()->topLevelItem(0)->childCount(), 6);
+    EXPECT_EQ(hub.URLTreeModel()->rowCount(hub.URLTreeModel()->RootIndex()), 6);
 
     TfrmLoadTime *loadTime = LoadTimeWindow();
     ASSERT_NE(loadTime, nullptr);
@@ -323,6 +328,80 @@ TEST(SiteCheckerHub, ChecksARealSiteAndWritesTheCombinedReport)
     const int records = loadTime->Engine()->InfoCount();
     hub.Inspect(3);
     EXPECT_EQ(loadTime->Engine()->InfoCount(), records);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
+}
+
+TEST(SiteCheckerHub, TheURLTreeSharesItsPicturesAndFitsAddressesToThePanel)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    LoopbackServer server;
+    const QByteArray first = "/first/folder/with/a/long/name/index.html";
+    const QByteArray second = "/second/folder/with/a/long/name/index.html";
+    server.setReply("/", html("<a href=\"" + first + "\">1</a><a href=\"" + second + "\">2</a>"
+                              "<a href=\"gone.html\">x</a><a href=\"mailto:me@here\">m</a>"));
+    server.setReply(first, html("<a href=\"/\">home</a><a href=\"../../../../../../gone.html\">x</a>"));
+    server.setReply(second, html("<a href=\"/\">home</a>"));
+    TfrmWebsiteKorvexMain hub;
+    hub.show();
+    rememberTools(hub.ActionSelect(), {1});
+    ASSERT_TRUE(hub.OpenURL(server.url("/")));
+    TURLTreeModel *tree = hub.URLTreeModel();
+    QTreeView *view = hub.URLTree();
+    // The panel opens as wide as it was left (200 at first), at every start.
+    EXPECT_EQ(view->width(), 200);
+
+    // Every node of a kind shows the one picture of that kind.
+    auto pictures = [tree] {
+        QMap<int, QSet<qint64>> keys;
+        std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &node) {
+            for (int i = 0; i < tree->rowCount(node); ++i) {
+                const QModelIndex child = tree->index(i, 0, node);
+                keys[tree->Kind(child)] << tree->data(child, Qt::DecorationRole).value<QIcon>().cacheKey();
+                walk(child);
+            }
+        };
+        walk(tree->RootIndex());
+        return keys;
+    };
+    for (bool hierarchy : {false, true}) {
+        if (hierarchy) {
+            hub.aAsHierarchy->trigger();
+            view->expandAll();
+            for (int language : {LangEnglish, LangGerman, LangFrench}) {
+                LanguageDispatcher::instance().setActiveLanguage(language);
+                QApplication::processEvents();
+                vt::test::saveScreenshot(&hub, QStringLiteral("sitechecker_hub_urltree_hierarchy_%1").arg(language));
+                // The checker's window beside it, with its longer German texts, leaves it its width.
+                EXPECT_EQ(view->width(), 200) << language;
+            }
+            LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+        }
+        const QMap<int, QSet<qint64>> keys = pictures();
+        EXPECT_EQ(keys.value(TURLTreeModel::nkReached).size(), 1) << hierarchy;
+        EXPECT_EQ(keys.value(TURLTreeModel::nkBroken).size(), 1) << hierarchy;
+        EXPECT_EQ(keys.value(TURLTreeModel::nkSkipped).size(), 1) << hierarchy;
+    }
+    hub.aAsList->trigger();
+
+    // The addresses take the panel's width, at every width; each shows its
+    // whole text as its tip.
+    auto *panels = qobject_cast<QSplitter *>(view->parentWidget()->parentWidget());
+    ASSERT_NE(panels, nullptr);
+    hub.aViewExplorer->trigger(); // the tree alone fills the left panel
+    const QModelIndex firstNode = tree->index(1, 0, tree->RootIndex());
+    EXPECT_EQ(tree->data(firstNode, Qt::ToolTipRole).toString(), server.url(QString::fromLatin1(first)));
+    for (int width : {150, 280}) {
+        panels->setSizes({width, panels->width() - width - panels->handleWidth()});
+        QApplication::processEvents();
+        EXPECT_EQ(view->width(), width);
+        EXPECT_EQ(view->visualRect(firstNode).right(), view->viewport()->width() - 1) << width;
+        vt::test::saveScreenshot(&hub, QStringLiteral("sitechecker_hub_urltree_%1").arg(width));
+    }
+    hub.close();
+    TfrmWebsiteKorvexMain again;
+    again.show();
+    EXPECT_EQ(again.URLTree()->width(), 280);
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
 }
 

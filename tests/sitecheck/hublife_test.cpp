@@ -4,6 +4,7 @@
 #include "sitecheck/actionselect.h"
 #include "sitecheck/checkini.h"
 #include "sitecheck/chkmain.h"
+#include "sitecheck/engine/urltree.h"
 #include "sitecheck/strelv.h"
 #include "sitecheck/texteditor.h"
 #include "sitecheck/valmain.h"
@@ -22,7 +23,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -145,8 +146,9 @@ TEST(SiteCheckerHubLife, ACancelledRunLeavesNoTreeNodeOnFreedRecords)
     TfrmWebsiteKorvexMain hub;
     rememberTools(hub.ActionSelect(), {1});
     ASSERT_TRUE(hub.OpenURL(server.url("/")));
-    QTreeWidgetItem *siteLinks = hub.URLTree()->topLevelItem(0);
-    ASSERT_EQ(siteLinks->childCount(), 3);
+    TURLTreeModel *tree = hub.URLTreeModel();
+    const QModelIndex siteLinks = tree->RootIndex();
+    ASSERT_EQ(tree->rowCount(siteLinks), 3);
 
     // The next check frees the records the tree was drawn from; cancelled,
     // it leaves the tree empty rather than pointing at them.
@@ -155,13 +157,13 @@ TEST(SiteCheckerHubLife, ACancelledRunLeavesNoTreeNodeOnFreedRecords)
         hub.ProgressBox()->btCancel->click();
     });
     hub.Inspect(1);
-    EXPECT_EQ(siteLinks->childCount(), 0);
+    EXPECT_EQ(tree->rowCount(siteLinks), 0);
     EXPECT_FALSE(hub.aOpenFromTree->isEnabled());
 
     // A full run draws it again; its nodes open what the grid holds now.
     hub.Inspect(1);
-    ASSERT_EQ(siteLinks->childCount(), 3);
-    hub.URLTree()->setCurrentItem(siteLinks->child(0));
+    ASSERT_EQ(tree->rowCount(siteLinks), 3);
+    hub.URLTree()->setCurrentIndex(tree->index(0, 0, siteLinks));
     EXPECT_TRUE(hub.aOpenFromTree->isEnabled());
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
 }

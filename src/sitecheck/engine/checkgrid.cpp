@@ -1,6 +1,7 @@
 #include "sitecheck/engine/checkgrid.h"
 
 #include <QColor>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -11,6 +12,27 @@ TCheckGrid::TCheckGrid(QObject *parent)
 {
 }
 
+QString TCheckGrid::LinkCheckCell(const TWebFileInfo &Info, int Column)
+{
+    switch (Column) {
+    case 0: return Info.URL;
+    case 1: return Info.Status;
+    case 2: return Info.FileType;
+    case 3: return Info.Size > 0 ? QString::number(Info.Size) : QString();
+    case 4: return Info.Title;
+    case 5: return Info.FileDate.isValid() ? QLocale().toString(Info.FileDate, QLocale::ShortFormat) : QString();
+    case 6: return Info.Server;
+    default: return {};
+    }
+}
+
+void TCheckGrid::SetCellText(TCellText Text)
+{
+    beginResetModel();
+    m_cellText = Text ? std::move(Text) : TCellText(&LinkCheckCell);
+    endResetModel();
+}
+
 void TCheckGrid::SetColumnCount(int Count)
 {
     Count = std::max(1, Count);
@@ -19,9 +41,11 @@ void TCheckGrid::SetColumnCount(int Count)
     beginResetModel();
     m_columns = Count;
     for (Row &row : m_rows) {
-        while (row.cells.size() < m_columns)
-            row.cells.append(QString());
-        row.cells = row.cells.mid(0, m_columns);
+        if (!row.cells)
+            continue;
+        while (row.cells->size() < m_columns)
+            row.cells->append(QString());
+        *row.cells = row.cells->mid(0, m_columns);
     }
     endResetModel();
 }
@@ -31,8 +55,7 @@ int TCheckGrid::AddRow(const QString &Url, TWebFileInfo *Info)
     const int row = RowCount();
     beginInsertRows({}, row, row);
     Row r;
-    r.cells.resize(m_columns);
-    r.cells[0] = Url;
+    r.url = Url;
     r.info = Info;
     m_rows.push_back(std::move(r));
     m_index.insert(Url, row);
@@ -44,26 +67,51 @@ void TCheckGrid::Clear()
 {
     beginResetModel();
     m_rows.clear();
+    m_rows.shrink_to_fit();
     m_index.clear();
     endResetModel();
+}
+
+QString TCheckGrid::cell(const Row &R, int Column) const
+{
+    if (R.cells)
+        return R.cells->value(Column);
+    if (Column == 0)
+        return R.url;
+    return R.info ? m_cellText(*R.info, Column) : QString();
 }
 
 QString TCheckGrid::Cell(int Row, int Column) const
 {
     if (Row < 0 || Row >= RowCount() || Column < 0 || Column >= m_columns)
         return {};
-    return m_rows[Row].cells[Column];
+    return cell(m_rows[Row], Column);
 }
 
 void TCheckGrid::SetCell(int Row, int Column, const QString &Text)
 {
-    if (Row < 0 || Row >= RowCount() || Column < 0 || Column >= m_columns || m_rows[Row].cells[Column] == Text)
+    if (Row < 0 || Row >= RowCount() || Column < 0 || Column >= m_columns || Cell(Row, Column) == Text)
         return;
-    m_rows[Row].cells[Column] = Text;
-    if (Column == 0)
+    struct Row &r = m_rows[Row];
+    if (!r.cells) {
+        auto cells = std::make_unique<QStringList>();
+        for (int c = 0; c < m_columns; ++c)
+            cells->append(cell(r, c));
+        r.cells = std::move(cells);
+    }
+    (*r.cells)[Column] = Text;
+    if (Column == 0) {
+        r.url = Text;
         reindex();
+    }
     const QModelIndex i = index(Row, Column);
     emit dataChanged(Column == 1 ? index(Row, 0) : i, Column == 1 ? index(Row, m_columns - 1) : i);
+}
+
+void TCheckGrid::RowChanged(int Row)
+{
+    if (Row >= 0 && Row < RowCount())
+        emit dataChanged(index(Row, 0), index(Row, m_columns - 1));
 }
 
 TWebFileInfo *TCheckGrid::Info(int Row) const
@@ -74,6 +122,7 @@ TWebFileInfo *TCheckGrid::Info(int Row) const
 std::vector<const TWebFileInfo *> TCheckGrid::Infos() const
 {
     std::vector<const TWebFileInfo *> infos;
+    infos.reserve(m_rows.size());
     for (const Row &r : m_rows)
         if (r.info)
             infos.push_back(r.info);
@@ -84,16 +133,26 @@ void TCheckGrid::Sort(int Column, SortKind Kind)
 {
     if (Column < 0 || Column >= m_columns)
         return;
-    auto key = [&](const Row &r) -> double {
-        const QString cell = r.cells[Column];
-        return (Kind == SortKind::Integer ? cell : cell.section(u' ', 0, 0)).toDouble();
-    };
-    beginResetModel();
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row &a, const Row &b) {
-        if (Kind == SortKind::Text)
-            return a.cells[Column] < b.cells[Column];
-        return key(a) < key(b);
+    // Each row's text is made once, not at every comparison.
+    std::vector<QString> texts(m_rows.size());
+    std::vector<double> numbers(Kind == SortKind::Text ? 0 : m_rows.size());
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        texts[i] = cell(m_rows[i], Column);
+        if (Kind != SortKind::Text)
+            numbers[i] = (Kind == SortKind::Integer ? texts[i] : texts[i].section(u' ', 0, 0)).toDouble();
+    }
+    std::vector<size_t> order(m_rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return Kind == SortKind::Text ? texts[a] < texts[b] : numbers[a] < numbers[b];
     });
+    beginResetModel();
+    std::vector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(m_rows[i]));
+    m_rows = std::move(sorted);
     reindex();
     endResetModel();
 }
@@ -114,9 +173,9 @@ QVariant TCheckGrid::data(const QModelIndex &index, int role) const
         return {};
     const Row &r = m_rows[index.row()];
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return r.cells.value(index.column());
+        return cell(r, index.column());
     if (role == Qt::ForegroundRole)
-        return QColor(StatusColor(r.cells.value(1)));
+        return QColor(StatusColor(cell(r, 1)));
     return {};
 }
 
@@ -131,7 +190,7 @@ void TCheckGrid::reindex()
 {
     m_index.clear();
     for (int i = RowCount() - 1; i >= 0; --i)
-        m_index.insert(m_rows[i].cells[0], i);
+        m_index.insert(m_rows[i].url, i);
 }
 
 QRgb StatusColor(const QString &Status)

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
 namespace vt {
 
 TFileList::TFileList()
@@ -86,6 +88,13 @@ void TFileList::Delete(int Index)
     if (Index < 0 || Index >= Count())
         return;
     FEntries.erase(FEntries.begin() + Index);
+    reindex();
+}
+
+void TFileList::DeleteEmpty()
+{
+    const auto empty = [](const Entry &e) { return e.Length == 0; };
+    FEntries.erase(std::remove_if(FEntries.begin(), FEntries.end(), empty), FEntries.end());
     reindex();
 }
 

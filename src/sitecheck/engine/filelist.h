@@ -39,6 +39,9 @@ public:
     int Count() const { return static_cast<int>(FEntries.size()); }
     int IndexOf(const QString &Name) const;
     void Delete(int Index);
+    // Drops every entry whose text is empty, in one pass; the others keep
+    // their order.
+    void DeleteEmpty();
     void Clear();
     QStringList Names() const;
 

@@ -283,8 +283,8 @@ TCheckResult CheckURL(const QString &Url, bool External, const TCheckSettings &S
         return result;
     CollectLinks(result.Info.PageText, Settings.Tags, Settings.EmbeddedOnly ? &Settings.EmbeddedLinks : nullptr,
                  result.Links, result.Info.Title);
+    // The links become the record's list in the UI thread, which pools them.
     result.Info.LinksOut = result.Links.size();
-    result.Info.LinksOn = result.Links;
     return result;
 }
 
@@ -292,6 +292,7 @@ TsxLinkChecker::TsxLinkChecker(QObject *parent)
     : QObject(parent)
     , SkipTypes{QStringLiteral("javascript"), QStringLiteral("mailto")}
     , ApplicationName(QCoreApplication::applicationName())
+    , m_texts(new TStringPool)
 {
     engines().insert(this);
     m_pool.setExpiryTimeout(2000);
@@ -337,13 +338,13 @@ void TsxLinkChecker::Start(const QString &Url)
         return; // one check at a time
     if (m_grid)
         m_grid->Clear();
-    if (FreeInfosOnStart)
+    if (FreeInfosOnStart) {
         m_infos.clear();
+        m_texts = TStringPoolRef(new TStringPool);
+    }
     ++m_generation;
     m_abort = net::AbortToken();
     m_pending.clear();
-    m_pendingSet.clear();
-    m_done.clear();
     m_root.clear();
     m_rootKey.clear();
     m_rootFolder.clear();
@@ -494,25 +495,22 @@ void TsxLinkChecker::addRow(const QString &Key, const QString &Status, const QSt
                             int ErrorCode)
 {
     TWebFileInfo *info = NewInfo();
-    info->URL = Key;
+    const QString key = m_texts->Intern(Key);
+    info->URL = key;
     info->Status = Status;
     info->ErrorCode = ErrorCode;
     if (!Pending && Status.startsWith(u"skip"))
         info->FileType = Status;
+    info->LinksFrom = TAddressList(m_texts);
     if (!Referrer.isEmpty()) {
         info->LinksIn = 1;
         info->LinksFrom.append(Referrer);
     }
-    const int row = m_grid->AddRow(Key, info);
-    m_grid->SetCell(row, 1, Status);
-    if (!Pending) {
-        m_grid->SetCell(row, 2, info->FileType);
-        m_done.insert(Key);
+    m_grid->AddRow(key, info);
+    if (!Pending)
         return;
-    }
-    m_pending.push_back(Key);
-    m_pendingSet.insert(Key);
-    emit URLAdded(Key);
+    m_pending.push_back(key);
+    emit URLAdded(key);
     if (!m_stopped && !LinkCheckAborted)
         StartNextThread();
 }
@@ -539,8 +537,6 @@ void TsxLinkChecker::StartNextThread()
     while (!LinkCheckAborted && !m_stopped && m_running < std::max(1, MaxThreadCount) && !m_pending.empty()) {
         const QString url = m_pending.front();
         m_pending.pop_front();
-        m_pendingSet.remove(url);
-        m_done.insert(url);
         const bool external = m_localMode ? !url.startsWith(u"file://", Qt::CaseInsensitive)
                                           : !sameOrigin(QUrl(url), m_root);
         ++m_running;
@@ -576,31 +572,24 @@ void TsxLinkChecker::finished(quint64 Generation, const QString &Url, const TChe
         TWebFileInfo info = Result.Info;
         if (Result.ReadFailed)
             info.Status = QStringLiteral("Error");
+        m_texts->Intern(info);
+        info.LinksOn = TAddressList(Result.Links, m_texts);
         UpdateURLInfo(row, info);
         AddLinks(Url, Result.Links);
         if (!Result.RedirectTarget.isEmpty())
             AddURL(Result.RedirectTarget, Url);
     }
-    if (row >= 0 && m_grid->Cell(row, 1) == u"pending" && !LinkCheckAborted) {
-        m_grid->SetCell(row, 1, QStringLiteral("unexpected error"));
-        if (TWebFileInfo *info = m_grid->Info(row)) {
-            info->Status = QStringLiteral("unexpected error");
-            emit URLInfo(*info);
-        }
+    TWebFileInfo *own = m_grid->Info(row);
+    if (own && own->Status == u"pending" && !LinkCheckAborted) {
+        own->Status = QStringLiteral("unexpected error");
+        m_grid->RowChanged(row);
+        emit URLInfo(*own);
     }
     SetThreadCount(m_running - 1);
 }
 
 void TsxLinkChecker::UpdateURLInfo(int Row, const TWebFileInfo &Info)
 {
-    m_grid->SetCell(Row, 1, Info.Status);
-    m_grid->SetCell(Row, 2, Info.FileType);
-    if (Info.Size > 0)
-        m_grid->SetCell(Row, 3, QString::number(Info.Size));
-    m_grid->SetCell(Row, 4, Info.Title);
-    if (Info.FileDate.isValid())
-        m_grid->SetCell(Row, 5, QLocale().toString(Info.FileDate, QLocale::ShortFormat));
-    m_grid->SetCell(Row, 6, Info.Server);
     TWebFileInfo *own = m_grid->Info(Row);
     if (!own)
         return;
@@ -617,6 +606,7 @@ void TsxLinkChecker::UpdateURLInfo(int Row, const TWebFileInfo &Info)
     own->LinksOn = Info.LinksOn;
     if (Info.ErrorCode != 0)
         own->ErrorCode = Info.ErrorCode;
+    m_grid->RowChanged(Row);
     // The page's text goes to whoever listens and is not kept with the row:
     // a large site's pages would fill the memory.
     if (Info.PageText.isEmpty()) {
@@ -630,8 +620,8 @@ void TsxLinkChecker::UpdateURLInfo(int Row, const TWebFileInfo &Info)
 
 bool TsxLinkChecker::Recheck(int Row)
 {
-    if (!m_grid || Row < 0 || Row >= m_grid->RowCount() || m_grid->Cell(Row, 1) == u"pending"
-        || m_rootKey.isEmpty())
+    TWebFileInfo *info = m_grid ? m_grid->Info(Row) : nullptr;
+    if (!info || info->Status == u"pending" || m_rootKey.isEmpty())
         return false;
     const QString url = m_grid->Cell(Row, 0);
     if (IsSkipType(url))
@@ -640,14 +630,15 @@ bool TsxLinkChecker::Recheck(int Row)
     LinkCheckAborted = false;
     if (m_abort.isAborted())
         m_abort = net::AbortToken();
-    m_grid->SetCell(Row, 1, QStringLiteral("pending"));
-    if (TWebFileInfo *info = m_grid->Info(Row))
-        info->Status = QStringLiteral("pending");
-    for (int c = 2; c < m_grid->ColumnCount(); ++c)
-        m_grid->SetCell(Row, c, QString());
-    m_done.remove(url);
+    // What the row showed goes until the new result comes.
+    info->Status = QStringLiteral("pending");
+    info->FileType.clear();
+    info->Size = 0;
+    info->Title.clear();
+    info->FileDate = QDateTime();
+    info->Server.clear();
+    m_grid->RowChanged(Row);
     m_pending.push_back(url);
-    m_pendingSet.insert(url);
     StartNextThread();
     return true;
 }
@@ -665,15 +656,13 @@ void TsxLinkChecker::endRun()
     ++m_generation; // results still on their way are dropped
     m_running = 0;
     m_pending.clear();
-    m_pendingSet.clear();
     if (!m_grid)
         return;
     for (int row = 0; row < m_grid->RowCount(); ++row) {
         TWebFileInfo *info = m_grid->Info(row);
-        if (m_grid->Cell(row, 1) == u"pending" || (info && info->Status == u"pending")) {
-            m_grid->SetCell(row, 1, QStringLiteral("aborted"));
-            if (info)
-                info->Status = QStringLiteral("aborted");
+        if (info && info->Status == u"pending") {
+            info->Status = QStringLiteral("aborted");
+            m_grid->RowChanged(row);
         }
     }
 }
@@ -702,6 +691,7 @@ void TsxLoadTimeChecker::SetCheckSpeeds(const QStringList &Speeds)
     m_speeds = Speeds;
     if (!ReportGrid())
         return;
+    showSpeeds();
     ReportGrid()->SetColumnCount(5 + int(Speeds.size()));
     QStringList headings = ReportGrid()->Headings.mid(0, 5);
     while (headings.size() < 5)
@@ -710,8 +700,18 @@ void TsxLoadTimeChecker::SetCheckSpeeds(const QStringList &Speeds)
     emit ReportGrid()->headerDataChanged(Qt::Horizontal, 0, ReportGrid()->ColumnCount() - 1);
 }
 
+void TsxLoadTimeChecker::showSpeeds()
+{
+    // Columns 5 ... hold the time at each speed instead of date and server.
+    ReportGrid()->SetCellText([speeds = m_speeds](const TWebFileInfo &Info, int Column) {
+        return Column < 5 ? TCheckGrid::LinkCheckCell(Info, Column) : LoadTimeText(Info.Size, speeds.value(Column - 5));
+    });
+}
+
 void TsxLoadTimeChecker::Start(const QString &Url)
 {
+    if (ReportGrid())
+        showSpeeds();
     EmbeddedOnly = ForceEmbeddedOnly;
     if (!EmbeddedOnly) {
         const QString last = QUrl(Url).path().section(u'/', -1);
@@ -732,12 +732,6 @@ TCheckSettings TsxLoadTimeChecker::Settings() const
 void TsxLoadTimeChecker::UpdateURLInfo(int Row, const TWebFileInfo &Info)
 {
     TCheckGrid *grid = ReportGrid();
-    grid->SetCell(Row, 1, Info.Status);
-    grid->SetCell(Row, 2, Info.FileType);
-    grid->SetCell(Row, 3, Info.Size > 0 ? QString::number(Info.Size) : QString());
-    grid->SetCell(Row, 4, Info.Title);
-    for (int i = 0; i < m_speeds.size(); ++i)
-        grid->SetCell(Row, 5 + i, LoadTimeText(Info.Size, m_speeds[i]));
     TWebFileInfo *own = grid->Info(Row);
     if (!own)
         return;
@@ -749,6 +743,7 @@ void TsxLoadTimeChecker::UpdateURLInfo(int Row, const TWebFileInfo &Info)
     if (copy.ErrorCode == 0)
         copy.ErrorCode = own->ErrorCode;
     *own = copy;
+    grid->RowChanged(Row);
     emit URLInfo(*own);
 }
 

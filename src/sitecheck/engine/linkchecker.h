@@ -2,6 +2,7 @@
 
 #include "common/net/http.h"
 #include "sitecheck/engine/checkgrid.h"
+#include "sitecheck/engine/stringpool.h"
 #include "sitecheck/engine/webfileinfo.h"
 
 #include <QHash>
@@ -158,9 +159,8 @@ private:
 
     QPointer<TCheckGrid> m_grid;
     TWebFileInfos m_infos;
+    TStringPoolRef m_texts; // the texts the records share
     std::deque<QString> m_pending;
-    QSet<QString> m_pendingSet;
-    QSet<QString> m_done;
     QUrl m_root;
     QString m_rootKey;
     QString m_rootFolder;
@@ -200,6 +200,7 @@ protected:
     TCheckSettings Settings() const override;
 
 private:
+    void showSpeeds();
     QStringList m_speeds;
 };
 

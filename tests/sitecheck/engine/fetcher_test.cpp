@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -226,6 +228,27 @@ TEST(FileList, AcceptsHtmlLikeNamesOnlyAndReplacesByName)
     EXPECT_EQ(list.IndexOf(QStringLiteral("b.html")), 4);
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
+
+    // Empty pages leave a large list at once; the others keep their order,
+    // their texts, and a name that comes twice is found at its first entry.
+    TFileList big;
+    QStringList names, texts;
+    for (int i = 0; i < 3000; ++i) {
+        const QString name = QStringLiteral("p%1.html").arg(i % 1000);
+        big.AddFile(name, i % 3 ? QByteArray::number(i) : QByteArray());
+        if (i % 3) {
+            names << name;
+            texts << QString::number(i);
+        }
+    }
+    big.DeleteEmpty();
+    EXPECT_EQ(big.Names(), names);
+    QStringList read;
+    for (int i = 0; i < big.Count(); ++i)
+        read << QString::fromLatin1(big.FileText(i));
+    EXPECT_EQ(read, texts);
+    for (const QString &name : {QStringLiteral("p0.html"), QStringLiteral("p1.html"), QStringLiteral("p999.html")})
+        EXPECT_EQ(big.IndexOf(name), names.indexOf(name)) << name.toStdString();
 }
 
 TEST(WebFileInfo, ResultFilesRoundTripAndADamagedFileChangesNothing)
@@ -298,13 +321,74 @@ TEST(WebFileInfo, ResultFilesRoundTripAndADamagedFileChangesNothing)
     EXPECT_EQ(fromOld[0]->Size, 5'000'000'000LL);
     EXPECT_FALSE(fromOld[0]->FileDate.isValid());
 
+    // Read a few bytes at a time, records cut anywhere come back whole; the
+    // texts they repeat are one copy.
+    TWebFileInfo c = a;
+    c.LinksFrom = QStringList{"p2", "p1", "p2"};
+    const QByteArray three = WriteWebFileInfos({&a, &b, &c});
+    for (qint64 chunk : {1, 7, 64, 4096}) {
+        QBuffer device;
+        device.setData(three);
+        device.open(QIODevice::ReadOnly);
+        TWebFileInfos pieces;
+        ASSERT_TRUE(ReadWebFileInfos(device, pieces, nullptr, chunk)) << chunk;
+        ASSERT_EQ(pieces.size(), 3u);
+        EXPECT_EQ(pieces[2]->LinksFrom, QStringList({"p2", "p1", "p2"})) << chunk;
+        EXPECT_EQ(pieces[0]->URL, a.URL);
+        EXPECT_EQ(pieces[2]->URL.constData(), pieces[0]->URL.constData());
+        EXPECT_EQ(pieces[2]->LinksFrom.at(1).constData(), pieces[0]->LinksFrom.at(0).constData());
+    }
+
     QString error;
     EXPECT_FALSE(ReadWebFileInfos(data.left(data.size() - 10), read, &error));
     EXPECT_FALSE(error.isEmpty());
+    // The error names the place in the file, as a reader of the whole file does.
+    const QByteArray cutShort = three.left(three.size() - 10);
+    ComponentStreamReader whole(cutShort);
+    StreamComponent any;
+    while (whole.readComponent(any))
+        ;
+    for (qint64 chunk : {3, 1 << 20}) {
+        QBuffer device;
+        device.setData(cutShort);
+        device.open(QIODevice::ReadOnly);
+        QString cut;
+        EXPECT_FALSE(ReadWebFileInfos(device, read, &cut, chunk));
+        EXPECT_EQ(cut.toStdString(), whole.errorString().toStdString()) << chunk;
+    }
     EXPECT_EQ(read.size(), 2u);
     QByteArray otherClass = data;
     otherClass.replace("TWebFileInfo", "TWebFileInfX");
     EXPECT_FALSE(ReadWebFileInfos(otherClass, read));
+}
+
+TEST(StringPool, EachTextHasOneNumberAndOneCopy)
+{
+    TStringPool pool;
+    QStringList texts;
+    for (int i = 0; i < 5000; ++i)
+        texts << QStringLiteral("http://h/p%1.html").arg(i);
+    for (int i = 0; i < texts.size(); ++i)
+        ASSERT_EQ(pool.Id(texts[i]), quint32(i));
+    for (int i = texts.size() - 1; i >= 0; --i) {
+        const QString again = QStringLiteral("http://h/p%1.html").arg(i); // another copy of the text
+        ASSERT_EQ(pool.Id(again), quint32(i));
+        EXPECT_EQ(pool.At(quint32(i)), texts[i]);
+    }
+    EXPECT_EQ(pool.Count(), 5000);
+    EXPECT_EQ(pool.Intern(QStringLiteral("http://h/p7.html")).constData(), pool.At(7).constData());
+
+    TStringPoolRef shared(new TStringPool);
+    TAddressList from(shared), on(shared);
+    from.append(texts[1]);
+    from.append(texts[1]);
+    on.append(QStringLiteral("http://h/p1.html"));
+    EXPECT_EQ(shared->Count(), 1);
+    EXPECT_EQ(from.toStringList(), QStringList({texts[1], texts[1]}));
+    EXPECT_FALSE(from == on);
+    on.append(texts[1]);
+    EXPECT_TRUE(from == on);
+    EXPECT_TRUE(TAddressList(QStringList{texts[1], texts[1]}) == from); // lists of different pools
 }
 
 TEST(CheckerOptions, StoredValuesAreCheckedWhenRead)

@@ -136,7 +136,7 @@ TEST(LinkChecker, ChecksAFolderRootAndEveryInternalPage)
     ASSERT_NE(moved, nullptr);
     EXPECT_TRUE(moved->Redirected);
     ASSERT_NE(c.info(server.url("/dir/")), nullptr);
-    QStringList toDir = c.info(server.url("/dir/"))->LinksFrom;
+    QStringList toDir = c.info(server.url("/dir/"))->LinksFrom.toStringList();
     toDir.sort();
     EXPECT_EQ(toDir, QStringList({server.url("/dir"), server.url("/moved.html")}));
 
