@@ -31,6 +31,8 @@ TfrmActionSelect::TfrmActionSelect(QWidget *parent)
         const int tool = kOrder[i];
         auto *b = new QPushButton(group);
         b->setCheckable(true);
+        // Enter confirms the choice; it must not press the focused tool again.
+        b->setAutoDefault(false);
         b->setObjectName(QString::fromLatin1(kStoreNames[tool]));
         b->setMinimumHeight(36);
         m_buttons[tool] = b;

@@ -258,6 +258,24 @@ TEST(SiteCheckerHub, TheChooserPutsEveryButtonBackWhenCancelled)
     EXPECT_FALSE(chooser.Button(0)->isChecked());
 }
 
+TEST(SiteCheckerHub, TheChooserIsWorkedByKeyboard)
+{
+    TempDataRoot root;
+    TfrmActionSelect chooser;
+    vt::test::onNextModal([&](QWidget *) {
+        // Space presses the tool that has the focus; Enter then confirms the
+        // choice instead of pressing that tool again.
+        chooser.Button(1)->setFocus();
+        QTest::keyClick(chooser.Button(1), Qt::Key_Space);
+        EXPECT_TRUE(chooser.Button(1)->isChecked());
+        QTest::keyClick(chooser.Button(1), Qt::Key_Return);
+        if (chooser.isVisible())
+            chooser.reject();
+    });
+    EXPECT_TRUE(chooser.ShowActionDialog());
+    EXPECT_TRUE(chooser.Button(1)->isChecked());
+}
+
 TEST(SiteCheckerHub, ChecksARealSiteAndWritesTheCombinedReport)
 {
     TempDataRoot root;
