@@ -385,10 +385,11 @@ bool TfrmSuchdiensteAuswahl::InitServiceTable()
     if (!m_module->IsOpen())
         return false;
     DBTabelle->setModel(Model);
+    // A switch of database or an update closes it and opens it again.
+    connect(m_module, &tdatenmodul::aboutToClose, this, [this] { m_columnsSetUp = false; });
     Model->Refresh();
     if (Model->FieldColumn(QStringLiteral("Nr")) < 0)
         return false;
-    SetupColumns();
     connect(DBTabelle->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (current.isValid())
@@ -414,6 +415,7 @@ void TfrmSuchdiensteAuswahl::SetupColumns()
             DBTabelle->SetStretchColumn(column, kFixedColumnsWidth);
     }
     DBTabelle->SetTickColumn(Model->FieldColumn(QStringLiteral("Ausgewaehlt")));
+    m_columnsSetUp = true;
 }
 
 void TfrmSuchdiensteAuswahl::SetAutomaticMode(bool automatic)
@@ -552,6 +554,8 @@ void TfrmSuchdiensteAuswahl::ModelRefreshed()
 {
     if (!DBTabelle->model())
         return;
+    if (!m_columnsSetUp && Model->FieldColumn(QStringLiteral("Nr")) >= 0)
+        SetupColumns();
     int row = m_keepNr > 0 ? Model->RowOfNr(m_keepNr) : -1;
     if (row < 0 && Model->rowCount() > 0)
         row = 0;
