@@ -1,6 +1,7 @@
 #include "shell/assistentunit.h"
 
 #include "common/globvars.h"
+#include "common/messages.h"
 #include "common/utils.h"
 #include "data/datenmodul.h"
 #include "data/projectdata.h"
@@ -280,6 +281,7 @@ void TfrmAssistent::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     FormShow();
+    m_shown = Values();
     if (!m_activated) {
         m_activated = true;
         QMetaObject::invokeMethod(this, &TfrmAssistent::FormActivate, Qt::QueuedConnection);
@@ -294,6 +296,27 @@ void TfrmAssistent::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TfrmAssistent::reject()
+{
+    if (Values() == m_shown) {
+        QDialog::reject();
+        return;
+    }
+    switch (askUser(MsgType::Confirmation, m_st.text(QStringLiteral("KeepQuestion")), MsgYes | MsgNo | MsgCancel,
+                    MsgYes)) {
+    case MsgYes:
+        // Kept details only: a submission starts from Finish alone.
+        RG_Item1->setChecked(true);
+        accept();
+        break;
+    case MsgNo:
+        QDialog::reject();
+        break;
+    default:
+        break;
+    }
 }
 
 void TfrmAssistent::FormShow()

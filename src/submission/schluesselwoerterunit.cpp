@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -68,6 +69,35 @@ void tfrmkeywords::ApplyLanguage()
     const int language = LanguageDispatcher::instance().activeLanguage();
     for (THistoryEdit *edit : key)
         edit->SetLanguage(language);
+}
+
+QStringList tfrmkeywords::Keywords() const
+{
+    QStringList out;
+    for (const THistoryEdit *edit : key)
+        out << edit->text();
+    return out;
+}
+
+void tfrmkeywords::showEvent(QShowEvent *event)
+{
+    TfrmVTDialogfeld::showEvent(event);
+    if (!event->spontaneous())
+        m_shown = Keywords();
+}
+
+void tfrmkeywords::reject()
+{
+    if (Keywords() == m_shown) {
+        TfrmVTDialogfeld::reject();
+        return;
+    }
+    switch (askUser(MsgType::Confirmation, m_st.text(QStringLiteral("KeepQuestion")), MsgYes | MsgNo | MsgCancel,
+                    MsgYes)) {
+    case MsgYes: accept(); break;
+    case MsgNo: TfrmVTDialogfeld::reject(); break;
+    default: break;
+    }
 }
 
 void tfrmkeywords::Button4Click()
