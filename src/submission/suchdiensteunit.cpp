@@ -22,6 +22,7 @@
 #include "ui/languagefollow.h"
 #include "ui/newwait.h"
 #include "ui/skin.h"
+#include "ui/toolbarkeys.h"
 #include "ui/vturl.h"
 
 #include <QAction>
@@ -185,6 +186,9 @@ void TfrmSuchdiensteAuswahl::CreateControls()
     GB_AutoAnmeld = new TGrafikButton(PanelDetailSchaltflaechen);
     GB_AutoAnmeld->setObjectName(QStringLiteral("GB_AutoAnmeld"));
     GB_AutoAnmeld->setProperty("Tag", 2);
+    // Both submissions start from the keyboard too: Tab, then Space.
+    for (TGrafikButton *b : {GB_AutoAuswahl, GB_AutoAnmeld})
+        b->setFocusPolicy(Qt::TabFocus);
     for (TGrafikButton *b : {GB_AutoAuswahl, GB_AutoAnmeld})
         connect(b, &TGrafikButton::clicked, this, [this, b] {
             const int tag = b->property("Tag").toInt();
@@ -356,6 +360,7 @@ void TfrmSuchdiensteAuswahl::ApplyLanguage()
     };
     for (const auto &a : actions)
         a.action->setText(tx(a.id));
+    MakeToolBarKeyboardReady(ToolBarSuchdienste);
 
     // The step buttons: one picture per language, step 2 ten pixels right of step 1.
     int left = 0;

@@ -33,6 +33,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTextCursor>
 #include <QTreeWidget>
 
@@ -346,7 +348,11 @@ TEST(MetaTagsPage, FollowsTheLanguageAndLooksRight)
     LanguageDispatcher::instance().setActiveLanguage(LangGerman);
     EXPECT_EQ(f.page.grpGenerator->title(), "META-Tag-Generator");
     EXPECT_EQ(f.page.ComboBoxSeitentyp->currentText(), "Kommerziell");
-    EXPECT_EQ(f.page.Speichern->text(), "&Speichern");
+    EXPECT_EQ(f.page.Speichern->text(), "Spei&chern");
+    // The tool bar's button shows its Alt letter in the new language.
+    auto *save = qobject_cast<QToolButton *>(f.page.ToolBarMetaTags->widgetForAction(f.page.Speichern));
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->text(), "Spei&chern");
     test::saveScreenshot(&f.page, "metatags_de");
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
     EXPECT_EQ(f.page.ComboBoxSeitentyp->currentText(), "Commercial");
