@@ -493,9 +493,10 @@ void tfrmmetatags::FillFromProject(TVTProjectData *Project)
     if (v.PageType >= 0)
         ComboBoxSeitentyp->setCurrentIndex(v.PageType);
 
+    // Details longer than a tag allows are kept whole and marked.
+    Timer1.start();
     if (!v.Any() && askUser(MsgType::Confirmation, tx("ST_2"), MsgYes | MsgNo, MsgYes) == MsgYes)
         m_host->ShowSection(1);
-    Timer1.stop();
 }
 
 void tfrmmetatags::EinfuegenExecute()

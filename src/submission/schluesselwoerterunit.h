@@ -4,6 +4,8 @@
 #include "submission/engine/detailrules.h"
 #include "ui/stddialogfeldunit.h"
 
+#include <QPalette>
+
 #include <array>
 
 class QLabel;
@@ -38,10 +40,12 @@ protected:
 
 private:
     void ApplyLanguage();
+    void MarkOverLong(THistoryEdit *edit);
     QStringList Keywords() const;
 
     StringTable m_st{QStringLiteral("schluesselwoerter")};
     QStringList m_shown; // the keywords when the dialog opened
+    QPalette m_fieldPalette; // the colours of a keyword that is not marked
 };
 
 } // namespace vt

@@ -288,10 +288,17 @@ TEST_F(KenndatenPage, TypingLimitsApplyToTheKeyboardOnly)
     EXPECT_EQ(page.ageEdit->text(), "42");
     EXPECT_TRUE(messages.texts.isEmpty()); // a third digit is refused quietly
 
-    // The keywords dialog keeps long keywords the program puts in.
-    host.project.ProjektDetails.setKey(1, QString(40, 'k'));
+    // The keywords dialog keeps long keywords the program puts in, and marks
+    // them until they fit.
+    host.project.ProjektDetails.setKey(1, QString(73, 'k'));
+    host.project.ProjektDetails.setKey(2, QString(30, 'k'));
     page.DetailsToForm(true);
-    EXPECT_EQ(page.frmKeywords->key[0]->text(), QString(40, 'k'));
+    QLineEdit *longKey = page.frmKeywords->key[0];
+    EXPECT_EQ(longKey->text(), QString(73, 'k'));
+    EXPECT_EQ(longKey->palette().color(QPalette::Base), QColor(Qt::red));
+    EXPECT_NE(page.frmKeywords->key[1]->palette().color(QPalette::Base), QColor(Qt::red));
+    longKey->setText(QString(30, 'k'));
+    EXPECT_EQ(longKey->palette().color(QPalette::Base), page.frmKeywords->key[1]->palette().color(QPalette::Base));
 }
 
 // Abort, Escape and the title bar ask the same question once keywords were

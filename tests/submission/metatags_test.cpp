@@ -141,6 +141,39 @@ TEST(MetaTagsPage, FillsFromTheWebsiteDetails)
     EXPECT_EQ(f.host.sections, QList<int>{1});
 }
 
+// Details longer than their tags allow, taken from the current details or a
+// details file, are kept whole and marked, as from a META-tag file or a page.
+TEST(MetaTagsPage, OverLongDetailsAreMarkedFromEitherSource)
+{
+    for (const int source : {0, 1}) {
+        SCOPED_TRACE(source);
+        PageFixture f;
+        TProjektDetails &d = f.host.project.ProjektDetails;
+        d.setFirstLastNameWebMaster(QString(100, 'w'));
+        d.setCompany(QStringLiteral("ACME"));
+        d.setDescriptionLong(QString(300, 'd'));
+        for (int i = 1; i <= 15; ++i)
+            d.setKey(i, QString(30, QChar(u'a' + i)));
+        if (source == 1) {
+            TVTProjectContainer container;
+            container.FileName = f.root.filePath("long.sit");
+            container.Add().ProjektDetails = d;
+            ASSERT_TRUE(container.Save());
+            f.host.project = TVTProjectData();
+            f.host.chooser.answers = {container.FileName};
+        }
+        f.page.ImportFrom(source);
+        EXPECT_EQ(f.page.EditAutor->text(), QString(100, 'w'));
+        EXPECT_EQ(f.page.MemoBeschreibung->toPlainText(), QString(300, 'd'));
+        EXPECT_TRUE(f.page.Timer1.isActive());
+        f.page.Timer1Timer();
+        for (QWidget *w : {static_cast<QWidget *>(f.page.EditAutor), static_cast<QWidget *>(f.page.MemoKeys),
+                           static_cast<QWidget *>(f.page.MemoBeschreibung)})
+            EXPECT_TRUE(f.page.IsMarked(w)) << w->objectName().toStdString();
+        EXPECT_FALSE(f.page.IsMarked(f.page.EditHerausgeber));
+    }
+}
+
 TEST(MetaTagsPage, GeneratesSavesAndLoads)
 {
     PageFixture f;
