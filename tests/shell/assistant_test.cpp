@@ -212,8 +212,9 @@ TEST(Assistant, EveryWayOutAsksBeforeDroppingTypedDetails)
             EXPECT_EQ(project.ProjektDetails.Title(), answer == MsgYes ? QStringLiteral("Typed title") : QString());
             EXPECT_EQ(project.ProjektDetails.City(), QStringLiteral("Hamburg"));
             EXPECT_EQ(project.Geaendert, answer == MsgYes);
-            if (answer == MsgYes)
+            if (answer == MsgYes) {
                 EXPECT_EQ(choice, 1); // kept details start no submission
+            }
         }
     }
     // Nothing typed: Escape leaves without a question.

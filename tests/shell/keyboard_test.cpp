@@ -350,8 +350,9 @@ TEST_F(KeyboardTest, ToolBarLettersWorkFromTextFields)
                 QTest::keySequence(page.field, key);
                 EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() == 1; }, 1000)) << what;
                 EXPECT_EQ(page.field->text(), typed) << what;
-                if (generate)
+                if (generate) {
                     EXPECT_TRUE(meta->MemoAusgabe->toPlainText().contains(typed)) << what;
+                }
             }
         }
     }

@@ -345,7 +345,7 @@ TEST(MetaTagsPage, ImportsFromAServedPage)
     EXPECT_EQ(f.messages.texts.size(), before);
 }
 
-TEST(MetaTagsPage, EnterInTheUrlDialogClosesItEvenWhenEmpty)
+TEST(MetaTagsPage, TheUrlDialogTakesTypingAndEnterConfirmsEvenWhenEmpty)
 {
     test::TempDataRoot root;
     MessageRecorder messages;
@@ -358,8 +358,13 @@ TEST(MetaTagsPage, EnterInTheUrlDialogClosesItEvenWhenEmpty)
         test::onNextModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<tfrmopenurldlg *>(modal);
             ASSERT_TRUE(dialog);
-            dialog->HistoryEdit1->setText(QString::fromLatin1(c.typed));
-            QTest::keyClick(dialog->HistoryEdit1, Qt::Key_Return);
+            // The dialog opens with the focus in the field: typing goes there.
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            QWidget *focus = dialog->focusWidget();
+            ASSERT_EQ(focus, dialog->HistoryEdit1);
+            QTest::keyClicks(focus, QString::fromLatin1(c.typed));
+            QTest::keyClick(focus, Qt::Key_Return);
             closedByEnter = !dialog->isVisible();
             if (!closedByEnter)
                 dialog->reject();
