@@ -9,6 +9,7 @@
 #include "shell/hauptformularunit.h"
 #include "shell/mainwindowparts.h"
 #include "shell/sectionpages.h"
+#include "shell/statusview.h"
 #include "sitecheck/actionselect.h"
 #include "sitecheck/engineseditor.h"
 #include "sitecheck/ftpsrvs.h"
@@ -235,6 +236,11 @@ TEST_F(KeyboardTest, NoKeyIsSharedAndF1HelpsInEveryWindow)
         };
         for (const auto &t : tools)
             checkModal(t.tool + lang, t.mnemonics, [&] { window.RunTool(t.tool); });
+        window.ShowSection(5);
+        auto *statusView = window.findChild<TStatusView *>();
+        ASSERT_TRUE(statusView);
+        checkModal(QStringLiteral("print dialog") + lang, true, [&] { statusView->btnDrucken->click(); });
+        window.ShowSection(1);
 
         // Dialogs that pages open.
         const std::pair<const char *, std::function<QWidget *()>> dialogs[] = {

@@ -19,6 +19,7 @@
 #include "ui/uitest.h"
 #include "ui/vtkategorien.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -372,6 +373,28 @@ TEST(MetaTagsPage, TheUrlDialogTakesTypingAndEnterConfirmsEvenWhenEmpty)
         EXPECT_EQ(AskForURL(QStringLiteral("MT")), QString::fromLatin1(c.returned)) << c.typed;
         EXPECT_TRUE(closedByEnter) << c.typed;
     }
+}
+
+// Tab leads out of the output memo (no tab character) on to the tool bar,
+// whose buttons each take the focus in turn.
+TEST(MetaTagsPage, TabLeadsFromTheOutputThroughTheToolBar)
+{
+    PageFixture f;
+    f.page.show();
+    f.page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.page));
+    f.page.MemoAusgabe->setPlainText("<META>");
+    f.page.MemoAusgabe->setFocus();
+    QList<QWidget *> reached;
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget();
+    }
+    EXPECT_EQ(f.page.MemoAusgabe->toPlainText(), "<META>");
+    QList<QWidget *> buttons;
+    for (QAction *a : f.page.ToolBarMetaTags->actions())
+        buttons << f.page.ToolBarMetaTags->widgetForAction(a);
+    EXPECT_EQ(reached.mid(0, 6), buttons);
 }
 
 TEST(MetaTagsPage, FollowsTheLanguageAndLooksRight)
