@@ -300,22 +300,14 @@ void TfrmAssistent::keyPressEvent(QKeyEvent *event)
 
 void TfrmAssistent::reject()
 {
-    if (Values() == m_shown) {
-        QDialog::reject();
-        return;
-    }
-    switch (askUser(MsgType::Confirmation, m_st.text(QStringLiteral("KeepQuestion")), MsgYes | MsgNo | MsgCancel,
-                    MsgYes)) {
-    case MsgYes:
+    const TypedValuesChoice choice = Values() == m_shown ? TypedValuesChoice::Discard
+                                                         : askAboutTypedValues(m_st.text(QStringLiteral("KeepQuestion")));
+    if (choice == TypedValuesChoice::Keep) {
         // Kept details only: a submission starts from Finish alone.
         RG_Item1->setChecked(true);
         accept();
-        break;
-    case MsgNo:
+    } else if (choice == TypedValuesChoice::Discard) {
         QDialog::reject();
-        break;
-    default:
-        break;
     }
 }
 

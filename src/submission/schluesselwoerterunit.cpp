@@ -104,16 +104,13 @@ void tfrmkeywords::showEvent(QShowEvent *event)
 
 void tfrmkeywords::reject()
 {
-    if (Keywords() == m_shown) {
+    const TypedValuesChoice choice = Keywords() == m_shown
+                                         ? TypedValuesChoice::Discard
+                                         : askAboutTypedValues(m_st.text(QStringLiteral("KeepQuestion")));
+    if (choice == TypedValuesChoice::Keep)
+        accept();
+    else if (choice == TypedValuesChoice::Discard)
         TfrmVTDialogfeld::reject();
-        return;
-    }
-    switch (askUser(MsgType::Confirmation, m_st.text(QStringLiteral("KeepQuestion")), MsgYes | MsgNo | MsgCancel,
-                    MsgYes)) {
-    case MsgYes: accept(); break;
-    case MsgNo: TfrmVTDialogfeld::reject(); break;
-    default: break;
-    }
 }
 
 void tfrmkeywords::Button4Click()

@@ -26,16 +26,37 @@
 
 using namespace vt;
 
-TEST(ServiceSection, ThePageListsBothModesAndShowsMissingDetails)
+namespace {
+
+// The fixture's services in the standard database, opened; no hint waits
+// for a click.
+class ServiceSection : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        hints = HintShownThisRun;
+        HintShownThisRun.fill(true);
+        test::makeServiceDatabase(root.filePath(QStringLiteral("DATEN/")), QString::fromLatin1(test::kFixtureServices));
+        datenmodul = &database;
+        ASSERT_TRUE(database.DataModuleCreate());
+    }
+    void TearDown() override
+    {
+        datenmodul = nullptr;
+        HintShownThisRun = hints;
+    }
+
     test::TempDataRoot root;
     test::MessageRecorder messages;
-    const auto hints = HintShownThisRun;
-    HintShownThisRun.fill(true);
-    test::makeServiceDatabase(root.filePath(QStringLiteral("DATEN/")), QString::fromLatin1(test::kFixtureServices));
     tdatenmodul database;
-    datenmodul = &database;
-    ASSERT_TRUE(database.DataModuleCreate());
+    std::array<bool, kHintKindCount> hints{};
+};
+
+} // namespace
+
+TEST_F(ServiceSection, ThePageListsBothModesAndShowsMissingDetails)
+{
     {
         TfrmHauptFormular window(MainWindowParts());
         window.show();
@@ -66,8 +87,6 @@ TEST(ServiceSection, ThePageListsBothModesAndShowsMissingDetails)
         EXPECT_EQ(window.focusWidget(), details->FieldControl(tfrmkenndaten::TagTitle));
         window.hide();
     }
-    datenmodul = nullptr;
-    HintShownThisRun = hints;
 }
 
 namespace {
@@ -99,13 +118,8 @@ std::string shownColumns(const TServiceGrid *grid)
 // The grid keeps its columns whenever the database closes and opens again:
 // F9 and the menu switch between the standard and the user database, and the
 // update manager closes and reopens it around an install.
-TEST(ServiceSection, TheGridKeepsItsColumnsAcrossADatabaseSwitchOrReopen)
+TEST_F(ServiceSection, TheGridKeepsItsColumnsAcrossADatabaseSwitchOrReopen)
 {
-    test::TempDataRoot root;
-    test::MessageRecorder messages;
-    const auto hints = HintShownThisRun;
-    HintShownThisRun.fill(true);
-    test::makeServiceDatabase(root.filePath(QStringLiteral("DATEN/")), QString::fromLatin1(test::kFixtureServices));
     test::makeServiceDatabase(UserDatabaseFolder(), QString::fromLatin1(test::kFixtureServices));
     // Nothing opens beside the main window (an info window left by an
     // earlier test would take the activation).
@@ -114,9 +128,6 @@ TEST(ServiceSection, TheGridKeepsItsColumnsAcrossADatabaseSwitchOrReopen)
     RegistryEintraege.IDTDT = false;
     RegistryEintraege.IDAssi = false;
     RegistryEintraege.IDAutoUpdatesSuche = false;
-    tdatenmodul database;
-    datenmodul = &database;
-    ASSERT_TRUE(database.DataModuleCreate());
     {
         TfrmHauptFormular window(MainWindowParts());
         window.ChooseLanguage(LangGerman);
@@ -149,6 +160,4 @@ TEST(ServiceSection, TheGridKeepsItsColumnsAcrossADatabaseSwitchOrReopen)
         window.hide();
         window.ChooseLanguage(LangEnglish);
     }
-    datenmodul = nullptr;
-    HintShownThisRun = hints;
 }
