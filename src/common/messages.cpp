@@ -45,6 +45,15 @@ MsgButton askUserWithCheck(MsgType type, const QString &text, int buttons, MsgBu
     return g_service->askWithCheck(type, text, buttons, defaultButton, checkCaption, checked);
 }
 
+TypedValuesChoice askAboutTypedValues(const QString &question)
+{
+    switch (askUser(MsgType::Confirmation, question, MsgYes | MsgNo | MsgCancel, MsgYes)) {
+    case MsgYes: return TypedValuesChoice::Keep;
+    case MsgNo: return TypedValuesChoice::Discard;
+    default: return TypedValuesChoice::Stay;
+    }
+}
+
 QString buttonCaption(MsgButton button)
 {
     static const StringTable table(QStringLiteral("global"));

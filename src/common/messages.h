@@ -50,6 +50,11 @@ void setMessageService(IMessageService *service);
 MsgButton askUser(MsgType type, const QString &text, int buttons = MsgOk, MsgButton defaultButton = MsgNone);
 MsgButton askUserWithCheck(MsgType type, const QString &text, int buttons, MsgButton defaultButton,
                            const QString &checkCaption, bool *checked);
+// A way out of a window that holds typed values (Escape, Cancel, the title
+// bar): Yes keeps them, No discards them, Cancel (and Escape) stays.
+enum class TypedValuesChoice { Keep, Discard, Stay };
+TypedValuesChoice askAboutTypedValues(const QString &question);
+
 inline void showError(const QString &text) { askUser(MsgType::Error, text); }
 inline void showWarning(const QString &text) { askUser(MsgType::Warning, text); }
 inline void showInformation(const QString &text) { askUser(MsgType::Information, text); }

@@ -1,6 +1,7 @@
 #include "shell/assistentunit.h"
 
 #include "common/globvars.h"
+#include "common/messages.h"
 #include "common/utils.h"
 #include "data/datenmodul.h"
 #include "data/projectdata.h"
@@ -280,6 +281,7 @@ void TfrmAssistent::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     FormShow();
+    m_shown = Values();
     if (!m_activated) {
         m_activated = true;
         QMetaObject::invokeMethod(this, &TfrmAssistent::FormActivate, Qt::QueuedConnection);
@@ -294,6 +296,19 @@ void TfrmAssistent::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TfrmAssistent::reject()
+{
+    const TypedValuesChoice choice = Values() == m_shown ? TypedValuesChoice::Discard
+                                                         : askAboutTypedValues(m_st.text(QStringLiteral("KeepQuestion")));
+    if (choice == TypedValuesChoice::Keep) {
+        // Kept details only: a submission starts from Finish alone.
+        RG_Item1->setChecked(true);
+        accept();
+    } else if (choice == TypedValuesChoice::Discard) {
+        QDialog::reject();
+    }
 }
 
 void TfrmAssistent::FormShow()

@@ -25,6 +25,7 @@ class tdatenmodul;
 struct TAssistantValues {
     QString Title, URL, DescriptionShort, DescriptionLong;
     QString Firstname, Lastname, Address, Postcode, City, Email, Company;
+    bool operator==(const TAssistantValues &) const = default;
 };
 
 TAssistantValues AssistantValuesFromDetails(const TProjektDetails &details);
@@ -68,6 +69,11 @@ public:
     QRadioButton *RG_Item0, *RG_Item1;
     QPushButton *BtnZurueck, *BtnWeiter, *BtnCancel;
 
+    // Every way out but Finish (Abort, Escape, the title bar): with values
+    // typed, asks whether to apply them (without a submission), to drop
+    // them, or to stay.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -82,6 +88,7 @@ private:
     std::vector<std::pair<QWidget *, QString>> m_texts;
     int m_page = 1;
     bool m_activated = false;
+    TAssistantValues m_shown; // the values when the assistant opened
 };
 
 // What running the assistant needs from the main window.

@@ -651,12 +651,11 @@ void TfrmHauptFormular::NewDefaultProject()
         m_statusView->SetProject(m_currentProject);
 }
 
-bool TfrmHauptFormular::offerToSaveChanges(const QString &namedQuestion, const QString &untitledQuestion,
-                                           bool withCancel)
+bool TfrmHauptFormular::offerToSaveChanges(const QString &namedQuestion, const QString &untitledQuestion)
 {
     if (!m_container.AnyChanged())
         return true;
-    const int buttons = MsgYes | MsgNo | (withCancel ? MsgCancel : 0);
+    const int buttons = MsgYes | MsgNo | MsgCancel;
     if (!isUntitled(m_container.FileName)) {
         const MsgButton answer =
             askUser(MsgType::Confirmation, Format(m_st.text(namedQuestion), m_container.FileName), buttons);
@@ -674,7 +673,7 @@ bool TfrmHauptFormular::offerToSaveChanges(const QString &namedQuestion, const Q
 
 bool TfrmHauptFormular::NewProject(bool ResetDates)
 {
-    if (!offerToSaveChanges(QStringLiteral("ST_76"), QStringLiteral("ST_77"), false))
+    if (!offerToSaveChanges(QStringLiteral("ST_76"), QStringLiteral("ST_77")))
         return false;
     NewDefaultProject();
     m_container.FileName = untitledName();
@@ -698,7 +697,7 @@ bool TfrmHauptFormular::OpenProject(const QString &FileName, QString &OpenedName
     }
     // The questions come before the wait box, and a cancelled Save As loads
     // nothing.
-    if (!offerToSaveChanges(QStringLiteral("ST_76"), QStringLiteral("ST_77"), false))
+    if (!offerToSaveChanges(QStringLiteral("ST_76"), QStringLiteral("ST_77")))
         return false;
 
     TVTProjectContainer loaded;
@@ -851,7 +850,7 @@ bool TfrmHauptFormular::FormCloseQuery()
         return true;
     if (askUser(MsgType::Confirmation, m_st.text(QStringLiteral("ST_21")), MsgYes | MsgNo) != MsgYes)
         return false;
-    return offerToSaveChanges(QStringLiteral("ST_22"), QStringLiteral("ST_23"), true);
+    return offerToSaveChanges(QStringLiteral("ST_22"), QStringLiteral("ST_23"));
 }
 
 void TfrmHauptFormular::FormClose()

@@ -115,7 +115,9 @@ private:
     void updateRecentMenu();
     QString untitledName() const;
     bool isUntitled(const QString &fileName) const;
-    bool offerToSaveChanges(const QString &namedQuestion, const QString &untitledQuestion, bool withCancel);
+    // Yes saves (and goes on only when the save worked), No discards, Cancel
+    // and Escape keep everything as it is; false: stop here.
+    bool offerToSaveChanges(const QString &namedQuestion, const QString &untitledQuestion);
     void showToolModally(const QString &tool);
     void applyLanguageToDefaultProject();
 

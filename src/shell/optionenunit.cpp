@@ -290,13 +290,15 @@ QWidget *tfrmoptionendlg::createPathsPage()
 {
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
-    const auto folderGroup = [this, page, column](const char *title, QLineEdit *&rootEdit, QToolButton *&button,
-                                                  QComboBox *&first, QComboBox *&second, const char *prefix) {
+    // Each group's root label has an Alt letter of its own.
+    const auto folderGroup = [this, page, column](const char *title, const char *rootLabelId, QLineEdit *&rootEdit,
+                                                  QToolButton *&button, QComboBox *&first, QComboBox *&second,
+                                                  const char *prefix) {
         auto *group = new QGroupBox(page);
         m_texts.emplace_back(group, title);
         auto *grid = new QGridLayout(group);
         auto *label = new QLabel(group);
-        m_texts.emplace_back(label, "LabelRoot");
+        m_texts.emplace_back(label, rootLabelId);
         rootEdit = edit(group, QStringLiteral("EditStamm%1").arg(QLatin1String(prefix)).toLatin1().constData());
         label->setBuddy(rootEdit);
         button = browseButton(group, "btnChoose");
@@ -319,8 +321,8 @@ QWidget *tfrmoptionendlg::createPathsPage()
         column->addWidget(group);
         return grid;
     };
-    folderGroup("GroupHTML", EditStammHTML, btnChooseHTML, CBHTML1, CBHTML2, "HTML");
-    QGridLayout *rtf = folderGroup("GroupRTF", EditStammRTF, btnChooseRTF, CBRTF1, CBRTF2, "RTF");
+    folderGroup("GroupHTML", "LabelRoot", EditStammHTML, btnChooseHTML, CBHTML1, CBHTML2, "HTML");
+    QGridLayout *rtf = folderGroup("GroupRTF", "LabelRootRTF", EditStammRTF, btnChooseRTF, CBRTF1, CBRTF2, "RTF");
     auto *label = new QLabel;
     m_texts.emplace_back(label, "LabelSchablone");
     EditSchablone = edit(page, "EditSchablone");

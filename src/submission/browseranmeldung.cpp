@@ -196,6 +196,8 @@ void TfrmBrowserAnmeldung::CreateActions()
     aHelpContent = new QAction(this);
     aHelpContent->setObjectName(QStringLiteral("aHelpContent"));
     connect(aHelpContent, &QAction::triggered, this, [this] { ShowHelp(); });
+    // No key of its own: F1 is the window's (TfrmVT) and opens the same topic;
+    // a second F1 would make the key ambiguous, and it would do nothing.
     BackAction = make("BackAction", &TfrmBrowserAnmeldung::BackExecute);
     ForwardAction = make("ForwardAction", &TfrmBrowserAnmeldung::ForwardExecute);
     StopAction = make("StopAction", &TfrmBrowserAnmeldung::StopExecute);
@@ -219,7 +221,6 @@ void TfrmBrowserAnmeldung::CreateActions()
     ForwardAction->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
     StopAction->setIcon(s->standardIcon(QStyle::SP_BrowserStop));
     RefreshAction->setIcon(s->standardIcon(QStyle::SP_BrowserReload));
-    aHelpContent->setShortcut(QKeySequence::HelpContents);
 }
 
 void TfrmBrowserAnmeldung::CreateControls()

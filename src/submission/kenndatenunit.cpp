@@ -203,6 +203,7 @@ void tfrmkenndaten::CreateControls()
     m_buttonPanel = new QWidget(this);
     for (int i = 0; i < 4; ++i) {
         GroupButtons[i] = new TGrafikButton(m_buttonPanel);
+        GroupButtons[i]->setFocusPolicy(Qt::TabFocus); // the groups are chosen by keyboard too
         connect(GroupButtons[i], &TGrafikButton::clicked, this, [this, i] { ShowGroup(i + 1); });
         Groups[i] = new QGroupBox(this);
     }

@@ -16,6 +16,7 @@
 #include "ui/helptopic.h"
 #include "ui/histeditunit.h"
 #include "ui/languagefollow.h"
+#include "ui/toolbarkeys.h"
 #include "ui/typinglimit.h"
 #include "ui/vtkategorien.h"
 
@@ -163,6 +164,7 @@ void tfrmmetatags::CreateControls()
     MemoAusgabe = new QPlainTextEdit(grpAusgabe);
     MemoAusgabe->setObjectName(QStringLiteral("MemoAusgabe"));
     MemoAusgabe->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemoAusgabe->setTabChangesFocus(true); // a tab in META lines is of no use; Tab moves on
     MemoAusgabe->installEventFilter(this);
     colourControl(MemoAusgabe, palette().color(QPalette::Button), Qt::black);
 
@@ -223,6 +225,7 @@ void tfrmmetatags::ApplyLanguage()
         a->setToolTip(tx((QByteArray(id) + "Hint").constData()).section(QLatin1Char('|'), 0, 0));
         a->setStatusTip(tx((QByteArray(id) + "Hint").constData()).section(QLatin1Char('|'), -1));
     }
+    MakeToolBarKeyboardReady(ToolBarMetaTags);
     FormResize();
 }
 
@@ -490,9 +493,10 @@ void tfrmmetatags::FillFromProject(TVTProjectData *Project)
     if (v.PageType >= 0)
         ComboBoxSeitentyp->setCurrentIndex(v.PageType);
 
+    // Details longer than a tag allows are kept whole and marked.
+    Timer1.start();
     if (!v.Any() && askUser(MsgType::Confirmation, tx("ST_2"), MsgYes | MsgNo, MsgYes) == MsgYes)
         m_host->ShowSection(1);
-    Timer1.stop();
 }
 
 void tfrmmetatags::EinfuegenExecute()

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -39,6 +40,8 @@ tfrmkeywords::tfrmkeywords(QWidget *parent)
         key[i]->setObjectName(QStringLiteral("key%1").arg(i + 1));
         LimitTyping(key[i], 30);
         key[i]->ConfigureHistory(QStringLiteral("KW_Key") + key[i]->objectName());
+        connect(key[i], &QLineEdit::textChanged, this, [this, i] { MarkOverLong(key[i]); });
+        m_fieldPalette = key[i]->palette();
         grid->addWidget(new QLabel(QStringLiteral("%1.").arg(i + 1), pnlMain), i, 0, Qt::AlignRight);
         grid->addWidget(key[i], i, 1);
     }
@@ -68,6 +71,46 @@ void tfrmkeywords::ApplyLanguage()
     const int language = LanguageDispatcher::instance().activeLanguage();
     for (THistoryEdit *edit : key)
         edit->SetLanguage(language);
+}
+
+void tfrmkeywords::MarkOverLong(THistoryEdit *edit)
+{
+    // A keyword the program put in (an import, an older project) may be
+    // longer than typing allows: it is kept whole and shown in red.
+    if (edit->text().size() <= TypingLimit(edit)) {
+        edit->setPalette(m_fieldPalette);
+        return;
+    }
+    QPalette marked = m_fieldPalette;
+    marked.setColor(QPalette::Base, Qt::red);
+    marked.setColor(QPalette::Text, Qt::white);
+    edit->setPalette(marked);
+}
+
+QStringList tfrmkeywords::Keywords() const
+{
+    QStringList out;
+    for (const THistoryEdit *edit : key)
+        out << edit->text();
+    return out;
+}
+
+void tfrmkeywords::showEvent(QShowEvent *event)
+{
+    TfrmVTDialogfeld::showEvent(event);
+    if (!event->spontaneous())
+        m_shown = Keywords();
+}
+
+void tfrmkeywords::reject()
+{
+    const TypedValuesChoice choice = Keywords() == m_shown
+                                         ? TypedValuesChoice::Discard
+                                         : askAboutTypedValues(m_st.text(QStringLiteral("KeepQuestion")));
+    if (choice == TypedValuesChoice::Keep)
+        accept();
+    else if (choice == TypedValuesChoice::Discard)
+        TfrmVTDialogfeld::reject();
 }
 
 void tfrmkeywords::Button4Click()

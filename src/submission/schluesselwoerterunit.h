@@ -4,6 +4,8 @@
 #include "submission/engine/detailrules.h"
 #include "ui/stddialogfeldunit.h"
 
+#include <QPalette>
+
 #include <array>
 
 class QLabel;
@@ -24,16 +26,26 @@ public:
     // Splits the clipboard's text into the fifteen fields (after asking for
     // the separator).
     void Button4Click();
+    // Every way out but OK (Abort, Escape, the title bar): with keywords
+    // changed, asks whether to apply them, to drop them, or to stay.
+    void reject() override;
 
     // key[0] .. key[14] are key1 .. key15.
     std::array<THistoryEdit *, kKeywordCount> key{};
     QPushButton *Button4;
     QLabel *lblNote;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void ApplyLanguage();
+    void MarkOverLong(THistoryEdit *edit);
+    QStringList Keywords() const;
 
     StringTable m_st{QStringLiteral("schluesselwoerter")};
+    QStringList m_shown; // the keywords when the dialog opened
+    QPalette m_fieldPalette; // the colours of a keyword that is not marked
 };
 
 } // namespace vt

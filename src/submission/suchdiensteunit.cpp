@@ -22,6 +22,7 @@
 #include "ui/languagefollow.h"
 #include "ui/newwait.h"
 #include "ui/skin.h"
+#include "ui/toolbarkeys.h"
 #include "ui/vturl.h"
 
 #include <QAction>
@@ -185,6 +186,9 @@ void TfrmSuchdiensteAuswahl::CreateControls()
     GB_AutoAnmeld = new TGrafikButton(PanelDetailSchaltflaechen);
     GB_AutoAnmeld->setObjectName(QStringLiteral("GB_AutoAnmeld"));
     GB_AutoAnmeld->setProperty("Tag", 2);
+    // Both submissions start from the keyboard too: Tab, then Space.
+    for (TGrafikButton *b : {GB_AutoAuswahl, GB_AutoAnmeld})
+        b->setFocusPolicy(Qt::TabFocus);
     for (TGrafikButton *b : {GB_AutoAuswahl, GB_AutoAnmeld})
         connect(b, &TGrafikButton::clicked, this, [this, b] {
             const int tag = b->property("Tag").toInt();
@@ -356,6 +360,7 @@ void TfrmSuchdiensteAuswahl::ApplyLanguage()
     };
     for (const auto &a : actions)
         a.action->setText(tx(a.id));
+    MakeToolBarKeyboardReady(ToolBarSuchdienste);
 
     // The step buttons: one picture per language, step 2 ten pixels right of step 1.
     int left = 0;
@@ -385,10 +390,11 @@ bool TfrmSuchdiensteAuswahl::InitServiceTable()
     if (!m_module->IsOpen())
         return false;
     DBTabelle->setModel(Model);
+    // A switch of database or an update closes it and opens it again.
+    connect(m_module, &tdatenmodul::aboutToClose, this, [this] { m_columnsSetUp = false; });
     Model->Refresh();
     if (Model->FieldColumn(QStringLiteral("Nr")) < 0)
         return false;
-    SetupColumns();
     connect(DBTabelle->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (current.isValid())
@@ -414,6 +420,7 @@ void TfrmSuchdiensteAuswahl::SetupColumns()
             DBTabelle->SetStretchColumn(column, kFixedColumnsWidth);
     }
     DBTabelle->SetTickColumn(Model->FieldColumn(QStringLiteral("Ausgewaehlt")));
+    m_columnsSetUp = true;
 }
 
 void TfrmSuchdiensteAuswahl::SetAutomaticMode(bool automatic)
@@ -552,6 +559,8 @@ void TfrmSuchdiensteAuswahl::ModelRefreshed()
 {
     if (!DBTabelle->model())
         return;
+    if (!m_columnsSetUp && Model->FieldColumn(QStringLiteral("Nr")) >= 0)
+        SetupColumns();
     int row = m_keepNr > 0 ? Model->RowOfNr(m_keepNr) : -1;
     if (row < 0 && Model->rowCount() > 0)
         row = 0;

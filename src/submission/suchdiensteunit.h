@@ -144,6 +144,9 @@ private:
     bool m_selectionClickedBefore = false;
     bool m_running = false;
     int m_keepNr = 0; // the service to keep current across a new query
+    // A closed database takes the grid's columns with it; they are set up
+    // again with the next list that has them.
+    bool m_columnsSetUp = false;
     StringTable m_st{QStringLiteral("suchdienste")};
 };
 

@@ -1,5 +1,6 @@
 #include "ui/grafikbutton.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -20,6 +21,7 @@ int ChooseGrafikButtonPicture(bool selected, bool enabled, bool mouseInside, boo
 TGrafikButton::TGrafikButton(QWidget *parent)
     : QWidget(parent)
 {
+    setFocusPolicy(Qt::NoFocus);
 }
 
 const QPixmap &TGrafikButton::GetPicture(int index) const
@@ -73,6 +75,14 @@ void TGrafikButton::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     p.drawPixmap(rect(), picture);
+    if (hasFocus()) {
+        // Light and dark dashes, seen on any picture.
+        const QRect frame = rect().adjusted(3, 3, -4, -4);
+        p.setPen(QPen(Qt::black, 1));
+        p.drawRect(frame);
+        p.setPen(QPen(Qt::white, 1, Qt::DashLine));
+        p.drawRect(frame);
+    }
 }
 
 void TGrafikButton::enterEvent(QEnterEvent *event)
@@ -121,6 +131,34 @@ void TGrafikButton::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
     if (click)
         emit clicked();
+}
+
+void TGrafikButton::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space: case Qt::Key_Return: case Qt::Key_Enter:
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            event->accept();
+            emit clicked();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TGrafikButton::focusInEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TGrafikButton::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void TGrafikButton::changeEvent(QEvent *event)

@@ -8,7 +8,9 @@
 namespace vt {
 
 // A button painted from four state pictures, with a latched selected state
-// that windows use to mark their current choice.
+// that windows use to mark their current choice. It takes no focus unless a
+// window gives it a focus policy; with the focus it shows a frame, and Space
+// or Enter press it.
 class TGrafikButton : public QWidget
 {
     Q_OBJECT
@@ -44,6 +46,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace vt {
@@ -116,6 +117,25 @@ void TfrmVTDialogfeld::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     ArrangeButtons();
+    if (!event->spontaneous())
+        FocusContent();
+}
+
+void TfrmVTDialogfeld::FocusContent()
+{
+    // The buttons are made before the content, so they come first in the
+    // focus chain: without this a dialog would open on OK (or on Cancel while
+    // OK is greyed out), a typed value would go nowhere and Enter would press
+    // that button.
+    QWidget *focus = focusWidget();
+    if (focus && !pnlButtons->isAncestorOf(focus))
+        return;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (pnlMain->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 } // namespace vt

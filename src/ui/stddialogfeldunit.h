@@ -44,9 +44,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Also puts the focus into the content when it would be on a button.
     void showEvent(QShowEvent *event) override;
 
 private:
+    void FocusContent();
+
     StringTable m_stBase{QStringLiteral("vtdialogfeld")};
 };
 

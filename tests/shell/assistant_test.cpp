@@ -3,6 +3,7 @@
 // test, after the thread count and the proxy were set in the options dialog.
 #include "common/dataroot.h"
 #include "common/globvars.h"
+#include "common/stringtable.h"
 #include "data/datenmodul.h"
 #include "shell/assistentunit.h"
 #include "shell/hauptformularunit.h"
@@ -157,10 +158,73 @@ TEST(Assistant, CancelCopiesNothingButStillStoresTheStartSwitch)
         assistant->SetValues(sampleValues());
         assistant->BtnCancel->click();
     });
+    test::MessageRecorder messages;
+    messages.answers = {MsgNo}; // drop the typed details
     RunAssistant(run);
     EXPECT_FALSE(RegistryEintraege.IDAssi);
     EXPECT_TRUE(project.ProjektDetails.Title().isEmpty());
     EXPECT_FALSE(project.Geaendert);
+}
+
+// Abort, Escape and the title bar ask the same question once details were
+// typed: Yes keeps them (and starts no submission), No drops them, Cancel
+// stays in the assistant.
+TEST(Assistant, EveryWayOutAsksBeforeDroppingTypedDetails)
+{
+    test::TempDataRoot root;
+    RegistryEintraege.IDMsgH_Assistent = false;
+    test::MessageRecorder messages;
+    const QString question = StringTable(QStringLiteral("assistent")).text(QStringLiteral("KeepQuestion"));
+    const std::pair<const char *, std::function<void(TfrmAssistent *)>> ways[] = {
+        {"Abort", [](TfrmAssistent *a) { a->BtnCancel->click(); }},
+        {"Escape", [](TfrmAssistent *a) { QTest::keyClick(a->EDTitel, Qt::Key_Escape); }},
+        {"title bar on the last page", [](TfrmAssistent *a) {
+             a->ShowPage(4);
+             a->RG_Item0->setChecked(true);
+             a->close();
+         }},
+    };
+    for (const auto &[way, leave] : ways) {
+        for (const MsgButton answer : {MsgYes, MsgNo, MsgCancel}) {
+            SCOPED_TRACE(std::string(way) + " " + std::to_string(answer));
+            TVTProjectData project;
+            project.ProjektDetails.setCity(QStringLiteral("Hamburg"));
+            TAssistantRun run;
+            run.Project = &project;
+            messages.clear();
+            messages.answers = {answer, MsgNo};
+            bool stayed = false;
+            int choice = -1;
+            test::onNextModal([&, leave = leave](QWidget *modal) {
+                auto *assistant = qobject_cast<TfrmAssistent *>(modal);
+                ASSERT_TRUE(assistant);
+                assistant->ShowPage(2);
+                QTest::keyClicks(assistant->EDTitel, QStringLiteral("Typed title"));
+                leave(assistant);
+                stayed = assistant->isVisible();
+                choice = assistant->SubmissionChoice();
+                if (stayed)
+                    leave(assistant); // the second answer: No
+            });
+            RunAssistant(run);
+            EXPECT_EQ(stayed, answer == MsgCancel);
+            EXPECT_EQ(messages.texts, QStringList(answer == MsgCancel ? 2 : 1, question));
+            EXPECT_EQ(project.ProjektDetails.Title(), answer == MsgYes ? QStringLiteral("Typed title") : QString());
+            EXPECT_EQ(project.ProjektDetails.City(), QStringLiteral("Hamburg"));
+            EXPECT_EQ(project.Geaendert, answer == MsgYes);
+            if (answer == MsgYes) {
+                EXPECT_EQ(choice, 1); // kept details start no submission
+            }
+        }
+    }
+    // Nothing typed: Escape leaves without a question.
+    messages.clear();
+    TVTProjectData project;
+    TAssistantRun run;
+    run.Project = &project;
+    test::onNextModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    RunAssistant(run);
+    EXPECT_TRUE(messages.texts.isEmpty());
 }
 
 TEST(Assistant, FinishFillsTheProjectAndMarksItChanged)

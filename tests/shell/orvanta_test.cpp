@@ -4,14 +4,22 @@
 #include "data/datenmodul.h"
 #include "shell/hauptformularunit.h"
 #include "shell/mainwindowparts.h"
+#include "submission/kenndatenhost.h"
+#include "submission/kenndatenimportunit.h"
 #include "submission/kenndatenunit.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "support/servicedbfixture.h"
 #include "support/tempdataroot.h"
+#include "ui/messageboxservice.h"
+#include "ui/uitest.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -69,5 +77,77 @@ TEST(Orvanta, DetailsEnteredOnThePageSurviveSaveAndOpen)
         test::saveScreenshot(&window, QStringLiteral("orvanta-details"));
         window.hide();
     }
+    datenmodul = nullptr;
+}
+
+// File > New, Open and Import details ask whether to save typed details with
+// Yes, No and Cancel; Escape in that box, like Cancel, changes nothing. The
+// boxes are the program's real ones.
+TEST(Orvanta, EscapeInTheSaveQuestionKeepsTheTypedDetails)
+{
+    test::TempDataRoot root;
+    RegistryEintraege.IDMsgH_Codes = false;
+    test::makeServiceDatabase(root.filePath(QStringLiteral("DATEN/")), QString::fromLatin1(test::kFixtureServices));
+    tdatenmodul database;
+    datenmodul = &database;
+    ASSERT_TRUE(database.DataModuleCreate());
+    TMessageBoxService boxes;
+    IMessageService *before = messageService();
+    setMessageService(&boxes);
+    {
+        TfrmHauptFormular window(MainWindowParts());
+        window.SetFileChooser(std::make_unique<NoDialogs>());
+        auto *page = qobject_cast<tfrmkenndaten *>(window.DetailsPage()->Widget());
+        auto *host = dynamic_cast<IKenndatenHost *>(window.DetailsPage());
+        ASSERT_TRUE(page && host);
+        auto *title = qobject_cast<QLineEdit *>(page->FieldControl(tfrmkenndaten::TagTitle));
+        ASSERT_TRUE(title);
+        window.show();
+
+        const QString saved = root.filePath(QStringLiteral("other.sit"));
+        title->setText(QStringLiteral("Saved elsewhere"));
+        ASSERT_TRUE(window.SaveProject(saved));
+        const QString import = root.filePath(QStringLiteral("import.txt"));
+        {
+            QFile file(import);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("1 = Imported\n" + QByteArray("2 = 5\n").repeated(41));
+        }
+        window.NewProject(false);
+
+        const std::pair<const char *, std::function<void()>> commands[] = {
+            {"New", [&] { window.DateiNeuCmdExecute(); }},
+            {"Open", [&] {
+                 QString opened;
+                 window.OpenProject(saved, opened);
+             }},
+            {"Import", [&] {
+                 tfrmkenndatenimport dialog(host, page, &window);
+                 dialog.rbLeer->setChecked(true);
+                 dialog.ImportFile(import);
+             }},
+        };
+        for (const auto &[name, run] : commands) {
+            SCOPED_TRACE(name);
+            title->setText(QStringLiteral("Typed, never saved"));
+            ASSERT_TRUE(window.VTProjectContainer().AnyChanged());
+            const QString caption = window.windowTitle();
+            QStringList buttons;
+            test::onNextModal([&](QWidget *modal) {
+                auto *box = qobject_cast<QMessageBox *>(modal);
+                ASSERT_TRUE(box);
+                for (QAbstractButton *b : box->buttons())
+                    buttons << b->text();
+                QTest::keyClick(box, Qt::Key_Escape);
+            });
+            run();
+            EXPECT_EQ(buttons.size(), 3) << buttons.join(u',').toStdString();
+            EXPECT_EQ(title->text(), QStringLiteral("Typed, never saved"));
+            EXPECT_TRUE(window.VTProjectContainer().AnyChanged());
+            EXPECT_EQ(window.windowTitle(), caption);
+        }
+        window.hide();
+    }
+    setMessageService(before);
     datenmodul = nullptr;
 }

@@ -329,29 +329,71 @@ TEST_F(KenndatenPage, TypingLimitsApplyToTheKeyboardOnly)
     EXPECT_EQ(page.ageEdit->text(), "42");
     EXPECT_TRUE(messages.texts.isEmpty()); // a third digit is refused quietly
 
-    // The keywords dialog keeps long keywords the program puts in.
-    host.project.ProjektDetails.setKey(1, QString(40, 'k'));
+    // The keywords dialog keeps long keywords the program puts in, and marks
+    // them until they fit.
+    host.project.ProjektDetails.setKey(1, QString(73, 'k'));
+    host.project.ProjektDetails.setKey(2, QString(30, 'k'));
     page.DetailsToForm(true);
-    EXPECT_EQ(page.frmKeywords->key[0]->text(), QString(40, 'k'));
+    QLineEdit *longKey = page.frmKeywords->key[0];
+    EXPECT_EQ(longKey->text(), QString(73, 'k'));
+    EXPECT_EQ(longKey->palette().color(QPalette::Base), QColor(Qt::red));
+    EXPECT_NE(page.frmKeywords->key[1]->palette().color(QPalette::Base), QColor(Qt::red));
+    longKey->setText(QString(30, 'k'));
+    EXPECT_EQ(longKey->palette().color(QPalette::Base), page.frmKeywords->key[1]->palette().color(QPalette::Base));
 }
 
-TEST_F(KenndatenPage, AbortInTheKeywordsDialogDropsTheEdits)
+// Abort, Escape and the title bar ask the same question once keywords were
+// typed: Yes applies them, No drops them, Cancel stays in the dialog.
+TEST_F(KenndatenPage, EveryWayOutOfTheKeywordsDialogAsksBeforeDroppingTypedKeywords)
 {
-    host.project.ProjektDetails.setKey(1, "apples");
+    const QString question = StringTable(QStringLiteral("schluesselwoerter")).text(QStringLiteral("KeepQuestion"));
+    const std::pair<const char *, std::function<void(tfrmkeywords *)>> ways[] = {
+        {"Abort", [](tfrmkeywords *d) { d->btnAbbruch->click(); }},
+        {"Escape", [](tfrmkeywords *d) { QTest::keyClick(d->key[14], Qt::Key_Escape); }},
+        {"title bar", [](tfrmkeywords *d) { d->close(); }},
+    };
+    for (const auto &[way, leave] : ways) {
+        for (const MsgButton answer : {MsgYes, MsgNo, MsgCancel}) {
+            SCOPED_TRACE(std::string(way) + " " + std::to_string(answer));
+            host.project.ProjektDetails.setKey(1, "apples");
+            host.project.Geaendert = false;
+            messages.clear();
+            messages.answers = {answer, MsgNo};
+            bool stayed = false;
+            QObject owner;
+            whenShown(&owner, [&, leave = leave] {
+                auto *dialog = topLevel<tfrmkeywords>();
+                if (!dialog)
+                    return false;
+                dialog->key[0]->setText("typed");
+                dialog->key[14]->setFocus();
+                leave(dialog);
+                stayed = dialog->isVisible();
+                if (stayed)
+                    leave(dialog); // the second answer: No
+                return true;
+            });
+            page.btnKeywoerterClick();
+            EXPECT_EQ(stayed, answer == MsgCancel);
+            EXPECT_EQ(messages.texts, QStringList(answer == MsgCancel ? 2 : 1, question));
+            const QString kept = answer == MsgYes ? "typed" : "apples";
+            EXPECT_EQ(page.frmKeywords->key[0]->text(), kept);
+            page.FeldExit(tfrmkenndaten::TagTitle);
+            EXPECT_EQ(host.project.ProjektDetails.Key(1), kept);
+            EXPECT_EQ(host.project.Geaendert, answer == MsgYes);
+        }
+    }
+    // Nothing typed: nothing to ask.
+    messages.clear();
     QObject owner;
     whenShown(&owner, [&] {
         auto *dialog = topLevel<tfrmkeywords>();
-        if (!dialog)
-            return false;
-        dialog->key[0]->setText("abandoned");
-        dialog->reject();
-        return true;
+        if (dialog)
+            QTest::keyClick(dialog->key[0], Qt::Key_Escape);
+        return dialog != nullptr;
     });
     page.btnKeywoerterClick();
-    EXPECT_EQ(page.frmKeywords->key[0]->text(), "apples");
-    page.FeldExit(tfrmkenndaten::TagTitle);
-    EXPECT_EQ(host.project.ProjektDetails.Key(1), "apples");
-    EXPECT_FALSE(host.project.Geaendert);
+    EXPECT_TRUE(messages.texts.isEmpty());
 }
 
 TEST_F(KenndatenPage, ExitRules)

@@ -19,6 +19,7 @@
 #include "ui/uitest.h"
 #include "ui/vtkategorien.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -33,6 +34,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTextCursor>
 #include <QTreeWidget>
 
@@ -137,6 +140,39 @@ TEST(MetaTagsPage, FillsFromTheWebsiteDetails)
     f.page.FillFromProject(&empty);
     EXPECT_TRUE(f.messages.texts.value(1).startsWith("No data could be imported"));
     EXPECT_EQ(f.host.sections, QList<int>{1});
+}
+
+// Details longer than their tags allow, taken from the current details or a
+// details file, are kept whole and marked, as from a META-tag file or a page.
+TEST(MetaTagsPage, OverLongDetailsAreMarkedFromEitherSource)
+{
+    for (const int source : {0, 1}) {
+        SCOPED_TRACE(source);
+        PageFixture f;
+        TProjektDetails &d = f.host.project.ProjektDetails;
+        d.setFirstLastNameWebMaster(QString(100, 'w'));
+        d.setCompany(QStringLiteral("ACME"));
+        d.setDescriptionLong(QString(300, 'd'));
+        for (int i = 1; i <= 15; ++i)
+            d.setKey(i, QString(30, QChar(u'a' + i)));
+        if (source == 1) {
+            TVTProjectContainer container;
+            container.FileName = f.root.filePath("long.sit");
+            container.Add().ProjektDetails = d;
+            ASSERT_TRUE(container.Save());
+            f.host.project = TVTProjectData();
+            f.host.chooser.answers = {container.FileName};
+        }
+        f.page.ImportFrom(source);
+        EXPECT_EQ(f.page.EditAutor->text(), QString(100, 'w'));
+        EXPECT_EQ(f.page.MemoBeschreibung->toPlainText(), QString(300, 'd'));
+        EXPECT_TRUE(f.page.Timer1.isActive());
+        f.page.Timer1Timer();
+        for (QWidget *w : {static_cast<QWidget *>(f.page.EditAutor), static_cast<QWidget *>(f.page.MemoKeys),
+                           static_cast<QWidget *>(f.page.MemoBeschreibung)})
+            EXPECT_TRUE(f.page.IsMarked(w)) << w->objectName().toStdString();
+        EXPECT_FALSE(f.page.IsMarked(f.page.EditHerausgeber));
+    }
 }
 
 TEST(MetaTagsPage, GeneratesSavesAndLoads)
@@ -310,7 +346,7 @@ TEST(MetaTagsPage, ImportsFromAServedPage)
     EXPECT_EQ(f.messages.texts.size(), before);
 }
 
-TEST(MetaTagsPage, EnterInTheUrlDialogClosesItEvenWhenEmpty)
+TEST(MetaTagsPage, TheUrlDialogTakesTypingAndEnterConfirmsEvenWhenEmpty)
 {
     test::TempDataRoot root;
     MessageRecorder messages;
@@ -323,8 +359,13 @@ TEST(MetaTagsPage, EnterInTheUrlDialogClosesItEvenWhenEmpty)
         test::onNextModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<tfrmopenurldlg *>(modal);
             ASSERT_TRUE(dialog);
-            dialog->HistoryEdit1->setText(QString::fromLatin1(c.typed));
-            QTest::keyClick(dialog->HistoryEdit1, Qt::Key_Return);
+            // The dialog opens with the focus in the field: typing goes there.
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            QWidget *focus = dialog->focusWidget();
+            ASSERT_EQ(focus, dialog->HistoryEdit1);
+            QTest::keyClicks(focus, QString::fromLatin1(c.typed));
+            QTest::keyClick(focus, Qt::Key_Return);
             closedByEnter = !dialog->isVisible();
             if (!closedByEnter)
                 dialog->reject();
@@ -332,6 +373,28 @@ TEST(MetaTagsPage, EnterInTheUrlDialogClosesItEvenWhenEmpty)
         EXPECT_EQ(AskForURL(QStringLiteral("MT")), QString::fromLatin1(c.returned)) << c.typed;
         EXPECT_TRUE(closedByEnter) << c.typed;
     }
+}
+
+// Tab leads out of the output memo (no tab character) on to the tool bar,
+// whose buttons each take the focus in turn.
+TEST(MetaTagsPage, TabLeadsFromTheOutputThroughTheToolBar)
+{
+    PageFixture f;
+    f.page.show();
+    f.page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.page));
+    f.page.MemoAusgabe->setPlainText("<META>");
+    f.page.MemoAusgabe->setFocus();
+    QList<QWidget *> reached;
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget();
+    }
+    EXPECT_EQ(f.page.MemoAusgabe->toPlainText(), "<META>");
+    QList<QWidget *> buttons;
+    for (QAction *a : f.page.ToolBarMetaTags->actions())
+        buttons << f.page.ToolBarMetaTags->widgetForAction(a);
+    EXPECT_EQ(reached.mid(0, 6), buttons);
 }
 
 TEST(MetaTagsPage, FollowsTheLanguageAndLooksRight)
@@ -346,7 +409,11 @@ TEST(MetaTagsPage, FollowsTheLanguageAndLooksRight)
     LanguageDispatcher::instance().setActiveLanguage(LangGerman);
     EXPECT_EQ(f.page.grpGenerator->title(), "META-Tag-Generator");
     EXPECT_EQ(f.page.ComboBoxSeitentyp->currentText(), "Kommerziell");
-    EXPECT_EQ(f.page.Speichern->text(), "&Speichern");
+    EXPECT_EQ(f.page.Speichern->text(), "Spei&chern");
+    // The tool bar's button shows its Alt letter in the new language.
+    auto *save = qobject_cast<QToolButton *>(f.page.ToolBarMetaTags->widgetForAction(f.page.Speichern));
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->text(), "Spei&chern");
     test::saveScreenshot(&f.page, "metatags_de");
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
     EXPECT_EQ(f.page.ComboBoxSeitentyp->currentText(), "Commercial");

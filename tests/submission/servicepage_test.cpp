@@ -406,6 +406,48 @@ TEST_F(ServicePageTest, AutomaticRoadRunsAtStepTwo)
     EXPECT_TRUE(QFile::exists(tdatenmodul::CurrentSelectionPath()));
 }
 
+// Neither submission needs the mouse: Tab leads from the grid to the step
+// button, which shows that it has the focus, and Space or Enter starts the
+// submission of the list shown.
+TEST_F(ServicePageTest, BothSubmissionsStartFromTheKeyboard)
+{
+    int automatic = 0;
+    int assistant = 0;
+    SubmissionHandOver handOver;
+    handOver.StartAutomatic = [&](TfrmSuchdiensteAuswahl &) { ++automatic; };
+    handOver.CheckDetails = [](const TProjektDetails &, bool, const std::function<void(int)> &) { return false; };
+    handOver.RunAssistant = [&](TVTProjectData &, const QList<ServiceRecord> &) {
+        ++assistant;
+        return true;
+    };
+    handOver.WriteReport = [](TVTProjectData &) {};
+    page->SetHandOver(handOver);
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+
+    const QImage unfocused = page->GB_AutoAnmeld->grab().toImage();
+    page->DBTabelle->setFocus();
+    for (int i = 0; i < 30 && QApplication::focusWidget() != page->GB_AutoAnmeld; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), page->GB_AutoAnmeld);
+    EXPECT_NE(page->GB_AutoAnmeld->grab().toImage(), unfocused); // the focus frame
+    test::saveScreenshot(page.get(), QStringLiteral("services-step-button-focused"));
+    QTest::keyClick(page->GB_AutoAnmeld, Qt::Key_Space);
+    EXPECT_EQ(automatic, 1);
+    EXPECT_EQ(page->Step(), 1);
+
+    page->SetAutomaticMode(false);
+    test::onNextModal([](QWidget *w) {
+        auto *dialog = qobject_cast<tfrmmanuelleanmeldungauswahl *>(w);
+        ASSERT_TRUE(dialog);
+        dialog->btnWeiter->click();
+    });
+    page->GB_AutoAnmeld->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page->GB_AutoAnmeld, Qt::Key_Return);
+    EXPECT_EQ(assistant, 1);
+    EXPECT_EQ(automatic, 1);
+}
+
 TEST_F(ServicePageTest, GotoDetailFieldAndMarkSubmittedServices)
 {
     page->GotoDetailField(26);

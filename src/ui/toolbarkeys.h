@@ -1,0 +1,14 @@
+#pragma once
+
+class QToolBar;
+
+namespace vt {
+
+// Makes a tool bar's buttons reachable by keyboard: each action's button shows
+// the action's Alt letter (a tool bar drops it), so that the letter runs the
+// command wherever the focus is in the window, and every button is a stop
+// of Tab. Call it again whenever the actions' texts change (a language
+// switch).
+void MakeToolBarKeyboardReady(QToolBar *bar);
+
+} // namespace vt

@@ -1,0 +1,67 @@
+// vendrel by keyboard: no key of a window belongs to two commands, and F1
+// in every window reaches its help without Qt calling the key ambiguous.
+#include "common/dataroot.h"
+#include "common/urlopener.h"
+#include "editor/editform.h"
+#include "editor/einlesen.h"
+#include "editor/engine/editordatabase.h"
+#include "editor/hauptformular.h"
+#include "editor/httptestform.h"
+#include "editor/kategoriendialog.h"
+#include "support/messagerecorder.h"
+#include "support/tempdataroot.h"
+#include "support/windowkeys.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vt;
+using namespace vt::editor;
+
+TEST(VendrelKeys, NoShortcutIsSharedAndF1IsNeverAmbiguous)
+{
+    test::TempDataRoot root;
+    ASSERT_TRUE(SeedDataRoot(root.path()));
+    test::MessageRecorder messages;
+    QStringList opened;
+    UrlOpener::instance().setLauncher([&](const QUrl &url) {
+        opened << url.toString();
+        return true;
+    });
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    CategoryMapping mapping;
+    KeywordStore keywords(root.filePath(QStringLiteral("kw")));
+    TKategorienDialog categories(mapping, keywords, nullptr);
+    TfrmKatSetzen choose({QStringLiteral("Arts"), QStringLiteral("Science")});
+    TFindDlg find;
+    TReplDlg replace;
+    const std::pair<const char *, QWidget *> windows[] = {
+        {"service list", &window},        {"service editor", window.Einlesen()},
+        {"test submission", window.TestForm()}, {"text editor", window.TextEditor()},
+        {"categories", &categories},      {"category choice", &choose},
+        {"find", &find},                  {"replace", &replace},
+    };
+    QStringList problems;
+    for (const auto &[name, w] : windows) {
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w)) {
+            problems << QStringLiteral("%1: never active").arg(QLatin1String(name));
+            continue;
+        }
+        for (const QString &clash : test::KeyClashes(w, false))
+            problems << QStringLiteral("%1: %2").arg(QLatin1String(name), clash);
+        test::AmbiguityWatch watch;
+        QWidget *focus = w->focusWidget() ? w->focusWidget() : w;
+        QTest::keyClick(focus, Qt::Key_F1);
+        QApplication::processEvents();
+        for (const QString &message : watch.messages())
+            problems << QStringLiteral("%1: %2").arg(QLatin1String(name), message);
+        w->hide();
+    }
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    UrlOpener::instance().setLauncher([](const QUrl &) { return false; });
+}

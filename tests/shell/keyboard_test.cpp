@@ -1,0 +1,369 @@
+// orvanta by keyboard: every window the tests can open, in English, German
+// and French, is searched for keys that two commands share (an Alt letter
+// twice, a shortcut twice), and F1 is pressed in each with Qt's
+// "Ambiguous shortcut" warnings watched.
+#include "common/globvars.h"
+#include "common/urlopener.h"
+#include "data/datenmodul.h"
+#include "data/projectdata.h"
+#include "shell/hauptformularunit.h"
+#include "shell/mainwindowparts.h"
+#include "shell/sectionpages.h"
+#include "shell/statusview.h"
+#include "sitecheck/actionselect.h"
+#include "sitecheck/engineseditor.h"
+#include "sitecheck/ftpsrvs.h"
+#include "sitecheck/props.h"
+#include "sitecheck/shropt.h"
+#include "sitecheck/urldlg.h"
+#include "sitecheck/valoptions.h"
+#include "submission/auswertungunit.h"
+#include "submission/browseranmeldung.h"
+#include "submission/detailszumsuchdienstunit.h"
+#include "submission/filterdlgunit.h"
+#include "submission/importierenunit.h"
+#include "submission/kenndatenunit.h"
+#include "submission/manuelleanmeldungauswahlunit.h"
+#include "submission/metatagexplorer.h"
+#include "submission/metatagsunit.h"
+#include "submission/postitprogress.h"
+#include "submission/schluesselwoerterunit.h"
+#include "submission/senddata.h"
+#include "submission/statusberichtunit.h"
+#include "submission/statussetzenunit.h"
+#include "submission/suchdiensteunit.h"
+#include "submission/trennzeichenunit.h"
+#include "support/messagerecorder.h"
+#include "support/servicedbfixture.h"
+#include "support/tempdataroot.h"
+#include "support/windowkeys.h"
+#include "ui/detailerklaerungunit.h"
+#include "ui/fetchurl.h"
+#include "ui/helptopic.h"
+#include "ui/histeditunit.h"
+#include "ui/infofensterunit.h"
+#include "ui/kategorieauswahl.h"
+#include "ui/selectdirectoryunit.h"
+#include "ui/uitest.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <functional>
+
+using namespace vt;
+
+namespace {
+
+class KeyboardTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TfrmInfoFenster::Release();
+        RegistryEintraege.IDInfoFenster = false;
+        RegistryEintraege.IDTDT = false;
+        RegistryEintraege.IDAssi = false;
+        RegistryEintraege.IDAutoUpdatesSuche = false;
+        // No hint dialog may wait for a click (the main window shows each
+        // once per run again).
+        for (int kind = 1; kind <= kHintKindCount; ++kind) {
+            if (bool *on = HintSwitch(kind))
+                *on = false;
+        }
+        test::makeServiceDatabase(root.filePath(QStringLiteral("DATEN/")), QString::fromLatin1(test::kFixtureServices));
+        datenmodul = &database;
+        ASSERT_TRUE(database.DataModuleCreate());
+        UrlOpener::instance().setLauncher([this](const QUrl &url) {
+            opened << url.toString();
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        datenmodul = nullptr;
+        LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    }
+
+    // Every state of the window (each page of its tab widgets and stacks,
+    // one at a time) searched for clashing keys.
+    void searchKeys(QWidget *window, const QString &name, bool mnemonics, const QString &shownState = {})
+    {
+        const auto search = [&](const QString &state) {
+            QApplication::processEvents();
+            for (const QString &clash : test::KeyClashes(window, mnemonics)) {
+                // Once per window, with the first state it shows in.
+                const QString problem = QStringLiteral("%1: %2").arg(name, clash);
+                if (!reported.contains(problem)) {
+                    reported.insert(problem);
+                    problems << problem + state;
+                }
+            }
+        };
+        if (mnemonics) {
+            for (const QString &clash : test::MenuLetterClashes(window)) {
+                const QString problem = QStringLiteral("%1: %2").arg(name, clash);
+                if (!reported.contains(problem)) {
+                    reported.insert(problem);
+                    problems << problem;
+                }
+            }
+        }
+        search(shownState);
+        if (!shownState.isEmpty())
+            return; // the caller goes through the states
+        const auto own = [window](QWidget *w) { return w->window() == window && w->isVisible(); };
+        for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+            if (!own(tabs))
+                continue;
+            const int was = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                search(QStringLiteral(" tab \"%1\"").arg(tabs->tabText(i)));
+            }
+            tabs->setCurrentIndex(was);
+        }
+        for (QStackedWidget *stack : window->findChildren<QStackedWidget *>()) {
+            if (!own(stack) || qobject_cast<QTabWidget *>(stack->parentWidget()))
+                continue;
+            const int was = stack->currentIndex();
+            for (int i = 0; i < stack->count(); ++i) {
+                stack->setCurrentIndex(i);
+                search(QStringLiteral(" page %1 of %2").arg(i + 1).arg(stack->objectName()));
+            }
+            stack->setCurrentIndex(was);
+        }
+    }
+
+    // F1 where the focus is opens help, and nothing says the key is ambiguous.
+    void pressF1(QWidget *window, const QString &name)
+    {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window)) {
+            problems << name + QStringLiteral(": never active");
+            return;
+        }
+        test::AmbiguityWatch watch;
+        const qsizetype before = opened.size();
+        QWidget *focus = window->focusWidget() ? window->focusWidget() : window;
+        QTest::keyClick(focus, Qt::Key_F1);
+        QApplication::processEvents();
+        for (const QString &message : watch.messages())
+            problems << name + QStringLiteral(": ") + message;
+        // Windows with a help topic open it.
+        if (dynamic_cast<TfrmVT *>(window) && opened.size() == before)
+            problems << name + QStringLiteral(": F1 opened no help");
+    }
+
+    void checkWindow(QWidget *window, const QString &name, bool mnemonics)
+    {
+        searchKeys(window, name, mnemonics);
+        pressF1(window, name);
+    }
+
+    // Runs a command that shows a modal window, checks that window and closes it.
+    void checkModal(const QString &name, bool mnemonics, const std::function<void()> &open)
+    {
+        bool seen = false;
+        test::onNextModal([&](QWidget *modal) {
+            seen = true;
+            checkWindow(modal, name, mnemonics);
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        open();
+        if (!seen)
+            problems << name + QStringLiteral(": did not open");
+    }
+
+    test::TempDataRoot root;
+    test::MessageRecorder messages;
+    tdatenmodul database;
+    QStringList opened;
+    QStringList problems;
+    QSet<QString> reported;
+};
+
+// The windows of sections 1 to 5 and of the shell are searched for shared
+// Alt letters too; every window for shared shortcuts.
+TEST_F(KeyboardTest, NoKeyIsSharedAndF1HelpsInEveryWindow)
+{
+    TfrmHauptFormular window(MainWindowParts());
+    window.show();
+    QApplication::processEvents(); // the service page is docked once the window shows
+    auto *details = qobject_cast<tfrmkenndaten *>(window.DetailsPage()->Widget());
+    ASSERT_TRUE(details);
+    TVTProjectData project;
+    TStatusbericht status;
+
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        const QString lang = QStringLiteral(" [%1]").arg(language);
+        window.ChooseLanguage(language);
+        for (int section = 1; section <= 5; ++section) {
+            window.ShowSection(section);
+            for (int group = 1; group <= (section == 1 ? 4 : 1); ++group) {
+                if (section == 1)
+                    details->ShowGroup(group);
+                searchKeys(&window, QStringLiteral("main window") + lang, true,
+                           QStringLiteral(" (section %1.%2)").arg(section).arg(group));
+            }
+        }
+        window.ShowSection(1);
+        pressF1(&window, QStringLiteral("main window") + lang);
+
+        const struct {
+            QString tool;
+            bool mnemonics;
+        } tools[] = {
+            {tools::Options, true},          {tools::UpdateManager, true}, {tools::Assistant, true},
+            {tools::ExportServices, true},   {tools::ImportDetails, true}, {tools::MultiExpress, true},
+            {tools::MultiDetail, true},      {tools::About, true},         {tools::TipOfTheDay, true},
+            {tools::SiteChecker, false},     {tools::HtmlEditor, false},   {tools::Ranker, false},
+            {tools::WebsiteScanner, false},
+        };
+        for (const auto &t : tools)
+            checkModal(t.tool + lang, t.mnemonics, [&] { window.RunTool(t.tool); });
+        window.ShowSection(5);
+        auto *statusView = window.findChild<TStatusView *>();
+        ASSERT_TRUE(statusView);
+        checkModal(QStringLiteral("print dialog") + lang, true, [&] { statusView->btnDrucken->click(); });
+        window.ShowSection(1);
+
+        // Dialogs that pages open.
+        const std::pair<const char *, std::function<QWidget *()>> dialogs[] = {
+            {"keywords", [] { return new tfrmkeywords; }},
+            {"separator", [] { return new tfrmtrennzeichen(QStringLiteral("a, b")); }},
+            {"META import", [] { return new tfrmmetatagsimportieren; }},
+            {"Read URL", [] { return new tfrmopenurldlg(QStringLiteral("MT")); }},
+            {"META explorer", [] { return new tfrmmtexplorer; }},
+            {"rating", [] { return new tfrmauswertung; }},
+            {"filter", [&] { return new TfrmFilterDlg(&database); }},
+            {"service details", [] { return new tfrmdetailszumsuchdienst; }},
+            {"status flag", [&] { return new TfrmStatusSetzen(&database, 1); }},
+            {"manual choice", [&] { return new tfrmmanuelleanmeldungauswahl(&database); }},
+            {"submission", [&] { return new tfrmsenddata(nullptr, &status); }},
+            {"submission progress", [] { return new TfrmPostItProgress; }},
+            {"status report editor", [] { return new tfrmstatusbericht; }},
+            {"Submission Assistant", [&] { return new TfrmBrowserAnmeldung(&database, &project); }},
+            {"hint", [] {
+                 auto *hint = new tfrmdetailerklaerung;
+                 hint->HintKind = 1;
+                 return hint;
+             }},
+            {"fetch", [] { return new TfrmFetchURL; }},
+            {"folder picker", [] { return new tfrmselectdirectory; }},
+            {"category chooser", [] { return new TfrmKategorieAuswahl(1); }},
+        };
+        for (const auto &[name, make] : dialogs) {
+            std::unique_ptr<QWidget> dialog(make());
+            dialog->show();
+            checkWindow(dialog.get(), QLatin1String(name) + lang, true);
+        }
+        const std::pair<const char *, std::function<QWidget *()>> checkerWindows[] = {
+            {"action chooser", [] { return new TfrmActionSelect; }},
+            {"engines", [] { return new TfrmEngines(false); }},
+            {"FTP servers", [] { return new TfrmFTPServers; }},
+            {"properties", [] { return new TfrmProps; }},
+            {"shrinker options", [] { return new TfrmShrOptions; }},
+            {"open URL", [] { return new TfrmOpenURL({}); }},
+            {"validation options", [] { return new TfrmValOptions; }},
+        };
+        for (const auto &[name, make] : checkerWindows) {
+            std::unique_ptr<QWidget> w(make());
+            w->show();
+            checkWindow(w.get(), QLatin1String(name) + lang, false);
+        }
+    }
+    window.ChooseLanguage(LangEnglish);
+    window.hide();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// The Submission Assistant's F1 opens its own help topic.
+TEST_F(KeyboardTest, F1InTheSubmissionAssistantOpensItsTopic)
+{
+    TVTProjectData project;
+    TfrmBrowserAnmeldung assistant(&database, &project);
+    assistant.SetServices(database.AllServices());
+    assistant.show();
+    test::AmbiguityWatch watch;
+    for (QWidget *focus : {static_cast<QWidget *>(assistant.tvURLs), static_cast<QWidget *>(assistant.URLs)}) {
+        opened.clear();
+        assistant.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&assistant));
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_F1);
+        EXPECT_EQ(opened.join(u' ').toStdString(), QUrl::fromLocalFile(HelpPagePath(110, LangEnglish)).toString().toStdString());
+    }
+    EXPECT_TRUE(watch.messages().isEmpty()) << watch.messages().join(u'\n').toStdString();
+}
+
+// The Alt letters of the META page's and the service page's tool bars run
+// their commands while the focus is in a text field, which keeps its text,
+// in every language. Generate runs for real; the others' commands are only
+// counted (they open dialogs tested elsewhere).
+TEST_F(KeyboardTest, ToolBarLettersWorkFromTextFields)
+{
+    TfrmHauptFormular window(MainWindowParts());
+    window.show();
+    QApplication::processEvents();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *meta = window.findChild<tfrmmetatags *>();
+    auto *services = window.findChild<TfrmSuchdiensteAuswahl *>();
+    ASSERT_TRUE(meta && services);
+    const QString typed = QStringLiteral("Ann Example");
+
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        window.ChooseLanguage(language);
+        const struct {
+            int section;
+            QToolBar *bar;
+            QLineEdit *field;
+        } pages[] = {{2, meta->ToolBarMetaTags, static_cast<QLineEdit *>(meta->EditAutor)},
+                     {3, services->ToolBarSuchdienste, services->SearchEditSuchdienste}};
+        for (const auto &page : pages) {
+            window.ShowSection(page.section);
+            for (QAction *action : page.bar->actions()) {
+                auto *button = qobject_cast<QToolButton *>(page.bar->widgetForAction(action));
+                if (!button)
+                    continue;
+                const std::string what = QStringLiteral("%1 [%2]").arg(button->text()).arg(language).toStdString();
+                const QKeySequence key = button->shortcut();
+                EXPECT_FALSE(key.isEmpty()) << what;
+                EXPECT_EQ(button->focusPolicy(), Qt::TabFocus) << what;
+                const bool generate = action == meta->Generieren;
+                QAction *counted = button->defaultAction();
+                if (counted && !generate)
+                    QObject::disconnect(counted, &QAction::triggered, nullptr, nullptr);
+                QSignalSpy spy(button, &QToolButton::clicked);
+                meta->MemoAusgabe->clear();
+                page.field->setText(typed);
+                page.field->setFocus();
+                QTest::keySequence(page.field, key);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() == 1; }, 1000)) << what;
+                EXPECT_EQ(page.field->text(), typed) << what;
+                if (generate) {
+                    EXPECT_TRUE(meta->MemoAusgabe->toPlainText().contains(typed)) << what;
+                }
+            }
+        }
+    }
+    window.ChooseLanguage(LangEnglish);
+    window.hide();
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+#include "support/windowkeys.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMutex>
+#include <QSet>
+#include <QShortcut>
+#include <QTabBar>
+
+namespace vt::test {
+
+namespace {
+
+// Where a widget's own keys hold: shown and enabled in this window.
+bool live(const QWidget *w, const QWidget *window)
+{
+    return w && w->window() == window && w->isVisible() && w->isEnabled();
+}
+
+// An Alt letter of a shown caption counts even while its control is greyed
+// out: it holds as soon as the control is enabled (a proxy field once the
+// proxy is switched on).
+bool shown(const QWidget *w, const QWidget *window)
+{
+    return w && w->window() == window && w->isVisible();
+}
+
+QString describe(const QObject *o, const QString &text = {})
+{
+    QString out = QString::fromLatin1(o->metaObject()->className());
+    if (!o->objectName().isEmpty())
+        out += QLatin1Char(' ') + o->objectName();
+    if (!text.isEmpty())
+        out += QStringLiteral(" \"%1\"").arg(text);
+    return out;
+}
+
+// The widget an action's key holds on in this window (the window itself for
+// window-wide keys), or null when no shown, enabled place carries it: a menu
+// carries it when the menu is reached from a shown menu bar or menu.
+QWidget *actionScope(const QAction *a, QWidget *window, int depth = 0)
+{
+    if (depth > 8)
+        return nullptr;
+    const bool windowWide = a->shortcutContext() == Qt::WindowShortcut
+                            || a->shortcutContext() == Qt::ApplicationShortcut;
+    for (QObject *o : a->associatedObjects()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w)
+            continue;
+        if (auto *menu = qobject_cast<QMenu *>(w)) {
+            if (actionScope(menu->menuAction(), window, depth + 1))
+                return window;
+        } else if (live(w, window)) {
+            return windowWide ? window : w;
+        }
+    }
+    return nullptr;
+}
+
+void addKeys(QList<WindowKey> &out, const QList<QKeySequence> &keys, const QObject *object, const QString &owner,
+             QWidget *scope, bool mnemonic)
+{
+    for (const QKeySequence &key : keys) {
+        if (!key.isEmpty())
+            out.append({key, owner, object, scope, mnemonic});
+    }
+}
+
+// Two keys meet when one holds wherever the other does.
+bool overlap(const QWidget *a, const QWidget *b)
+{
+    return a == b || a->isAncestorOf(b) || b->isAncestorOf(a);
+}
+
+QtMessageHandler g_previousHandler = nullptr;
+QStringList g_ambiguities;
+QMutex g_ambiguitiesLock;
+
+void ambiguityHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("Ambiguous shortcut"))) {
+        QMutexLocker lock(&g_ambiguitiesLock);
+        g_ambiguities << message;
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+} // namespace
+
+QList<WindowKey> LiveKeys(QWidget *window)
+{
+    QList<WindowKey> out;
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        const bool mnemonic = b->shortcut() == QKeySequence::mnemonic(b->text());
+        if (mnemonic ? shown(b, window) : live(b, window))
+            addKeys(out, {b->shortcut()}, b, describe(b, b->text()), window, mnemonic);
+    }
+    for (QLabel *l : window->findChildren<QLabel *>()) {
+        if (l->buddy() && shown(l, window))
+            addKeys(out, {QKeySequence::mnemonic(l->text())}, l, describe(l, l->text()), window, true);
+    }
+    for (QGroupBox *g : window->findChildren<QGroupBox *>()) {
+        if (shown(g, window))
+            addKeys(out, {QKeySequence::mnemonic(g->title())}, g, describe(g, g->title()), window, true);
+    }
+    for (QTabBar *t : window->findChildren<QTabBar *>()) {
+        if (!shown(t, window))
+            continue;
+        for (int i = 0; i < t->count(); ++i) {
+            if (t->isTabVisible(i))
+                addKeys(out, {QKeySequence::mnemonic(t->tabText(i))}, t, describe(t, t->tabText(i)), window, true);
+        }
+    }
+    for (QMenuBar *bar : window->findChildren<QMenuBar *>()) {
+        if (!shown(bar, window))
+            continue;
+        for (QAction *a : bar->actions()) {
+            if (a->isVisible())
+                addKeys(out, {QKeySequence::mnemonic(a->text())}, a, QStringLiteral("menu \"%1\"").arg(a->text()),
+                        window, true);
+        }
+    }
+
+    // Actions: those the window owns and those its widgets show.
+    QSet<QAction *> actions;
+    for (QAction *a : window->findChildren<QAction *>())
+        actions.insert(a);
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        for (QAction *a : w->actions())
+            actions.insert(a);
+    }
+    for (QAction *a : window->actions())
+        actions.insert(a);
+    for (QAction *a : std::as_const(actions)) {
+        if (!a->isEnabled() || !a->isVisible() || a->shortcuts().isEmpty())
+            continue;
+        if (QWidget *scope = actionScope(a, window))
+            addKeys(out, a->shortcuts(), a, describe(a, a->text()), scope, false);
+    }
+    for (QShortcut *s : window->findChildren<QShortcut *>()) {
+        QWidget *parent = qobject_cast<QWidget *>(s->parent());
+        if (!s->isEnabled() || !live(parent, window))
+            continue;
+        const bool windowWide = s->context() == Qt::WindowShortcut || s->context() == Qt::ApplicationShortcut;
+        addKeys(out, s->keys(), s, describe(s), windowWide ? window : parent, false);
+    }
+    return out;
+}
+
+QStringList KeyClashes(QWidget *window, bool mnemonics)
+{
+    QList<WindowKey> keys = LiveKeys(window);
+    if (!mnemonics)
+        keys.removeIf([](const WindowKey &k) { return k.mnemonic; });
+    QMap<QString, QList<const WindowKey *>> clashes;
+    for (int i = 0; i < keys.size(); ++i) {
+        for (int j = i + 1; j < keys.size(); ++j) {
+            const bool same = keys[i].object == keys[j].object && keys[i].owner == keys[j].owner;
+            if (same || keys[i].key != keys[j].key || !overlap(keys[i].scope, keys[j].scope))
+                continue;
+            QList<const WindowKey *> &owners = clashes[keys[i].key.toString()];
+            for (const WindowKey *k : {&keys[i], &keys[j]}) {
+                if (!owners.contains(k))
+                    owners << k;
+            }
+        }
+    }
+    QStringList out;
+    for (auto it = clashes.cbegin(); it != clashes.cend(); ++it) {
+        QStringList owners;
+        for (const WindowKey *k : it.value())
+            owners << k->owner;
+        out << it.key() + QStringLiteral(": ") + owners.join(QStringLiteral(" | "));
+    }
+    return out;
+}
+
+QStringList MenuLetterClashes(QWidget *window)
+{
+    QStringList out;
+    for (QMenu *menu : window->findChildren<QMenu *>()) {
+        if (!menu->parentWidget() || menu->parentWidget()->window() != window)
+            continue; // a menu of another window that this one holds
+        QMap<QString, QStringList> letters;
+        for (QAction *a : menu->actions()) {
+            const QKeySequence key = QKeySequence::mnemonic(a->text());
+            if (!a->isSeparator() && a->isVisible() && !key.isEmpty())
+                letters[key.toString()] << a->text();
+        }
+        for (auto it = letters.cbegin(); it != letters.cend(); ++it) {
+            if (it.value().size() > 1)
+                out << QStringLiteral("%1 in menu \"%2\": %3")
+                           .arg(it.key(), menu->title(), it.value().join(QStringLiteral(" | ")));
+        }
+    }
+    return out;
+}
+
+AmbiguityWatch::AmbiguityWatch()
+{
+    QMutexLocker lock(&g_ambiguitiesLock);
+    g_ambiguities.clear();
+    g_previousHandler = qInstallMessageHandler(ambiguityHandler);
+}
+
+AmbiguityWatch::~AmbiguityWatch()
+{
+    qInstallMessageHandler(g_previousHandler);
+    g_previousHandler = nullptr;
+}
+
+QStringList AmbiguityWatch::messages() const
+{
+    QMutexLocker lock(&g_ambiguitiesLock);
+    return g_ambiguities;
+}
+
+} // namespace vt::test
