@@ -119,9 +119,15 @@ bool TEmbeddedBrowser::AcceptNavigation(const QUrl &url, NavigationStart start, 
         return true;
     }
     // Refused here, the page that leads away stays; the request guard would
-    // leave an error page in its place. A redirect is judged there, where
-    // its source is known.
+    // leave an error page in its place.
     if (start == NavigationStart::Page && !mayReach(Url(), url)) {
+        m_refusedUrl = url;
+        emit navigationRefused(url);
+        return false;
+    }
+    // A server may redirect a navigation only to its own host and port
+    // within the local network; judged here, before the redirect is followed.
+    if (start == NavigationStart::Redirect && !mayReach(m_navigating, url)) {
         m_refusedUrl = url;
         emit navigationRefused(url);
         return false;
@@ -138,6 +144,7 @@ bool TEmbeddedBrowser::AcceptNavigation(const QUrl &url, NavigationStart start, 
         return false;
     }
     m_textNavigation = false;
+    m_navigating = url;
     m_pendingText.clear();
     // The page that comes has no folder of its own; the engine's local
     // content switches stay, since changing them now would refuse this very

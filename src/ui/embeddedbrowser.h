@@ -144,6 +144,7 @@ private:
     // The last top-level navigation refused, and whether the engine's load
     // of it (started and at once ended) is under way: it is no load of ours.
     QUrl m_refusedUrl;
+    QUrl m_navigating; // the address the main frame's navigation has reached, redirects included
     bool m_inRefusedLoad = false;
     // Set by ShowText until its own document's navigation has gone ahead.
     bool m_textNavigation = false;

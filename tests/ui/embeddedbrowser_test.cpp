@@ -127,6 +127,7 @@ TEST_F(EmbeddedBrowserTest, APageReachesNoOtherLocalPort)
     const QString b = other.url(QStringLiteral("/"));
     server.setReply("/own.txt", ServerReply::text(200, "OK", "mine"));
     server.setReply("/there", ServerReply::redirect(302, (b + "redirected").toUtf8()));
+    server.setReply("/away", ServerReply::redirect(302, (b + "away").toUtf8()));
     server.setReply("/page",
                     html(QStringLiteral("<img src='%1i.png'><script src='%1s.js'></script><iframe src='%1f'></iframe>"
                                         "<link rel=stylesheet href='%1c.css'><a id=l href='%1nav'>x</a>"
@@ -175,13 +176,15 @@ TEST_F(EmbeddedBrowserTest, APageReachesNoOtherLocalPort)
                                   " catch (e) { return 'failed'; } }"))
                   .toString(),
               QStringLiteral("failed"));
-    const int redirected = other.requestCount();
     // The program's own load goes anywhere, but a server's redirect of it
     // only to its own host and port.
-    EXPECT_FALSE(browser->Load(QUrl(server.url("/there")), kWait).loaded());
-    EXPECT_EQ(other.requestCount(), redirected);
+    EXPECT_FALSE(browser->Load(QUrl(server.url("/away")), kWait).loaded());
     EXPECT_TRUE(browser->Load(QUrl(b + QStringLiteral("own")), kWait).loaded());
-    EXPECT_EQ(other.requestCount(), redirected + 1);
+    reached.clear();
+    for (const test::RecordedRequest &request : other.requests())
+        reached << QString::fromLatin1(request.path);
+    EXPECT_FALSE(reached.contains(QStringLiteral("/away"))) << reached.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(reached.contains(QStringLiteral("/own")));
 }
 
 TEST_F(EmbeddedBrowserTest, WindowsDownloadsAndPermissionsAreRefused)
