@@ -307,7 +307,9 @@ TEST_F(AssistantTest, DeletingTheNodeOrClosingMidSubmissionIsSafe)
 
     select("Kappa");
     assistant->aFillSelectedExecute();
-    server.setReply("/post-500", ServerReply{.hang = true});
+    ServerReply hanging;
+    hanging.hang = true;
+    server.setReply("/post-500", hanging);
     QTimer::singleShot(300, assistant.get(), [&] { assistant->close(); });
     assistant->aSubmitExecute();
     EXPECT_TRUE(assistant->isVisible()); // closes once the action has unwound

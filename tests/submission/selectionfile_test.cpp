@@ -84,8 +84,9 @@ TEST_F(SelectionFileTest, RefusesFilesThatAreNotOneValidBlock)
         SelectionBlock block;
         block.setSlot(0, 42, true);
         EXPECT_EQ(ReadSelectionFile(path, &block), c.status) << c.what;
-        if (c.status == SelectionFileStatus::Invalid)
+        if (c.status == SelectionFileStatus::Invalid) {
             EXPECT_EQ(block.slot(0).Nr, 42) << c.what;
+        }
     }
     SelectionBlock block;
     EXPECT_EQ(ReadSelectionFile(root.filePath(QStringLiteral("missing.suc")), &block), SelectionFileStatus::NotFound);
