@@ -3,7 +3,9 @@
 #include "ui/languagefollow.h"
 
 #include <QFrame>
+#include <QButtonGroup>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -121,6 +123,23 @@ void TfrmVTDialogfeld::showEvent(QShowEvent *event)
         FocusContent();
 }
 
+// Of a set of choices, the one that is chosen takes the focus: the arrow
+// keys then move the choice itself, and Enter takes the one shown.
+QWidget *TfrmVTDialogfeld::CheckedChoice(QWidget *First) const
+{
+    auto *radio = qobject_cast<QRadioButton *>(First);
+    if (!radio || radio->isChecked() || !radio->parentWidget())
+        return First;
+    const QList<QAbstractButton *> peers = radio->group()
+        ? radio->group()->buttons()
+        : radio->parentWidget()->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly);
+    for (QAbstractButton *peer : peers) {
+        if (qobject_cast<QRadioButton *>(peer) && peer->isChecked() && peer->isEnabled() && peer->isVisibleTo(this))
+            return peer;
+    }
+    return First;
+}
+
 void TfrmVTDialogfeld::FocusContent()
 {
     // The buttons are made before the content, so they come first in the
@@ -132,7 +151,7 @@ void TfrmVTDialogfeld::FocusContent()
         return;
     for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (pnlMain->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
-            w->setFocus(Qt::TabFocusReason);
+            CheckedChoice(w)->setFocus(Qt::TabFocusReason);
             return;
         }
     }

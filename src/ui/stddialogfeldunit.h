@@ -49,6 +49,7 @@ protected:
 
 private:
     void FocusContent();
+    QWidget *CheckedChoice(QWidget *First) const;
 
     StringTable m_stBase{QStringLiteral("vtdialogfeld")};
 };

@@ -375,6 +375,28 @@ TEST(MetaTagsPage, TheUrlDialogTakesTypingAndEnterConfirmsEvenWhenEmpty)
     }
 }
 
+// The source chooser opens on the chosen source, so the arrow keys move the
+// choice itself and Enter takes the one shown.
+TEST(MetaTagsPage, TheSourceChooserIsWorkedByArrowKeys)
+{
+    test::TempDataRoot root;
+    tfrmmetatagsimportieren dialog;
+    dialog.SetItemIndex(2);
+    test::onNextModal([&](QWidget *) {
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_EQ(dialog.focusWidget(), dialog.Items[2]);
+        if (QWidget *focus = dialog.focusWidget()) {
+            QTest::keyClick(focus, Qt::Key_Down);
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+        }
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(dialog.ItemIndex(), 3);
+}
+
 // Tab leads out of the output memo (no tab character) on to the tool bar,
 // whose buttons each take the focus in turn.
 TEST(MetaTagsPage, TabLeadsFromTheOutputThroughTheToolBar)
