@@ -27,6 +27,7 @@
 #include "sitecheck/engine/linkchecker.h"
 #include "sitecheck/strelv.h"
 #include "support/generatedsite.h"
+#include "support/peakmemory.h"
 #include "support/loopbackserver.h"
 #include "support/tempdataroot.h"
 
@@ -71,23 +72,10 @@ struct Findings {
     long peakKb = 0;
 };
 
-// The high-water mark of this process's own memory since it started (after
-// exec), in KiB.
-long peakKbSoFar()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 // A step of a child: its time and the peak memory of the child so far.
 void printPhase(const char *name, double seconds)
 {
-    std::printf("PHASE\t%s %.2f %ld\n", name, seconds, peakKbSoFar());
+    std::printf("PHASE\t%s %.2f %ld\n", name, seconds, vt::measure::PeakKbOfThisProcess());
     std::fflush(stdout);
 }
 

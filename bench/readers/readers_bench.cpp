@@ -17,6 +17,7 @@
 #include "common/regularfile.h"
 #include "data/projectdata.h"
 #include "sitecheck/engine/validationmodel.h"
+#include "support/peakmemory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -242,26 +243,14 @@ struct Run {
     double peakMb = 0;
 };
 
-// The peak resident memory of this process since it was started (not since
-// it was forked: the parent's pages would count).
-double peakMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return 0;
-}
 
 int child(const Kind &kind, const QString &path)
 {
     QElapsedTimer timer;
     timer.start();
     const qint64 items = kind.read(path);
-    std::printf("%.6f %lld %.1f\n", timer.nsecsElapsed() / 1e9, static_cast<long long>(items), peakMb());
+    std::printf("%.6f %lld %.1f\n", timer.nsecsElapsed() / 1e9, static_cast<long long>(items),
+                vt::measure::PeakKbOfThisProcess() / 1024.0);
     return items < 0 ? 1 : 0;
 }
 
