@@ -1,7 +1,7 @@
 // How the readers of outside files grow with their input: a custom DTD (of
 // many declarations, and of a long chain of elements whose start tags may be
-// left out), a project file (as the program writes it, and in the old program's text
-// form) and a component stream (the form of result files), each read
+// left out), a project file (as the program writes it, and in the text form of files
+// written by earlier versions) and a component stream (the form of result files), each read
 // at a quarter, a half and the whole of its size limit. Every read runs in a
 // child process of its own, so its peak memory is its own; the table shows
 // the best time of three reads, the peak above an empty read, and both per MB
@@ -139,7 +139,7 @@ bool writeProject(const QString &path, qint64 bytes)
     return container.Save();
 }
 
-// The same in the text form of the old program, which is read and never written.
+// The same in the text form of earlier versions, which is read and never written.
 bool writeProjectText(const QString &path, qint64 bytes)
 {
     QTemporaryDir dir;

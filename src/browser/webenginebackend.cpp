@@ -124,6 +124,27 @@ private:
     BrowserEvents *m_events;
 };
 
+// The engine's own guard of the local network, decided on the address a
+// name resolves to, where the widget sees only the address a page writes: a
+// page reaches a more private network than its own (from the internet to the
+// local network or this machine, from the local network to this machine) only
+// when the server there answers the engine's question that it accepts such
+// pages; frames and redirects included. The engine reads its switches from
+// this variable once, when it starts, so they go in before; switches already
+// there stay, features named there too.
+void GuardTheLocalNetwork()
+{
+    const QByteArray features =
+        "PrivateNetworkAccessRespectPreflightResults,BlockInsecurePrivateNetworkRequestsForNavigations";
+    const QByteArray key = "--enable-features=";
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (flags.contains(key))
+        flags.replace(key, key + features + ',');
+    else
+        flags += (flags.isEmpty() ? "" : " ") + key + features;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
 PageLoad pageLoad(QWebEngineLoadingInfo::LoadStatus status)
 {
     switch (status) {
@@ -246,6 +267,7 @@ private:
 extern "C" Q_DECL_EXPORT vt::BrowserBackend *vt_create_browser_backend_2(QWidget *parent, vt::BrowserEvents *events)
 {
     static const bool initialized = [] {
+        GuardTheLocalNetwork();
         QtWebEngineCore::initialize();
         return true;
     }();

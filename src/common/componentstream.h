@@ -11,11 +11,11 @@
 
 namespace vt {
 
-// The binary component stream of the old program ("TPF0" files: projects,
-// link-checker results, ranking missions). A file holds components one after
-// another; each is the signature "TPF0", its class name, its component name,
-// its properties (name + tagged value, nested names joined with dots), a 0
-// byte, its child components and another 0 byte.
+// The binary component stream ("TPF0" files: projects, link-checker results,
+// ranking missions). A file holds components one after another; each is the
+// signature "TPF0", its class name, its component name, its properties (name
+// + tagged value, nested names joined with dots), a 0 byte, its child
+// components and another 0 byte.
 //
 // The reader builds a plain tree of what the file holds and checks every
 // length and count against the bytes that are left; the callers map the tree

@@ -71,8 +71,8 @@ struct TAktuelleVersionInfo {
     QString ProgrammSprache;
 };
 
-// Values that were built into the original program and are settings here:
-// the update server, its credentials, the distributor identifiers, the
+// Values that a distributor or administrator sets for an installation: the
+// update server, its credentials, the distributor identifiers, the
 // cipher's key string and the maker's addresses. They are read from section
 // "Setup" of "vt.ini" when present (an administrator may set them there) and
 // otherwise keep these defaults; they are never written back.

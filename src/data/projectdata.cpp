@@ -26,7 +26,7 @@ const QString kEndMarker = QStringLiteral("/*** End");
 const QDate kNoDate(1899, 12, 30);
 
 // Dates are written in one unambiguous form, so that a file reads the same on
-// every machine; files of the old program used the short date and long time
+// every machine; files written by earlier versions used the short date and long time
 // format of the machine that wrote them, so those forms are read as well.
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 

@@ -56,7 +56,7 @@ struct ServiceFilter {
 // empty when no kind is given.
 SqlCondition KindCondition(quint8 kinds);
 
-// The filter of the service list (it replaces the old filter text); set by
+// The filter of the service list (conditions, never a text of SQL); set by
 // the filter dialog, applied by the database module when its user-filter flag
 // is set. Held by the UI thread only.
 extern ServiceFilter UserFilter;

@@ -22,7 +22,8 @@ bool OpenWithShell(QWidget *, const QString &target)
     if (isWebAddress ? UrlOpener::instance().openUrl(trimmed, quiet)
                      : UrlOpener::instance().openLocalFile(trimmed, quiet))
         return true;
-    showError(QStringLiteral("Zugriff auf %1 nicht möglich! ").arg(trimmed));
+    // The file is there: what is missing is a program on this desktop.
+    showError(QStringLiteral("Kein Programm auf diesem Rechner kann %1 anzeigen.").arg(trimmed));
     return false;
 }
 

@@ -97,24 +97,24 @@ TfrmHauptFormular::TfrmHauptFormular(TMainWindowParts parts, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmHauptFormular"));
     qApp->installEventFilter(this); // the hints of the controls under the mouse
-    // 1. Language first, so everything is created in it; Qt's own dialogs
-    // and standard buttons follow it too.
+    // Language first, so everything is created in it; Qt's own dialogs and
+    // standard buttons follow it too.
     LanguageDispatcher::instance().setActiveLanguage(RegistryEintraege.IDUISprache);
     (new QtTranslations(this))->FollowInterfaceLanguage();
     createPanels();
     createMenus();
     m_languageItems[LanguageDispatcher::instance().activeLanguage() - 1]->setChecked(true);
-    // 2.
+    // The tip of the day waits for the window's first paint.
     m_firstPaint = true;
-    // 4.
+    // The standard database until the service page opens the user's.
     setStatusPanel(0, m_st.text(QStringLiteral("StdDb")));
-    // 5.
+    // The default size, then the placement of the last run.
     setMinimumSize(MainWindowDefaultWidth, MainWindowDefaultHeight);
     resize(MainWindowDefaultWidth, MainWindowDefaultHeight);
     restorePlacement();
-    // 6. The project before the pages that show it.
+    // The project before the pages that show it.
     NewDefaultProject();
-    // 3. The pages of sections 1 and 2.
+    // The pages of sections 1 and 2.
     if (m_parts.createDetailsPage)
         m_detailsPage = m_parts.createDetailsPage(*this);
     if (m_detailsPage) {
@@ -124,7 +124,7 @@ TfrmHauptFormular::TfrmHauptFormular(TMainWindowParts parts, QWidget *parent)
     if (m_parts.createMetaTagPage)
         PanelMetaTags->layout()->addWidget(m_parts.createMetaTagPage(*this));
     m_statusView->SetProject(m_currentProject);
-    // 7.
+    // The recent-projects menu, then the state every new run starts from.
     m_recentFiles.Load();
     updateRecentMenu();
     ResetState();
@@ -305,17 +305,18 @@ void TfrmHauptFormular::createMenus()
 
 void TfrmHauptFormular::ResetState()
 {
-    // 1.
+    // A status report of this run's own; no hint shown yet; no quick
+    // submission running.
     m_runStatusReport = std::make_unique<TStatusbericht>();
     RunStatusReport = m_runStatusReport.get();
     HintShownThisRun.fill(false);
     QuickSubmissionMode = false;
-    // 2.
+    // Section 1's page, under an untitled project.
     m_pages->setCurrentWidget(PanelKenndaten);
-    // 3.
     m_container.FileName = untitledName();
     SetTitle(untitledName());
-    // 4.
+    // No report written yet; the data folder beside the program, made when
+    // it is missing.
     GlobaleVariablen.PfadLetzterRTFBericht.clear();
     GlobaleVariablen.DatenPfad = GlobaleVariablen.ProgrammPfad + QStringLiteral("DATEN/");
     if (!QDir().mkpath(GlobaleVariablen.DatenPfad)) {
@@ -323,14 +324,13 @@ void TfrmHauptFormular::ResetState()
         m_createdOk = false;
         return;
     }
-    // 5.
+    // The version record the update manager sends.
     FillVersionInfo();
 }
 
 void TfrmHauptFormular::ApplyLanguage()
 {
     const int language = LanguageDispatcher::instance().activeLanguage();
-    m_helpFile = GlobaleVariablen.ProgrammPfad + m_st.text(QStringLiteral("ST_HILFE"));
     for (int i = 0; i < 7; ++i) {
         m_buttons[i]->SetPictures(SectionButtonPictures(i + 1, language));
         m_buttons[i]->setFixedSize(m_buttons[i]->GetPicture(TGrafikButton::PicNormal).size());
@@ -390,11 +390,11 @@ void TfrmHauptFormular::showEvent(QShowEvent *event)
 
 void TfrmHauptFormular::FormShow()
 {
-    // 2.
+    // Section 1 on its first group of fields.
     ShowSection(1);
     if (m_detailsPage)
         m_detailsPage->ShowGroup(1);
-    // 3.
+    // The service page, which opens the service database.
     if (m_parts.createServicePage)
         m_servicePage = m_parts.createServicePage(*this);
     if (m_servicePage) {
@@ -404,18 +404,18 @@ void TfrmHauptFormular::FormShow()
             showError(Format(m_st.text(QStringLiteral("ST_43")), "11pp8") + QStringLiteral("\n")
                       + m_st.text(QStringLiteral("ST_43b")));
     }
-    // 4.
+    // The assistant, when the user asked for it at every start.
     if (RegistryEintraege.IDAssi)
         RunTool(tools::Assistant);
-    // 5.
+    // The info window, docked where the user left it.
     InfoWindowPos = RegistryEintraege.IDInfoFensterPos;
     if (RegistryEintraege.IDInfoFenster && !TfrmInfoFenster::instance()) {
         TfrmInfoFenster::Create()->show();
         DockInfoWindow();
     }
-    // 6. The greeting alone would leave the info window empty under it.
+    // The greeting alone would leave the info window empty under it.
     describe({QStringLiteral("ST_39"), QStringLiteral("Welcome")});
-    // 7.
+    // The update check the user switched on, behind a wait box.
     if (RegistryEintraege.IDAutoUpdatesSuche && m_parts.updatesAvailable) {
         bool available = false;
         {

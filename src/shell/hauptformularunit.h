@@ -136,7 +136,6 @@ private:
     std::unique_ptr<TStatusbericht> m_runStatusReport;
     TRecentFiles m_recentFiles;
     std::unique_ptr<IFileChooser> m_fileChooser;
-    QString m_helpFile;
 
     TGrafikPanel *PN_Buttons = nullptr;
     TGrafikPanel *GPN_Main = nullptr;

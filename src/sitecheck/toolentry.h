@@ -53,8 +53,8 @@ public:
     virtual bool SaveOptions() = 0;
 };
 
-// One tool of the hub. A tool without an entry is not built yet: the hub says
-// so when it is chosen.
+// One tool of the hub. A tool without an entry (a hub that a test builds
+// with only some tools) does nothing when chosen and shows no report tab.
 struct TSiteTool {
     QString Name; // for messages
     TToolEntry Entry;

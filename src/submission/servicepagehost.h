@@ -31,8 +31,8 @@ public:
     virtual void SetWndDescription(const QString &text) = 0;
 };
 
-// The two roads of submission that start from the page. Each member may be
-// left empty while the piece behind it is not built; the page then says so.
+// The two roads of submission that start from the page. A member left empty
+// (by a test that builds the page alone) leaves its command doing nothing.
 struct SubmissionHandOver {
     // The automatic submission's start command for the page's ticked
     // services; it ends with the list state restored. The page shows step 2

@@ -176,7 +176,7 @@ TEST(ComponentStream, ReadsKindsTheProgramNeverWrites)
 
 TEST(ComponentStream, TextThatIsNoValidUnicodeReadsBackUnchanged)
 {
-    // Wide strings of the old program may hold lone surrogates; UTF-8 has no
+    // Wide strings in files of earlier versions may hold lone surrogates; UTF-8 has no
     // form for them, so they must travel as they came.
     const QChar high(0xd83d), low(0xdf07);
     const QString cases[] = {

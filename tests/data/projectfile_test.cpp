@@ -192,7 +192,7 @@ TEST_F(ProjectFiles, RoundTripKeepsEveryField)
 
 TEST_F(ProjectFiles, TextThatIsNoValidUnicodeIsSavedAsItCame)
 {
-    // A file of the old program: a wide string holding a lone surrogate.
+    // A file of an earlier version: a wide string holding a lone surrogate.
     QByteArray f = "TPF0" + shortString("TVTProjectData") + shortString("");
     f += shortString("ProjectName") + bytes({18, 3, 0, 0, 0, 'a', 0, 0x07, 0xdf, 'b', 0});
     f += shortString("ProjektDetails.Title") + bytes({18, 1, 0, 0, 0, 0x3d, 0xd8});
@@ -231,7 +231,7 @@ TEST_F(ProjectFiles, TextBlocks)
         EXPECT_EQ(roundTrip.GetItem(i), expected) << i;
     }
 
-    // A file of the old program: its date format, keys of the second block
+    // A file of an earlier version: its date format, keys of the second block
     // missing there but present in the first, a key not at line start, and
     // lines after the last block.
     const QByteArray old = "some header\r\n"

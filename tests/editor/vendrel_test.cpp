@@ -29,6 +29,7 @@
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -382,7 +383,8 @@ TEST_F(Vendrel, TheTestSubmissionGoesThroughAProxyAndCanBeAborted)
     EXPECT_FALSE(tester->isVisible());
 }
 
-// A reply page that no program opens is named once, in the editor's German.
+// A reply page that no program opens is named once, in the editor's German,
+// as a missing program: the file itself is there.
 TEST_F(Vendrel, AFailedShellOpenSaysSoOnceInGerman)
 {
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish); // orvanta's language does not matter
@@ -397,12 +399,13 @@ TEST_F(Vendrel, AFailedShellOpenSaysSoOnceInGerman)
     ASSERT_TRUE(tester->FormShow(nr));
     messages.clear();
     tester->StartExecute();
-    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Zugriff auf %1 nicht möglich! ").arg(TestReplyFilePath(QStringLiteral("NoViewer")))});
+    EXPECT_TRUE(QFileInfo(TestReplyFilePath(QStringLiteral("NoViewer"))).isFile());
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Kein Programm auf diesem Rechner kann %1 anzeigen.").arg(TestReplyFilePath(QStringLiteral("NoViewer")))});
 
     messages.clear();
     EXPECT_FALSE(OpenWithShell(nullptr, QStringLiteral("http://127.0.0.1:1/")));
     EXPECT_FALSE(OpenWithShell(nullptr, root.filePath(QStringLiteral("missing.html"))));
-    EXPECT_EQ(messages.texts, (QStringList{QStringLiteral("Zugriff auf http://127.0.0.1:1/ nicht möglich! "),
+    EXPECT_EQ(messages.texts, (QStringList{QStringLiteral("Kein Programm auf diesem Rechner kann http://127.0.0.1:1/ anzeigen."),
                                            QStringLiteral("Datei %1 nicht gefunden ! ").arg(root.filePath(QStringLiteral("missing.html")))}));
 }
 

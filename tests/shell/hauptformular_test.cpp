@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QMenuBar>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -140,6 +142,45 @@ TEST_F(MainWindowTest, CloseQueryAsksWhatTheStateNeeds)
     changeProject();
     EXPECT_TRUE(window->FormCloseQuery());
     EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+// Yes to saving a named project whose save then fails: the program says so
+// and stays where it was, with the typed work, on every way out of it.
+TEST_F(MainWindowTest, AFailedSaveOfANamedProjectKeepsTheWindowAndTheWork)
+{
+    QFile notAFolder(file(QStringLiteral("plain")));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly)); // no file can be made below it
+    notAFolder.close();
+    const QString named = file(QStringLiteral("plain/named.sit"));
+    const struct {
+        const char *command;
+        QList<MsgButton> answers; // quit?, then save?
+    } roads[] = {
+        {"DateiBeendenCmd", {MsgYes, MsgYes}},
+        {nullptr, {MsgYes, MsgYes}}, // the title bar
+        {"DateiNeuCmd", {MsgYes}},
+    };
+    window->show();
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.command ? road.command : "title bar");
+        window->VTProjectContainer().FileName = named;
+        window->CurrentProject()->ProjektDetails.setTitle(QStringLiteral("typed work"));
+        changeProject();
+        messages.clear();
+        messages.answers = road.answers;
+        if (road.command)
+            window->findChild<QAction *>(QLatin1String(road.command))->trigger();
+        else
+            window->close();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->VTProjectContainer().FileName, named);
+        EXPECT_EQ(window->CurrentProject()->ProjektDetails.Title(), QStringLiteral("typed work"));
+        EXPECT_TRUE(window->CurrentProject()->Geaendert);
+        ASSERT_EQ(messages.texts.size(), road.answers.size() + 1);
+        EXPECT_TRUE(messages.texts.last().contains(named)) << messages.texts.last().toStdString();
+    }
+    CloseWithoutAsking = true;
+    window->close();
 }
 
 TEST_F(MainWindowTest, ModalToolsKeepThePageAndReselectTheButton)
@@ -295,13 +336,58 @@ TEST_F(MainWindowTest, FailedDatabaseSwitchPutsTheTickBack)
     EXPECT_TRUE(messages.texts.last().contains(QStringLiteral("custom database")));
 }
 
+namespace {
+
+// What a user sees as broken in a window: a menu behind the menu bar's
+// extension, a caption cut short, controls lying over each other. Texts
+// that elide by design (with the whole text as tool tip) are left out.
+QStringList layoutFaults(QMainWindow *window)
+{
+    QStringList faults;
+    QMenuBar *bar = window->menuBar();
+    for (QAction *menu : bar->actions())
+        if (!bar->rect().contains(bar->actionGeometry(menu)))
+            faults << QStringLiteral("menu hidden: ") + menu->text();
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.removeIf([](const QWidget *w) { return !w->isVisible() || w->isWindow(); });
+    for (qsizetype i = 0; i < widgets.size(); ++i) {
+        QWidget *w = widgets.at(i);
+        QString caption;
+        int needed = 0;
+        if (auto *label = qobject_cast<QLabel *>(w); label && !label->wordWrap() && !qobject_cast<TElidedLabel *>(w)) {
+            caption = label->text();
+            needed = label->sizeHint().width();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w); button && !button->text().isEmpty()) {
+            caption = button->text();
+            needed = button->sizeHint().width();
+        } else if (auto *group = qobject_cast<QGroupBox *>(w); group && !group->title().isEmpty()) {
+            caption = group->title();
+            needed = group->fontMetrics().horizontalAdvance(QString(caption).remove(QLatin1Char('&'))) + 16;
+        }
+        if (!caption.isEmpty() && w->width() < needed)
+            faults << QStringLiteral("cut: %1 (%2 < %3)").arg(caption).arg(w->width()).arg(needed);
+        for (qsizetype j = i + 1; j < widgets.size(); ++j) {
+            const QWidget *other = widgets.at(j);
+            if (other->parentWidget() == w->parentWidget() && w->geometry().intersects(other->geometry()))
+                faults << QStringLiteral("overlap: %1 %2").arg(w->objectName(), other->objectName());
+        }
+    }
+    return faults;
+}
+
+} // namespace
+
 TEST_F(MainWindowTest, LooksRightInEveryLanguage)
 {
     window->show();
     for (int lang : {1, 2, 3}) {
         window->ChooseLanguage(lang);
-        window->ShowSection(5);
-        QApplication::processEvents(); // the layouts follow the new texts
+        for (int section : {1, 5}) {
+            window->ShowSection(section);
+            QApplication::processEvents(); // the layouts follow the new texts
+            EXPECT_EQ(layoutFaults(window.get()).join(QLatin1Char('\n')).toStdString(), "")
+                << "language " << lang << ", section " << section;
+        }
         test::saveScreenshot(window.get(), QStringLiteral("mainwindow-%1").arg(lang));
     }
     window->ChooseLanguage(1);

@@ -85,8 +85,9 @@ void reportRoad(TfrmHauptFormular &window)
     EXPECT_TRUE(bold);
     EXPECT_EQ(again, saved);
 
-    if (!test::HavePoppler())
-        return;
+    // The package step installs poppler; without it the printed half would
+    // go unchecked.
+    ASSERT_TRUE(test::HavePoppler()) << "poppler-utils is not installed; scripts/packages installs it";
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("status.pdf"));
     status->OvcRvPrintDialog1->ChoosePdfFile = [&](QWidget *) { return pdf; };

@@ -438,7 +438,7 @@ const QStringList &FieldNumberLabels()
             QStringLiteral("Adresse"), QStringLiteral("PLZ"), QStringLiteral("Ort"), QStringLiteral("Telefon"),
             QStringLiteral("Fax"), QStringLiteral("Mobil-Tel"), QStringLiteral("Gebührenfreies Tel"),
             QStringLiteral("Produkte"), QStringLiteral("Alter"), QStringLiteral("Geschlecht"),
-            QStringLiteral("Vorname + Nachname"), QStringLiteral("Name+ Vorname WebMaster"),
+            QStringLiteral("Vorname + Nachname"), QStringLiteral("E-Mail WebMaster"),
             QStringLiteral("Name+ Vorname WebMaster"),
         };
         for (int n = 1; n <= 15; ++n)

@@ -94,7 +94,7 @@ inline bool StartsWithLower(std::string_view s, size_t pos, std::string_view low
     return true;
 }
 
-// Trim in the sense of the old string routines: every byte up to space counts.
+// Trim every byte up to space (control bytes too) from both ends.
 inline std::string_view Trim(std::string_view s)
 {
     size_t b = 0, e = s.size();

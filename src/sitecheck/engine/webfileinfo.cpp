@@ -191,7 +191,8 @@ bool ReadWebFileInfos(QIODevice &Device, TWebFileInfos &Infos, QString *Error, q
     };
     more(ChunkBytes);
     for (;;) {
-        // As the old program read: until fewer than two bytes are left.
+        // Records follow one another until fewer than two bytes are left; a
+        // shorter tail ends the file.
         if (buffer.size() - pos < 2) {
             if (more(ChunkBytes))
                 continue;

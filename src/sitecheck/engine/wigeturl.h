@@ -122,8 +122,8 @@ private:
 // The reason phrase of a standard HTTP status code; empty for others.
 QString StandardReasonPhrase(int StatusCode);
 
-// The error numbers of the old network layer, which result files keep, for a
-// request that did not complete.
+// The error numbers that result files keep for a request that did not
+// complete (files of earlier versions hold them too).
 int NetFailureCode(const net::Response &Response);
 
 } // namespace vt

@@ -121,8 +121,8 @@ void TWebThread::send(QFile *replyFile)
     m_result.Date = QDateTime::currentDateTime();
     m_hasResult = true;
     if (response.completed()) {
-        // The HTTP client of old reported a status of 400 and above as an
-        // error carrying the reason phrase; the entry keeps that form.
+        // A status of 400 and above is an error carrying the reason phrase,
+        // the form that entries of status reports have always had.
         const bool refused = response.statusCode >= 400;
         m_result.Fehlercode = refused ? -1 : response.statusCode;
         m_result.Fehlermeldung = response.reasonPhrase.isEmpty() && refused

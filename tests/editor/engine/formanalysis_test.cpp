@@ -2,6 +2,8 @@
 // sees and the fields in each, then what the analysis makes of them.
 #include "editor/engine/formanalysis.h"
 #include "editor/engine/submissionpages.h"
+#include "submission/engine/requestbuilder.h"
+#include "support/sampledetails.h"
 
 #include <gumbo.h>
 #include <gtest/gtest.h>
@@ -201,6 +203,24 @@ TEST(FormAnalysis, GuessesFieldsByName)
     EXPECT_EQ(rows[0].FeldNameInEngine, QStringLiteral("email;80"));
     EXPECT_EQ(rows[1].FeldNameInEngine, QStringLiteral("url;"));
     EXPECT_EQ(FieldNumberLabels().size(), 49);
+}
+
+// The user maps a form field by its label; what a submission then sends is
+// the value of the number behind it. Two entries of the same label send the
+// same value, and an entry sends an e-mail address exactly when it says so.
+TEST(FormAnalysis, EachFieldLabelSaysWhatItSends)
+{
+    const TProjektDetails details = completeDetails();
+    const QStringList &labels = FieldNumberLabels();
+    for (int n = 0; n < labels.size(); ++n) {
+        const QString value = GetFieldValue(n, details, QStringLiteral("cat"));
+        EXPECT_EQ(labels.at(n).contains(QStringLiteral("E-Mail")), value.contains(QLatin1Char('@')))
+            << n << ' ' << labels.at(n).toStdString() << ": " << value.toStdString();
+        for (int m = n + 1; m < labels.size(); ++m) {
+            if (labels.at(m) == labels.at(n))
+                EXPECT_EQ(GetFieldValue(m, details, QStringLiteral("cat")), value) << labels.at(n).toStdString();
+        }
+    }
 }
 
 TEST(FormAnalysis, DecodesCharacterReferences)
