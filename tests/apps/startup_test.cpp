@@ -56,7 +56,7 @@ TEST(RealStart, CaptionsStandAloneAndValuesShowTheirStart)
     for (const Start &start : starts) {
         SCOPED_TRACE(start.program);
         const QMap<QString, QString> seen = startAndLook(QString::fromLocal8Bit(start.program));
-        EXPECT_EQ(seen.value(QStringLiteral("caption")), start.caption);
-        EXPECT_EQ(seen.value(QStringLiteral("valuestart")), QStringLiteral("1"));
+        EXPECT_EQ(seen.value(QStringLiteral("caption")).toStdString(), start.caption.toStdString());
+        EXPECT_EQ(seen.value(QStringLiteral("valuestart")).toStdString(), "1");
     }
 }
