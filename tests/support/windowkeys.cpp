@@ -182,23 +182,36 @@ QStringList KeyClashes(QWidget *window, bool mnemonics)
     return out;
 }
 
+namespace {
+
+void addMenuClashes(QStringList &out, const QList<QAction *> &items, const QString &title)
+{
+    QMap<QString, QStringList> letters;
+    for (QAction *a : items) {
+        const QKeySequence key = QKeySequence::mnemonic(a->text());
+        if (!a->isSeparator() && a->isVisible() && !key.isEmpty())
+            letters[key.toString()] << a->text();
+    }
+    for (auto it = letters.cbegin(); it != letters.cend(); ++it) {
+        if (it.value().size() > 1)
+            out << QStringLiteral("%1 in menu \"%2\": %3").arg(it.key(), title, it.value().join(QStringLiteral(" | ")));
+    }
+}
+
+} // namespace
+
 QStringList MenuLetterClashes(QWidget *window)
 {
     QStringList out;
     for (QMenu *menu : window->findChildren<QMenu *>()) {
         if (!menu->parentWidget() || menu->parentWidget()->window() != window)
             continue; // a menu of another window that this one holds
-        QMap<QString, QStringList> letters;
-        for (QAction *a : menu->actions()) {
-            const QKeySequence key = QKeySequence::mnemonic(a->text());
-            if (!a->isSeparator() && a->isVisible() && !key.isEmpty())
-                letters[key.toString()] << a->text();
-        }
-        for (auto it = letters.cbegin(); it != letters.cend(); ++it) {
-            if (it.value().size() > 1)
-                out << QStringLiteral("%1 in menu \"%2\": %3")
-                           .arg(it.key(), menu->title(), it.value().join(QStringLiteral(" | ")));
-        }
+        addMenuClashes(out, menu->actions(), menu->title());
+    }
+    // Context menus made of a widget's own actions.
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (w->contextMenuPolicy() == Qt::ActionsContextMenu && w->window() == window)
+            addMenuClashes(out, w->actions(), describe(w));
     }
     return out;
 }
