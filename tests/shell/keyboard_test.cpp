@@ -1,8 +1,9 @@
 // orvanta by keyboard: every window the tests can open, in English, German
 // and French, is searched for keys that two commands share (an Alt letter
-// twice, a shortcut twice), and F1 is pressed in each with Qt's
-// "Ambiguous shortcut" warnings watched.
+// twice, a shortcut twice, a letter twice in one menu), and F1 is pressed in
+// each with Qt's "Ambiguous shortcut" warnings watched.
 #include "common/globvars.h"
+#include "common/qttranslations.h"
 #include "common/urlopener.h"
 #include "data/datenmodul.h"
 #include "data/projectdata.h"
@@ -10,7 +11,6 @@
 #include "shell/mainwindowparts.h"
 #include "shell/sectionpages.h"
 #include "shell/statusview.h"
-#include "common/qttranslations.h"
 #include "sitecheck/actionselect.h"
 #include "sitecheck/chkmain.h"
 #include "sitecheck/engine/queryrun.h"
@@ -46,6 +46,7 @@
 #include "submission/suchdiensteunit.h"
 #include "submission/trennzeichenunit.h"
 #include "support/messagerecorder.h"
+#include "support/screenshot.h"
 #include "support/servicedbfixture.h"
 #include "support/tempdataroot.h"
 #include "support/windowkeys.h"
@@ -66,6 +67,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSet>
 #include <QSignalSpy>
@@ -187,6 +189,9 @@ protected:
     {
         searchKeys(window, name, mnemonics);
         pressF1(window, name);
+        // A picture to look at, when VT_SCREENSHOT_DIR asks for one.
+        static const QRegularExpression notWord(QStringLiteral("\\W+"));
+        test::saveScreenshot(window, QStringLiteral("keys %1").arg(name).replace(notWord, QStringLiteral("_")));
     }
 
     // Runs a command that shows a modal window, checks that window and closes it.
