@@ -247,7 +247,8 @@ TEST_F(RankingFixture, AnEnginesFileWithoutServicesIsRefused)
     EXPECT_EQ(w.EngineFileName, before);
     EXPECT_EQ(w.EngineList.Count(), 3);
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_EQ(boxes.texts.at(0), empty + QStringLiteral(": Die Datei enthält keinen Suchdienst."));
+    EXPECT_EQ(boxes.texts.at(0), empty + QStringLiteral(": Die Datei enthält keinen Suchdienst."))
+        << boxes.texts.at(0).toStdString();
 }
 
 TEST_F(RankingFixture, PanelWidthsComeBackFromRankIni)

@@ -274,10 +274,10 @@ TEST_F(ShrinkerTest, ReasonsOfFailedUploadsAndSavesAreInTheUsersLanguage)
     ASSERT_EQ(messages.texts.size(), 4) << messages.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("Der Server hat keinen Ordner \"/fehlt\". (Antwort des Servers: 550")))
         << messages.texts[0].toStdString();
-    EXPECT_EQ(messages.texts[1], QStringLiteral("Die Dateiübertragung ist fehlgeschlagen!"));
-    EXPECT_EQ(messages.texts[3], QStringLiteral("Aus der Adresse \"http://h.test/..%2Fevil.htm\" kann kein Dateiname "
-                                                "werden: Der Name \"..%2Fevil.htm\" enthält ein Trennzeichen oder ein "
-                                                "Steuerzeichen"));
+    EXPECT_EQ(messages.texts[1].toStdString(), "Die Dateiübertragung ist fehlgeschlagen!");
+    EXPECT_EQ(messages.texts[3].toStdString(), "Aus der Adresse \"http://h.test/..%2Fevil.htm\" kann kein Dateiname "
+                                               "werden: Der Name \"..%2Fevil.htm\" enthält ein Trennzeichen oder ein "
+                                               "Steuerzeichen");
 }
 
 // The name typed for a folder address is the host's file name as typed: a

@@ -280,8 +280,9 @@ TEST(RtfCodec, RefusalReasonsFollowTheLanguage)
     LanguageDispatcher::instance().setActiveLanguage(LangGerman);
     const RtfReadResult tooLarge = ReadRtf(QByteArray("{\\rtf1 ") + QByteArray(kRtfMaxInput, 'x'), document);
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
-    EXPECT_EQ(notRtf.error, QStringLiteral("Le fichier n'est pas un document RTF."));
-    EXPECT_EQ(tooLarge.error, QStringLiteral("Die Datei ist größer als %1 MB.").arg(kRtfMaxInput / (1024 * 1024)));
+    EXPECT_EQ(notRtf.error.toStdString(), "Le fichier n'est pas un document RTF.");
+    EXPECT_EQ(tooLarge.error, QStringLiteral("Die Datei ist größer als %1 MB.").arg(kRtfMaxInput / (1024 * 1024)))
+        << tooLarge.error.toStdString();
 }
 
 // The report writer's output reads back with every value of the report.
