@@ -395,6 +395,7 @@ TEST_F(KeyboardTest, MessageBoxButtonsHaveLettersOfTheirOwn)
             test::onNextModal([&](QWidget *box) {
                 for (const QString &clash : test::KeyClashes(box))
                     problems << name + QStringLiteral(": ") + clash;
+                test::saveScreenshot(box, QStringLiteral("keys_box_%1_%2").arg(buttons).arg(language));
                 for (QPushButton *b : box->findChildren<QPushButton *>()) {
                     if (b->isVisible() && b->text() != buttonCaption(MsgCancel) && b->shortcut().isEmpty())
                         problems << name + QStringLiteral(": no letter on ") + b->text();
