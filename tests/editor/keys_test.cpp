@@ -60,8 +60,13 @@ TEST(VendrelKeys, NoKeyIsSharedAndF1IsNeverAmbiguous)
                 problems << where + QStringLiteral(": never active");
                 continue;
             }
-            for (const QString &clash : test::KeyClashes(w) + test::MenuLetterClashes(w))
-                problems << QStringLiteral("%1: %2").arg(where, clash);
+            const auto search = [&](const QString &state) {
+                QApplication::processEvents();
+                for (const QString &clash : test::KeyClashes(w) + test::MenuLetterClashes(w))
+                    problems << QStringLiteral("%1: %2%3").arg(where, clash, state);
+            };
+            search({});
+            test::ForEachTabPage(w, search);
             test::AmbiguityWatch watch;
             QWidget *focus = w->focusWidget() ? w->focusWidget() : w;
             QTest::keyClick(focus, Qt::Key_F1);
@@ -74,8 +79,13 @@ TEST(VendrelKeys, NoKeyIsSharedAndF1IsNeverAmbiguous)
         bool seen = false;
         test::onNextModal([&](QWidget *options) {
             seen = true;
-            for (const QString &clash : test::KeyClashes(options) + test::MenuLetterClashes(options))
-                problems << QStringLiteral("service editor options [%1]: %2").arg(language).arg(clash);
+            const auto search = [&](const QString &state) {
+                QApplication::processEvents();
+                for (const QString &clash : test::KeyClashes(options) + test::MenuLetterClashes(options))
+                    problems << QStringLiteral("service editor options [%1]: %2%3").arg(language).arg(clash, state);
+            };
+            search({});
+            test::ForEachTabPage(options, search);
             static_cast<QDialog *>(options)->reject();
         });
         window.Einlesen()->EinlesenOptionenExecute();

@@ -143,7 +143,7 @@ protected:
         if (!shownState.isEmpty())
             return; // the caller goes through the states
         const auto own = [window](QWidget *w) { return w->window() == window && w->isVisible(); };
-        walkTabs(window, window, {}, search);
+        test::ForEachTabPage(window, search);
         for (QStackedWidget *stack : window->findChildren<QStackedWidget *>()) {
             if (!own(stack) || qobject_cast<QTabWidget *>(stack->parentWidget()))
                 continue;
@@ -153,32 +153,6 @@ protected:
                 search(QStringLiteral(" page %1 of %2").arg(i + 1).arg(stack->objectName()));
             }
             stack->setCurrentIndex(was);
-        }
-    }
-
-    // Each page of the shown tab widgets in within, one at a time, and on it
-    // the pages of the tab widgets it holds.
-    static void walkTabs(QWidget *within, QWidget *window, const QString &state,
-                         const std::function<void(const QString &)> &search)
-    {
-        const auto outermost = [within](QWidget *tabs) {
-            for (QWidget *w = tabs->parentWidget(); w && w != within; w = w->parentWidget()) {
-                if (qobject_cast<QTabWidget *>(w))
-                    return false;
-            }
-            return true;
-        };
-        for (QTabWidget *tabs : within->findChildren<QTabWidget *>()) {
-            if (tabs->window() != window || !tabs->isVisible() || !outermost(tabs))
-                continue;
-            const int was = tabs->currentIndex();
-            for (int i = 0; i < tabs->count(); ++i) {
-                tabs->setCurrentIndex(i);
-                const QString here = state + QStringLiteral(" tab \"%1\"").arg(tabs->tabText(i));
-                search(here);
-                walkTabs(tabs->widget(i), window, here, search);
-            }
-            tabs->setCurrentIndex(was);
         }
     }
 

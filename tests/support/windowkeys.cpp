@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QShortcut>
 #include <QTabBar>
+#include <QTabWidget>
 
 namespace vt::test {
 
@@ -214,6 +215,40 @@ QStringList MenuLetterClashes(QWidget *window)
             addMenuClashes(out, w->actions(), describe(w));
     }
     return out;
+}
+
+namespace {
+
+void walkTabs(QWidget *within, QWidget *window, const QString &state,
+              const std::function<void(const QString &)> &visit)
+{
+    // A tab widget on another one's page is walked from that page.
+    const auto outermost = [within](QWidget *tabs) {
+        for (QWidget *w = tabs->parentWidget(); w && w != within; w = w->parentWidget()) {
+            if (qobject_cast<QTabWidget *>(w))
+                return false;
+        }
+        return true;
+    };
+    for (QTabWidget *tabs : within->findChildren<QTabWidget *>()) {
+        if (tabs->window() != window || !tabs->isVisible() || !outermost(tabs))
+            continue;
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            const QString here = state + QStringLiteral(" tab \"%1\"").arg(tabs->tabText(i));
+            visit(here);
+            walkTabs(tabs->widget(i), window, here, visit);
+        }
+        tabs->setCurrentIndex(was);
+    }
+}
+
+} // namespace
+
+void ForEachTabPage(QWidget *window, const std::function<void(const QString &state)> &visit)
+{
+    walkTabs(window, window, {}, visit);
 }
 
 AmbiguityWatch::AmbiguityWatch()
