@@ -3,6 +3,7 @@
 #include "common/inifile.h"
 #include "common/safefile.h"
 #include "common/settingsstore.h"
+#include "common/stringtable.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -37,6 +38,12 @@ bool fail(QString *error, const QString &text)
     if (error)
         *error = text;
     return false;
+}
+
+// The update manager shows these reasons inside its own messages.
+QString reason(const char *id)
+{
+    return StringTable(QStringLiteral("upmanager")).text(QString::fromLatin1(id));
 }
 
 // Paths in the journal are percent-encoded: an INI value is trimmed.
@@ -102,7 +109,7 @@ bool writeJournal(const QString &root, const Journal &j, QString *error)
         ini.writeBool(section, QStringLiteral("Existed"), j.files[i].existed);
     }
     if (!ini.save())
-        return fail(error, QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(ini.path())));
+        return fail(error, reason("InstCannotWrite").arg(QDir::toNativeSeparators(ini.path())));
     return true;
 }
 
@@ -165,14 +172,14 @@ bool undo(const QString &root, const Journal &j, QString *error)
         if (exists(kept)) {
             if (!filestep::Rename(kept, target)) {
                 ok = false;
-                fail(error, QStringLiteral("Cannot put back %1; the previous file is %2")
+                fail(error, reason("InstPutBack")
                                 .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(kept)));
             }
         } else if (!it->existed && exists(target) && !exists(root + it->source)) {
             // It came from the staging folder: the install put it there.
             if (!filestep::Remove(target)) {
                 ok = false;
-                fail(error, QStringLiteral("Cannot remove %1").arg(QDir::toNativeSeparators(target)));
+                fail(error, reason("InstCannotRemove").arg(QDir::toNativeSeparators(target)));
             }
         }
     }
@@ -239,10 +246,10 @@ InstallTransaction::~InstallTransaction()
 bool InstallTransaction::swapIn(const QString &stagingFolder, const QList<QPair<QString, QString>> &moves, QString *error)
 {
     if (!filestep::MakePath(m_root + kUpdates))
-        return fail(error, QStringLiteral("Cannot create %1").arg(QDir::toNativeSeparators(m_root + kUpdates)));
+        return fail(error, reason("InstCannotCreate").arg(QDir::toNativeSeparators(m_root + kUpdates)));
     m_lock = installLock(m_root);
     if (!m_lock)
-        return fail(error, QStringLiteral("Another install is running."));
+        return fail(error, reason("InstBusy"));
     Journal &j = *m_journal;
     const QDir root(m_root);
     j.staging = root.relativeFilePath(stagingFolder) + QLatin1Char('/');
@@ -261,11 +268,11 @@ bool InstallTransaction::swapIn(const QString &stagingFolder, const QList<QPair<
         if (!filestep::MakePath(QFileInfo(target).absolutePath())
             || (f.existed && (!filestep::MakePath(QFileInfo(kept).absolutePath()) || !filestep::Rename(target, kept)))) {
             rollBack(nullptr);
-            return fail(error, QStringLiteral("Cannot replace %1").arg(QDir::toNativeSeparators(target)));
+            return fail(error, reason("InstCannotReplace").arg(QDir::toNativeSeparators(target)));
         }
         if (!filestep::Rename(m_root + f.source, target)) {
             rollBack(nullptr);
-            return fail(error, QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(target)));
+            return fail(error, reason("InstCannotWrite").arg(QDir::toNativeSeparators(target)));
         }
     }
     return true;
@@ -274,10 +281,10 @@ bool InstallTransaction::swapIn(const QString &stagingFolder, const QList<QPair<
 bool InstallTransaction::commit(const std::function<bool()> &saveVersion, QString *error)
 {
     if (!m_open)
-        return fail(error, QStringLiteral("Nothing to install."));
+        return fail(error, reason("InstNothing"));
     if (saveVersion && !saveVersion()) {
         rollBack(nullptr);
-        return fail(error, QStringLiteral("The installed version cannot be saved."));
+        return fail(error, reason("InstVersionNotSaved"));
     }
     m_open = false;
     // A crash before the journal is gone leaves the clearing to the next start.
@@ -308,7 +315,7 @@ bool RecoverInterruptedInstall(const QString &root, QString *error)
     if (exists(InstallJournalPath(root))) {
         Journal j;
         if (!readJournal(root, &j))
-            return fail(error, QStringLiteral("The install journal %1 cannot be read; the files it names stay as they are.")
+            return fail(error, reason("InstJournalUnreadable")
                                    .arg(QDir::toNativeSeparators(InstallJournalPath(root))));
         if (!versionWritten(root, j.version) && !undo(root, j, error))
             return false;

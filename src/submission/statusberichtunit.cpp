@@ -474,7 +474,7 @@ bool tfrmstatusbericht::LoadFile(const QString &path)
     } else if (isPlainTextFile(path) || !QFileInfo(path).suffix().startsWith(QLatin1String("rtf"), Qt::CaseInsensitive)) {
         RichEdit1->setPlainText(decodeText(data));
     } else {
-        return refuse(QStringLiteral("The file is not an RTF document."));
+        return refuse(m_st.text(QStringLiteral("NoRtfDocument")));
     }
     applyFormattingRect();
     document->clearUndoRedoStacks();

@@ -1,8 +1,9 @@
 // orvanta by keyboard: every window the tests can open, in English, German
 // and French, is searched for keys that two commands share (an Alt letter
-// twice, a shortcut twice), and F1 is pressed in each with Qt's
-// "Ambiguous shortcut" warnings watched.
+// twice, a shortcut twice, a letter twice in one menu), and F1 is pressed in
+// each with Qt's "Ambiguous shortcut" warnings watched.
 #include "common/globvars.h"
+#include "common/qttranslations.h"
 #include "common/urlopener.h"
 #include "data/datenmodul.h"
 #include "data/projectdata.h"
@@ -11,11 +12,22 @@
 #include "shell/sectionpages.h"
 #include "shell/statusview.h"
 #include "sitecheck/actionselect.h"
+#include "sitecheck/chkmain.h"
+#include "sitecheck/engine/queryrun.h"
 #include "sitecheck/engineseditor.h"
 #include "sitecheck/ftpsrvs.h"
+#include "sitecheck/ltmain.h"
+#include "sitecheck/popularity.h"
 #include "sitecheck/props.h"
+#include "sitecheck/rankingmain.h"
+#include "sitecheck/rankprogress.h"
+#include "sitecheck/shrmain.h"
 #include "sitecheck/shropt.h"
+#include "sitecheck/sitescanner.h"
+#include "sitecheck/strelv.h"
+#include "sitecheck/texteditor.h"
 #include "sitecheck/urldlg.h"
+#include "sitecheck/valmain.h"
 #include "sitecheck/valoptions.h"
 #include "submission/auswertungunit.h"
 #include "submission/browseranmeldung.h"
@@ -34,6 +46,7 @@
 #include "submission/suchdiensteunit.h"
 #include "submission/trennzeichenunit.h"
 #include "support/messagerecorder.h"
+#include "support/screenshot.h"
 #include "support/servicedbfixture.h"
 #include "support/tempdataroot.h"
 #include "support/windowkeys.h"
@@ -43,18 +56,24 @@
 #include "ui/histeditunit.h"
 #include "ui/infofensterunit.h"
 #include "ui/kategorieauswahl.h"
+#include "ui/messageboxservice.h"
 #include "ui/selectdirectoryunit.h"
 #include "ui/uitest.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -124,16 +143,7 @@ protected:
         if (!shownState.isEmpty())
             return; // the caller goes through the states
         const auto own = [window](QWidget *w) { return w->window() == window && w->isVisible(); };
-        for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
-            if (!own(tabs))
-                continue;
-            const int was = tabs->currentIndex();
-            for (int i = 0; i < tabs->count(); ++i) {
-                tabs->setCurrentIndex(i);
-                search(QStringLiteral(" tab \"%1\"").arg(tabs->tabText(i)));
-            }
-            tabs->setCurrentIndex(was);
-        }
+        test::ForEachTabPage(window, search);
         for (QStackedWidget *stack : window->findChildren<QStackedWidget *>()) {
             if (!own(stack) || qobject_cast<QTabWidget *>(stack->parentWidget()))
                 continue;
@@ -170,6 +180,9 @@ protected:
     {
         searchKeys(window, name, mnemonics);
         pressF1(window, name);
+        // A picture to look at, when VT_SCREENSHOT_DIR asks for one.
+        static const QRegularExpression notWord(QStringLiteral("\\W+"));
+        test::saveScreenshot(window, QStringLiteral("keys %1").arg(name).replace(notWord, QStringLiteral("_")));
     }
 
     // Runs a command that shows a modal window, checks that window and closes it.
@@ -197,8 +210,8 @@ protected:
     QSet<QString> reported;
 };
 
-// The windows of sections 1 to 5 and of the shell are searched for shared
-// Alt letters too; every window for shared shortcuts.
+// Every window the main window opens, as the user sees it: Alt letters and
+// shortcuts, menu bars and menus.
 TEST_F(KeyboardTest, NoKeyIsSharedAndF1HelpsInEveryWindow)
 {
     TfrmHauptFormular window(MainWindowParts());
@@ -224,18 +237,13 @@ TEST_F(KeyboardTest, NoKeyIsSharedAndF1HelpsInEveryWindow)
         window.ShowSection(1);
         pressF1(&window, QStringLiteral("main window") + lang);
 
-        const struct {
-            QString tool;
-            bool mnemonics;
-        } tools[] = {
-            {tools::Options, true},          {tools::UpdateManager, true}, {tools::Assistant, true},
-            {tools::ExportServices, true},   {tools::ImportDetails, true}, {tools::MultiExpress, true},
-            {tools::MultiDetail, true},      {tools::About, true},         {tools::TipOfTheDay, true},
-            {tools::SiteChecker, false},     {tools::HtmlEditor, false},   {tools::Ranker, false},
-            {tools::WebsiteScanner, false},
-        };
-        for (const auto &t : tools)
-            checkModal(t.tool + lang, t.mnemonics, [&] { window.RunTool(t.tool); });
+        for (const QString &tool : {tools::Options, tools::UpdateManager, tools::Assistant, tools::ExportServices,
+                                    tools::ImportDetails, tools::MultiExpress, tools::MultiDetail, tools::About,
+                                    tools::TipOfTheDay, tools::HtmlEditor, tools::WebsiteScanner})
+            checkModal(tool + lang, true, [&] { window.RunTool(tool); });
+        // Sections 6 and 7: the site checker and the Ranking Analyzer.
+        for (int section : {6, 7})
+            checkModal(QStringLiteral("section %1").arg(section) + lang, true, [&] { window.ShowSection(section); });
         window.ShowSection(5);
         auto *statusView = window.findChild<TStatusView *>();
         ASSERT_TRUE(statusView);
@@ -272,23 +280,123 @@ TEST_F(KeyboardTest, NoKeyIsSharedAndF1HelpsInEveryWindow)
             dialog->show();
             checkWindow(dialog.get(), QLatin1String(name) + lang, true);
         }
-        const std::pair<const char *, std::function<QWidget *()>> checkerWindows[] = {
-            {"action chooser", [] { return new TfrmActionSelect; }},
-            {"engines", [] { return new TfrmEngines(false); }},
-            {"FTP servers", [] { return new TfrmFTPServers; }},
-            {"properties", [] { return new TfrmProps; }},
-            {"shrinker options", [] { return new TfrmShrOptions; }},
-            {"open URL", [] { return new TfrmOpenURL({}); }},
-            {"validation options", [] { return new TfrmValOptions; }},
-        };
-        for (const auto &[name, make] : checkerWindows) {
-            std::unique_ptr<QWidget> w(make());
-            w->show();
-            checkWindow(w.get(), QLatin1String(name) + lang, false);
-        }
     }
     window.ChooseLanguage(LangEnglish);
     window.hide();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// The site checker with every tool docked in its tabs, the Ranking Analyzer,
+// the HTML editor and validator, the Website Scanner, and the dialogs each
+// of them opens, in every language.
+TEST_F(KeyboardTest, NoKeyIsSharedInTheSiteCheckerAndItsTools)
+{
+    QTemporaryDir editorSettings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, editorSettings.path());
+    QtTranslations qtTexts;
+    qtTexts.FollowInterfaceLanguage();
+    const QString site = root.filePath(QStringLiteral("site/"));
+    QDir().mkpath(site);
+    QFile page(site + QStringLiteral("index.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><head><title>Home</title></head><body><a href=\"index.html\">home</a></body></html>\n");
+    page.close();
+
+    // All-in-One on a local page runs every tool but the popularity checker,
+    // whose report is docked by hand (it asks search engines on the web).
+    TfrmWebsiteKorvexMain hub;
+    for (int t = 0; t < 6; ++t)
+        hub.ActionSelect()->Button(t)->setChecked(t == 0);
+    hub.ActionSelect()->ckbDefault->setChecked(true);
+    hub.resize(1000, 700);
+    hub.show();
+    ASSERT_TRUE(hub.OpenFile(page.fileName()));
+    DockToolWindow(new TfrmLPReport, hub.ReportTabs()->widget(3));
+    hub.ReportTabs()->setTabVisible(3, true);
+    TfrmCheckMain *checker = LinkCheckerWindow();
+    TfrmLoadTime *loadTime = LoadTimeWindow();
+    ASSERT_TRUE(checker && loadTime && ShrinkerWindow());
+    checker->SetCurrentRow(0);
+
+    TfrmValidator *validator = EnsureValidatorWindow();
+    ASSERT_TRUE(validator->OpenDocument(page.fileName()));
+    tfrmrankingmain ranker;
+    TQueryRun run({}, {}, 10, 0);
+
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        const QString lang = QStringLiteral(" [%1]").arg(language);
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        hub.activateWindow();
+        checkWindow(&hub, QStringLiteral("site checker") + lang, true);
+        const std::pair<const char *, std::function<void()>> hubDialogs[] = {
+            {"site checker options", [&] { hub.aToolOptions->trigger(); }},
+            {"default action", [&] { hub.aToolsConfig->trigger(); }},
+            {"open URL", [&] { hub.aOpenURL->trigger(); }},
+            {"link checker find", [&] { checker->aFind->trigger(); }},
+            {"load time find", [&] { loadTime->aFind->trigger(); }},
+            {"properties", [&] { checker->aProps->trigger(); }},
+        };
+        for (const auto &[name, open] : hubDialogs)
+            checkModal(QLatin1String(name) + lang, true, open);
+
+        validator->show();
+        checkWindow(validator, QStringLiteral("HTML editor") + lang, true);
+        TfrmTextEditor *editor = validator->Editor();
+        checkModal(QStringLiteral("find") + lang, true, [&] { editor->ShowFindDialog(false); });
+        checkModal(QStringLiteral("replace") + lang, true, [&] { editor->ShowFindDialog(true); });
+        checkModal(QStringLiteral("editor options") + lang, true, [&] { editor->ShowOptionsDialog(); });
+        validator->hide();
+
+        ranker.show();
+        checkWindow(&ranker, QStringLiteral("Ranking Analyzer") + lang, true);
+        checkModal(QStringLiteral("ranking options") + lang, true, [&] { ranker.ShowOptions(); });
+        checkModal(QStringLiteral("engine chooser") + lang, true, [&] { ranker.btEngines->click(); });
+        ranker.hide();
+
+        const std::pair<const char *, std::function<QWidget *()>> dialogs[] = {
+            {"engines", [] { return new TfrmEngines(false); }},
+            {"FTP servers", [] { return new TfrmFTPServers; }},
+            {"progress", [&] { return new TfrmWebsiteKorvexSplash(&hub); }},
+            {"ranking progress", [&] { return new TfrmProgressRanker(&run, QStringLiteral("Term")); }},
+            {"Website Scanner", [] { return new TfrmSiteScanner; }},
+        };
+        for (const auto &[name, make] : dialogs) {
+            std::unique_ptr<QWidget> w(make());
+            w->show();
+            checkWindow(w.get(), QLatin1String(name) + lang, true);
+        }
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    validator->close();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// The message boxes the program asks: Yes and No (and Yes to All) each have
+// a letter of their own in every language; OK and Cancel answer to Enter and
+// Escape.
+TEST_F(KeyboardTest, MessageBoxButtonsHaveLettersOfTheirOwn)
+{
+    TMessageBoxService boxes;
+    IMessageService *recorder = messageService();
+    setMessageService(&boxes);
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        for (int buttons : {MsgYes | MsgNo, MsgYes | MsgNo | MsgCancel, MsgYes | MsgNo | MsgCancel | MsgYesToAll}) {
+            const QString name = QStringLiteral("box %1 [%2]").arg(buttons).arg(language);
+            test::onNextModal([&](QWidget *box) {
+                for (const QString &clash : test::KeyClashes(box))
+                    problems << name + QStringLiteral(": ") + clash;
+                test::saveScreenshot(box, QStringLiteral("keys_box_%1_%2").arg(buttons).arg(language));
+                for (QPushButton *b : box->findChildren<QPushButton *>()) {
+                    if (b->isVisible() && b->text() != buttonCaption(MsgCancel) && b->shortcut().isEmpty())
+                        problems << name + QStringLiteral(": no letter on ") + b->text();
+                }
+                static_cast<QDialog *>(box)->reject();
+            });
+            askUser(MsgType::Confirmation, name, buttons, MsgYes);
+        }
+    }
+    setMessageService(recorder);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 

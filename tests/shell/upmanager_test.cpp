@@ -588,6 +588,34 @@ TEST_F(UpdateManager, ProgramAndDocumentationUpdatesThroughTheWizard)
     RegistryEintraege.IDVerDK = QString::fromLatin1(kBuiltInVersionDK);
 }
 
+// Why an install was refused is told in the user's language.
+TEST_F(UpdateManager, TheReasonOfARefusedInstallIsInTheUsersLanguage)
+{
+    const QByteArray program = test::makeZip({{QStringLiteral("orvanta"), "new"}, {QStringLiteral("extra"), "x"}});
+    const QByteArray list = test::cipheredList({test::updateLine(QStringLiteral("PROGRAMM"), QStringLiteral("3.1.0.5"),
+                                                                 QStringLiteral("3.1.0.0"), QStringLiteral("P/ORVANTA.ZIP"), program)});
+    server.setReply("/v/INFOVEL.DAT", test::ServerReply::text(200, "OK", list));
+    server.setReply("/v/INFOVEL.DAT.sig", test::ServerReply::text(200, "OK", keys.sign(list).toBase64()));
+    server.setReply("/v/P/ORVANTA.ZIP", test::ServerReply::text(200, "OK", program));
+    QFile upgrader(root.filePath(QStringLiteral("upgrader")));
+    ASSERT_TRUE(upgrader.open(QIODevice::WriteOnly));
+    upgrader.close();
+    upgrader.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    LanguageDispatcher::instance().setActiveLanguage(LangFrench);
+    tfrmupmanager window(&database);
+    configure(window);
+    window.ProgramFolder = GlobaleVariablen.ProgrammPfad;
+    window.StartUpgrader = [](const QString &, const QStringList &, const QString &) { return true; };
+    window.show();
+    runToEnd(window);
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    ASSERT_EQ(window.CurrentPage(), 7);
+    EXPECT_TRUE(window.MemoFehler[0]->toPlainText().contains(
+        QStringLiteral("(La mise à jour du programme ne doit contenir que le fichier du programme.)")))
+        << window.MemoFehler[0]->toPlainText().toStdString();
+}
+
 TEST_F(UpdateManager, ImpossibleDateIsReportedAsInternalError)
 {
     QString line = test::updateLine(QStringLiteral("DATENBANK"), QStringLiteral("3.0.1.0"), QStringLiteral("3.0.0.0"),

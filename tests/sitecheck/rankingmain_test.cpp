@@ -240,10 +240,15 @@ TEST_F(RankingFixture, AnEnginesFileWithoutServicesIsRefused)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("; nothing\r\n");
     f.close();
+    // The warning names the reason in the user's language.
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
     EXPECT_FALSE(w.SetEngineFile(empty));
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
     EXPECT_EQ(w.EngineFileName, before);
     EXPECT_EQ(w.EngineList.Count(), 3);
-    EXPECT_EQ(boxes.texts.size(), 1);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(boxes.texts.at(0), empty + QStringLiteral(": Die Datei enthält keinen Suchdienst."))
+        << boxes.texts.at(0).toStdString();
 }
 
 TEST_F(RankingFixture, PanelWidthsComeBackFromRankIni)

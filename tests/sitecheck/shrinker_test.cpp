@@ -249,6 +249,37 @@ TEST_F(ShrinkerTest, UploadsAllPagesAndStopsWhenTheUserSaysNo)
     EXPECT_FALSE(messages.texts[0].contains(server.password()));
 }
 
+// The reasons inside the shrinker's messages speak the user's language: an
+// upload the server refuses, and an address that cannot become a file name.
+TEST_F(ShrinkerTest, ReasonsOfFailedUploadsAndSavesAreInTheUsersLanguage)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    TFileList files;
+    files.AddFile(QStringLiteral("http://h.test/a.htm"), Page);
+    files.AddFile(QStringLiteral("http://h.test/..%2Fevil.htm"), Page);
+    TfrmShrinker *w = run(QStringLiteral("http://h.test/"), files);
+    TFtpServerInfo entry = entryFor(server);
+    entry.HostDirName = QStringLiteral("/fehlt");
+    w->ChooseServer = [&](TFtpServerInfo &s) { s = entry; return true; };
+    QTemporaryDir out;
+    w->AskFolder = [&] { return out.path(); };
+    messages.answers = {MsgOk, MsgOk, MsgYes};
+
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    w->SelectRow(0);
+    w->UploadSelected();
+    w->SaveAll();
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    ASSERT_EQ(messages.texts.size(), 4) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("Der Server hat keinen Ordner \"/fehlt\". (Antwort des Servers: 550")))
+        << messages.texts[0].toStdString();
+    EXPECT_EQ(messages.texts[1].toStdString(), "Die Dateiübertragung ist fehlgeschlagen!");
+    EXPECT_EQ(messages.texts[3].toStdString(), "Aus der Adresse \"http://h.test/..%2Fevil.htm\" kann kein Dateiname "
+                                               "werden: Der Name \"..%2Fevil.htm\" enthält ein Trennzeichen oder ein "
+                                               "Steuerzeichen");
+}
+
 // The name typed for a folder address is the host's file name as typed: a
 // "%" in it is a character of the name, never the start of an escape.
 TEST_F(ShrinkerTest, ATypedDocumentNameIsStoredOnTheServerAsTyped)

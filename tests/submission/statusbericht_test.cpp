@@ -313,6 +313,20 @@ TEST_F(ReportEditor, AFileThatCannotBeReadLeavesTheTextAsItWas)
     EXPECT_TRUE(editor.RichEdit1->isReadOnly());
 }
 
+// The reason inside the refusal speaks the user's language like the rest of it.
+TEST_F(ReportEditor, TheReasonForARefusedFileIsInTheUsersLanguage)
+{
+    const QString broken = path(QStringLiteral("broken.rtf"));
+    ASSERT_TRUE(writeFile(broken, "PK\x03\x04 not rtf at all"));
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    openPath = broken;
+    editor.FileOpen();
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.at(0).contains(QStringLiteral("kann nicht gelesen werden: Die Datei ist kein RTF-Dokument.")))
+        << messages.texts.at(0).toStdString();
+}
+
 TEST_F(ReportEditor, ADroppedFileOpensAfterTheSaveQuestion)
 {
     const QString report = path(QStringLiteral("dropped.rtf"));

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QShortcut>
 #include <QTabBar>
+#include <QTabWidget>
 
 namespace vt::test {
 
@@ -182,25 +183,72 @@ QStringList KeyClashes(QWidget *window, bool mnemonics)
     return out;
 }
 
+namespace {
+
+void addMenuClashes(QStringList &out, const QList<QAction *> &items, const QString &title)
+{
+    QMap<QString, QStringList> letters;
+    for (QAction *a : items) {
+        const QKeySequence key = QKeySequence::mnemonic(a->text());
+        if (!a->isSeparator() && a->isVisible() && !key.isEmpty())
+            letters[key.toString()] << a->text();
+    }
+    for (auto it = letters.cbegin(); it != letters.cend(); ++it) {
+        if (it.value().size() > 1)
+            out << QStringLiteral("%1 in menu \"%2\": %3").arg(it.key(), title, it.value().join(QStringLiteral(" | ")));
+    }
+}
+
+} // namespace
+
 QStringList MenuLetterClashes(QWidget *window)
 {
     QStringList out;
     for (QMenu *menu : window->findChildren<QMenu *>()) {
         if (!menu->parentWidget() || menu->parentWidget()->window() != window)
             continue; // a menu of another window that this one holds
-        QMap<QString, QStringList> letters;
-        for (QAction *a : menu->actions()) {
-            const QKeySequence key = QKeySequence::mnemonic(a->text());
-            if (!a->isSeparator() && a->isVisible() && !key.isEmpty())
-                letters[key.toString()] << a->text();
-        }
-        for (auto it = letters.cbegin(); it != letters.cend(); ++it) {
-            if (it.value().size() > 1)
-                out << QStringLiteral("%1 in menu \"%2\": %3")
-                           .arg(it.key(), menu->title(), it.value().join(QStringLiteral(" | ")));
-        }
+        addMenuClashes(out, menu->actions(), menu->title());
+    }
+    // Context menus made of a widget's own actions.
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (w->contextMenuPolicy() == Qt::ActionsContextMenu && w->window() == window)
+            addMenuClashes(out, w->actions(), describe(w));
     }
     return out;
+}
+
+namespace {
+
+void walkTabs(QWidget *within, QWidget *window, const QString &state,
+              const std::function<void(const QString &)> &visit)
+{
+    // A tab widget on another one's page is walked from that page.
+    const auto outermost = [within](QWidget *tabs) {
+        for (QWidget *w = tabs->parentWidget(); w && w != within; w = w->parentWidget()) {
+            if (qobject_cast<QTabWidget *>(w))
+                return false;
+        }
+        return true;
+    };
+    for (QTabWidget *tabs : within->findChildren<QTabWidget *>()) {
+        if (tabs->window() != window || !tabs->isVisible() || !outermost(tabs))
+            continue;
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            const QString here = state + QStringLiteral(" tab \"%1\"").arg(tabs->tabText(i));
+            visit(here);
+            walkTabs(tabs->widget(i), window, here, visit);
+        }
+        tabs->setCurrentIndex(was);
+    }
+}
+
+} // namespace
+
+void ForEachTabPage(QWidget *window, const std::function<void(const QString &state)> &visit)
+{
+    walkTabs(window, window, {}, visit);
 }
 
 AmbiguityWatch::AmbiguityWatch()

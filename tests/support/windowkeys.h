@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace vt::test {
@@ -35,6 +37,11 @@ QStringList KeyClashes(QWidget *window, bool mnemonics = true);
 // Letters used twice among the items of one of the window's menus (its menu
 // bar's and its context menus).
 QStringList MenuLetterClashes(QWidget *window);
+
+// Shows each page of the window's shown tab widgets in turn, and on each page
+// the pages of the tab widgets it holds, and calls visit with where it is
+// (' tab "General" tab "Proxy"'); every tab widget is put back afterwards.
+void ForEachTabPage(QWidget *window, const std::function<void(const QString &state)> &visit);
 
 // Collects Qt's "Ambiguous shortcut" warnings while it lives.
 class AmbiguityWatch

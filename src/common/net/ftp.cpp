@@ -1,7 +1,7 @@
 #include "common/net/ftp.h"
 
 #include "common/chars.h"
-
+#include "common/stringtable.h"
 #include "common/textcodec.h"
 
 #include <QCoreApplication>
@@ -25,13 +25,34 @@ namespace vt::net {
 
 namespace {
 
-QString checkComponent(const QString &name, const QString &what)
+// Why an upload failed, in the user's language: the shrinker shows it as it
+// stands.
+QString reason(const char *id)
+{
+    return StringTable(QStringLiteral("net")).text(QString::fromLatin1(id));
+}
+
+QString checkComponent(const QString &name, bool folder)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return QStringLiteral("The %1 \"%2\" is not a usable name").arg(what, name);
+        return reason(folder ? "FolderNameUnusable" : "FileNameUnusable").arg(name);
     if (!IsSingleName(name))
-        return QStringLiteral("The %1 \"%2\" holds a separator or a control character").arg(what, name.simplified());
+        return reason(folder ? "FolderNameNotSingle" : "FileNameNotSingle").arg(name.simplified());
     return {};
+}
+
+// The sentence for a failure of libcurl, followed by libcurl's own text.
+QString curlFailureText(CURLcode code, const char *curlText)
+{
+    const char *id = "FtpFailed";
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST: id = "HostNotFound"; break;
+    case CURLE_COULDNT_CONNECT: id = "Refused"; break;
+    case CURLE_OPERATION_TIMEDOUT: id = "TimedOut"; break;
+    case CURLE_LOGIN_DENIED: id = "FtpLoginDenied"; break;
+    default: break;
+    }
+    return reason(id) + QStringLiteral(" (%1)").arg(QString::fromUtf8(curlText));
 }
 
 QByteArray hostPart(const QString &host)
@@ -163,19 +184,19 @@ bool sameFtpPeer(const QString &dataPeer, const QString &controlPeer)
 QString checkFtpUpload(const FtpUpload &u)
 {
     if (u.host.isEmpty() || HasControlCharacter(u.host) || u.host.contains(QRegularExpression(QStringLiteral("[\\s/\\\\@?#%]"))))
-        return QStringLiteral("\"%1\" is not a host name").arg(u.host.simplified());
+        return reason("FtpBadHost").arg(u.host.simplified());
     if (u.port < 1 || u.port > 65535)
-        return QStringLiteral("%1 is not a port number").arg(u.port);
+        return reason("FtpBadPort").arg(u.port);
     if (HasControlCharacter(u.baseFolder))
-        return QStringLiteral("The server folder holds a control character");
+        return reason("FtpBadServerFolder");
     if (HasControlCharacter(u.user) || HasControlCharacter(u.password))
-        return QStringLiteral("The user name or the password holds a control character");
+        return reason("FtpBadLogin");
     for (const QString &folder : u.subFolders) {
-        const QString error = checkComponent(folder, QStringLiteral("folder name"));
+        const QString error = checkComponent(folder, true);
         if (!error.isEmpty())
             return error;
     }
-    return checkComponent(u.fileName, QStringLiteral("file name"));
+    return checkComponent(u.fileName, false);
 }
 
 FtpResult ftpUpload(const FtpUpload &request, const AbortToken &abort)
@@ -214,7 +235,7 @@ FtpResult ftpUpload(const FtpUpload &request, const AbortToken &abort)
     CURL *easy = curl_easy_init();
     if (!easy) {
         result.failure = Failure::Network;
-        result.errorText = QStringLiteral("The FTP library could not be initialised");
+        result.errorText = reason("FtpNoLibrary");
         return result;
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -276,16 +297,16 @@ FtpResult ftpUpload(const FtpUpload &request, const AbortToken &abort)
     result.serverReply = decodeText(upload.lastReply);
     // A failed CWD from the quote list says only "QUOT command failed".
     QString text = code == CURLE_QUOTE_ERROR
-        ? QStringLiteral("The server has no folder \"%1\"").arg(request.baseFolder)
-        : errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(code));
+        ? reason("FtpNoFolder").arg(request.baseFolder)
+        : curlFailureText(code, errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
     if (result.failure == Failure::Aborted)
-        text = QStringLiteral("Transfer aborted");
+        text = reason("Aborted");
     if (upload.strangerRefused) {
         result.failure = Failure::Network;
-        text = QStringLiteral("The data connection did not come from the server; nothing was sent");
+        text = reason("FtpStranger");
     }
     if (result.serverCode >= 400 && !result.serverReply.isEmpty())
-        text += QStringLiteral(" (server reply: %1)").arg(result.serverReply);
+        text += QLatin1Char(' ') + reason("FtpServerReply").arg(result.serverReply);
     result.errorText = text;
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "common/regularfile.h"
 #include "common/safefile.h"
+#include "common/stringtable.h"
 #include "data/servicedatabase.h"
 
 #include <QDir>
@@ -31,6 +32,17 @@ bool fail(QString *error, const QString &text)
     if (error)
         *error = text;
     return false;
+}
+
+// The update manager shows these reasons inside its own messages.
+QString reason(const char *id)
+{
+    return StringTable(QStringLiteral("upmanager")).text(QString::fromLatin1(id));
+}
+
+QString archiveText(archive *a)
+{
+    return QString::fromUtf8(archive_error_string(a));
 }
 
 // A name inside an archive that may become a path below the target.
@@ -83,12 +95,12 @@ bool unpackVerified(const UpdateArchive &archive, const QString &target, QString
 {
     QFile file(archive.path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("Cannot open %1: %2").arg(QDir::toNativeSeparators(archive.path), file.errorString()));
+        return fail(error, reason("InstCannotOpen").arg(QDir::toNativeSeparators(archive.path), file.errorString()));
     const int fd = file.handle();
     if (!VerifyOpenFile(fd, archive.size, archive.sha256, error))
         return false;
     if (!filestep::Allowed("extract", target))
-        return fail(error, QStringLiteral("Cannot unpack into %1").arg(QDir::toNativeSeparators(target)));
+        return fail(error, reason("InstCannotUnpackInto").arg(QDir::toNativeSeparators(target)));
     return ExtractArchiveSecurely(fd, target, error);
 }
 
@@ -148,7 +160,7 @@ bool installStaged(const UpdateArchive &archive, const UpdateFolders &folders, c
 {
     Staging staging(folders, kind);
     if (!staging.ok())
-        return fail(error, QStringLiteral("Cannot create a folder below %1").arg(QDir::toNativeSeparators(folders.updatesFolder())));
+        return fail(error, reason("InstNoFolderBelow").arg(QDir::toNativeSeparators(folders.updatesFolder())));
     if (!unpackVerified(archive, staging.path(), error))
         return false;
     StagedMoves moves;
@@ -179,9 +191,9 @@ bool VerifyOpenFile(int fd, qint64 size, const QByteArray &sha256, QString *erro
 {
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
-        return fail(error, QStringLiteral("The downloaded file cannot be read."));
+        return fail(error, reason("InstUnreadable"));
     if (qint64(st.st_size) != size)
-        return fail(error, QStringLiteral("The downloaded file has %1 bytes instead of %2.").arg(qint64(st.st_size)).arg(size));
+        return fail(error, reason("InstWrongSize").arg(qint64(st.st_size)).arg(size));
     sha256_ctx ctx;
     sha256_init(&ctx);
     char buffer[65536];
@@ -189,7 +201,7 @@ bool VerifyOpenFile(int fd, qint64 size, const QByteArray &sha256, QString *erro
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0)
-            return fail(error, QStringLiteral("The downloaded file cannot be read."));
+            return fail(error, reason("InstUnreadable"));
         if (n == 0)
             break;
         sha256_update(&ctx, size_t(n), reinterpret_cast<const uint8_t *>(buffer));
@@ -198,9 +210,9 @@ bool VerifyOpenFile(int fd, qint64 size, const QByteArray &sha256, QString *erro
     QByteArray digest(SHA256_DIGEST_SIZE, '\0');
     sha256_digest(&ctx, SHA256_DIGEST_SIZE, reinterpret_cast<uint8_t *>(digest.data()));
     if (::lseek(fd, 0, SEEK_SET) != 0 || total != size)
-        return fail(error, QStringLiteral("The downloaded file cannot be read."));
+        return fail(error, reason("InstUnreadable"));
     if (digest != sha256)
-        return fail(error, QStringLiteral("The downloaded file does not match its checksum."));
+        return fail(error, reason("InstBadChecksum"));
     return true;
 }
 
@@ -208,7 +220,7 @@ bool ExtractArchiveSecurely(int fd, const QString &target, QString *error, const
 {
     QString root = QDir(target).absolutePath();
     if (!QDir().mkpath(root))
-        return fail(error, QStringLiteral("Cannot create %1").arg(QDir::toNativeSeparators(root)));
+        return fail(error, reason("InstCannotCreate").arg(QDir::toNativeSeparators(root)));
     ArchiveReader reader;
     ArchiveWriter writer;
     archive_read_support_format_zip(reader.a);
@@ -217,7 +229,7 @@ bool ExtractArchiveSecurely(int fd, const QString &target, QString *error, const
     archive_write_disk_set_options(writer.a, ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS
                                                  | ARCHIVE_EXTRACT_NO_OVERWRITE);
     if (archive_read_open_fd(reader.a, fd, 65536) != ARCHIVE_OK)
-        return fail(error, QStringLiteral("The archive cannot be read: %1").arg(QString::fromUtf8(archive_error_string(reader.a))));
+        return fail(error, reason("InstArchiveUnreadable").arg(archiveText(reader.a)));
     qint64 entries = 0, bytes = 0;
     archive_entry *entry = nullptr;
     for (;;) {
@@ -225,20 +237,20 @@ bool ExtractArchiveSecurely(int fd, const QString &target, QString *error, const
         if (r == ARCHIVE_EOF)
             break;
         if (r != ARCHIVE_OK)
-            return fail(error, QStringLiteral("The archive is damaged: %1").arg(QString::fromUtf8(archive_error_string(reader.a))));
+            return fail(error, reason("InstArchiveDamaged").arg(archiveText(reader.a)));
         if (++entries > limits.maxEntries)
-            return fail(error, QStringLiteral("The archive holds too many files."));
+            return fail(error, reason("InstTooManyFiles"));
         const char *utf8 = archive_entry_pathname_utf8(entry);
         const QString name = QString::fromUtf8(utf8 ? utf8 : archive_entry_pathname(entry));
         const auto type = archive_entry_filetype(entry);
         if (!safeEntryName(name) || archive_entry_hardlink(entry) || archive_entry_symlink(entry)
             || (type != AE_IFREG && type != AE_IFDIR))
-            return fail(error, QStringLiteral("The archive holds an entry that may not be unpacked: %1").arg(name.left(200)));
+            return fail(error, reason("InstBadEntry").arg(name.left(200)));
         const QByteArray full = QFile::encodeName(root + QLatin1Char('/') + name);
         archive_entry_copy_pathname(entry, full.constData());
         archive_entry_set_perm(entry, type == AE_IFDIR ? 0755 : 0644);
         if (archive_write_header(writer.a, entry) != ARCHIVE_OK)
-            return fail(error, QStringLiteral("Cannot unpack %1: %2").arg(name.left(200), QString::fromUtf8(archive_error_string(writer.a))));
+            return fail(error, reason("InstCannotUnpackEntry").arg(name.left(200), archiveText(writer.a)));
         const void *block = nullptr;
         size_t length = 0;
         la_int64_t offset = 0;
@@ -247,15 +259,15 @@ bool ExtractArchiveSecurely(int fd, const QString &target, QString *error, const
             if (d == ARCHIVE_EOF)
                 break;
             if (d != ARCHIVE_OK)
-                return fail(error, QStringLiteral("The archive is damaged: %1").arg(QString::fromUtf8(archive_error_string(reader.a))));
+                return fail(error, reason("InstArchiveDamaged").arg(archiveText(reader.a)));
             bytes += qint64(length);
             if (bytes > limits.maxBytes)
-                return fail(error, QStringLiteral("The archive unpacks to more than the allowed size."));
+                return fail(error, reason("InstTooBig"));
             if (archive_write_data_block(writer.a, block, length, offset) != ARCHIVE_OK)
-                return fail(error, QStringLiteral("Cannot unpack %1: %2").arg(name.left(200), QString::fromUtf8(archive_error_string(writer.a))));
+                return fail(error, reason("InstCannotUnpackEntry").arg(name.left(200), archiveText(writer.a)));
         }
         if (archive_write_finish_entry(writer.a) != ARCHIVE_OK)
-            return fail(error, QStringLiteral("Cannot unpack %1").arg(name.left(200)));
+            return fail(error, reason("InstCannotUnpack").arg(name.left(200)));
     }
     return true;
 }
@@ -271,11 +283,11 @@ bool InstallDatabaseArchive(const UpdateArchive &archive, const UpdateFolders &f
         if (name.contains(QLatin1Char('/')) || !name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
             return true;
         if (!isServicesDatabase(staged + relative))
-            return fail(error, QStringLiteral("%1 of the update is no usable search-service database.").arg(name));
+            return fail(error, reason("InstNoUsableDatabase").arg(name));
         moves.append({staged + relative, QStringLiteral("DATEN/") + name});
         return true;
     };
-    return installStaged(archive, folders, QStringLiteral("db"), pick, QStringLiteral("The update holds no database."), commit,
+    return installStaged(archive, folders, QStringLiteral("db"), pick, reason("InstNoDatabase"), commit,
                          error);
 }
 
@@ -295,7 +307,7 @@ bool InstallHelpArchive(const UpdateArchive &archive, const UpdateFolders &folde
             moves.append({staged + relative, QStringLiteral("help/") + parts.at(0).toLower() + QLatin1Char('/') + parts.at(1)});
         return true;
     };
-    return installStaged(archive, folders, QStringLiteral("help"), pick, QStringLiteral("The update holds no help pages."),
+    return installStaged(archive, folders, QStringLiteral("help"), pick, reason("InstNoHelp"),
                          commit, error);
 }
 
@@ -306,7 +318,7 @@ bool InstallDocumentationArchive(const UpdateArchive &archive, const UpdateFolde
         moves.append({staged + relative, QStringLiteral("dokumentation/") + relative});
         return true;
     };
-    return installStaged(archive, folders, QStringLiteral("doc"), pick, QStringLiteral("The update holds no documentation."),
+    return installStaged(archive, folders, QStringLiteral("doc"), pick, reason("InstNoDocumentation"),
                          commit, error);
 }
 
@@ -315,7 +327,7 @@ bool StageProgramArchive(const UpdateArchive &archive, const UpdateFolders &fold
     const QString target = folders.updatesFolder() + QStringLiteral("program/");
     QDir(target).removeRecursively();
     if (!QDir().mkpath(target))
-        return fail(error, QStringLiteral("Cannot create %1").arg(QDir::toNativeSeparators(target)));
+        return fail(error, reason("InstCannotCreate").arg(QDir::toNativeSeparators(target)));
     if (!unpackVerified(archive, target, error)) {
         QDir(target).removeRecursively();
         return false;
@@ -323,7 +335,7 @@ bool StageProgramArchive(const UpdateArchive &archive, const UpdateFolders &fold
     const QStringList files = filesBelow(target);
     if (files.size() != 1 || files.first().compare(QLatin1String("orvanta"), Qt::CaseInsensitive) != 0) {
         QDir(target).removeRecursively();
-        return fail(error, QStringLiteral("The program update must hold the program file alone."));
+        return fail(error, reason("InstProgramAlone"));
     }
     const QString program = target + files.first();
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
@@ -338,11 +350,11 @@ bool ReplaceProgramFile(const QString &program, const QString &newProgram, QStri
 {
     const QFileInfo old(program);
     if (!old.isFile())
-        return fail(error, QStringLiteral("%1 is not the program file.").arg(QDir::toNativeSeparators(program)));
+        return fail(error, reason("InstNotProgram").arg(QDir::toNativeSeparators(program)));
     // The program's own permissions (it is executable) carry over.
     QByteArray bytes;
     if (readRegularFile(newProgram, ExtractLimits().maxBytes, bytes) != FileReadResult::Ok)
-        return fail(error, QStringLiteral("Cannot read %1").arg(QDir::toNativeSeparators(newProgram)));
+        return fail(error, reason("InstCannotRead").arg(QDir::toNativeSeparators(newProgram)));
     return WriteFileAtomically(program, bytes, error);
 }
 

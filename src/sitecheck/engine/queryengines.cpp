@@ -1,6 +1,7 @@
 #include "sitecheck/engine/queryengines.h"
 
 #include "common/inifile.h"
+#include "common/stringtable.h"
 #include "common/textcodec.h"
 #include "sitecheck/engine/htmltext.h"
 
@@ -181,7 +182,7 @@ bool TEngines::LoadFromFile(const QString &FileName, QString *Error)
     if (file.size() > MaxFileBytes)
         return fail(QStringLiteral("The file is larger than %1 bytes.").arg(MaxFileBytes));
     if (!LoadFromText(file.read(MaxFileBytes)))
-        return fail(QStringLiteral("The file holds no search service."));
+        return fail(StringTable(QStringLiteral("engineseditor")).text(QStringLiteral("NoSearchService")));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "sitecheck/engine/shrinkpaths.h"
 
 #include "common/chars.h"
+#include "common/stringtable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +34,12 @@ bool isSafeName(const QString &Name)
     return !Name.isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..") && IsSingleName(Name);
 }
 
+// The shrinker window shows these reasons inside its own messages.
+QString reason(const char *Id)
+{
+    return StringTable(QStringLiteral("shrinker")).text(QString::fromLatin1(Id));
+}
+
 } // namespace
 
 bool IsTypedFileName(const QString &Name)
@@ -44,7 +51,7 @@ bool SafeComponent(const QString &Raw, QString &Out, QString &Error)
 {
     Out = QString::fromUtf8(QByteArray::fromPercentEncoding(Raw.toUtf8()));
     if (!IsSingleName(Out)) {
-        Error = QStringLiteral("The name \"%1\" holds a separator or a control character").arg(Raw.simplified());
+        Error = reason("NameNotSingle").arg(Raw.simplified());
         Out.clear();
         return false;
     }
@@ -79,7 +86,7 @@ static TPagePath splitRelative(const QString &Relative, bool HasFileName)
     if (!SafeComponent(last, path.FileName, path.Error))
         return path;
     if (path.FileName.isEmpty() && !last.isEmpty()) // "." or ".." is no file name
-        path.Error = QStringLiteral("\"%1\" is not a file name").arg(last);
+        path.Error = reason("NotAFileName").arg(last);
     return path;
 }
 
@@ -109,13 +116,13 @@ bool LocalTarget(const QString &Folder, const QStringList &Folders, const QStrin
 {
     const QString base = QDir::cleanPath(QDir(Folder).absolutePath());
     if (!isSafeName(FileName)) {
-        Error = QStringLiteral("\"%1\" is not a safe file name").arg(FileName.simplified());
+        Error = reason("UnsafeFileName").arg(FileName.simplified());
         return false;
     }
     QString path = base;
     for (const QString &folder : Folders) {
         if (!isSafeName(folder)) {
-            Error = QStringLiteral("\"%1\" is not a safe folder name").arg(folder.simplified());
+            Error = reason("UnsafeFolderName").arg(folder.simplified());
             return false;
         }
         path += QLatin1Char('/') + folder;
@@ -128,7 +135,7 @@ bool LocalTarget(const QString &Folder, const QStringList &Folders, const QStrin
         existing = QFileInfo(existing).absolutePath();
     const QString canonical = QFileInfo(existing).canonicalFilePath();
     if (!canonicalBase.isEmpty() && canonical != canonicalBase && !isUnder(canonical, canonicalBase)) {
-        Error = QStringLiteral("\"%1\" lies outside the folder %2").arg(path, base);
+        Error = reason("OutsideFolder").arg(path, base);
         return false;
     }
     Target = path;

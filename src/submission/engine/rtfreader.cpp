@@ -4,6 +4,8 @@
 #include "submission/engine/rtfcodec.h"
 
 #include "common/chars.h"
+#include "common/format.h"
+#include "common/stringtable.h"
 #include "common/textcodec.h"
 
 #include <QHash>
@@ -642,14 +644,16 @@ void Reader::endParagraph()
 
 RtfReadResult ReadRtf(const QByteArray &data, QTextDocument &document)
 {
+    // The reasons are the report editor's: it shows them inside its message.
+    const StringTable texts(QStringLiteral("statusbericht"));
     if (data.size() > kRtfMaxInput)
-        return {false, QStringLiteral("The file is larger than %1 MB.").arg(kRtfMaxInput / (1024 * 1024))};
+        return {false, Format(texts.text(QStringLiteral("TooLarge")), qint64(kRtfMaxInput / (1024 * 1024)))};
     qsizetype start = 0;
     while (start < data.size() && QChar::isSpace(uchar(data[start])))
         ++start;
     const QByteArrayView rtf = QByteArrayView(data).sliced(start);
     if (!rtf.startsWith("{\\rtf"))
-        return {false, QStringLiteral("The file is not an RTF document.")};
+        return {false, texts.text(QStringLiteral("NoRtfDocument"))};
 
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);

@@ -1,3 +1,4 @@
+#include "common/stringtable.h"
 #include "submission/engine/rtfcodec.h"
 #include "submission/engine/rtfreport.h"
 
@@ -268,6 +269,20 @@ TEST(RtfCodec, RefusesWhatIsNotRtfAndLeavesTheDocumentAsItWas)
         EXPECT_FALSE(result.error.isEmpty());
         EXPECT_EQ(document.toPlainText(), QStringLiteral("kept"));
     }
+}
+
+// The reasons go into the report editor's message, in the user's language.
+TEST(RtfCodec, RefusalReasonsFollowTheLanguage)
+{
+    QTextDocument document;
+    LanguageDispatcher::instance().setActiveLanguage(LangFrench);
+    const RtfReadResult notRtf = ReadRtf("plain text", document);
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    const RtfReadResult tooLarge = ReadRtf(QByteArray("{\\rtf1 ") + QByteArray(kRtfMaxInput, 'x'), document);
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    EXPECT_EQ(notRtf.error.toStdString(), "Le fichier n'est pas un document RTF.");
+    EXPECT_EQ(tooLarge.error, QStringLiteral("Die Datei ist größer als %1 MB.").arg(kRtfMaxInput / (1024 * 1024)))
+        << tooLarge.error.toStdString();
 }
 
 // The report writer's output reads back with every value of the report.
