@@ -215,16 +215,30 @@ int TDatenmodul::AddService(const QString &name)
 
 bool TDatenmodul::UpdateService(const ServiceRecord &s)
 {
-    const bool written = run(
-        QStringLiteral("UPDATE dba SET Name = ?, URL = ?, ManuellURL = ?, Action = ?, Land = ?, Kategorie = ?, "
-                       "Methode = ?, Parameter1 = ?, Status = ?, NurManuell = ?, Bewertung = ?, AufnahmeMin = ?, "
-                       "AufnahmeMax = ?, KostetGeld = ?, Ausgewaehlt = ?, Ref = ?, Bemerkung = ?, FormName = ?, "
-                       "FormNumber = ? WHERE Nr = ?"),
-        {text(s.Name), text(s.URL), text(s.ManuellURL), text(s.Action), text(s.Land), text(s.Kategorie),
-         text(s.Methode), text(s.Parameter1), s.Status,
-         int(s.NurManuell), optionalValue(s.Bewertung), optionalValue(s.AufnahmeMin), optionalValue(s.AufnahmeMax),
-         int(s.KostetGeld), int(s.Ausgewaehlt), int(s.Ref), text(s.Bemerkung), text(s.FormName), optionalValue(s.FormNumber),
-         s.Nr});
+    const QList<std::pair<const char *, QVariant>> columns = {
+        {"Name", text(s.Name)}, {"URL", text(s.URL)}, {"ManuellURL", text(s.ManuellURL)},
+        {"Action", text(s.Action)}, {"Land", text(s.Land)}, {"Kategorie", text(s.Kategorie)},
+        {"Methode", text(s.Methode)}, {"Parameter1", text(s.Parameter1)}, {"Status", s.Status},
+        {"NurManuell", int(s.NurManuell)}, {"Bewertung", optionalValue(s.Bewertung)},
+        {"AufnahmeMin", optionalValue(s.AufnahmeMin)}, {"AufnahmeMax", optionalValue(s.AufnahmeMax)},
+        {"KostetGeld", int(s.KostetGeld)}, {"Ausgewaehlt", int(s.Ausgewaehlt)}, {"Ref", int(s.Ref)},
+        {"Bemerkung", text(s.Bemerkung)}, {"FormName", text(s.FormName)},
+        {"FormNumber", optionalValue(s.FormNumber)},
+    };
+    QStringList assignments;
+    QVariantList values;
+    for (const auto &[column, value] : columns) {
+        // A text read cut and left as it was shown keeps its stored value.
+        const auto cut = s.CutTexts.constFind(QLatin1String(column));
+        if (cut != s.CutTexts.constEnd() && *cut == value.toString())
+            continue;
+        assignments << QLatin1String(column) + QStringLiteral(" = ?");
+        values << value;
+    }
+    values << s.Nr;
+    const bool written = run(QStringLiteral("UPDATE dba SET ") + assignments.join(QStringLiteral(", "))
+                                 + QStringLiteral(" WHERE Nr = ?"),
+                             values);
     if (written)
         emit servicesChanged();
     return written;
