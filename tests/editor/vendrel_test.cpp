@@ -485,7 +485,7 @@ TEST_F(Vendrel, HugeTextsAreShownCutAndKeptUnlessChanged)
     EXPECT_EQ(editor->NameEdit->text(), cut);
     EXPECT_TRUE(editor->ParameterEdit->text().endsWith(QChar(0x2026)));
     editor->ParameterEdit->setText(QStringLiteral("p=1"));
-    editor->reject();
+    editor->close(); // the title bar: the record is posted
 
     QSqlQuery stored(db.database());
     ASSERT_TRUE(stored.exec(QStringLiteral("SELECT length(Name), substr(Name, -3), Parameter1 FROM dba WHERE Nr = %1").arg(nr))
