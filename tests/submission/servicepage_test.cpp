@@ -523,6 +523,10 @@ TEST_F(ServicePageTest, AHugeNameIsShownCutAndKeptWhole)
     };
     const QString cut = QString(kMaxServiceText, QLatin1Char('0')) + QChar(0x2026);
     EXPECT_EQ(name(), cut);
+    // The list's query holds no more of the name than the list shows.
+    QSqlQuery listed = page->Model->query();
+    ASSERT_TRUE(listed.seek(page->Model->RowOfNr(3)));
+    EXPECT_EQ(listed.value(QStringLiteral("Name")).toString().size(), kMaxServiceText + 1);
     EXPECT_EQ(module.Service(3)->Name, cut);
     TSDAnmeldeStatus dates;
     module.ReadSubmitDates(dates);
