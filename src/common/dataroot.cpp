@@ -64,7 +64,7 @@ QStringList StripDataRootArguments(const QStringList &arguments)
     return out;
 }
 
-QString ResolveDataRoot(const QStringList &arguments, QString *error)
+QString ChosenDataRoot(const QStringList &arguments)
 {
     QString root = optionValue(arguments);
     if (root.isEmpty())
@@ -76,6 +76,17 @@ QString ResolveDataRoot(const QStringList &arguments, QString *error)
         else
             root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/veltrane");
     }
+    return root;
+}
+
+bool HoldsLineBreak(const QString &path)
+{
+    return path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r'));
+}
+
+QString ResolveDataRoot(const QStringList &arguments, QString *error)
+{
+    const QString root = ChosenDataRoot(arguments);
     if (!QDir().mkpath(root)) {
         if (error)
             *error = QStringLiteral("Cannot create the data folder %1").arg(QDir::toNativeSeparators(root));

@@ -16,6 +16,11 @@ namespace vt {
 // The result is an absolute path ending in "/"; the folder is created.
 // Empty, with *error set, when it cannot be created.
 QString ResolveDataRoot(const QStringList &arguments, QString *error = nullptr);
+// The folder ResolveDataRoot would take, as given; nothing is created.
+QString ChosenDataRoot(const QStringList &arguments);
+// The settings store a path as one line: a folder whose path holds a line
+// break would be read back as another folder.
+bool HoldsLineBreak(const QString &path);
 
 // Copies what the program ships under the resource folder ":/seed" into the
 // data root where it is missing; existing files are never replaced. An

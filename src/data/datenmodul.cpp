@@ -1,5 +1,6 @@
 #include "data/datenmodul.h"
 
+#include "common/format.h"
 #include "common/globvars.h"
 #include "common/messages.h"
 #include "common/stringtable.h"
@@ -44,22 +45,26 @@ QString startupErrorText()
                   fill(text("DB_12"), QString::fromLatin1(kProgramName)), text("DB_13"), QString(), text("DB_14")});
 }
 
-// A file that is missing, empty, damaged or of another version is named
-// with what is wrong with it; only where the file itself seems sound (held
-// by another program, unreadable) does the general start-up text apply.
-QString databaseFileErrorText(const QString &path, ServiceDatabaseProblem problem)
+// A file that is missing, empty, damaged, of another version or held by
+// another program is named with what is wrong with it; only where nothing
+// better is known (an unreadable file) does the general start-up text apply.
+QString databaseFileErrorText(const QString &path, ServiceDatabaseProblem problem, const QString &objectName)
 {
-    const char *id = nullptr;
+    const QString program = QString::fromLatin1(kProgramName);
+    const QString file = QDir::toNativeSeparators(path);
+    QString what;
     switch (problem) {
-    case ServiceDatabaseProblem::Missing: id = "DB_22"; break;
-    case ServiceDatabaseProblem::Empty: id = "DB_23"; break;
-    case ServiceDatabaseProblem::NotDatabase: id = "DB_24"; break;
-    case ServiceDatabaseProblem::WrongSchema: id = "DB_25"; break;
+    case ServiceDatabaseProblem::Missing: what = fill(text("DB_22"), file); break;
+    case ServiceDatabaseProblem::Empty: what = fill(text("DB_23"), file); break;
+    case ServiceDatabaseProblem::NotDatabase: what = fill(text("DB_24"), file); break;
+    case ServiceDatabaseProblem::WrongSchema: what = fill(text("DB_25"), file); break;
+    case ServiceDatabaseProblem::NotTable: what = Format(text("DB_28"), file, objectName); break;
+    case ServiceDatabaseProblem::InUse:
+        return lines({Format(text("DB_29"), file, program), QString(), text("DB_14")});
     case ServiceDatabaseProblem::None:
     case ServiceDatabaseProblem::Unavailable: return startupErrorText();
     }
-    const QString program = QString::fromLatin1(kProgramName);
-    return lines({fill(text(id), QDir::toNativeSeparators(path)), QString(),
+    return lines({what, QString(),
                   fill(text(problem == ServiceDatabaseProblem::Missing ? "DB_27" : "DB_26"), program), QString(),
                   text("DB_14")});
 }
@@ -105,19 +110,21 @@ tdatenmodul::~tdatenmodul()
 bool tdatenmodul::DataModuleCreate()
 {
     QString error;
+    QString objectName;
     ServiceDatabaseProblem problem = ServiceDatabaseProblem::None;
-    if (!openAt(StandardDatabaseFolder(), &error, &problem)) {
+    if (!openAt(StandardDatabaseFolder(), &error, &problem, &objectName)) {
         qWarning("Search-service database: %s", qPrintable(error));
-        showError(databaseFileErrorText(StandardDatabaseFolder() + QLatin1String(kServiceDatabaseFile), problem));
+        showError(databaseFileErrorText(StandardDatabaseFolder() + QLatin1String(kServiceDatabaseFile), problem,
+                                        objectName));
         return false;
     }
     UpdateFilter();
     return true;
 }
 
-bool tdatenmodul::openAt(const QString &folder, QString *error, ServiceDatabaseProblem *problem)
+bool tdatenmodul::openAt(const QString &folder, QString *error, ServiceDatabaseProblem *problem, QString *objectName)
 {
-    if (!OpenServiceDatabase(m_connection, folder, DatabaseAccess::Exclusive, error, problem))
+    if (!OpenServiceDatabase(m_connection, folder, DatabaseAccess::Exclusive, error, problem, objectName))
         return false;
     // orvanta never adds rows; temporary triggers belong to this connection
     // only, so vendrel's connections may still insert.
@@ -365,28 +372,34 @@ int tdatenmodul::CountAutomaticServices() const
 
 QList<CategoryRow> tdatenmodul::Categories(int nr) const
 {
-    QSqlQuery query = prepare(QStringLiteral("SELECT KategorieID, EngineID, KategorieNRInZembrat, KategorieInEngine "
-                                             "FROM dbc WHERE EngineID = ? ORDER BY KategorieID"),
+    QSqlQuery query = prepare(QStringLiteral("SELECT KategorieID, EngineID, KategorieNRInZembrat, ")
+                                  + ServiceColumn(QStringLiteral("KategorieInEngine"))
+                                  + QStringLiteral(" FROM dbc WHERE EngineID = ? ORDER BY KategorieID"),
                               {nr});
     QList<CategoryRow> rows;
     if (query.exec()) {
-        while (query.next())
+        while (query.next()) {
             rows << CategoryRow{query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
                                 query.value(3).toString()};
+            CutServiceText(&rows.last().KategorieInEngine);
+        }
     }
     return rows;
 }
 
 QList<FieldRow> tdatenmodul::Fields(int nr) const
 {
-    QSqlQuery query = prepare(QStringLiteral("SELECT FelderID, EngineID, FeldNrInZembrat, FeldNameInEngine "
-                                             "FROM dbd WHERE EngineID = ? ORDER BY FelderID"),
+    QSqlQuery query = prepare(QStringLiteral("SELECT FelderID, EngineID, FeldNrInZembrat, ")
+                                  + ServiceColumn(QStringLiteral("FeldNameInEngine"))
+                                  + QStringLiteral(" FROM dbd WHERE EngineID = ? ORDER BY FelderID"),
                               {nr});
     QList<FieldRow> rows;
     if (query.exec()) {
-        while (query.next())
+        while (query.next()) {
             rows << FieldRow{query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
                              query.value(3).toString()};
+            CutServiceText(&rows.last().FeldNameInEngine);
+        }
     }
     return rows;
 }
@@ -506,13 +519,15 @@ bool tdatenmodul::SelectSpiderServices()
 
 void tdatenmodul::ReadSubmitDates(TSDAnmeldeStatus &status) const
 {
-    QSqlQuery query = prepare(QStringLiteral("SELECT Nr, Name, ZuletztRegistriert FROM dba ORDER BY Nr"));
+    QSqlQuery query = prepare(QStringLiteral("SELECT Nr, ") + ServiceColumn(QStringLiteral("Name"))
+                              + QStringLiteral(", ZuletztRegistriert FROM dba ORDER BY Nr"));
     if (!query.exec())
         return;
     while (query.next()) {
         TSDAnmeldeStatusItem &item = status.Add();
         item.Number = query.value(0).toInt();
         item.Text = query.value(1).toString();
+        CutServiceText(&item.Text);
         item.Date = FromDbDate(query.value(2));
     }
 }
@@ -639,6 +654,11 @@ int tdatenmodul::RefusalNumber(Table table)
             return r.number;
     }
     return 0;
+}
+
+void tdatenmodul::ReportRefusedWrite() const
+{
+    showError(fill(text("DB_30"), QDir::toNativeSeparators(m_folder + QLatin1String(kServiceDatabaseFile))));
 }
 
 void tdatenmodul::RefuseNewRecord(Table table) const

@@ -101,6 +101,7 @@ public:
     QList<FieldRow> Fields(int nr) const;
 
     // Single rows; false when the row does not exist or the write fails.
+    // The callers that change ticks tell the user with ReportRefusedWrite.
     bool SetSelected(int nr, bool selected);
     bool SetSubmitDate(int nr, const QDateTime &date); // invalid date: never submitted
     bool SetNurManuell(int nr, bool manualOnly);
@@ -149,6 +150,8 @@ public:
     // no. 890001" for dba, 890002 dbd, 890003 dbc). The database connection
     // refuses inserts into the three tables with the same number.
     static int RefusalNumber(Table table);
+    // Tells the user that the database refused a change of the ticks.
+    void ReportRefusedWrite() const;
     void RefuseNewRecord(Table table) const;
 
     // The connection, for models and queries of the pages.
@@ -165,7 +168,8 @@ signals:
     void aboutToClose();
 
 private:
-    bool openAt(const QString &folder, QString *error, ServiceDatabaseProblem *problem = nullptr);
+    bool openAt(const QString &folder, QString *error, ServiceDatabaseProblem *problem = nullptr,
+                QString *objectName = nullptr);
     void closeConnection();
     bool switchTo(const QString &folder);
     QSqlQuery prepare(const QString &statement, const QVariantList &values = {}) const;

@@ -44,13 +44,41 @@ std::optional<int> optionalInt(const QVariant &v)
     return v.toInt();
 }
 
-// Checks that a table holds the columns (it may hold more, which are
-// ignored); false with *why set when it cannot be read or lacks one.
-bool hasColumns(const QSqlDatabase &db, const QString &table, const QStringList &columns, QString *why)
+// What a failed read of the file says about it: a file another program holds
+// locked is not at fault, a damaged one is.
+ServiceDatabaseProblem problemOf(const QString &why)
 {
+    if (why.contains(QLatin1String("is locked")))
+        return ServiceDatabaseProblem::InUse;
+    if (why.contains(QLatin1String("not a database")) || why.contains(QLatin1String("malformed")))
+        return ServiceDatabaseProblem::NotDatabase;
+    return ServiceDatabaseProblem::Unavailable;
+}
+
+// Checks that a table is one and holds the columns (it may hold more, which
+// are ignored). On failure *why says what is wrong and *kind what kind of
+// fault it is.
+bool checkTable(const QSqlDatabase &db, const QString &table, const QStringList &columns, QString *why,
+                ServiceDatabaseProblem *kind)
+{
+    // The table is one of the program's own names, never outside text.
+    QSqlQuery type(db);
+    if (!type.exec(QStringLiteral("SELECT type FROM sqlite_master WHERE name = '%1' COLLATE NOCASE").arg(table))) {
+        *why = type.lastError().text();
+        *kind = problemOf(*why);
+        return false;
+    }
+    // A view of that name would list its columns like a table, and fail
+    // only at the first write.
+    if (type.next() && type.value(0).toString() != QLatin1String("table")) {
+        *why = QStringLiteral("%1 is a %2, not a table").arg(table, type.value(0).toString());
+        *kind = ServiceDatabaseProblem::NotTable;
+        return false;
+    }
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table))) {
         *why = query.lastError().text();
+        *kind = problemOf(*why);
         return false;
     }
     QStringList present;
@@ -64,6 +92,7 @@ bool hasColumns(const QSqlDatabase &db, const QString &table, const QStringList 
     if (missing.isEmpty())
         return true;
     *why = QStringLiteral("missing %1").arg(missing.join(QStringLiteral(", ")));
+    *kind = ServiceDatabaseProblem::WrongSchema;
     return false;
 }
 
@@ -109,24 +138,51 @@ QDateTime FromDbDate(const QVariant &value)
     return date;
 }
 
+bool CutServiceText(QString *text)
+{
+    if (text->size() <= kMaxServiceText)
+        return false;
+    text->truncate(kMaxServiceText);
+    text->append(QChar(0x2026));
+    return true;
+}
+
+QString ServiceColumn(const QString &column)
+{
+    // typeof() does not load the value; substr() keeps one character more
+    // than is shown, so that CutServiceText can tell a cut text.
+    return QStringLiteral("CASE WHEN typeof(%1) IN ('text', 'blob') THEN substr(%1, 1, %2) ELSE %1 END AS %1")
+        .arg(column)
+        .arg(kMaxServiceText + 1);
+}
+
 QString DbaColumnList()
 {
-    return dbaColumns().join(QStringLiteral(", "));
+    QStringList list;
+    for (const QString &column : dbaColumns())
+        list << (column == QLatin1String("Nr") ? column : ServiceColumn(column));
+    return list.join(QStringLiteral(", "));
 }
 
 ServiceRecord ServiceRecord::fromRecord(const QSqlRecord &r)
 {
-    auto v = [&r](const char *column) { return r.value(QLatin1String(column)); };
     ServiceRecord s;
+    auto v = [&r](const char *column) { return r.value(QLatin1String(column)); };
+    auto t = [&r, &s](const char *column) {
+        QString value = r.value(QLatin1String(column)).toString();
+        if (CutServiceText(&value))
+            s.CutTexts.insert(QLatin1String(column), value);
+        return value;
+    };
     s.Nr = v("Nr").toInt();
-    s.Name = v("Name").toString();
-    s.URL = v("URL").toString();
-    s.ManuellURL = v("ManuellURL").toString();
-    s.Action = v("Action").toString();
-    s.Land = v("Land").toString();
-    s.Kategorie = v("Kategorie").toString();
-    s.Methode = v("Methode").toString();
-    s.Parameter1 = v("Parameter1").toString();
+    s.Name = t("Name");
+    s.URL = t("URL");
+    s.ManuellURL = t("ManuellURL");
+    s.Action = t("Action");
+    s.Land = t("Land");
+    s.Kategorie = t("Kategorie");
+    s.Methode = t("Methode");
+    s.Parameter1 = t("Parameter1");
     s.GeprueftAm = FromDbDate(v("GeprueftAm"));
     s.IntFirmen = v("IntFirmen").toBool();
     s.Status = v("Status").toInt();
@@ -136,21 +192,21 @@ ServiceRecord ServiceRecord::fromRecord(const QSqlRecord &r)
     s.AufnahmeMax = optionalInt(v("AufnahmeMax"));
     s.KostetGeld = v("KostetGeld").toBool();
     s.AkzeptiertTypen = optionalInt(v("AkzeptiertTypen"));
-    s.AkzTypenSonstiges = v("AkzTypenSonstiges").toString();
-    s.AkzeptiertLaender = v("AkzeptiertLaender").toString();
+    s.AkzTypenSonstiges = t("AkzTypenSonstiges");
+    s.AkzeptiertLaender = t("AkzeptiertLaender");
     s.Ausgewaehlt = v("Ausgewaehlt").toBool();
     s.ZuletztRegistriert = FromDbDate(v("ZuletztRegistriert"));
     s.CodeFuerFlagge = optionalInt(v("CodeFuerFlagge"));
     s.Ref = v("Ref").toBool();
-    s.Bemerkung = v("Bemerkung").toString();
-    s.BemerkungEN = v("BemerkungEN").toString();
-    s.BemerkungFR = v("BemerkungFR").toString();
+    s.Bemerkung = t("Bemerkung");
+    s.BemerkungEN = t("BemerkungEN");
+    s.BemerkungFR = t("BemerkungFR");
     s.VStatus = optionalInt(v("VStatus"));
-    s.FormName = v("FormName").toString();
+    s.FormName = t("FormName");
     s.FormNumber = optionalInt(v("FormNumber"));
     s.CRC = optionalInt(v("CRC"));
     s.Strafen = optionalInt(v("Strafen"));
-    s.Wartung = v("Wartung").toString();
+    s.Wartung = t("Wartung");
     return s;
 }
 
@@ -177,7 +233,7 @@ const ServiceIndexOrder *FindServiceIndexOrder(const QString &name)
 }
 
 bool OpenServiceDatabase(const QString &connectionName, const QString &folder, DatabaseAccess access,
-                         QString *error, ServiceDatabaseProblem *problem)
+                         QString *error, ServiceDatabaseProblem *problem, QString *objectName)
 {
     QString why;
     ServiceDatabaseProblem kind = ServiceDatabaseProblem::None;
@@ -208,25 +264,28 @@ bool OpenServiceDatabase(const QString &connectionName, const QString &folder, D
         if (!db.open()) {
             kind = ServiceDatabaseProblem::Unavailable;
             why = db.lastError().text();
-        } else if (!hasColumns(db, QStringLiteral("dba"), dbaColumns(), &why)
-                   || !hasColumns(db, QStringLiteral("dbc"), kDbcColumns, &why)
-                   || !hasColumns(db, QStringLiteral("dbd"), kDbdColumns, &why)) {
-            // A damaged file fails here, on its first read; a file another
-            // program holds locked is not at fault.
-            if (why.startsWith(QLatin1String("missing ")))
-                kind = ServiceDatabaseProblem::WrongSchema;
-            else if (why.contains(QLatin1String("not a database")) || why.contains(QLatin1String("malformed")))
-                kind = ServiceDatabaseProblem::NotDatabase;
-            else
-                kind = ServiceDatabaseProblem::Unavailable;
-        } else if (access == DatabaseAccess::Exclusive) {
+        } else {
+            // A damaged file fails here, on its first read.
+            const struct {
+                const char *name;
+                const QStringList &columns;
+            } tables[] = {{"dba", dbaColumns()}, {"dbc", kDbcColumns}, {"dbd", kDbdColumns}};
+            for (const auto &t : tables) {
+                if (!checkTable(db, QLatin1String(t.name), t.columns, &why, &kind)) {
+                    if (kind == ServiceDatabaseProblem::NotTable && objectName)
+                        *objectName = QLatin1String(t.name);
+                    break;
+                }
+            }
+        }
+        if (kind == ServiceDatabaseProblem::None && access == DatabaseAccess::Exclusive) {
             // In exclusive locking mode SQLite keeps every lock it takes until
             // the connection closes; an empty exclusive transaction takes the
             // write lock at once. The operating system drops the lock when
             // the process ends, so a crash leaves nothing stale behind.
             if (!exec(db, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), &why)
                 || !exec(db, QStringLiteral("BEGIN EXCLUSIVE"), &why) || !exec(db, QStringLiteral("COMMIT"), &why))
-                kind = ServiceDatabaseProblem::Unavailable;
+                kind = problemOf(why);
         }
         if (kind == ServiceDatabaseProblem::None)
             return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -59,11 +60,27 @@ struct ServiceRecord {
     std::optional<int> CRC;
     std::optional<int> Strafen;
     QString Wartung;
+    // The texts that were read cut (CutServiceText), by column, as read: a
+    // writer leaves a column whose value is still this one as it is stored.
+    QHash<QString, QString> CutTexts;
 
     static ServiceRecord fromRecord(const QSqlRecord &record);
 };
 
-// The columns of dba in stored order, as a select list ("Nr, Name, ...").
+// No text of a service is read longer than this many characters: a real one
+// is a small fraction of it, and a hostile database could hold texts of any
+// size, which the lists and fields would have to lay out whole.
+inline constexpr int kMaxServiceText = 8192;
+// Cuts a text read through ServiceColumn to kMaxServiceText characters and
+// marks the cut with "\u2026"; true when it was cut.
+bool CutServiceText(QString *text);
+// A column for a select list that reads a text (or blob) in it only as far
+// as CutServiceText needs, so that a huge value never reaches the program;
+// numbers and NULL are read as they are. The result keeps the column's name.
+QString ServiceColumn(const QString &column);
+
+// The columns of dba in stored order, as a select list ("Nr, Name, ..."),
+// every text read through ServiceColumn.
 QString DbaColumnList();
 
 // One row of dbc: what a service calls one of the program's categories.
@@ -98,16 +115,20 @@ enum class ServiceDatabaseProblem {
     Empty,        // zero bytes
     NotDatabase,  // not an SQLite file, or a damaged one
     WrongSchema,  // a table or column the program uses is missing
-    Unavailable,  // locked by another program, unreadable, or another failure
+    NotTable,     // dba, dbc or dbd is there, but as a view or another object
+    InUse,        // another program holds the file locked
+    Unavailable,  // unreadable, or another failure
 };
 
 // Opens folder + kServiceDatabaseFile as the named Qt SQL connection and
-// checks that the three tables hold every column the program uses. Never
-// creates or changes a file: the checks all come before the lock, which
-// writes nothing either. On failure the connection is removed again and
-// *error says why, *problem what kind of fault it is.
+// checks that the three tables are tables holding every column the program
+// uses. Never creates or changes a file: the checks all come before the lock,
+// which writes nothing either. On failure the connection is removed again
+// and *error says why, *problem what kind of fault it is; for NotTable,
+// *objectName is the table at fault.
 bool OpenServiceDatabase(const QString &connectionName, const QString &folder, DatabaseAccess access,
-                         QString *error = nullptr, ServiceDatabaseProblem *problem = nullptr);
+                         QString *error = nullptr, ServiceDatabaseProblem *problem = nullptr,
+                         QString *objectName = nullptr);
 // The orders of the service list: the index name, how the list chooser shows
 // it and the columns it sorts by. "" is the order of the file. Both programs
 // take their sort orders from here only, so no outside text becomes SQL.

@@ -862,7 +862,8 @@ void TfrmHauptFormular::FormClose()
     UpdateRequiresExit = false;
     savePlacement();
     if (!SaveSettings())
-        showError(m_st.text(QStringLiteral("ST_17")) + QStringLiteral("\n\n") + m_st.text(QStringLiteral("ST_18")));
+        showError(Format(m_st.text(QStringLiteral("ST_17")), QDir::toNativeSeparators(SettingsFilePath()))
+                  + QStringLiteral("\n\n") + m_st.text(QStringLiteral("ST_18")));
 }
 
 void TfrmHauptFormular::restorePlacement()

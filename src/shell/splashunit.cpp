@@ -44,7 +44,8 @@ bool tfrmsplashmain::FormShow()
     if (!LoadSettings()) {
         const QString kept = UnreadableSettingsKeptAs();
         if (kept.isEmpty())
-            showError(m_st.text(QStringLiteral("ST_3")) + QStringLiteral("\n\n") + m_st.text(QStringLiteral("ST_4")));
+            showError(Format(m_st.text(QStringLiteral("ST_3")), QDir::toNativeSeparators(SettingsFilePath()))
+                      + QStringLiteral("\n\n") + m_st.text(QStringLiteral("ST_4")));
         else
             showWarning(Format(m_st.text(QStringLiteral("SettingsKept")), QDir::toNativeSeparators(SettingsFilePath()),
                                QDir::toNativeSeparators(kept)));

@@ -23,6 +23,25 @@
 
 namespace vt {
 
+bool StartDataRoot(const QStringList &arguments)
+{
+    const StringTable splashTexts(QStringLiteral("splash"));
+    const QString chosen = QDir(ChosenDataRoot(arguments)).absolutePath();
+    if (HoldsLineBreak(chosen)) {
+        showError(Format(splashTexts.text(QStringLiteral("DataRootLineBreak")), QDir::toNativeSeparators(chosen)));
+        return false;
+    }
+    QString error;
+    const QString root = ResolveDataRoot(arguments, &error);
+    if (root.isEmpty()) {
+        showError(Format(splashTexts.text(QStringLiteral("DataRootError")), error));
+        return false;
+    }
+    GlobaleVariablen.ProgrammPfad = root;
+    if (!SeedDataRoot(root, &error))
+        showWarning(Format(splashTexts.text(QStringLiteral("DataRootError")), error));
+    return true;
+}
 
 int RunOrvanta(int argc, char **argv)
 {
@@ -45,15 +64,8 @@ int RunOrvanta(int argc, char **argv)
         return 1;
     }
 
-    QString error;
-    const QString root = ResolveDataRoot(QApplication::arguments(), &error);
-    if (root.isEmpty()) {
-        showError(Format(splashTexts.text(QStringLiteral("DataRootError")), error));
+    if (!StartDataRoot(QApplication::arguments()))
         return 1;
-    }
-    GlobaleVariablen.ProgrammPfad = root;
-    if (!SeedDataRoot(root, &error))
-        showWarning(Format(splashTexts.text(QStringLiteral("DataRootError")), error));
 
     auto splash = std::make_unique<tfrmsplashmain>();
     splash->show();

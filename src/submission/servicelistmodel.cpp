@@ -154,7 +154,14 @@ QVariant TServiceListModel::data(const QModelIndex &index, int role) const
             return raw.isNull() ? QString() : FilterCountryName(row, column);
         }
     }
-    return role == Qt::DisplayRole || role == Qt::EditRole ? raw : QSqlQueryModel::data(index, role);
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return QSqlQueryModel::data(index, role);
+    if (raw.typeId() == QMetaType::QString) {
+        QString shown = raw.toString();
+        CutServiceText(&shown);
+        return shown;
+    }
+    return raw;
 }
 
 QVariant TServiceListModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -646,7 +646,8 @@ void TfrmSuchdiensteAuswahl::ToggleTick(int row)
     // queried again.
     if (DBTabelle->currentIndex().row() != row)
         DBTabelle->setCurrentIndex(Model->index(row, Model->FieldColumn(QStringLiteral("Name"))));
-    m_module->SetSelected(nr, !ticked);
+    if (!m_module->SetSelected(nr, !ticked))
+        m_module->ReportRefusedWrite();
 }
 
 void TfrmSuchdiensteAuswahl::ApplySelectionCheckboxes(QCheckBox *clicked)
@@ -691,12 +692,15 @@ void TfrmSuchdiensteAuswahl::ShowCount()
 void TfrmSuchdiensteAuswahl::SuchdiensteAlleAuswaehlenCmdExecute()
 {
     ShowWaitDialog(this, tx("ST_39"), tx("ST_40"), false, false);
+    bool selected = false;
     {
         DeferredList deferred(Model);
-        m_module->SelectAllServices();
+        selected = m_module->SelectAllServices();
     }
     RefreshSelectionControls();
     HideWaitDialog();
+    if (!selected)
+        m_module->ReportRefusedWrite();
     UpdateNavigation();
     ShowHintLater(HintTick);
 }
@@ -704,12 +708,15 @@ void TfrmSuchdiensteAuswahl::SuchdiensteAlleAuswaehlenCmdExecute()
 void TfrmSuchdiensteAuswahl::SuchdiensteKeinenAuswaehlenCmdExecute()
 {
     ShowWaitDialog(this, tx("ST_41"), tx("ST_42"), false, false);
+    bool deselected = false;
     {
         DeferredList deferred(Model);
-        m_module->DeselectAllServices();
+        deselected = m_module->DeselectAllServices();
     }
     RefreshSelectionControls();
     HideWaitDialog();
+    if (!deselected)
+        m_module->ReportRefusedWrite();
     UpdateNavigation();
 }
 

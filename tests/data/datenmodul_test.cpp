@@ -515,6 +515,15 @@ TEST_F(Datenmodul, StartFailsSayingWhatIsWrongWithTheFile)
         truncated = f.readAll();
         truncated.truncate(100); // the header survives, the pages do not
     }
+    QByteArray view; // the services as a view over a table of another name
+    {
+        test::makeServiceDatabase(StandardDatabaseFolder(), QString(),
+                                  {QStringLiteral("ALTER TABLE dba RENAME TO services"),
+                                   QStringLiteral("CREATE VIEW dba AS SELECT * FROM services")});
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        view = f.readAll();
+    }
     const struct {
         const char *what;
         QByteArray content; // empty with missing set: no file at all
@@ -532,6 +541,7 @@ TEST_F(Datenmodul, StartFailsSayingWhatIsWrongWithTheFile)
         {"other schema", foreign, false,
          QStringLiteral("The search-service database %1 lacks tables or columns that this version needs.").arg(shown)
              + tail},
+        {"view", view, false, QStringLiteral("The search-service database %1 is damaged: dba is not a table.").arg(shown) + tail},
     };
     for (const auto &c : cases) {
         QFile::remove(file);
@@ -559,6 +569,9 @@ TEST_F(Datenmodul, StartFailsSayingWhatIsWrongWithTheFile)
     open();
     tdatenmodul second;
     EXPECT_FALSE(second.DataModuleCreate());
-    ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("Error no. 12911\n\nPossible causes for this error:")));
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("The search-service database %1 is in use by another program (a second start "
+                                         "of Veltrane!, or the database editor). Close that program and start again."
+                                         "\n\nThis application is now being terminated!")
+                              .arg(shown)});
 }

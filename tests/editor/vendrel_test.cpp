@@ -45,6 +45,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -463,6 +464,39 @@ TEST_F(Vendrel, AFetchRunsOnceAndMarksTheServiceItBeganFor)
     EXPECT_FALSE(editor->isVisible());
     EXPECT_FALSE(editor->Fetching());
     EXPECT_EQ(db.Service(second)->Status, 0);
+}
+
+// Texts of megabytes are shown cut; saving the service keeps a cut text
+// the user left alone and writes the one the user changed.
+TEST_F(Vendrel, HugeTextsAreShownCutAndKeptUnlessChanged)
+{
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int nr = db.AddService(QStringLiteral("placeholder"));
+    const int huge = 4 * 1024 * 1024;
+    ASSERT_TRUE(QSqlQuery(db.database())
+                    .exec(QStringLiteral("UPDATE dba SET Name = hex(zeroblob(%1)) || 'end', Parameter1 = Name || "
+                                         "hex(zeroblob(%1)) WHERE Nr = %2")
+                              .arg(huge / 2)
+                              .arg(nr)));
+    window.Refresh();
+    const QString cut = QString(kMaxServiceText, QLatin1Char('0')) + QChar(0x2026);
+    TfrmEinlesen *editor = window.Einlesen();
+    editor->show();
+    editor->FormShow(nr);
+    EXPECT_EQ(editor->NameEdit->text(), cut);
+    EXPECT_TRUE(editor->ParameterEdit->text().endsWith(QChar(0x2026)));
+    editor->ParameterEdit->setText(QStringLiteral("p=1"));
+    editor->close(); // the title bar: the record is posted
+
+    QSqlQuery stored(db.database());
+    ASSERT_TRUE(stored.exec(QStringLiteral("SELECT length(Name), substr(Name, -3), Parameter1 FROM dba WHERE Nr = %1").arg(nr))
+                && stored.next());
+    EXPECT_EQ(stored.value(0).toInt(), huge + 3);
+    EXPECT_EQ(stored.value(1).toString(), QStringLiteral("end"));
+    EXPECT_EQ(stored.value(2).toString(), QStringLiteral("p=1"));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(Vendrel, AHostileFormEndsTheScanAtItsLimit)

@@ -23,7 +23,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -335,6 +337,36 @@ TEST_F(MainWindowTest, FailedDatabaseSwitchPutsTheTickBack)
     EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("std-db"));
     EXPECT_TRUE(messages.texts.last().contains(QStringLiteral("custom database")));
 }
+
+// Settings that cannot be written at the end are reported with the file's
+// name, in every language.
+TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreNamed)
+{
+    ASSERT_TRUE(QDir().mkpath(SettingsFilePath())); // "vt.ini" is a folder
+    const QString file = QDir::toNativeSeparators(SettingsFilePath());
+    const struct {
+        int language;
+        QString expected;
+    } cases[] = {
+        {LangEnglish, QStringLiteral("An error occurred while writing the settings file %1. Check your system!\n\n"
+                                     "(The current user might not have sufficient access rights!)").arg(file)},
+        {LangGerman, QStringLiteral("Beim Schreiben der Einstellungsdatei %1 ist ein Fehler aufgetreten.").arg(file)},
+        {LangFrench, QStringLiteral("Une erreur s'est produite lors de l'écriture du fichier de paramètres %1.").arg(file)},
+    };
+    for (const auto &c : cases) {
+        LanguageDispatcher::instance().setActiveLanguage(c.language);
+        messages.clear();
+        window->show();
+        CloseWithoutAsking = true;
+        window->close();
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].startsWith(c.expected)) << messages.texts[0].toStdString();
+        EXPECT_EQ(messages.types, QList<MsgType>{MsgType::Error});
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    EXPECT_TRUE(QFileInfo(SettingsFilePath()).isDir());
+}
+
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "common/settingsstore.h"
 #include "shell/engine/screencheck.h"
 #include "shell/splashunit.h"
+#include "shell/startup.h"
 #include "common/format.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -199,4 +201,44 @@ TEST(Splash, SettingsItCannotReadAreKeptAndTheUserToldWhere)
     EXPECT_EQ(messages.texts.first(), Format(texts.text(QStringLiteral("SettingsKept")), QDir::toNativeSeparators(SettingsFilePath()),
                                              QDir::toNativeSeparators(kept)));
     EXPECT_TRUE(QFile::exists(kept));
+}
+
+TEST(Splash, SettingsThatCannotBeReadAreNamed)
+{
+    test::TempDataRoot root;
+    ASSERT_TRUE(QDir().mkpath(SettingsFilePath())); // "vt.ini" is a folder
+    test::MessageRecorder messages;
+    tfrmsplashmain splash;
+    ASSERT_TRUE(splash.FormShow());
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Error during reading of the settings file %1. Please check "
+                                                         "your system!\n\n(The current user might not have sufficient "
+                                                         "access rights!)")
+                                              .arg(QDir::toNativeSeparators(SettingsFilePath()))});
+    EXPECT_TRUE(QFileInfo(SettingsFilePath()).isDir());
+}
+
+// The settings store a path as one line: a data folder with a line break
+// in its path is refused before anything is made there.
+TEST(StartDataRoot, AFolderWithALineBreakIsRefused)
+{
+    const QString before = GlobaleVariablen.ProgrammPfad;
+    QTemporaryDir dir;
+    test::MessageRecorder messages;
+    const StringTable texts(QStringLiteral("splash"));
+    for (const char *name : {"data\nfolder", "data\rfolder"}) {
+        const QString folder = dir.filePath(QLatin1String(name));
+        messages.clear();
+        EXPECT_FALSE(StartDataRoot({QStringLiteral("orvanta"), QStringLiteral("--data-dir"), folder}));
+        EXPECT_EQ(messages.texts, QStringList{Format(texts.text(QStringLiteral("DataRootLineBreak")), folder)});
+        EXPECT_EQ(messages.types, QList<MsgType>{MsgType::Error});
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_EQ(GlobaleVariablen.ProgrammPfad, before);
+    }
+    const QString plain = dir.filePath(QStringLiteral("data folder"));
+    messages.clear();
+    EXPECT_TRUE(StartDataRoot({QStringLiteral("orvanta"), QStringLiteral("--data-dir=") + plain}));
+    EXPECT_EQ(GlobaleVariablen.ProgrammPfad, plain + QLatin1Char('/'));
+    EXPECT_TRUE(QFileInfo::exists(plain + QStringLiteral("/DATEN/services.db")));
+    EXPECT_TRUE(messages.texts.isEmpty());
+    GlobaleVariablen.ProgrammPfad = before;
 }

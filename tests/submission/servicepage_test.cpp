@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 
 using namespace vt;
 
@@ -477,6 +479,68 @@ TEST_F(ServicePageTest, SelectAllAndNone)
     page->SuchdiensteKeinenAuswaehlenCmdExecute();
     EXPECT_TRUE(ticked().isEmpty());
     EXPECT_EQ(module.ModeFilter(), tdatenmodul::ModeAutomatic);
+}
+
+// A tick the database will not store leaves the tick as it was and says so,
+// naming the file, whether one service was ticked or all of them.
+TEST_F(ServicePageTest, ATickTheDatabaseRefusesIsReported)
+{
+    ASSERT_TRUE(QSqlQuery(module.database())
+                    .exec(QStringLiteral("CREATE TRIGGER refuse_ticks BEFORE UPDATE OF Ausgewaehlt ON dba "
+                                         "BEGIN SELECT RAISE(ABORT, 'read only'); END")));
+    const QString refused =
+        QStringLiteral("The change could not be saved: the search-service database %1 refused the write. The search "
+                       "services keep their former selection.")
+            .arg(QDir::toNativeSeparators(StandardDatabaseFolder() + QLatin1String(kServiceDatabaseFile)));
+    const QList<int> before = ticked();
+    const std::function<void()> commands[] = {
+        [&] { QTest::mouseClick(page->DBTabelle->viewport(), Qt::LeftButton, {}, cell(3, "Ausgewaehlt").center()); },
+        [&] { page->SuchdiensteAlleAuswaehlenCmdExecute(); },
+        [&] { page->SuchdiensteKeinenAuswaehlenCmdExecute(); },
+    };
+    for (const auto &command : commands) {
+        messages.clear();
+        command();
+        EXPECT_EQ(messages.texts, QStringList{refused});
+        EXPECT_EQ(messages.types, QList<MsgType>{MsgType::Error});
+        EXPECT_EQ(ticked(), before);
+    }
+    const QModelIndex gamma = page->Model->index(page->Model->RowOfNr(3), page->Model->FieldColumn(QStringLiteral("Ausgewaehlt")));
+    EXPECT_EQ(page->Model->data(gamma, Qt::CheckStateRole).toInt(), Qt::Unchecked);
+}
+
+// A name of megabytes is read only as far as the list can show it, and a
+// tick of that service leaves the stored name whole.
+TEST_F(ServicePageTest, AHugeNameIsShownCutAndKeptWhole)
+{
+    const int huge = 4 * 1024 * 1024;
+    ASSERT_TRUE(QSqlQuery(module.database())
+                    .exec(QStringLiteral("UPDATE dba SET Name = hex(zeroblob(%1)) || 'end' WHERE Nr = 3").arg(huge / 2)));
+    module.UpdateFilter();
+    const auto name = [&] {
+        return page->Model->data(page->Model->index(page->Model->RowOfNr(3), page->Model->FieldColumn(QStringLiteral("Name"))))
+            .toString();
+    };
+    const QString cut = QString(kMaxServiceText, QLatin1Char('0')) + QChar(0x2026);
+    EXPECT_EQ(name(), cut);
+    // The list's query holds no more of the name than the list shows.
+    QSqlQuery listed = page->Model->query();
+    ASSERT_TRUE(listed.seek(page->Model->RowOfNr(3)));
+    EXPECT_EQ(listed.value(QStringLiteral("Name")).toString().size(), kMaxServiceText + 1);
+    EXPECT_EQ(module.Service(3)->Name, cut);
+    TSDAnmeldeStatus dates;
+    module.ReadSubmitDates(dates);
+    EXPECT_EQ(dates.GetItem(2).Text, cut);
+    page->DBTabelle->grab();
+
+    QTest::mouseClick(page->DBTabelle->viewport(), Qt::LeftButton, {}, cell(3, "Ausgewaehlt").center());
+    EXPECT_TRUE(module.Service(3)->Ausgewaehlt);
+    EXPECT_EQ(name(), cut);
+    QSqlQuery stored(module.database());
+    ASSERT_TRUE(stored.exec(QStringLiteral("SELECT length(Name), substr(Name, -3) FROM dba WHERE Nr = 3")) && stored.next());
+    EXPECT_EQ(stored.value(0).toInt(), huge + 3);
+    EXPECT_EQ(stored.value(1).toString(), QStringLiteral("end"));
+    EXPECT_TRUE(messages.texts.isEmpty());
 }
 
 TEST_F(ServicePageTest, OddRowsAreShown)

@@ -40,7 +40,7 @@ QString searchColumn(const QString &indexName)
 }
 
 // The rows of one service from a table of its fields or categories: four
-// columns, three numbers and a name.
+// columns, three numbers and a name, which is read cut (CutServiceText).
 template <typename Row>
 QList<Row> serviceRows(const QSqlDatabase &db, const QString &sql, int nr)
 {
@@ -49,11 +49,18 @@ QList<Row> serviceRows(const QSqlDatabase &db, const QString &sql, int nr)
     query.prepare(sql);
     query.addBindValue(nr);
     if (query.exec()) {
-        while (query.next())
-            rows.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
-                         query.value(3).toString()});
+        while (query.next()) {
+            QString name = query.value(3).toString();
+            CutServiceText(&name);
+            rows.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(), name});
+        }
     }
     return rows;
+}
+
+bool isCutText(const QString &text)
+{
+    return text.size() == kMaxServiceText + 1 && text.endsWith(QChar(0x2026));
 }
 
 } // namespace
@@ -215,16 +222,30 @@ int TDatenmodul::AddService(const QString &name)
 
 bool TDatenmodul::UpdateService(const ServiceRecord &s)
 {
-    const bool written = run(
-        QStringLiteral("UPDATE dba SET Name = ?, URL = ?, ManuellURL = ?, Action = ?, Land = ?, Kategorie = ?, "
-                       "Methode = ?, Parameter1 = ?, Status = ?, NurManuell = ?, Bewertung = ?, AufnahmeMin = ?, "
-                       "AufnahmeMax = ?, KostetGeld = ?, Ausgewaehlt = ?, Ref = ?, Bemerkung = ?, FormName = ?, "
-                       "FormNumber = ? WHERE Nr = ?"),
-        {text(s.Name), text(s.URL), text(s.ManuellURL), text(s.Action), text(s.Land), text(s.Kategorie),
-         text(s.Methode), text(s.Parameter1), s.Status,
-         int(s.NurManuell), optionalValue(s.Bewertung), optionalValue(s.AufnahmeMin), optionalValue(s.AufnahmeMax),
-         int(s.KostetGeld), int(s.Ausgewaehlt), int(s.Ref), text(s.Bemerkung), text(s.FormName), optionalValue(s.FormNumber),
-         s.Nr});
+    const QList<std::pair<const char *, QVariant>> columns = {
+        {"Name", text(s.Name)}, {"URL", text(s.URL)}, {"ManuellURL", text(s.ManuellURL)},
+        {"Action", text(s.Action)}, {"Land", text(s.Land)}, {"Kategorie", text(s.Kategorie)},
+        {"Methode", text(s.Methode)}, {"Parameter1", text(s.Parameter1)}, {"Status", s.Status},
+        {"NurManuell", int(s.NurManuell)}, {"Bewertung", optionalValue(s.Bewertung)},
+        {"AufnahmeMin", optionalValue(s.AufnahmeMin)}, {"AufnahmeMax", optionalValue(s.AufnahmeMax)},
+        {"KostetGeld", int(s.KostetGeld)}, {"Ausgewaehlt", int(s.Ausgewaehlt)}, {"Ref", int(s.Ref)},
+        {"Bemerkung", text(s.Bemerkung)}, {"FormName", text(s.FormName)},
+        {"FormNumber", optionalValue(s.FormNumber)},
+    };
+    QStringList assignments;
+    QVariantList values;
+    for (const auto &[column, value] : columns) {
+        // A text read cut and left as it was shown keeps its stored value.
+        const auto cut = s.CutTexts.constFind(QLatin1String(column));
+        if (cut != s.CutTexts.constEnd() && *cut == value.toString())
+            continue;
+        assignments << QLatin1String(column) + QStringLiteral(" = ?");
+        values << value;
+    }
+    values << s.Nr;
+    const bool written = run(QStringLiteral("UPDATE dba SET ") + assignments.join(QStringLiteral(", "))
+                                 + QStringLiteral(" WHERE Nr = ?"),
+                             values);
     if (written)
         emit servicesChanged();
     return written;
@@ -261,9 +282,10 @@ bool TDatenmodul::DeleteAll()
 
 QList<FieldRow> TDatenmodul::Fields(int nr) const
 {
-    return m_open ? serviceRows<FieldRow>(database(), QStringLiteral("SELECT FelderID, EngineID, FeldNrInZembrat, "
-                                                                      "FeldNameInEngine FROM dbd "
-                                                                      "WHERE EngineID = ? ORDER BY FelderID"),
+    return m_open ? serviceRows<FieldRow>(database(),
+                                          QStringLiteral("SELECT FelderID, EngineID, FeldNrInZembrat, ")
+                                              + ServiceColumn(QStringLiteral("FeldNameInEngine"))
+                                              + QStringLiteral(" FROM dbd WHERE EngineID = ? ORDER BY FelderID"),
                                           nr)
                   : QList<FieldRow>{};
 }
@@ -290,9 +312,10 @@ bool TDatenmodul::DeleteFields(int nr)
 QList<CategoryRow> TDatenmodul::Categories(int nr) const
 {
     return m_open ? serviceRows<CategoryRow>(database(),
-                                             QStringLiteral("SELECT KategorieID, EngineID, KategorieNRInZembrat, "
-                                                            "KategorieInEngine FROM dbc WHERE EngineID = ? "
-                                                            "ORDER BY KategorieNRInZembrat, KategorieID"),
+                                             QStringLiteral("SELECT KategorieID, EngineID, KategorieNRInZembrat, ")
+                                                 + ServiceColumn(QStringLiteral("KategorieInEngine"))
+                                                 + QStringLiteral(" FROM dbc WHERE EngineID = ? "
+                                                                  "ORDER BY KategorieNRInZembrat, KategorieID"),
                                              nr)
                   : QList<CategoryRow>{};
 }
@@ -313,10 +336,29 @@ QStringList TDatenmodul::CategoryValues(int nr) const
 
 bool TDatenmodul::WriteCategories(int nr, const QStringList &values)
 {
+    // A value that was read cut and comes back as it was read keeps its row,
+    // and with it the whole stored value.
+    QList<bool> seen(kEditorCategoryCount, false);
+    QList<bool> kept(kEditorCategoryCount, false);
+    QStringList keptRows;
+    for (const CategoryRow &row : Categories(nr)) {
+        const int index = row.KategorieNRInZembrat - 1;
+        if (index < 0 || index >= kEditorCategoryCount || seen.at(index))
+            continue;
+        seen[index] = true;
+        if (isCutText(row.KategorieInEngine) && row.KategorieInEngine == values.value(index)) {
+            kept[index] = true;
+            keptRows << QString::number(row.KategorieID);
+        }
+    }
     return inTransaction([&] {
-        if (!run(QStringLiteral("DELETE FROM dbc WHERE EngineID = ?"), {nr}))
+        if (!run(QStringLiteral("DELETE FROM dbc WHERE EngineID = ? AND KategorieID NOT IN (%1)")
+                     .arg(keptRows.join(QLatin1Char(','))),
+                 {nr}))
             return false;
         for (int n = 1; n <= kEditorCategoryCount; ++n) {
+            if (kept.at(n - 1))
+                continue;
             if (!run(QStringLiteral("INSERT INTO dbc (EngineID, KategorieNRInZembrat, KategorieInEngine) "
                                     "VALUES (?, ?, ?)"),
                      {nr, n, text(values.value(n - 1))}))

@@ -53,6 +53,7 @@ public:
     // Empties dba, dbd and dbc in one transaction.
     bool DeleteAll();
 
+    // Field and category texts are read cut (CutServiceText).
     QList<FieldRow> Fields(int nr) const;
     // The service's field rows become exactly these (name and number of each).
     bool ReplaceFields(int nr, const QList<FieldRow> &fields);
@@ -64,7 +65,8 @@ public:
     // is no row. Rows with numbers outside 1..146 are ignored; of duplicates
     // the first in table order counts.
     QStringList CategoryValues(int nr) const;
-    // The service's category rows become exactly 146, row n holding values[n-1].
+    // The service's category rows become exactly 146, row n holding values[n-1];
+    // a value read cut that comes back unchanged keeps its whole stored text.
     bool WriteCategories(int nr, const QStringList &values);
     bool DeleteCategories(int nr);
     // Removes every occurrence of text from the service's category values;

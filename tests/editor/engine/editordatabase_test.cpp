@@ -116,6 +116,32 @@ TEST_F(EditorDatabase, CategoriesAreReadAndWrittenByNumber)
     EXPECT_TRUE(db.Categories(2).isEmpty());
 }
 
+// Long field and category texts are read cut; writing the categories back
+// keeps a cut value that comes back as it was read, and writes a changed one.
+TEST_F(EditorDatabase, LongTextsAreReadCutAndKeptWhenWrittenBackUnchanged)
+{
+    QSqlQuery query(db.database());
+    ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO dbc (EngineID, KategorieNRInZembrat, KategorieInEngine) VALUES "
+                                          "(2, 3, hex(zeroblob(100000)) || 'end'), (2, 4, hex(zeroblob(100000)))")));
+    ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO dbd (EngineID, FeldNrInZembrat, FeldNameInEngine) VALUES "
+                                          "(2, 1, hex(zeroblob(100000)))")));
+    const QString cut = QString(kMaxServiceText, QLatin1Char('0')) + QChar(0x2026);
+    EXPECT_EQ(db.Fields(2).value(0).FeldNameInEngine, cut);
+    QStringList values = db.CategoryValues(2);
+    EXPECT_EQ(values[2], cut);
+    values[3] = QStringLiteral("changed");
+    ASSERT_TRUE(db.WriteCategories(2, values));
+    EXPECT_EQ(db.Categories(2).size(), kEditorCategoryCount);
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT length(KategorieInEngine), substr(KategorieInEngine, -3) FROM dbc "
+                                          "WHERE EngineID = 2 AND KategorieNRInZembrat IN (3, 4) "
+                                          "ORDER BY KategorieNRInZembrat")));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), 200003);
+    EXPECT_EQ(query.value(1).toString(), QStringLiteral("end"));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), 7);
+}
+
 TEST_F(EditorDatabase, DeletingAServiceTakesItsRowsAlong)
 {
     ASSERT_EQ(db.Fields(1).size(), 2);
