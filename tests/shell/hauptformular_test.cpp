@@ -1,3 +1,4 @@
+#include "common/format.h"
 #include "common/globvars.h"
 #include "common/inifile.h"
 #include "common/settingsstore.h"
@@ -5,10 +6,12 @@
 #include "data/datenmodul.h"
 #include "shell/hauptformularunit.h"
 #include "shell/statusview.h"
+#include "support/fulldisk.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "support/servicedbfixture.h"
 #include "support/tempdataroot.h"
+#include "support/testfiles.h"
 #include "ui/elidedlabel.h"
 #include "ui/grafikbutton.h"
 #include "ui/infofensterunit.h"
@@ -17,6 +20,7 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -245,6 +249,49 @@ TEST_F(MainWindowTest, CancelledSaveAsInsideOpenLoadsNothing)
     EXPECT_EQ(window->CurrentProject()->ProjektDetails.Title(), QStringLiteral("unsaved work"));
     EXPECT_TRUE(window->CurrentProject()->Geaendert);
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// Ctrl+S on a disk that fills up, on a saved project and on a new one (Save
+// As): the error names the file, the old file stays whole, and neither the
+// status bar nor the caption nor the project's changed mark says saved.
+TEST_F(MainWindowTest, SaveOnAFullDiskSaysSoAndKeepsTheOldFile)
+{
+    const QString saved = file(QStringLiteral("p.sit"));
+    ASSERT_TRUE(window->SaveProject(saved));
+    const QByteArray before = test::readFile(saved);
+    QString opened;
+    ASSERT_TRUE(window->OpenProject(saved, opened));
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const StringTable st(QStringLiteral("hauptformular"));
+    const QString fresh = file(QStringLiteral("new.sit"));
+    for (const QString &path : {saved, fresh}) {
+        if (path == fresh) {
+            window->NewProject(false);
+            saves = QStringList{fresh};
+        }
+        window->CurrentProject()->ProjektDetails.setTitle(QStringLiteral("typed since"));
+        changeProject();
+        const QString title = window->windowTitle();
+        const QString status = window->StatusPanelText(2);
+        messages.clear();
+        {
+            const test::FileSizeLimit fullDisk(256);
+            QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        }
+        ASSERT_EQ(messages.texts.size(), 1) << path.toStdString();
+        EXPECT_TRUE(messages.texts.first().startsWith(Format(st.text(QStringLiteral("SaveFailed")), path, QString())))
+            << messages.texts.first().toStdString();
+        EXPECT_EQ(window->windowTitle(), title);
+        EXPECT_EQ(window->StatusPanelText(2), status);
+        EXPECT_NE(window->StatusPanelText(2), Format(st.text(QStringLiteral("ST_81")), path));
+        EXPECT_TRUE(window->CurrentProject()->Geaendert);
+    }
+    EXPECT_EQ(test::readFile(saved), before);
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+    EXPECT_EQ(QDir(root.path()).entryList({QStringLiteral(".*veltrane-save*")}, QDir::Files | QDir::Hidden), QStringList());
+    window->hide();
 }
 
 TEST_F(MainWindowTest, BadFilesGiveTheMessageAndAFreshProject)
