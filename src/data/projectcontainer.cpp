@@ -160,12 +160,29 @@ qint64 leastItemsBytes(const Collection &items, qint64 emptyItem, Texts texts)
     return bytes;
 }
 
+// A project without texts, items or numbers: the least any project takes.
+qint64 emptyProjectBytes()
+{
+    TVTProjectData project;
+    project.Tag = 0;
+    for (const DetailProperty &p : DetailProperties()) {
+        if (p.isNumber())
+            p.setNumber(project.ProjektDetails, 0);
+        else
+            p.setText(project.ProjektDetails, QString());
+    }
+    ComponentStreamWriter w;
+    writeProject(w, project);
+    return w.data().size();
+}
+
 qint64 leastProjectBytes(const TVTProjectData &project)
 {
+    static const qint64 emptyProject = emptyProjectBytes();
     static const qint64 emptySubmit = emptyBytes(&writeSubmitItem);
     static const qint64 emptyStatus = emptyBytes(&writeStatusItem);
     static const qint64 emptyTextFile = emptyBytes(&writeTextFileItem);
-    qint64 bytes = leastTextBytes(project.ProjectName) + leastTextBytes(project.ProjectDescription);
+    qint64 bytes = emptyProject + leastTextBytes(project.ProjectName) + leastTextBytes(project.ProjectDescription);
     for (const DetailProperty &p : DetailProperties())
         if (!p.isNumber())
             bytes += leastTextBytes(p.text(project.ProjektDetails));

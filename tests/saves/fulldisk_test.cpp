@@ -2,7 +2,7 @@
 // save: the save says it failed and the old file stays whole. The same save
 // with room succeeds, so a save that never writes cannot pass.
 #include "common/inifile.h"
-#include "data/projectcontainer.h"
+#include "data/projectdata.h"
 #include "data/selectionblock.h"
 #include "editor/engine/categorymapping.h"
 #include "editor/engine/editorsettings.h"
@@ -86,7 +86,7 @@ TEST(FullDisk, EverySaveFailsWholeAndTheOldFileStays)
          [mtg](const QString &path) { return InsertMetaTags(mtg, path) == TInsertOutcome::Inserted; }},
         {"services export", "services.htm", "<html>old</html>",
          [](const QString &path) {
-             return WriteServicesExport(path, ServicesExportHtml({QStringLiteral("Alpha")}, QStringLiteral("Services")));
+             return WriteServicesExport(path, ServicesExportHtml({QStringLiteral("Alpha")}, QStringLiteral("Services")), nullptr);
          }},
         {"ranking mission", "mission.raf", "TPF0 old mission",
          [](const QString &path) { return TRankerMission().SaveToFile(path); }},
