@@ -262,13 +262,12 @@ TEST_F(MainWindowTest, SaveOnAFullDiskSaysSoAndKeepsTheOldFile)
     QString opened;
     ASSERT_TRUE(window->OpenProject(saved, opened));
     window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     const StringTable st(QStringLiteral("hauptformular"));
     const QString fresh = file(QStringLiteral("new.sit"));
     for (const QString &path : {saved, fresh}) {
         if (path == fresh) {
-            window->NewProject(false);
+            messages.answers = {MsgNo}; // the changes typed above go
+            ASSERT_TRUE(window->NewProject(false));
             saves = QStringList{fresh};
         }
         window->CurrentProject()->ProjektDetails.setTitle(QStringLiteral("typed since"));
@@ -276,6 +275,9 @@ TEST_F(MainWindowTest, SaveOnAFullDiskSaysSoAndKeepsTheOldFile)
         const QString title = window->windowTitle();
         const QString status = window->StatusPanelText(2);
         messages.clear();
+        // The key goes to the window the user works in.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         {
             const test::FileSizeLimit fullDisk(256);
             QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
