@@ -137,7 +137,7 @@ TEST(FullDisk, EverySaveFailsWholeAndTheOldFileStays)
         EXPECT_EQ(test::saveInChildWithFileSizeLimit(4, [&] { return c.save(path); }), ChildResult::Failed) << c.what;
         EXPECT_EQ(test::readFile(path), c.before) << c.what;
         EXPECT_EQ(entries(folder), before) << c.what; // no temporary left
-        ASSERT_TRUE(c.save(path)) << c.what;
+        EXPECT_TRUE(c.save(path)) << c.what;
         EXPECT_NE(test::readFile(path), c.before) << c.what;
     }
 }
