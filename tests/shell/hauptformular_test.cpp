@@ -35,6 +35,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace vt;
 
 namespace {
@@ -293,6 +295,24 @@ TEST_F(MainWindowTest, SaveOnAFullDiskSaysSoAndKeepsTheOldFile)
     EXPECT_EQ(test::readFile(saved), before);
     EXPECT_FALSE(QFileInfo::exists(fresh));
     EXPECT_EQ(QDir(root.path()).entryList({QStringLiteral(".*veltrane-save*")}, QDir::Files | QDir::Hidden), QStringList());
+
+    // A FIFO chosen in Save As is refused by name, in the interface language,
+    // and stays a FIFO.
+    const QString fifo = file(QStringLiteral("pipe.sit"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    window->ChooseLanguage(LangGerman);
+    saves = QStringList{fifo};
+    messages.clear();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    const QString why = Format(StringTable(QStringLiteral("global")).text(QStringLiteral("SaveNotRegular"), LangGerman), fifo);
+    EXPECT_EQ(messages.texts, QStringList{Format(st.text(QStringLiteral("SaveFailed"), LangGerman), fifo, why)});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Veltrane! - <Neue Datei>"));
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    window->ChooseLanguage(LangEnglish);
     window->hide();
 }
 
