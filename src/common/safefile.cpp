@@ -32,9 +32,29 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
+// Why a save failed, in the interface language where the reason is one a
+// user can act on; the system's words otherwise.
+QString reasonText(int error)
+{
+    const char *id = nullptr;
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: id = "SaveNoSpace"; break;
+    case EFBIG: id = "SaveFileTooBig"; break;
+    case EACCES:
+    case EPERM: id = "SaveNoPermission"; break;
+    case EROFS: id = "SaveReadOnly"; break;
+    case ENOENT:
+    case ENOTDIR: id = "SaveNoFolder"; break;
+    default: return QString::fromLocal8Bit(std::strerror(error));
+    }
+    return StringTable(QStringLiteral("global")).text(QString::fromLatin1(id));
+}
+
 QString systemError(const QString &path)
 {
-    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno)));
+    const int error = errno;
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reasonText(error));
 }
 
 filestep::Hook &hook()

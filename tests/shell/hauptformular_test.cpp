@@ -285,8 +285,9 @@ TEST_F(MainWindowTest, SaveOnAFullDiskSaysSoAndKeepsTheOldFile)
             QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
         }
         ASSERT_EQ(messages.texts.size(), 1) << path.toStdString();
-        EXPECT_TRUE(messages.texts.first().startsWith(Format(st.text(QStringLiteral("SaveFailed")), path, QString())))
-            << messages.texts.first().toStdString();
+        const QString why = path + QStringLiteral(": ")
+                            + StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"));
+        EXPECT_EQ(messages.texts.first(), Format(st.text(QStringLiteral("SaveFailed")), path, why));
         EXPECT_EQ(window->windowTitle(), title);
         EXPECT_EQ(window->StatusPanelText(2), status);
         EXPECT_NE(window->StatusPanelText(2), Format(st.text(QStringLiteral("ST_81")), path));
