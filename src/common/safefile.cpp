@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,9 +32,29 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
+// Why a save failed, in the interface language where the reason is one a
+// user can act on; the system's words otherwise.
+QString reasonText(int error)
+{
+    const char *id = nullptr;
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: id = "SaveNoSpace"; break;
+    case EFBIG: id = "SaveFileTooBig"; break;
+    case EACCES:
+    case EPERM: id = "SaveNoPermission"; break;
+    case EROFS: id = "SaveReadOnly"; break;
+    case ENOENT:
+    case ENOTDIR: id = "SaveNoFolder"; break;
+    default: return QString::fromLocal8Bit(std::strerror(error));
+    }
+    return StringTable(QStringLiteral("global")).text(QString::fromLatin1(id));
+}
+
 QString systemError(const QString &path)
 {
-    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno)));
+    const int error = errno;
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reasonText(error));
 }
 
 filestep::Hook &hook()
@@ -53,10 +74,8 @@ QString randomSuffix()
     return out;
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
+bool writeAll(int fd, const char *p, qint64 left)
 {
-    const char *p = bytes.constData();
-    qint64 left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, p, size_t(left));
         if (n < 0 && errno == EINTR)
@@ -93,52 +112,158 @@ bool renameNoReplace(const QByteArray &from, const QByteArray &to)
     return true;
 }
 
+QString notRegularText(const QString &path)
+{
+    return Format(StringTable(QStringLiteral("global")).text(QStringLiteral("SaveNotRegular")),
+                  QDir::toNativeSeparators(path));
+}
+
+// Where a save to path goes: path itself, or, along links, the regular file
+// they lead to or the new file the last one names. Anything else (a folder, a
+// device, a FIFO, a socket) is never replaced. st gets what is there (zeroed
+// when nothing is).
+bool saveTarget(const QString &path, QString &target, struct stat &st, QString &why)
+{
+    target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        st = {};
+        if (::lstat(QFile::encodeName(target).constData(), &st) != 0) {
+            st = {};
+            if (errno == ENOENT)
+                return true;
+            why = systemError(target);
+            return false;
+        }
+        if (S_ISREG(st.st_mode))
+            return true;
+        if (!S_ISLNK(st.st_mode)) {
+            why = notRegularText(target);
+            return false;
+        }
+        target = QFileInfo(target).symLinkTarget();
+    }
+    errno = ELOOP;
+    why = systemError(path);
+    return false;
+}
+
 } // namespace
 
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error, bool ownerOnly)
 {
-    QString target = path;
-    const QFileInfo info(path);
-    if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
-        target = info.canonicalFilePath();
-    const QFileInfo targetInfo(target);
-    const QString folder = targetInfo.absolutePath();
+    AtomicSaveFile file(path, ownerOnly);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    return fail(error, file.errorString());
+}
+
+AtomicSaveFile::AtomicSaveFile(const QString &path, bool ownerOnly)
+    : m_path(path)
+    , m_ownerOnly(ownerOnly)
+{
+}
+
+AtomicSaveFile::~AtomicSaveFile()
+{
+    discard();
+}
+
+bool AtomicSaveFile::failed(const QString &why)
+{
+    setErrorString(why);
+    return false;
+}
+
+void AtomicSaveFile::discard()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    m_fd = -1;
+    if (filestep::Allowed("remove", m_temporary))
+        ::unlink(QFile::encodeName(m_temporary).constData());
+    QIODevice::close();
+}
+
+void AtomicSaveFile::cancelWriting()
+{
+    discard();
+}
+
+bool AtomicSaveFile::open(OpenMode mode)
+{
+    if (m_fd >= 0 || (mode & ReadWrite) != WriteOnly || (mode & Append))
+        return failed(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), QStringLiteral("invalid open mode")));
+    m_writeFailed = false;
+    QString why;
+    struct stat st {};
+    if (!saveTarget(m_path, m_target, st, why))
+        return failed(why);
     // The permissions of the file replaced, or the owner's alone; a new file
     // gets the usual ones (the process's umask applies).
-    mode_t mode = 0;
-    struct stat st {};
-    if (ownerOnly)
-        mode = S_IRUSR | S_IWUSR;
-    else if (::stat(QFile::encodeName(target).constData(), &st) == 0)
-        mode = st.st_mode & 07777;
+    m_mode = m_ownerOnly ? (S_IRUSR | S_IWUSR) : (S_ISREG(st.st_mode) ? st.st_mode & 07777 : 0);
 
-    const QString temporary = folder + QStringLiteral("/.") + targetInfo.fileName() + kTemporaryMark + randomSuffix();
-    const QByteArray temp = QFile::encodeName(temporary);
-    if (!filestep::Allowed("create", temporary))
-        return fail(error, QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(temporary)));
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? S_IRUSR | S_IWUSR : 0666);
-    if (fd < 0)
-        return fail(error, systemError(temporary));
-    bool written = filestep::Allowed("write", temporary) && writeAll(fd, bytes) && (!mode || ::fchmod(fd, mode) == 0)
-                   && ::fsync(fd) == 0;
-    QString why = written ? QString() : systemError(temporary);
-    if (::close(fd) != 0 && written) {
-        written = false;
-        why = systemError(temporary);
+    const QFileInfo targetInfo(m_target);
+    m_temporary = targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + kTemporaryMark
+                  + randomSuffix();
+    if (!filestep::Allowed("create", m_temporary))
+        return failed(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(m_temporary)));
+    m_fd = ::open(QFile::encodeName(m_temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                  m_mode ? S_IRUSR | S_IWUSR : 0666);
+    if (m_fd < 0)
+        return failed(systemError(m_path));
+    QIODevice::open(WriteOnly | Unbuffered);
+    if (!filestep::Allowed("write", m_temporary)) {
+        m_writeFailed = true;
+        setErrorString(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(m_temporary)));
     }
-    if (!written) {
-        if (filestep::Allowed("remove", temporary))
-            ::unlink(temp.constData());
-        return fail(error, why);
+    return true;
+}
+
+qint64 AtomicSaveFile::writeData(const char *data, qint64 size)
+{
+    if (m_fd < 0 || m_writeFailed)
+        return -1;
+    if (writeAll(m_fd, data, size))
+        return size;
+    m_writeFailed = true;
+    setErrorString(systemError(m_path));
+    return -1;
+}
+
+bool AtomicSaveFile::commit()
+{
+    if (m_fd < 0)
+        return failed(errorString().isEmpty() ? systemError(m_path) : errorString());
+    bool good = !m_writeFailed;
+    if (good && ((m_mode && ::fchmod(m_fd, m_mode) != 0) || ::fsync(m_fd) != 0)) {
+        good = false;
+        setErrorString(systemError(m_path));
     }
-    if (!filestep::Allowed("rename", target)
-        || ::rename(temp.constData(), QFile::encodeName(target).constData()) != 0) {
-        const QString renameError = systemError(target);
-        if (filestep::Allowed("remove", temporary))
-            ::unlink(temp.constData());
-        return fail(error, renameError);
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0 && good) {
+        good = false;
+        setErrorString(systemError(m_path));
     }
-    syncFolder(folder);
+    QIODevice::close();
+    // What is at the target now must still be what may be replaced.
+    QString target, why;
+    struct stat st {};
+    if (good && (!saveTarget(m_path, target, st, why) || target != m_target)) {
+        good = false;
+        setErrorString(why.isEmpty() ? notRegularText(m_target) : why);
+    }
+    if (good && (!filestep::Allowed("rename", m_target)
+                 || ::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)) {
+        good = false;
+        setErrorString(systemError(m_path));
+    }
+    if (!good) {
+        if (filestep::Allowed("remove", m_temporary))
+            ::unlink(QFile::encodeName(m_temporary).constData());
+        return false;
+    }
+    syncFolder(QFileInfo(m_target).absolutePath());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <functional>
@@ -8,12 +9,50 @@
 namespace vt {
 
 // Writes bytes to path so that a crash at any moment leaves either the old
-// file or the new one: the bytes go to a temporary in the same folder, are
-// flushed to disk and renamed over path, and the folder is flushed too. The
-// temporary's name is one only this program makes (IsProgramTemporary). A
-// link at path is followed. The new file keeps the permissions of the one it
-// replaces; ownerOnly makes it readable by its owner alone in any case.
+// file or the new one: the bytes go to a temporary in the same folder, every
+// write is checked, the file is flushed to disk and renamed over path, and
+// the folder is flushed too. The temporary's name is one only this program
+// makes (IsProgramTemporary). Only a regular file is replaced, or a new one
+// made: a link is followed only to a regular file (or to nothing yet), and a
+// folder, device, FIFO or socket at path or behind a link is refused. The new
+// file keeps the permissions of the one it replaces; ownerOnly makes it
+// readable by its owner alone in any case. On failure the old file is whole
+// and *error names the file and the reason.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr, bool ownerOnly = false);
+
+// The same save for writers that stream into a QIODevice: nothing replaces
+// the target until commit() has found every write and the sync good. A write
+// that fails fails the commit; without commit() the temporary goes and the
+// old file stays. errorString() names the file and the reason.
+class AtomicSaveFile : public QIODevice
+{
+public:
+    explicit AtomicSaveFile(const QString &path, bool ownerOnly = false);
+    ~AtomicSaveFile() override;
+
+    // Only WriteOnly; refuses what WriteFileAtomically refuses.
+    bool open(OpenMode mode) override;
+    bool commit();
+    void cancelWriting();
+    QString fileName() const { return m_path; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override;
+
+private:
+    bool failed(const QString &why);
+    void discard();
+
+    QString m_path;
+    QString m_target;
+    QString m_temporary;
+    bool m_ownerOnly = false;
+    unsigned m_mode = 0;
+    int m_fd = -1;
+    bool m_writeFailed = false;
+};
 
 // Whether a file name is that of a temporary of WriteFileAtomically:
 // "." + the target's name + ".veltrane-save-" + six letters or digits.

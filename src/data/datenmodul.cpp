@@ -3,13 +3,13 @@
 #include "common/format.h"
 #include "common/globvars.h"
 #include "common/messages.h"
+#include "common/safefile.h"
 #include "common/stringtable.h"
 #include "data/projectdata.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -598,8 +598,7 @@ bool tdatenmodul::SaveSelectionFile(const QString &path)
 {
     int unrecorded = 0;
     const QByteArray bytes = CurrentSelectionBlock(&unrecorded).toBytes();
-    QSaveFile file(path);
-    const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    const bool saved = WriteFileAtomically(path, bytes);
     if (unrecorded > 0)
         showWarning(fill(text("DB_20"), QString::number(unrecorded)));
     return saved;
@@ -615,8 +614,7 @@ QString tdatenmodul::CurrentSelectionPath()
 bool tdatenmodul::SaveCurrentSelection()
 {
     const QByteArray bytes = CurrentSelectionBlock().toBytes();
-    QSaveFile file(CurrentSelectionPath());
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return WriteFileAtomically(CurrentSelectionPath(), bytes);
 }
 
 tdatenmodul::SelectionFileResult tdatenmodul::LoadSelectionFile(const QString &path)

@@ -4,14 +4,16 @@
 #include "common/format.h"
 #include "common/messages.h"
 #include "common/regularfile.h"
+#include "common/safefile.h"
 #include "common/stringtable.h"
 #include "common/textcodec.h"
 #include "data/projectproperties.h"
 #include "data/sharedtexts.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace vt {
 
@@ -58,6 +60,38 @@ void writeNumber(ComponentStreamWriter &w, const QString &name, int value)
     w.writeProperty(name, StreamValue::fromInt(value));
 }
 
+void writeSubmitItem(ComponentStreamWriter &w, const TSDAnmeldeStatusItem &item)
+{
+    w.beginItem();
+    writeText(w, QStringLiteral("Text"), item.Text);
+    writeDate(w, QStringLiteral("Date"), item.Date);
+    writeNumber(w, QStringLiteral("Number"), item.Number);
+    writeNumber(w, QStringLiteral("Code"), item.Code);
+    writeText(w, QStringLiteral("Comment"), item.Comment);
+    w.endItem();
+}
+
+void writeStatusItem(ComponentStreamWriter &w, const TStatusberichtItem &item)
+{
+    w.beginItem();
+    writeText(w, QStringLiteral("Suchdienst"), item.Suchdienst);
+    writeDate(w, QStringLiteral("Date"), item.Date);
+    writeText(w, QStringLiteral("Details.Fehlermeldung"), item.Details.Fehlermeldung);
+    writeNumber(w, QStringLiteral("Details.Fehlercode"), item.Details.Fehlercode);
+    writeNumber(w, QStringLiteral("Details.EngineNr"), item.Details.EngineNr);
+    writeText(w, QStringLiteral("Details.URLAnmeldeseite"), item.Details.URLAnmeldeseite);
+    writeText(w, QStringLiteral("Details.PfadAntwortSeite"), item.Details.PfadAntwortSeite);
+    w.endItem();
+}
+
+void writeTextFileItem(ComponentStreamWriter &w, const TTextFileItem &item)
+{
+    w.beginItem();
+    writeText(w, QStringLiteral("Title"), item.Title);
+    writeText(w, QStringLiteral("FilePath"), item.FilePath);
+    w.endItem();
+}
+
 void writeProject(ComponentStreamWriter &w, const TVTProjectData &project)
 {
     w.beginComponent(kClassName);
@@ -75,42 +109,94 @@ void writeProject(ComponentStreamWriter &w, const TVTProjectData &project)
     }
 
     w.beginCollection(QStringLiteral("AnmeldeStatus"));
-    for (int i = 0; i < project.AnmeldeStatus.Count(); ++i) {
-        const TSDAnmeldeStatusItem &item = project.AnmeldeStatus.GetItem(i);
-        w.beginItem();
-        writeText(w, QStringLiteral("Text"), item.Text);
-        writeDate(w, QStringLiteral("Date"), item.Date);
-        writeNumber(w, QStringLiteral("Number"), item.Number);
-        writeNumber(w, QStringLiteral("Code"), item.Code);
-        writeText(w, QStringLiteral("Comment"), item.Comment);
-        w.endItem();
-    }
+    for (int i = 0; i < project.AnmeldeStatus.Count(); ++i)
+        writeSubmitItem(w, project.AnmeldeStatus.GetItem(i));
     w.endCollection();
 
     w.beginCollection(QStringLiteral("Status"));
-    for (int i = 0; i < project.Status.Count(); ++i) {
-        const TStatusberichtItem &item = project.Status.GetItem(i);
-        w.beginItem();
-        writeText(w, QStringLiteral("Suchdienst"), item.Suchdienst);
-        writeDate(w, QStringLiteral("Date"), item.Date);
-        writeText(w, QStringLiteral("Details.Fehlermeldung"), item.Details.Fehlermeldung);
-        writeNumber(w, QStringLiteral("Details.Fehlercode"), item.Details.Fehlercode);
-        writeNumber(w, QStringLiteral("Details.EngineNr"), item.Details.EngineNr);
-        writeText(w, QStringLiteral("Details.URLAnmeldeseite"), item.Details.URLAnmeldeseite);
-        writeText(w, QStringLiteral("Details.PfadAntwortSeite"), item.Details.PfadAntwortSeite);
-        w.endItem();
-    }
+    for (int i = 0; i < project.Status.Count(); ++i)
+        writeStatusItem(w, project.Status.GetItem(i));
     w.endCollection();
 
     w.beginCollection(QStringLiteral("TextFiles"));
-    for (int i = 0; i < project.TextFiles.Count(); ++i) {
-        w.beginItem();
-        writeText(w, QStringLiteral("Title"), project.TextFiles.GetItem(i).Title);
-        writeText(w, QStringLiteral("FilePath"), project.TextFiles.GetItem(i).FilePath);
-        w.endItem();
-    }
+    for (int i = 0; i < project.TextFiles.Count(); ++i)
+        writeTextFileItem(w, project.TextFiles.GetItem(i));
     w.endCollection();
     w.endComponent();
+}
+
+// --- the least size of a file, known before it is built ----------------------
+//
+// A save over the limit is refused from these figures, without building an
+// image of perhaps a gigabyte first. Each is a lower bound of what the writer
+// makes, so a file that fits is never refused.
+
+// The fewest bytes a text's characters take: UTF-8, or two bytes a unit
+// where the writer uses the wide form, whichever is less.
+qint64 leastTextBytes(const QString &text)
+{
+    qint64 utf8 = 0;
+    for (const QChar c : text)
+        utf8 += c.unicode() < 0x80 ? 1 : (c.unicode() < 0x800 || c.isSurrogate()) ? 2 : 3;
+    return std::min(utf8, 2 * qint64(text.size()));
+}
+
+// What an item takes with every text empty and every number zero: the least
+// it can take, measured on the writer itself.
+template <typename Item>
+qint64 emptyBytes(void (*write)(ComponentStreamWriter &, const Item &))
+{
+    ComponentStreamWriter w;
+    write(w, Item());
+    return w.data().size();
+}
+
+template <typename Collection, typename Texts>
+qint64 leastItemsBytes(const Collection &items, qint64 emptyItem, Texts texts)
+{
+    qint64 bytes = 0;
+    for (int i = 0; i < items.Count(); ++i)
+        bytes += emptyItem + texts(items.GetItem(i));
+    return bytes;
+}
+
+// A project without texts, items or numbers: the least any project takes.
+qint64 emptyProjectBytes()
+{
+    TVTProjectData project;
+    project.Tag = 0;
+    for (const DetailProperty &p : DetailProperties()) {
+        if (p.isNumber())
+            p.setNumber(project.ProjektDetails, 0);
+        else
+            p.setText(project.ProjektDetails, QString());
+    }
+    ComponentStreamWriter w;
+    writeProject(w, project);
+    return w.data().size();
+}
+
+qint64 leastProjectBytes(const TVTProjectData &project)
+{
+    static const qint64 emptyProject = emptyProjectBytes();
+    static const qint64 emptySubmit = emptyBytes(&writeSubmitItem);
+    static const qint64 emptyStatus = emptyBytes(&writeStatusItem);
+    static const qint64 emptyTextFile = emptyBytes(&writeTextFileItem);
+    qint64 bytes = emptyProject + leastTextBytes(project.ProjectName) + leastTextBytes(project.ProjectDescription);
+    for (const DetailProperty &p : DetailProperties())
+        if (!p.isNumber())
+            bytes += leastTextBytes(p.text(project.ProjektDetails));
+    bytes += leastItemsBytes(project.AnmeldeStatus, emptySubmit, [](const TSDAnmeldeStatusItem &item) {
+        return leastTextBytes(item.Text) + leastTextBytes(item.Comment);
+    });
+    bytes += leastItemsBytes(project.Status, emptyStatus, [](const TStatusberichtItem &item) {
+        return leastTextBytes(item.Suchdienst) + leastTextBytes(item.Details.Fehlermeldung)
+               + leastTextBytes(item.Details.URLAnmeldeseite) + leastTextBytes(item.Details.PfadAntwortSeite);
+    });
+    bytes += leastItemsBytes(project.TextFiles, emptyTextFile, [](const TTextFileItem &item) {
+        return leastTextBytes(item.Title) + leastTextBytes(item.FilePath);
+    });
+    return bytes;
 }
 
 // Assigns stream values to typed targets; any value of the wrong kind makes
@@ -558,6 +644,11 @@ bool TVTProjectContainer::Save(QString *error)
     };
     if (FileName.isEmpty())
         return failed(text("FileNameNotSet"));
+    qint64 least = 0;
+    for (const auto &project : m_projects)
+        least += leastProjectBytes(*project);
+    if (least > MaxFileSize)
+        return failed(tooLarge(least, MaxFileSize));
     ComponentStreamWriter writer;
     for (const auto &project : m_projects)
         writeProject(writer, *project);
@@ -565,9 +656,9 @@ bool TVTProjectContainer::Save(QString *error)
     // program could not open again.
     if (writer.data().size() > MaxFileSize)
         return failed(tooLarge(writer.data().size(), MaxFileSize));
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writer.data()) != writer.data().size() || !file.commit())
-        return failed(file.errorString());
+    QString why;
+    if (!WriteFileAtomically(FileName, writer.data(), &why))
+        return failed(why);
     SetChanged(false);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "common/globvars.h"
 #include "common/messages.h"
+#include "common/safefile.h"
 #include "common/textcodec.h"
 #include "editor/engine/textmail.h"
 
@@ -37,7 +38,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -638,11 +638,10 @@ bool TEditForm::SaveFile(const QString &fileName)
             return false;
         }
     }
-    QSaveFile file(fileName);
     const QString text = Editor->toPlainText();
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_utf8 ? text.toUtf8() : toWindows1252(text)) < 0
-        || !file.commit()) {
-        showError(QStringLiteral("Cannot save %1:\n%2").arg(fileName, file.errorString()));
+    QString why;
+    if (!WriteFileAtomically(fileName, m_utf8 ? text.toUtf8() : toWindows1252(text), &why)) {
+        showError(QStringLiteral("Cannot save %1:\n%2").arg(fileName, why));
         return false;
     }
     Editor->document()->setModified(false);

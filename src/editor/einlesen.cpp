@@ -4,6 +4,7 @@
 #include "common/lists.h"
 #include "common/messages.h"
 #include "common/net/http.h"
+#include "common/safefile.h"
 #include "common/textcodec.h"
 #include "editor/editform.h"
 #include "editor/engine/editordatabase.h"
@@ -31,7 +32,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -572,8 +572,7 @@ void TfrmEinlesen::HTMLVomWebExecute()
         if (reply.ok()) {
             // The cache keeps the last complete page: a failed fetch leaves it.
             QDir().mkpath(QFileInfo(path).absolutePath());
-            QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(reply.body) != reply.body.size() || !file.commit())
+            if (!WriteFileAtomically(path, reply.body))
                 showError(QStringLiteral("Datei %1 konnte nicht geschrieben werden.").arg(path));
         } else if (reply.completed()) {
             m_db.SetStatus(nr, 2);

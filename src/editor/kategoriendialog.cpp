@@ -168,7 +168,9 @@ void TKategorienDialog::SchaetzungBearbeitenExecute()
     if (!ok || !m_editor)
         return;
     // Unsaved learning goes to the file first, so the editor shows it.
-    m_keywords.Save();
+    QString failed;
+    if (!m_keywords.Save(&failed))
+        showError(QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(failed));
     m_editor->LoadFile(m_keywords.FilePath(number));
     m_editor->exec();
     m_keywords.Reload(number);

@@ -3,6 +3,7 @@
 #include "common/inifile.h"
 #include "common/messages.h"
 #include "common/regularfile.h"
+#include "common/safefile.h"
 #include "common/urlopener.h"
 #include "sitecheck/checkini.h"
 #include "sitecheck/engine/checkoptions.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -312,7 +312,7 @@ bool TCheckWindow::SaveResults(const QString &FileName)
 {
     // Written record by record; what is saved must open again, so a file
     // beyond the readers' limit is not kept.
-    QSaveFile file(FileName);
+    AtomicSaveFile file(FileName);
     bool tooLarge = false;
     if (!file.open(QIODevice::WriteOnly)
         || !WriteWebFileInfos(file, m_grid->Infos(), kMaxResultFileBytes, &tooLarge) || !file.commit()) {
@@ -413,12 +413,12 @@ void TCheckWindow::WriteReport(const QString &ResName)
     reporter.ResName = ResName;
     reporter.OnTag = [this](const QString &tag, QString &text) { text = ReportTag(tag); };
     QStringList section;
-    QSaveFile file(LastReportPath());
-    if (!reporter.ExecuteToStrings(section) || !file.open(QIODevice::WriteOnly)
-        || file.write(StandaloneReport(m_st.text(QStringLiteral("ReportTitle")), section.join(QString()))) < 0
-        || !file.commit()) {
-        showError(m_st.text(QStringLiteral("ReportError"))
-                      .arg(reporter.ErrorString.isEmpty() ? file.errorString() : reporter.ErrorString));
+    QString why;
+    if (!reporter.ExecuteToStrings(section)
+        || !WriteFileAtomically(LastReportPath(),
+                                StandaloneReport(m_st.text(QStringLiteral("ReportTitle")), section.join(QString())),
+                                &why)) {
+        showError(m_st.text(QStringLiteral("ReportError")).arg(reporter.ErrorString.isEmpty() ? why : reporter.ErrorString));
         return;
     }
     UrlOpener::instance().openLocalFile(LastReportPath());

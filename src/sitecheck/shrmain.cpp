@@ -3,6 +3,7 @@
 #include "common/inifile.h"
 #include "common/messages.h"
 #include "common/net/ftp.h"
+#include "common/safefile.h"
 #include "sitecheck/checkini.h"
 #include "sitecheck/chkmain.h"
 #include "sitecheck/engine/htmlcompressor.h"
@@ -23,7 +24,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QTemporaryFile>
 #include <QTime>
@@ -284,10 +284,10 @@ bool TfrmShrinker::Shrink(const TShrinkerOptions &Options, const TToolProgressEv
 
 bool TfrmShrinker::writeFile(const QString &Path, const QByteArray &Bytes)
 {
-    QSaveFile file(Path);
-    if (file.open(QIODevice::WriteOnly) && file.write(Bytes) == Bytes.size() && file.commit())
+    QString why;
+    if (WriteFileAtomically(Path, Bytes, &why))
         return true;
-    showError(m_st.text(QStringLiteral("WriteFailed")).arg(Path, file.errorString()));
+    showError(m_st.text(QStringLiteral("WriteFailed")).arg(Path, why));
     return false;
 }
 

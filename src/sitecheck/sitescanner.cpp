@@ -1,6 +1,7 @@
 #include "sitecheck/sitescanner.h"
 
 #include "common/messages.h"
+#include "common/safefile.h"
 #include "sitecheck/engine/linkchecker.h"
 #include "ui/languagefollow.h"
 #include "ui/newwait.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
@@ -217,12 +217,11 @@ bool TfrmSiteScanner::SaveList(const QString &FileName)
     QStringList lines;
     for (int i = 0; i < ListBox1->count(); ++i)
         lines << ListBox1->item(i)->text();
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write((lines.join(u'\n') + u'\n').toUtf8()) < 0 || !file.commit()) {
-        showError(m_st.text(QStringLiteral("SaveError")).arg(file.errorString()));
-        return false;
-    }
-    return true;
+    QString why;
+    if (WriteFileAtomically(FileName, (lines.join(u'\n') + u'\n').toUtf8(), &why))
+        return true;
+    showError(m_st.text(QStringLiteral("SaveError")).arg(why));
+    return false;
 }
 
 } // namespace vt

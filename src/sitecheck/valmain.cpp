@@ -3,6 +3,7 @@
 #include "common/inifile.h"
 #include "common/messages.h"
 #include "common/regularfile.h"
+#include "common/safefile.h"
 #include "common/textcodec.h"
 #include "sitecheck/checkini.h"
 #include "sitecheck/chkmain.h"
@@ -33,7 +34,6 @@
 #include <QPointer>
 #include <QEventLoop>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -323,12 +323,10 @@ void TfrmResults::DeleteRows(bool Errors)
 
 bool TfrmResults::SaveToFile(const QString &Path) const
 {
-    QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    QByteArray bytes;
     for (const THTMLMessage &m : FMessages)
-        file.write(m.Text.toUtf8() + '\n');
-    return file.commit();
+        bytes += m.Text.toUtf8() + '\n';
+    return WriteFileAtomically(Path, bytes);
 }
 
 // ---------------------------------------------------------------------------
@@ -619,8 +617,7 @@ bool TfrmValidator::SaveDocumentAs(const QString &Path)
         showError(m_st.text(QStringLiteral("SaveTooLarge")).arg(Path).arg(kMaxDocumentBytes / (1024 * 1024)));
         return false;
     }
-    QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!WriteFileAtomically(Path, bytes)) {
         showError(m_st.text(QStringLiteral("IDS_17")).arg(Path));
         return false;
     }

@@ -3,6 +3,7 @@
 #include "common/format.h"
 #include "common/messages.h"
 #include "common/regularfile.h"
+#include "common/safefile.h"
 #include "common/textcodec.h"
 #include "submission/engine/rtfcodec.h"
 #include "ui/helptopic.h"
@@ -27,7 +28,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -522,10 +522,10 @@ bool tfrmstatusbericht::writeFile(const QString &path)
     } else {
         data = WriteRtf(*RichEdit1->document());
     }
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+    QString why;
+    if (WriteFileAtomically(path, data, &why))
         return true;
-    showError(Format(m_st.text(QStringLiteral("SaveFailed")), QDir::toNativeSeparators(path), file.errorString()));
+    showError(Format(m_st.text(QStringLiteral("SaveFailed")), QDir::toNativeSeparators(path), why));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/helptopic.h"
 
 #include "common/globvars.h"
+#include "common/safefile.h"
 #include "common/stringtable.h"
 #include "common/urlopener.h"
 #include "common/versions.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace vt {
@@ -37,8 +37,7 @@ bool writeIfChanged(const QString &path, const QByteArray &bytes)
     QFile existing(path);
     if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
         return true;
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return WriteFileAtomically(path, bytes);
 }
 
 // Copies every page of one language, so that links between pages work.

@@ -141,7 +141,7 @@ TEST(IniFile, StoreThatCannotBeReadIsKeptBeforeASaveReplacesIt)
         {"no section", FileKind::Regular, "Left=1\nRight=2\n", 0},
         {"over the limit", FileKind::Regular, QByteArray(5000, 'x'), 0},
         {"FIFO", FileKind::Fifo, {}, 0},
-        {"link to /dev/zero", FileKind::LinkToZero, {}, 0},
+        {"link to a FIFO", FileKind::LinkToFifo, {}, 0},
     };
     const QString warning = vt::StringTable(QStringLiteral("global")).text(QStringLiteral("FileKept"));
     for (const auto &c : cases) {

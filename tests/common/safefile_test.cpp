@@ -2,6 +2,9 @@
 // program's own temporaries.
 #include "common/safefile.h"
 
+#include "common/format.h"
+#include "common/stringtable.h"
+#include "support/fulldisk.h"
 #include "support/testfiles.h"
 
 #include <QDateTime>
@@ -9,6 +12,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 
 
 using namespace vt;
@@ -65,4 +73,87 @@ TEST(SafeFile, AtomicWriteFollowsLinksKeepsPermissionsAndLeavesNoTemporary)
     EXPECT_TRUE(IsProgramTemporary(QStringLiteral(".vt.ini.veltrane-save-a1B2c3")));
     EXPECT_FALSE(IsProgramTemporary(QStringLiteral("vt.ini.a1B2c3")));
     EXPECT_FALSE(IsProgramTemporary(QStringLiteral(".vt.ini.veltrane-save-a1B2c")));
+}
+
+namespace {
+
+void makeSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_LT(size_t(name.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ::close(fd); // the socket file stays
+}
+
+} // namespace
+
+// Only a regular file is replaced, also through links; anything else at the
+// path or behind a link is refused by name and stays what it was.
+TEST(SafeFile, SavesReplaceOnlyRegularFiles)
+{
+    QTemporaryDir dir;
+    const auto at = [&dir](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("fifo")).constData(), 0600), 0);
+    makeSocket(at("socket"));
+    ASSERT_TRUE(QDir().mkpath(at("folder")));
+    for (const char *target : {"fifo", "socket", "folder"})
+        ASSERT_TRUE(QFile::link(at(target), at(target) + QStringLiteral(".link")));
+    ASSERT_TRUE(QFile::link(at("fifo.link"), at("chain.link"))); // a link to a link to the FIFO
+
+    const struct {
+        const char *path;
+        const char *named; // what the message names
+    } cases[] = {
+        {"fifo", "fifo"},           {"socket", "socket"}, {"folder", "folder"}, {"fifo.link", "fifo"},
+        {"socket.link", "socket"}, {"folder.link", "folder"}, {"chain.link", "fifo"},
+    };
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const auto &c : cases) {
+        QString error;
+        EXPECT_FALSE(WriteFileAtomically(at(c.path), "settings", &error)) << c.path;
+        EXPECT_EQ(error, Format(StringTable(QStringLiteral("global")).text(QStringLiteral("SaveNotRegular")), at(c.named)))
+            << c.path;
+        AtomicSaveFile file(at(c.path));
+        EXPECT_FALSE(file.open(QIODevice::WriteOnly)) << c.path;
+        EXPECT_EQ(file.errorString(), error) << c.path;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(at("fifo")).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    // A link to nothing yet makes the file it names; the link stays.
+    ASSERT_TRUE(QFile::link(at("new.ini"), at("dangling.link")));
+    ASSERT_TRUE(WriteFileAtomically(at("dangling.link"), "made"));
+    EXPECT_TRUE(QFileInfo(at("dangling.link")).isSymLink());
+    EXPECT_EQ(readFile(at("new.ini")), QByteArray("made"));
+}
+
+// A save written in pieces on a disk that fills up: the commit fails, the
+// old file stays and no temporary is left; without commit nothing changes.
+TEST(SafeFile, StreamedSaveChecksEveryWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("results.lcf"));
+    writeFile(path, "old results");
+    const auto saveInPieces = [&path](bool commit) {
+        AtomicSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        for (int i = 0; i < 100; ++i)
+            file.write(QByteArray(1000, 'r'));
+        return commit && file.commit();
+    };
+    EXPECT_EQ(test::saveInChildWithFileSizeLimit(20000, [&] { return saveInPieces(true); }), test::ChildResult::Failed);
+    EXPECT_EQ(readFile(path), QByteArray("old results"));
+    EXPECT_FALSE(saveInPieces(false));
+    EXPECT_EQ(readFile(path), QByteArray("old results"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("results.lcf")});
+    ASSERT_TRUE(saveInPieces(true));
+    EXPECT_EQ(readFile(path), QByteArray(100000, 'r'));
 }

@@ -139,7 +139,7 @@ TEST(Settings, UnreadableFileIsKeptUnderADatedNameBeforeDefaultsAreSaved)
         {"UTF-16 without its mark", FileKind::Regular, test::utf16(QStringLiteral("[Sdt]\r\nIDGlobAnzThreads=9\r\n"), false)},
         {"over the limit", FileKind::Regular, big},
         {"FIFO", FileKind::Fifo, QByteArray()},
-        {"link to /dev/zero", FileKind::LinkToZero, QByteArray()},
+        {"link to a FIFO", FileKind::LinkToFifo, QByteArray()},
     };
     const QRegularExpression dated(QStringLiteral("/vt\\.ini\\.unreadable-\\d{4}-\\d\\d-\\d\\d-\\d{6}(-\\d+)?$"));
     for (const auto &c : cases) {
@@ -162,7 +162,7 @@ TEST(Settings, UnreadableFileIsKeptUnderADatedNameBeforeDefaultsAreSaved)
         } else if (c.kind == FileKind::Fifo) {
             EXPECT_EQ(info.isFile() || info.isDir() || info.isSymLink(), false) << c.what;
         } else {
-            EXPECT_EQ(info.symLinkTarget(), QStringLiteral("/dev/zero")) << c.what;
+            EXPECT_EQ(info.symLinkTarget(), path + QStringLiteral(".fifo")) << c.what;
         }
         EXPECT_TRUE(LoadSettings()) << c.what;
         EXPECT_EQ(RegistryEintraege.IDGlobAnzThreads, 12) << c.what;

@@ -3,13 +3,17 @@
 
 #include "support/bytefixtures.h"
 #include "support/messagerecorder.h"
+#include "support/testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtEndian>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -444,6 +448,34 @@ TEST_F(ProjectFiles, OnlyOrdinaryFilesAreRead)
         EXPECT_EQ(messages.texts, QStringList{error}) << path.toStdString();
         EXPECT_TRUE(error.contains(QStringLiteral("no ordinary file"))) << error.toStdString();
     }
+}
+
+// A save over the limit is refused from the projects' size, before their
+// image is built: it costs none of the memory (nor the time) such an image
+// would.
+TEST_F(ProjectFiles, SaveOverTheLimitIsRefusedBeforeTheFileIsBuilt)
+{
+    TVTProjectContainer container;
+    container.FileName = write(QStringLiteral("old.sit"), goldenProject());
+    // 320 entries share one text of a MiB: little memory, a file of 320 MiB.
+    const QString text(1 << 20, QLatin1Char('x'));
+    TVTProjectData &project = container.Add();
+    for (int i = 0; i < 320; ++i)
+        project.Status.Add().Details.Fehlermeldung = text;
+    rusage parent {};
+    ::getrusage(RUSAGE_SELF, &parent);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        QString error;
+        const bool refused = !container.Save(&error) && error.startsWith(QStringLiteral("The file is too large (321 MB; at most 256 MB)"));
+        ::_exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage {};
+    ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_LT(usage.ru_maxrss - parent.ru_maxrss, 64 * 1024) << "KiB more than the test itself";
+    EXPECT_EQ(test::readFile(container.FileName), goldenProject()); // the old file stays
 }
 
 TEST_F(ProjectFiles, FilesOverTheLimitAreNeitherWrittenNorRead)

@@ -1,3 +1,4 @@
+#include "common/format.h"
 #include "common/globvars.h"
 #include "common/inifile.h"
 #include "common/settingsstore.h"
@@ -5,10 +6,12 @@
 #include "data/datenmodul.h"
 #include "shell/hauptformularunit.h"
 #include "shell/statusview.h"
+#include "support/fulldisk.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "support/servicedbfixture.h"
 #include "support/tempdataroot.h"
+#include "support/testfiles.h"
 #include "ui/elidedlabel.h"
 #include "ui/grafikbutton.h"
 #include "ui/infofensterunit.h"
@@ -17,6 +20,7 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QMenuBar>
@@ -34,6 +38,8 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace vt;
 
@@ -288,6 +294,70 @@ TEST_F(MainWindowTest, CancelledSaveAsInsideOpenLoadsNothing)
     EXPECT_EQ(window->CurrentProject()->ProjektDetails.Title(), QStringLiteral("unsaved work"));
     EXPECT_TRUE(window->CurrentProject()->Geaendert);
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// Ctrl+S on a disk that fills up, on a saved project and on a new one (Save
+// As): the error names the file, the old file stays whole, and neither the
+// status bar nor the caption nor the project's changed mark says saved.
+TEST_F(MainWindowTest, SaveOnAFullDiskSaysSoAndKeepsTheOldFile)
+{
+    const QString saved = file(QStringLiteral("p.sit"));
+    ASSERT_TRUE(window->SaveProject(saved));
+    const QByteArray before = test::readFile(saved);
+    QString opened;
+    ASSERT_TRUE(window->OpenProject(saved, opened));
+    window->show();
+    const StringTable st(QStringLiteral("hauptformular"));
+    const QString fresh = file(QStringLiteral("new.sit"));
+    for (const QString &path : {saved, fresh}) {
+        if (path == fresh) {
+            messages.answers = {MsgNo}; // the changes typed above go
+            ASSERT_TRUE(window->NewProject(false));
+            saves = QStringList{fresh};
+        }
+        window->CurrentProject()->ProjektDetails.setTitle(QStringLiteral("typed since"));
+        changeProject();
+        const QString title = window->windowTitle();
+        const QString status = window->StatusPanelText(2);
+        messages.clear();
+        // The key goes to the window the user works in.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        {
+            const test::FileSizeLimit fullDisk(256);
+            QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        }
+        ASSERT_EQ(messages.texts.size(), 1) << path.toStdString();
+        const QString why = path + QStringLiteral(": ")
+                            + StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"));
+        EXPECT_EQ(messages.texts.first(), Format(st.text(QStringLiteral("SaveFailed")), path, why));
+        EXPECT_EQ(window->windowTitle(), title);
+        EXPECT_EQ(window->StatusPanelText(2), status);
+        EXPECT_NE(window->StatusPanelText(2), Format(st.text(QStringLiteral("ST_81")), path));
+        EXPECT_TRUE(window->CurrentProject()->Geaendert);
+    }
+    EXPECT_EQ(test::readFile(saved), before);
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+    EXPECT_EQ(QDir(root.path()).entryList({QStringLiteral(".*veltrane-save*")}, QDir::Files | QDir::Hidden), QStringList());
+
+    // A FIFO chosen in Save As is refused by name, in the interface language,
+    // and stays a FIFO.
+    const QString fifo = file(QStringLiteral("pipe.sit"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    window->ChooseLanguage(LangGerman);
+    saves = QStringList{fifo};
+    messages.clear();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    const QString why = Format(StringTable(QStringLiteral("global")).text(QStringLiteral("SaveNotRegular"), LangGerman), fifo);
+    EXPECT_EQ(messages.texts, QStringList{Format(st.text(QStringLiteral("SaveFailed"), LangGerman), fifo, why)});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Veltrane! - <Neue Datei>"));
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    window->ChooseLanguage(LangEnglish);
+    window->hide();
 }
 
 TEST_F(MainWindowTest, BadFilesGiveTheMessageAndAFreshProject)

@@ -1,10 +1,12 @@
 // The tip of the day and the about box over a temporary program folder.
 #include "common/dataroot.h"
+#include "common/format.h"
 #include "common/globvars.h"
 #include "common/stringtable.h"
 #include "common/urlopener.h"
 #include "shell/aboutboxunit.h"
 #include "shell/tippdestagesunit.h"
+#include "support/fulldisk.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "support/tempdataroot.h"
@@ -75,6 +77,26 @@ TEST_F(TipOfTheDay, RotationThroughTheWindow)
         EXPECT_EQ(RegistryEintraege.IDTDT, c.tipAtStart) << c.name;
     }
     EXPECT_TRUE(m_messages.texts.isEmpty());
+}
+
+// Closing the window on a disk that fills up: the user is told, naming the
+// file, and the tips stay as they were.
+TEST_F(TipOfTheDay, FullDiskKeepsTheTipsAndSaysSo)
+{
+    // Long enough that no save of them fits in the room left.
+    const QByteArray before = "The first tip is here.\nThe second tip is here.\nThe third tip is here.\n";
+    writeTips(before);
+    TfrmTippDesTages window;
+    window.show();
+    {
+        const test::FileSizeLimit fullDisk(16);
+        window.OKBtn->click();
+    }
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(tips(), before);
+    const QString path = m_root.filePath(QStringLiteral("tips_en.txt"));
+    EXPECT_EQ(m_messages.texts,
+              QStringList{Format(StringTable(QStringLiteral("tippdestages")).text(QStringLiteral("SaveFailed")), path)});
 }
 
 TEST_F(TipOfTheDay, MissingFileSaysSoAndOkStillStoresTheBox)

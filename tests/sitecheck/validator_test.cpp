@@ -6,6 +6,7 @@
 #include "sitecheck/valmain.h"
 #include "sitecheck/valoptions.h"
 #include "sitecheck/tempeditorsettings.h"
+#include "support/fulldisk.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
@@ -624,6 +625,37 @@ TEST(Validator, SavingKeepsTheEncodingOfThePage)
         ASSERT_TRUE(w.SaveDocument());
         EXPECT_EQ(saved(), c.saved + (c.saved.endsWith("&#128512;") ? "&#8594;" : "\xE2\x86\x92")) << c.bytes.constData();
     }
+}
+
+// Ctrl+S on a disk that fills up: the error names the page, which stays as
+// it was, and the caption still marks the text as changed.
+TEST(Validator, SaveOnAFullDiskSaysSoAndKeepsThePage)
+{
+    TempDataRoot root;
+    TempSettings settings;
+    MessageRecorder boxes;
+    QTemporaryDir dir;
+    const QByteArray before = "<html><head><title>t</title></head><body><p>the page as it was</p></body></html>";
+    const QString path = WriteFile(dir, QStringLiteral("page.htm"), before);
+    TfrmValidator w;
+    ASSERT_TRUE(w.OpenDocument(path));
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.Editor()->reScript->append(QStringLiteral("<p>typed since</p>"));
+    const QString caption = w.windowTitle();
+    ASSERT_TRUE(caption.endsWith(QStringLiteral(" *")));
+    w.Editor()->reScript->setFocus();
+    {
+        const vt::test::FileSizeLimit fullDisk(16);
+        QTest::keySequence(w.Editor()->reScript, QKeySequence(Qt::CTRL | Qt::Key_S));
+    }
+    EXPECT_EQ(boxes.texts, QStringList{StringTable(QStringLiteral("validator")).text(QStringLiteral("IDS_17")).arg(path)});
+    QFile page(path);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_EQ(page.readAll(), before);
+    EXPECT_TRUE(w.Editor()->Modified());
+    EXPECT_EQ(w.windowTitle(), caption);
 }
 
 // Tools > HTML editor: typed text is a document too. Every way out asks

@@ -4,6 +4,7 @@
 // reader must refuse without reading them, and text as Windows editors save it.
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -25,9 +26,12 @@ inline QByteArray readFile(const QString &path)
 }
 
 // A regular file with those bytes, a FIFO that no one writes to (a blocking
-// open for reading would wait forever), or a link to "/dev/zero" (which never
-// ends).
-enum class FileKind { Regular, Fifo, LinkToZero };
+// open for reading would wait forever), a link to such a FIFO beside it (named
+// after the file, ending ".fifo"), or a link to "/dev/zero" (which never
+// ends). LinkToZero is for readers alone: no test may aim a save at a link to
+// a device of the machine; a save that follows a link to what is not a
+// regular file is tried with LinkToFifo.
+enum class FileKind { Regular, Fifo, LinkToFifo, LinkToZero };
 
 inline void makeFile(const QString &path, FileKind kind, const QByteArray &bytes = {})
 {
@@ -38,6 +42,14 @@ inline void makeFile(const QString &path, FileKind kind, const QByteArray &bytes
     case FileKind::Fifo:
         ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
         break;
+    case FileKind::LinkToFifo: {
+        const QString fifo = path + QStringLiteral(".fifo");
+        if (!QFileInfo::exists(fifo)) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0) << fifo.toStdString();
+        }
+        ASSERT_TRUE(QFile::link(fifo, path)) << path.toStdString();
+        break;
+    }
     case FileKind::LinkToZero:
         ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)) << path.toStdString();
         break;

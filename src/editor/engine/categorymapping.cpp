@@ -1,10 +1,10 @@
 #include "editor/engine/categorymapping.h"
 
+#include "common/safefile.h"
 #include "editor/engine/editordatabase.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace vt::editor {
 
@@ -373,14 +373,12 @@ bool KeywordStore::Save(QString *error)
         if (m_keywords.at(n - 1) == m_loaded.at(n - 1))
             continue;
         QDir().mkpath(m_folder);
-        QSaveFile file(FilePath(n));
-        if (file.open(QIODevice::WriteOnly)) {
-            for (const QString &keyword : m_keywords.at(n - 1))
-                file.write(keyword.toUtf8() + '\n');
-            if (file.commit()) {
-                m_loaded[n - 1] = m_keywords.at(n - 1);
-                continue;
-            }
+        QByteArray bytes;
+        for (const QString &keyword : m_keywords.at(n - 1))
+            bytes += keyword.toUtf8() + '\n';
+        if (WriteFileAtomically(FilePath(n), bytes)) {
+            m_loaded[n - 1] = m_keywords.at(n - 1);
+            continue;
         }
         saved = false;
         if (error)

@@ -1,6 +1,7 @@
 #include "editor/engine/testsubmission.h"
 
 #include "common/globvars.h"
+#include "common/safefile.h"
 #include "editor/engine/editordatabase.h"
 #include "submission/engine/reportfolder.h"
 #include "submission/engine/requestbuilder.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QObject>
-#include <QSaveFile>
 
 namespace vt::editor {
 
@@ -83,11 +83,7 @@ namespace {
 bool writeReply(const QString &path, const QByteArray &body, QString *error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit())
-        return true;
-    *error = file.errorString();
-    return false;
+    return WriteFileAtomically(path, body, error);
 }
 
 } // namespace

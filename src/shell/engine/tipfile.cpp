@@ -1,10 +1,10 @@
 #include "shell/engine/tipfile.h"
 
+#include "common/safefile.h"
 #include "common/stringtable.h"
 #include "common/textcodec.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace vt {
 
@@ -101,15 +101,7 @@ bool TTipFile::Save() const
 {
     if (m_path.isEmpty())
         return false;
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = ToBytes();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(m_path, ToBytes());
 }
 
 } // namespace vt

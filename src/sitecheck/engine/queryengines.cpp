@@ -1,13 +1,13 @@
 #include "sitecheck/engine/queryengines.h"
 
 #include "common/inifile.h"
+#include "common/safefile.h"
 #include "common/stringtable.h"
 #include "common/textcodec.h"
 #include "sitecheck/engine/htmltext.h"
 
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -196,12 +196,7 @@ QByteArray TEngines::SaveToText(bool WithSelected) const
 
 bool TEngines::SaveToFile(const QString &FileName, bool WithSelected, QString *Error) const
 {
-    QSaveFile file(FileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(SaveToText(WithSelected)) >= 0 && file.commit())
-        return true;
-    if (Error)
-        *Error = file.errorString();
-    return false;
+    return WriteFileAtomically(FileName, SaveToText(WithSelected), Error);
 }
 
 QString CommaTextJoin(const QStringList &Lines)

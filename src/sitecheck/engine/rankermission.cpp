@@ -1,9 +1,9 @@
 #include "sitecheck/engine/rankermission.h"
 
 #include "common/componentstream.h"
+#include "common/safefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace vt {
 
@@ -126,12 +126,7 @@ bool TRankerMission::FromStream(const QByteArray &Data, QString *Error)
 
 bool TRankerMission::SaveToFile(const QString &FileName, QString *Error) const
 {
-    QSaveFile file(FileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(ToStream()) >= 0 && file.commit())
-        return true;
-    if (Error)
-        *Error = file.errorString();
-    return false;
+    return WriteFileAtomically(FileName, ToStream(), Error);
 }
 
 bool TRankerMission::LoadFromFile(const QString &FileName, QString *Error)

@@ -1,8 +1,9 @@
 #include "sitecheck/engine/reporter.h"
 
+#include "common/safefile.h"
+
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QUrl>
 
@@ -50,12 +51,7 @@ bool TReporter::Execute()
     QString text;
     if (!filled(text))
         return false;
-    QSaveFile file(OutFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        ErrorString = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(OutFileName, text.toUtf8(), &ErrorString);
 }
 
 bool TReporter::ExecuteToStrings(QStringList &List)

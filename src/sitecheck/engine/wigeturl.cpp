@@ -1,7 +1,8 @@
 #include "sitecheck/engine/wigeturl.h"
 
+#include "common/safefile.h"
+
 #include <QCoreApplication>
-#include <QSaveFile>
 #include <QThread>
 
 namespace vt {
@@ -55,7 +56,7 @@ int TWIGetURL::Get()
 
 int TWIGetURL::Get(const QString &FileName)
 {
-    QSaveFile file(FileName);
+    AtomicSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly)) {
         Content.clear();
         ErrorCode = 0;

@@ -4,13 +4,13 @@
 #include "common/format.h"
 #include "common/globvars.h"
 #include "common/messages.h"
+#include "common/safefile.h"
 #include "common/stringtable.h"
 #include "common/textcodec.h"
 
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -468,16 +468,10 @@ bool TLastInfo::SaveToFile(const QString &name, QString *error) const
     QStringList lines;
     if (!BuildTags(lines))
         return false;
-    QSaveFile file(name);
-    if (file.open(QIODevice::WriteOnly)) {
-        for (const QString &line : lines)
-            file.write(line.toUtf8() + "\r\n");
-        if (file.commit())
-            return true;
-    }
-    if (error)
-        *error = file.errorString();
-    return false;
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return WriteFileAtomically(name, bytes, error);
 }
 
 } // namespace vt

@@ -2,6 +2,7 @@
 
 #include "common/format.h"
 #include "common/messages.h"
+#include "common/safefile.h"
 #include "common/stringtable.h"
 #include "common/textcodec.h"
 #include "submission/engine/metatagdaten.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -209,9 +209,9 @@ TInsertOutcome InsertMetaTags(const QString &Source, const QString &Target)
         return TInsertOutcome::Refused;
     }
 
-    QSaveFile file(Target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(InsertIntoHead(targetBytes, metaLines)) < 0 || !file.commit()) {
-        showError(Format(tx("SWriteError"), Target, file.errorString()));
+    QString why;
+    if (!WriteFileAtomically(Target, InsertIntoHead(targetBytes, metaLines), &why)) {
+        showError(Format(tx("SWriteError"), Target, why));
         return TInsertOutcome::WriteFailed;
     }
     return TInsertOutcome::Inserted;

@@ -3,6 +3,7 @@
 #include "common/format.h"
 #include "common/globvars.h"
 #include "common/messages.h"
+#include "common/safefile.h"
 #include "common/stringtable.h"
 #include "common/textcodec.h"
 #include "common/utils.h"
@@ -10,10 +11,10 @@
 #include "submission/engine/reportfolder.h"
 #include "submission/engine/submissionjobs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace vt {
 
@@ -164,11 +165,11 @@ QString WriteReportFile(const TReportData &data)
     const QString path = claimReportFile(folder, st.text(QStringLiteral("ST_113")));
     if (path.isEmpty())
         return failed();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toWindows1252(filled)) /* RTF's own code page */ < 0
-        || !file.commit()) {
+    QString why;
+    if (!WriteFileAtomically(path, toWindows1252(filled) /* RTF's own code page */, &why)) {
         QFile::remove(path); // give the claimed name back
-        return failed();
+        showError(Format(st.text(QStringLiteral("WriteFailed")), QDir::toNativeSeparators(path), why));
+        return {};
     }
     GlobaleVariablen.PfadLetzterRTFBericht = path;
     return path;

@@ -1,7 +1,8 @@
 #include "submission/engine/selectionfile.h"
 
+#include "common/safefile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace vt {
@@ -35,9 +36,7 @@ SelectionFileStatus ReadSelectionFile(const QString &path, SelectionBlock *block
 
 bool WriteSelectionFile(const QString &path, const SelectionBlock &block)
 {
-    const QByteArray bytes = block.toBytes();
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return WriteFileAtomically(path, block.toBytes());
 }
 
 } // namespace vt

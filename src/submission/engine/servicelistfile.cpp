@@ -1,9 +1,9 @@
 #include "submission/engine/servicelistfile.h"
 
+#include "common/safefile.h"
 #include "common/textcodec.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace vt {
 
@@ -38,13 +38,10 @@ bool ReadServiceListFile(const QString &path, QStringList *names)
 
 bool WriteServiceListFile(const QString &path, const QStringList &names)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QByteArray bytes;
     for (const QString &name : names)
         bytes += name.toUtf8() + '\n';
-    return file.write(bytes) == bytes.size() && file.commit();
+    return WriteFileAtomically(path, bytes);
 }
 
 } // namespace vt

@@ -1,9 +1,9 @@
 #include "submission/engine/servicesexport.h"
 
 #include "common/globvars.h"
+#include "common/safefile.h"
 #include "data/datenmodul.h"
 
-#include <QSaveFile>
 
 namespace vt {
 
@@ -40,12 +40,7 @@ QByteArray ServicesExportHtml(const QStringList &names, const QString &title)
 
 bool WriteServicesExport(const QString &path, const QByteArray &page, QString *error)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(page) == page.size() && file.commit())
-        return true;
-    if (error)
-        *error = file.errorString();
-    return false;
+    return WriteFileAtomically(path, page, error);
 }
 
 } // namespace vt

@@ -139,7 +139,7 @@ TEST(EditorSettings, OptionsInUnicodeAreReadAndAFileThatCannotBeIsKeptAside)
         {"garbage", FileKind::Regular, "nothing but words\n"},
         {"binary", FileKind::Regular, QByteArray("\x00\x01\x02IDBrowser=TRUE", 17)},
         {"FIFO", FileKind::Fifo, {}},
-        {"link to /dev/zero", FileKind::LinkToZero, {}},
+        {"link to a FIFO", FileKind::LinkToFifo, {}},
     };
     for (const auto &c : cases) {
         test::TempDataRoot root;
