@@ -83,6 +83,7 @@ TfrmFTPServers::TfrmFTPServers(QWidget *parent, const QString &KeyFile)
     m_servers.LoadFile(CheckIniPath(), protector, &warnings);
     FollowLanguage(this, [this] { applyLanguage(); });
     fillList();
+    m_shown = Values();
     if (!warnings.isEmpty())
         showWarning(m_st.text(QStringLiteral("PasswordsUnreadable")) + QLatin1Char('\n') + warnings);
 }
@@ -175,6 +176,30 @@ void TfrmFTPServers::Delete()
     m_servers.FTPServers.Delete(row);
     delete lbServers->takeItem(row);
     selectionChanged();
+}
+
+QStringList TfrmFTPServers::Values() const
+{
+    QStringList values;
+    for (int i = 0; i < m_servers.FTPServers.Count(); ++i) {
+        const TFtpServerInfo &s = m_servers.FTPServers.Item(i);
+        values << s.HostName << s.Port << s.UserName << s.PassWord << s.HostDirName
+               << QString::number(s.Binary) + QString::number(s.Passive);
+    }
+    for (const QLineEdit *edit : {edHost, edPort, edUser, edPassword, edDir})
+        values << edit->text();
+    return values << QString::number(ckBinary->isChecked()) + QString::number(ckPassive->isChecked());
+}
+
+void TfrmFTPServers::reject()
+{
+    const TypedValuesChoice choice = Values() == m_shown
+                                         ? TypedValuesChoice::Discard
+                                         : askAboutTypedValues(m_st.text(QStringLiteral("FtpKeepQuestion")));
+    if (choice == TypedValuesChoice::Keep)
+        accept();
+    else if (choice == TypedValuesChoice::Discard)
+        QDialog::reject();
 }
 
 // OK takes what the details show, so an edit is not lost for want of "Refresh".

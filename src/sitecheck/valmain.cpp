@@ -2,6 +2,7 @@
 
 #include "common/inifile.h"
 #include "common/messages.h"
+#include "common/safefile.h"
 #include "common/regularfile.h"
 #include "common/textcodec.h"
 #include "sitecheck/checkini.h"
@@ -585,14 +586,23 @@ bool TfrmValidator::CanLeaveDocument()
     }
 }
 
+QString TfrmValidator::DocumentPath() const
+{
+    if (!DocumentFile.isEmpty())
+        return DocumentFile;
+    const QUrl url(DocumentURL);
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
 bool TfrmValidator::SaveDocument()
 {
-    return DocumentFile.isEmpty() ? AskSaveDocumentAs() : SaveDocumentAs(DocumentFile);
+    const QString path = DocumentPath();
+    return path.isEmpty() ? AskSaveDocumentAs() : SaveDocumentAs(path);
 }
 
 bool TfrmValidator::AskSaveDocumentAs()
 {
-    const QString path = QFileDialog::getSaveFileName(this, m_st.text(QStringLiteral("SaveTitle")), DocumentFile,
+    const QString path = QFileDialog::getSaveFileName(this, m_st.text(QStringLiteral("SaveTitle")), DocumentPath(),
                                                       QStringLiteral("HTML (*.htm *.html);;* (*)"));
     if (path.isEmpty())
         return false;
@@ -619,13 +629,16 @@ bool TfrmValidator::SaveDocumentAs(const QString &Path)
         showError(m_st.text(QStringLiteral("SaveTooLarge")).arg(Path).arg(kMaxDocumentBytes / (1024 * 1024)));
         return false;
     }
-    QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!WriteFileAtomically(Path, bytes)) {
         showError(m_st.text(QStringLiteral("IDS_17")).arg(Path));
         return false;
     }
-    DocumentFile = Path;
-    DocumentURL.clear();
+    // A page of the hub's list saved to its own file keeps its address: the
+    // hub's messages still lead to it.
+    if (Path != DocumentPath()) {
+        DocumentFile = Path;
+        DocumentURL.clear();
+    }
     // A new text becomes the document it was saved as.
     DocumentOpen = true;
     m_editor->SetModified(false);

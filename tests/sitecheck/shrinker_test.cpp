@@ -448,7 +448,8 @@ TEST_F(ShrinkerTest, ServerDialogStoresEntriesWithoutClearPasswords)
         EXPECT_EQ(again.edPassword->text(), QStringLiteral("Very$ecret"));
         EXPECT_TRUE(again.ckPassive->isChecked());
         again.Add();
-        again.reject(); // Cancel discards
+        messages.answers = {MsgNo};
+        again.reject(); // Cancel, and No to keeping the new entry, discards
     }
     TfrmFTPServers third;
     EXPECT_EQ(third.lbServers->count(), 1);
