@@ -10,6 +10,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vt {
 
 QString TfrmProgressRanker::StateName(int State) const
@@ -32,6 +34,11 @@ TfrmProgressRanker::TfrmProgressRanker(TQueryRun *Run, const QString &TermHeadin
                                            m_st.text(QStringLiteral("ColStatus")), QString()});
     sgProgress->verticalHeader()->hide();
     SetColumnWidths(sgProgress, {130, 171, 95, 95, 78, 16});
+    // The status column holds every state of the language whole.
+    int states = 0;
+    for (int state = 0; state < 5; ++state)
+        states = std::max(states, sgProgress->fontMetrics().horizontalAdvance(StateName(state)) + 12);
+    sgProgress->setColumnWidth(4, std::max(sgProgress->columnWidth(4), states));
     sgProgress->setIconSize(QSize(12, 12));
     m_states.assign(Run->Jobs().size(), RowActive);
     m_marks.assign(Run->Jobs().size(), false);

@@ -390,9 +390,10 @@ void TfrmWebsiteKorvexMain::buildPanels()
     tvURLTree->setModel(m_urlTree);
     tvURLTree->header()->hide();
     tvURLTree->setUniformRowHeights(true);
-    // Addresses of one site differ at their end: cut them at the start, to
-    // the column's width, which follows the panel's; the tip shows them whole.
-    tvURLTree->setTextElideMode(Qt::ElideLeft);
+    // Nodes show the part of their address that tells them apart, its start
+    // and its end: cut in the middle, to the column's width, which follows
+    // the panel's; the tip shows the whole address.
+    tvURLTree->setTextElideMode(Qt::ElideMiddle);
     tvURLTree->header()->setStretchLastSection(true);
     tvURLTree->setContextMenuPolicy(Qt::ActionsContextMenu);
     tvURLTree->addActions({aOpenFromTree, aAsList, aAsHierarchy});

@@ -430,6 +430,16 @@ TEST(SiteCheckerHub, TheURLTreeSharesItsPicturesAndFitsAddressesToThePanel)
             }
             LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
         }
+        // The two pages below the root page look different as drawn, and so
+        // do the rows of the list.
+        const QModelIndex parent = hierarchy ? tree->index(0, 0, tree->RootIndex()) : tree->RootIndex();
+        QSet<QString> drawn;
+        for (int row : {hierarchy ? 0 : 1, hierarchy ? 1 : 2}) {
+            const QModelIndex node = tree->index(row, 0, parent);
+            drawn << view->fontMetrics().elidedText(tree->data(node, Qt::DisplayRole).toString(), view->textElideMode(),
+                                                   view->visualRect(node).width() - view->iconSize().width() - 8);
+        }
+        EXPECT_EQ(drawn.size(), 2) << QStringList(drawn.values()).join(' ').toStdString();
         const QMap<int, QSet<qint64>> keys = pictures();
         EXPECT_EQ(keys.value(TURLTreeModel::nkReached).size(), 1) << hierarchy;
         EXPECT_EQ(keys.value(TURLTreeModel::nkBroken).size(), 1) << hierarchy;

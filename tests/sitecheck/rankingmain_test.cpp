@@ -511,6 +511,8 @@ TEST_F(RankingFixture, TheProgressGridShowsEveryColumnWhole)
             emit run.RowStateChanged(state, state);
             EXPECT_EQ(grid->item(state, 4)->text(), StringTable(QStringLiteral("rankingmain")).text(states[state]))
                 << states[state] << ", language " << language;
+            EXPECT_GE(grid->columnWidth(4), grid->fontMetrics().horizontalAdvance(grid->item(state, 4)->text()) + 8)
+                << states[state] << ", language " << language;
         }
         vt::test::saveScreenshot(&progress, QStringLiteral("ranking_progress_%1").arg(language));
     }

@@ -378,10 +378,14 @@ QVariant TURLTreeModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole: {
-        // A link in the hierarchy shows what tells it from its page.
+        // A node shows what tells it from its page; below the root, from the
+        // first address, the start of the check.
         const int node = nodeOf(index);
-        const int parent = node > 0 ? m_nodes[size_t(node)].Parent : -1;
-        return m_decoded && parent > 0 ? AddressBelow(textOf(node), textOf(parent)) : Text(index);
+        if (node <= 0)
+            return Text(index);
+        const int parent = m_nodes[size_t(node)].Parent;
+        const int base = parent > 0 ? parent : childOf(0, 0);
+        return base > 0 && base != node ? AddressBelow(textOf(node), textOf(base)) : textOf(node);
     }
     case Qt::ToolTipRole:
         return Text(index);

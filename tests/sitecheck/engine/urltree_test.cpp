@@ -252,8 +252,8 @@ TEST(URLTree, TheListShowsEachRowAsWrittenAndBothViewsStayLinear)
     EXPECT_LE(tree.Probes(), pages);
 }
 
-// A link in the hierarchy shows what tells it from its page; its tip and
-// its address stay whole. Top-level nodes and the list show whole addresses.
+// A node shows what tells it from its page, or below the root from the start
+// of the check (the first address); its tip and its address stay whole.
 TEST(URLTree, HierarchyLinksShowThePartBelowTheirPage)
 {
     const struct {
@@ -288,4 +288,10 @@ TEST(URLTree, HierarchyLinksShowThePartBelowTheirPage)
     EXPECT_EQ(shown, (QStringList{"two/index.html", "/three/index.html"}));
     EXPECT_EQ(tree.data(tree.index(0, 0, top), Qt::ToolTipRole).toString(), h + "one/two/index.html");
     EXPECT_EQ(tree.Address(tree.index(1, 0, top)), h + "three/index.html");
+
+    tree.ShowList(site.grid);
+    QStringList listed;
+    for (int row = 0; row < tree.rowCount(tree.RootIndex()); ++row)
+        listed << tree.data(tree.index(row, 0, tree.RootIndex()), Qt::DisplayRole).toString();
+    EXPECT_EQ(listed, (QStringList{h + "one/index.html", "two/index.html", "/three/index.html"}));
 }
