@@ -196,10 +196,22 @@ void TfrmFTPServers::reject()
     const TypedValuesChoice choice = Values() == m_shown
                                          ? TypedValuesChoice::Discard
                                          : askAboutTypedValues(m_st.text(QStringLiteral("FtpKeepQuestion")));
-    if (choice == TypedValuesChoice::Keep)
+    // Entries kept with none selected (all deleted) are stored, and no
+    // server is chosen.
+    if (choice == TypedValuesChoice::Keep && current())
         accept();
-    else if (choice == TypedValuesChoice::Discard)
+    else if (choice == TypedValuesChoice::Discard || (choice == TypedValuesChoice::Keep && Store()))
         QDialog::reject();
+}
+
+bool TfrmFTPServers::Store()
+{
+    SecretProtector protector(m_keyFile);
+    QString error;
+    if (m_servers.SaveFile(CheckIniPath(), protector, error))
+        return true;
+    showError(m_st.text(QStringLiteral("StoreFailed")).arg(error));
+    return false;
 }
 
 // OK takes what the details show, so an edit is not lost for want of "Refresh".
@@ -208,12 +220,8 @@ void TfrmFTPServers::accept()
     if (!current())
         return;
     Refresh();
-    SecretProtector protector(m_keyFile);
-    QString error;
-    if (!m_servers.SaveFile(CheckIniPath(), protector, error)) {
-        showError(m_st.text(QStringLiteral("StoreFailed")).arg(error));
+    if (!Store())
         return;
-    }
     m_selected = *current();
     QDialog::accept();
 }

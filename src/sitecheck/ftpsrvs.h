@@ -48,6 +48,8 @@ private:
     TFtpServerInfo *current() const;
     // The entries and the details as shown, to tell whether anything was typed.
     QStringList Values() const;
+    // Writes the entries; false with the message shown.
+    bool Store();
 
     StringTable m_st{QStringLiteral("shrinker")};
     QString m_keyFile;

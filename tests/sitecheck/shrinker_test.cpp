@@ -453,6 +453,11 @@ TEST_F(ShrinkerTest, ServerDialogStoresEntriesWithoutClearPasswords)
     }
     TfrmFTPServers third;
     EXPECT_EQ(third.lbServers->count(), 1);
+    // The last entry deleted and kept on leaving: stored, with none chosen.
+    third.Delete();
+    messages.answers = {MsgYes};
+    third.reject();
+    EXPECT_EQ(TfrmFTPServers().lbServers->count(), 0);
 }
 
 TEST_F(ShrinkerTest, OptionsPageStoresPassesAndTheHubRunsTheShrinker)
