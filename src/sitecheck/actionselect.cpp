@@ -5,6 +5,7 @@
 #include "ui/languagefollow.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +19,16 @@ namespace {
 const int kOrder[6] = {1, 2, 3, 4, 0, 5};
 const char *kStoreNames[6] = {"sbDefAll", "sbDefCheck", "sbDefValid", "sbDefLoad", "sbDefPopul", "sbDefShrink"};
 const char *kCaptionIds[6] = {"ActAll", "ActChecker", "ActValidator", "ActLoad", "ActPopul", "ActShrinker"};
+
+// Wide enough for the caption in the title bar, bold as window managers set
+// it, beside the window's icon and its three buttons.
+int TitleWidth(const QWidget *Window)
+{
+    QFont bold = Window->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(Window->windowTitle()) + 150;
+}
+
 } // namespace
 
 TfrmActionSelect::TfrmActionSelect(QWidget *parent)
@@ -57,6 +68,7 @@ TfrmActionSelect::TfrmActionSelect(QWidget *parent)
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     FollowLanguage(this, [this, group] {
         setWindowTitle(m_st.text(QStringLiteral("ActionCaption")));
+        setMinimumWidth(TitleWidth(this));
         group->setTitle(m_st.text(QStringLiteral("ActAvailable")));
         for (int t = 0; t < 6; ++t)
             m_buttons[t]->setText(m_st.text(QString::fromLatin1(kCaptionIds[t])));

@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -209,6 +210,27 @@ void TfrmEngines::LoadEngines()
     m_filling = false;
     pcEngines->setCurrentIndex(Engines.Count() > 0 ? 0 : -1);
     pcEnginesChange();
+    m_shown = Engines.SaveToText(true);
+}
+
+// Docked, Escape belongs to the options dialog around the page.
+void TfrmEngines::keyPressEvent(QKeyEvent *event)
+{
+    if (m_docked && event->matches(QKeySequence::Cancel))
+        event->ignore();
+    else
+        QDialog::keyPressEvent(event);
+}
+
+void TfrmEngines::reject()
+{
+    const TypedValuesChoice choice = Engines.SaveToText(true) == m_shown
+                                         ? TypedValuesChoice::Discard
+                                         : askAboutTypedValues(m_st.text(QStringLiteral("KeepQuestion")));
+    if (choice == TypedValuesChoice::Keep && CheckNames())
+        accept();
+    else if (choice == TypedValuesChoice::Discard)
+        QDialog::reject();
 }
 
 void TfrmEngines::pcEnginesChange()

@@ -44,12 +44,20 @@ public:
     QCheckBox *ckbReset, *ckbActive;
     QDialogButtonBox *buttons;
 
+public slots:
+    // With changed engines every way out asks whether to keep them.
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     TEngineInfo *current();
     void applyLanguage();
     void pcEnginesChange();
     StringTable m_st{QStringLiteral("engineseditor")};
     bool m_filling = false;
+    QByteArray m_shown; // the engines as loaded
     bool m_docked;
 };
 

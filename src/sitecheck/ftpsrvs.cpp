@@ -83,6 +83,7 @@ TfrmFTPServers::TfrmFTPServers(QWidget *parent, const QString &KeyFile)
     m_servers.LoadFile(CheckIniPath(), protector, &warnings);
     FollowLanguage(this, [this] { applyLanguage(); });
     fillList();
+    m_shown = Values();
     if (!warnings.isEmpty())
         showWarning(m_st.text(QStringLiteral("PasswordsUnreadable")) + QLatin1Char('\n') + warnings);
 }
@@ -177,18 +178,50 @@ void TfrmFTPServers::Delete()
     selectionChanged();
 }
 
+QStringList TfrmFTPServers::Values() const
+{
+    QStringList values;
+    for (int i = 0; i < m_servers.FTPServers.Count(); ++i) {
+        const TFtpServerInfo &s = m_servers.FTPServers.Item(i);
+        values << s.HostName << s.Port << s.UserName << s.PassWord << s.HostDirName
+               << QString::number(s.Binary) + QString::number(s.Passive);
+    }
+    for (const QLineEdit *edit : {edHost, edPort, edUser, edPassword, edDir})
+        values << edit->text();
+    return values << QString::number(ckBinary->isChecked()) + QString::number(ckPassive->isChecked());
+}
+
+void TfrmFTPServers::reject()
+{
+    const TypedValuesChoice choice = Values() == m_shown
+                                         ? TypedValuesChoice::Discard
+                                         : askAboutTypedValues(m_st.text(QStringLiteral("FtpKeepQuestion")));
+    // Entries kept with none selected (all deleted) are stored, and no
+    // server is chosen.
+    if (choice == TypedValuesChoice::Keep && current())
+        accept();
+    else if (choice == TypedValuesChoice::Discard || (choice == TypedValuesChoice::Keep && Store()))
+        QDialog::reject();
+}
+
+bool TfrmFTPServers::Store()
+{
+    SecretProtector protector(m_keyFile);
+    QString error;
+    if (m_servers.SaveFile(CheckIniPath(), protector, error))
+        return true;
+    showError(m_st.text(QStringLiteral("StoreFailed")).arg(error));
+    return false;
+}
+
 // OK takes what the details show, so an edit is not lost for want of "Refresh".
 void TfrmFTPServers::accept()
 {
     if (!current())
         return;
     Refresh();
-    SecretProtector protector(m_keyFile);
-    QString error;
-    if (!m_servers.SaveFile(CheckIniPath(), protector, error)) {
-        showError(m_st.text(QStringLiteral("StoreFailed")).arg(error));
+    if (!Store())
         return;
-    }
     m_selected = *current();
     QDialog::accept();
 }

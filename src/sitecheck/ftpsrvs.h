@@ -38,17 +38,24 @@ public:
 
 public slots:
     void accept() override;
+    // With typed details or changed entries every way out asks whether to keep them.
+    void reject() override;
 
 private:
     void applyLanguage();
     void fillList();
     void selectionChanged();
     TFtpServerInfo *current() const;
+    // The entries and the details as shown, to tell whether anything was typed.
+    QStringList Values() const;
+    // Writes the entries; false with the message shown.
+    bool Store();
 
     StringTable m_st{QStringLiteral("shrinker")};
     QString m_keyFile;
     TServers m_servers;
     TFtpServerInfo m_selected;
+    QStringList m_shown;
     QGroupBox *gbDetails;
     QLabel *m_labels[5];
 };

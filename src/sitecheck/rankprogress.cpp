@@ -10,12 +10,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vt {
 
-QString TfrmProgressRanker::StateName(int State)
+QString TfrmProgressRanker::StateName(int State) const
 {
-    static const char *names[] = {"Active", "Completed", "Error", "Parsing", "Reporting"};
-    return State >= 0 && State < 5 ? QString::fromLatin1(names[State]) : QString();
+    static const char *ids[] = {"StateActive", "StateCompleted", "StateError", "StateParsing", "StateReporting"};
+    return State >= 0 && State < 5 ? m_st.text(QString::fromLatin1(ids[State])) : QString();
 }
 
 TfrmProgressRanker::TfrmProgressRanker(TQueryRun *Run, const QString &TermHeading, QWidget *parent)
@@ -32,6 +34,11 @@ TfrmProgressRanker::TfrmProgressRanker(TQueryRun *Run, const QString &TermHeadin
                                            m_st.text(QStringLiteral("ColStatus")), QString()});
     sgProgress->verticalHeader()->hide();
     SetColumnWidths(sgProgress, {130, 171, 95, 95, 78, 16});
+    // The status column holds every state of the language whole.
+    int states = 0;
+    for (int state = 0; state < 5; ++state)
+        states = std::max(states, sgProgress->fontMetrics().horizontalAdvance(StateName(state)) + 12);
+    sgProgress->setColumnWidth(4, std::max(sgProgress->columnWidth(4), states));
     sgProgress->setIconSize(QSize(12, 12));
     m_states.assign(Run->Jobs().size(), RowActive);
     m_marks.assign(Run->Jobs().size(), false);
@@ -84,7 +91,7 @@ void TfrmProgressRanker::setState(int Row, int State)
     if (Row < 0 || Row >= int(m_states.size()))
         return;
     m_states[Row] = State;
-    setCell(Row, 4, State == RowActive ? m_st.text(QStringLiteral("StateActive")) : StateName(State));
+    setCell(Row, 4, StateName(State));
     const QColor colour = State == RowActive ? QColor(Qt::blue) : State == RowError ? QColor(Qt::red) : palette().text().color();
     for (int c = 2; c < 5; ++c)
         if (QTableWidgetItem *item = sgProgress->item(Row, c))

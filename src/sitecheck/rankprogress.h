@@ -24,7 +24,7 @@ public:
     QTableWidget *sgProgress;
     QPushButton *btStop, *btCancel;
 
-    static QString StateName(int State);
+    QString StateName(int State) const;
     // The activity mark of a row: true while its "active" picture shows.
     bool RowMark(int Row) const;
     void PulseRow(int Row);

@@ -36,7 +36,8 @@ TfrmSiteScanner::TfrmSiteScanner(QWidget *parent)
     outer->addWidget(m_content, 1);
     auto *layout = new QVBoxLayout(m_content);
     auto *form = new QFormLayout;
-    edURL = new QLineEdit(QStringLiteral("http://"), m_content);
+    edURL = new QLineEdit(KeptURL.isEmpty() ? QStringLiteral("http://") : KeptURL, m_content);
+    m_shown = edURL->text();
     edURL->setObjectName(QStringLiteral("edURL"));
     edURL->installEventFilter(this);
     auto spin = [this](const char *name, int min, int max, int value) {
@@ -193,6 +194,7 @@ void TfrmSiteScanner::Scan()
 
     TCrawlOptions options;
     options.Url = edURL->text();
+    m_shown = options.Url;
     options.Flags = (CheckBox1->isChecked() ? 1 : 0) | (CheckBox2->isChecked() ? 2 : 0);
     options.Tags = 0;
     for (int t = 0; t < kLinkTagCount; ++t)
@@ -210,6 +212,18 @@ void TfrmSiteScanner::Scan()
     lbCount->setText(QString::number(found.size()));
     m_content->setEnabled(true);
     HideWaitDialog();
+}
+
+void TfrmSiteScanner::reject()
+{
+    const TypedValuesChoice choice = edURL->text() == m_shown
+                                         ? TypedValuesChoice::Discard
+                                         : askAboutTypedValues(m_st.text(QStringLiteral("KeepQuestion")));
+    if (choice == TypedValuesChoice::Stay)
+        return;
+    if (choice == TypedValuesChoice::Keep)
+        KeptURL = edURL->text();
+    QDialog::reject();
 }
 
 bool TfrmSiteScanner::SaveList(const QString &FileName)

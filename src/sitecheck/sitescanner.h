@@ -37,6 +37,13 @@ public:
     QLabel *lbFound, *lbCount, *lbFree; // the status bar's three panels
     QPushButton *btnScannen, *btnSpeichern, *btnClose, *Button1;
     bool ScanAborted = false;
+    // The URL kept on leaving: the next scanner of this run of the program
+    // offers it.
+    static inline QString KeptURL;
+
+public slots:
+    // A typed URL not yet scanned: every way out asks whether to keep it.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,6 +52,7 @@ private:
     void ScannerProgress(int Count, bool &Abort);
     void applyLanguage();
     QWidget *m_content;
+    QString m_shown; // the URL offered or last scanned: leaving it asks nothing
     StringTable m_st{QStringLiteral("sitescanner")};
 };
 

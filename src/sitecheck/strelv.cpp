@@ -389,8 +389,9 @@ void TfrmWebsiteKorvexMain::buildPanels()
     tvURLTree->setModel(m_urlTree);
     tvURLTree->header()->hide();
     tvURLTree->setUniformRowHeights(true);
-    // Addresses of one site differ at their end: cut them in the middle, to
-    // the column's width, which follows the panel's.
+    // Nodes show the part of their address that tells them apart, its start
+    // and its end: cut in the middle, to the column's width, which follows
+    // the panel's; the tip shows the whole address.
     tvURLTree->setTextElideMode(Qt::ElideMiddle);
     tvURLTree->header()->setStretchLastSection(true);
     tvURLTree->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -475,6 +476,10 @@ void TfrmWebsiteKorvexMain::applyLanguage()
     for (QAction *a : {aOpenFile, aOpenURL, aSaveReport, aChecker, aValidator, aLoadTime, aPopul, aShrinker, aInspect,
                        aToolOptions, aToolsConfig, aViewExplorer, aViewURLTree})
         a->setStatusTip(m_st.text(QStringLiteral("Hint") + a->objectName()));
+    // The tool bar shows every tool at the window's first size in each
+    // language: short names there, the whole name as the tip.
+    for (QAction *a : {aChecker, aValidator, aLoadTime, aPopul, aShrinker, aInspect})
+        a->setIconText(m_st.text(QStringLiteral("tb") + a->objectName().mid(1)));
     for (QAction *a : lvFiles->actions())
         a->setText(m_st.text(a->objectName().chopped(5)));
     for (QMenu *menu : findChildren<QMenu *>())

@@ -3,9 +3,11 @@
 #include "common/globvars.h"
 #include "common/messages.h"
 #include "sitecheck/engineseditor.h"
+#include "sitecheck/listeditor.h"
 #include "ui/languagefollow.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QFileDialog>
 #include <QFrame>
@@ -180,6 +182,33 @@ void TfrmStrelvpOptions::showEvent(QShowEvent *event)
 {
     LoadPages();
     TfrmVTDialogfeld::showEvent(event);
+    m_shown = Values();
+}
+
+// What the user can change on the pages: fields, boxes, choices and lists.
+// The engines count as their file text (their fields show one at a time).
+QStringList TfrmStrelvpOptions::Values() const
+{
+    QStringList values;
+    const QWidget *engines = m_engines ? m_engines->Editor : nullptr;
+    if (engines)
+        values << QString::fromUtf8(m_engines->Editor->Engines.SaveToText(true));
+    for (const QWidget *w : pcOptions->findChildren<QWidget *>()) {
+        if (engines && engines->isAncestorOf(w))
+            continue;
+        if (auto *edit = qobject_cast<const QLineEdit *>(w); edit && !edit->isReadOnly())
+            values << edit->text();
+        else if (auto *box = qobject_cast<const QAbstractButton *>(w);
+                 box && box->isCheckable() && !box->testAttribute(Qt::WA_TransparentForMouseEvents))
+            values << QString::number(box->isChecked());
+        else if (auto *spin = qobject_cast<const QAbstractSpinBox *>(w))
+            values << spin->text();
+        else if (auto *combo = qobject_cast<const QComboBox *>(w))
+            values << combo->currentText();
+        else if (auto *list = qobject_cast<const TListEditor *>(w))
+            values << list->Items().join(QLatin1Char('\n'));
+    }
+    return values;
 }
 
 void TfrmStrelvpOptions::accept()
@@ -191,8 +220,15 @@ void TfrmStrelvpOptions::accept()
 
 void TfrmStrelvpOptions::reject()
 {
-    LoadPages();
-    TfrmVTDialogfeld::reject();
+    const TypedValuesChoice choice = Values() == m_shown
+                                         ? TypedValuesChoice::Discard
+                                         : askAboutTypedValues(m_st.text(QStringLiteral("OptionsKeepQuestion")));
+    if (choice == TypedValuesChoice::Keep) {
+        accept();
+    } else if (choice == TypedValuesChoice::Discard) {
+        LoadPages();
+        TfrmVTDialogfeld::reject();
+    }
 }
 
 } // namespace vt

@@ -53,9 +53,11 @@ protected:
 
 private:
     QWidget *popularityPanel(QWidget *EnginesPage);
+    QStringList Values() const;
     std::vector<IToolOptionsPage *> m_pages;
     TPopularityOptionsPage *m_engines = nullptr;
     QLabel *m_lbEngines = nullptr;
+    QStringList m_shown; // the pages' values when shown
     StringTable m_st{QStringLiteral("sitechecker")};
 };
 

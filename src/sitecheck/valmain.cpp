@@ -2,6 +2,7 @@
 
 #include "common/inifile.h"
 #include "common/messages.h"
+#include "common/safefile.h"
 #include "common/regularfile.h"
 #include "common/safefile.h"
 #include "common/textcodec.h"
@@ -583,14 +584,23 @@ bool TfrmValidator::CanLeaveDocument()
     }
 }
 
+QString TfrmValidator::DocumentPath() const
+{
+    if (!DocumentFile.isEmpty())
+        return DocumentFile;
+    const QUrl url(DocumentURL);
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
 bool TfrmValidator::SaveDocument()
 {
-    return DocumentFile.isEmpty() ? AskSaveDocumentAs() : SaveDocumentAs(DocumentFile);
+    const QString path = DocumentPath();
+    return path.isEmpty() ? AskSaveDocumentAs() : SaveDocumentAs(path);
 }
 
 bool TfrmValidator::AskSaveDocumentAs()
 {
-    const QString path = QFileDialog::getSaveFileName(this, m_st.text(QStringLiteral("SaveTitle")), DocumentFile,
+    const QString path = QFileDialog::getSaveFileName(this, m_st.text(QStringLiteral("SaveTitle")), DocumentPath(),
                                                       QStringLiteral("HTML (*.htm *.html);;* (*)"));
     if (path.isEmpty())
         return false;
@@ -621,8 +631,12 @@ bool TfrmValidator::SaveDocumentAs(const QString &Path)
         showError(m_st.text(QStringLiteral("IDS_17")).arg(Path));
         return false;
     }
-    DocumentFile = Path;
-    DocumentURL.clear();
+    // A page of the hub's list saved to its own file keeps its address: the
+    // hub's messages still lead to it.
+    if (Path != DocumentPath()) {
+        DocumentFile = Path;
+        DocumentURL.clear();
+    }
     // A new text becomes the document it was saved as.
     DocumentOpen = true;
     m_editor->SetModified(false);

@@ -101,6 +101,9 @@ public:
     // Validates the editor's text into the message list; the number of messages.
     int ValidateDocument();
     QString DocumentName() const { return DocumentFile.isEmpty() ? DocumentURL : DocumentFile; }
+    // The file a save writes to: the document's own, or that of a local page
+    // taken from the hub's list; empty for a page of the web or a new text.
+    QString DocumentPath() const;
     // Validates Text as Name into the message list (the hub's pages).
     void ValidateText(const QByteArray &Text, const QString &Name);
     // The messages of Text validated as Name with the current options.

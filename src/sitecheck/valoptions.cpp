@@ -300,6 +300,7 @@ void TfrmValOptions::ShowNode()
         c->setChecked(false);
     lbContent->clear();
     lbValues->clear();
+    lbAttributes->setText(m_st.text(QStringLiteral("IDS_2")).arg(0));
     QTreeWidgetItem *item = tvDTD->currentItem();
     if (!item)
         return;

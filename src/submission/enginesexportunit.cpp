@@ -87,7 +87,9 @@ void tfrmenginesexport::ApplyLanguage()
 void tfrmenginesexport::showEvent(QShowEvent *event)
 {
     TfrmVTDialogfeld::showEvent(event);
-    edtZielDatei->setText(GlobaleVariablen.ProgrammPfad + QStringLiteral("export.html"));
+    edtZielDatei->setText(KeptFileName.isEmpty() ? GlobaleVariablen.ProgrammPfad + QStringLiteral("export.html")
+                                                 : KeptFileName);
+    m_shown = edtZielDatei->text();
     SetWndDescription(m_st.text(QStringLiteral("ST_2")));
 }
 
@@ -119,6 +121,18 @@ void tfrmenginesexport::btnStartClick()
     if (askUser(MsgType::Confirmation, question, MsgYes | MsgNo, MsgYes) == MsgYes)
         UrlOpener::instance().openLocalFile(path);
     accept();
+}
+
+void tfrmenginesexport::reject()
+{
+    const TypedValuesChoice choice = edtZielDatei->text() == m_shown
+                                         ? TypedValuesChoice::Discard
+                                         : askAboutTypedValues(m_st.text(QStringLiteral("KeepQuestion")));
+    if (choice == TypedValuesChoice::Stay)
+        return;
+    if (choice == TypedValuesChoice::Keep)
+        KeptFileName = edtZielDatei->text();
+    TfrmVTDialogfeld::reject();
 }
 
 } // namespace vt

@@ -32,6 +32,14 @@ public:
     void btnStartClick();
     void btnDateiWaehlenClick();
 
+    // The file name kept on leaving: the next export of this run of the
+    // program offers it.
+    static inline QString KeptFileName;
+
+public slots:
+    // A typed file name: every way out asks whether to keep it.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -40,6 +48,7 @@ private:
 
     tdatenmodul *m_module;
     QButtonGroup *m_was;
+    QString m_shown; // the file name offered
     StringTable m_st{QStringLiteral("enginesexport")};
 };
 

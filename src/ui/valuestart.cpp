@@ -23,8 +23,10 @@ public:
         if (event->type() != QEvent::Paint)
             return false;
         auto *edit = qobject_cast<QLineEdit *>(watched);
-        // A spin box keeps its own cursor for stepping its sections.
-        if (edit && edit->cursorPosition() != 0 && !edit->hasFocus()
+        // A spin box keeps its own cursor for stepping its sections; a value
+        // offered selected (drawn before its window takes the focus) stays
+        // selected, so that typing replaces it.
+        if (edit && edit->cursorPosition() != 0 && !edit->hasFocus() && !edit->hasSelectedText()
             && !qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
             edit->setCursorPosition(0);
         return false;

@@ -48,7 +48,9 @@
 #include <QIcon>
 #include <QMap>
 #include <QMenu>
+#include <QToolBar>
 #include <QToolButton>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
@@ -276,6 +278,39 @@ TEST(SiteCheckerHub, TheChooserIsWorkedByKeyboard)
     EXPECT_TRUE(chooser.Button(1)->isChecked());
 }
 
+// At the default size every tool shows on the tool bar, nothing behind its
+// extension button, and the chooser's caption has room in its title bar.
+TEST(SiteCheckerHub, EveryToolAndTheChoosersCaptionShowInEveryLanguage)
+{
+    TempDataRoot root;
+    TfrmWebsiteKorvexMain hub;
+    hub.show();
+    auto *toolBar = hub.findChild<QToolBar *>();
+    ASSERT_NE(toolBar, nullptr);
+    for (const int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        QApplication::processEvents();
+        for (QAction *tool : {hub.aChecker, hub.aValidator, hub.aLoadTime, hub.aPopul, hub.aShrinker, hub.aInspect}) {
+            QWidget *button = toolBar->widgetForAction(tool);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible()) << tool->text().toStdString() << ", language " << language;
+            EXPECT_EQ(button->toolTip(), tool->text().remove(u'&')) << language;
+        }
+        for (auto *extension : toolBar->findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+            EXPECT_FALSE(extension->isVisible()) << language;
+        vt::test::saveScreenshot(&hub, QStringLiteral("sitechecker_hub_toolbar_%1").arg(language));
+
+        TfrmActionSelect *chooser = hub.ActionSelect();
+        chooser->show();
+        QFont bold = chooser->font();
+        bold.setBold(true);
+        EXPECT_GE(chooser->width(), QFontMetrics(bold).horizontalAdvance(chooser->windowTitle()) + 100) << language;
+        vt::test::saveScreenshot(chooser, QStringLiteral("sitechecker_chooser_%1").arg(language));
+        chooser->hide();
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
 TEST(SiteCheckerHub, ChecksARealSiteAndWritesTheCombinedReport)
 {
     TempDataRoot root;
@@ -395,6 +430,16 @@ TEST(SiteCheckerHub, TheURLTreeSharesItsPicturesAndFitsAddressesToThePanel)
             }
             LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
         }
+        // The two pages below the root page look different as drawn, and so
+        // do the rows of the list.
+        const QModelIndex parent = hierarchy ? tree->index(0, 0, tree->RootIndex()) : tree->RootIndex();
+        QSet<QString> drawn;
+        for (int row : {hierarchy ? 0 : 1, hierarchy ? 1 : 2}) {
+            const QModelIndex node = tree->index(row, 0, parent);
+            drawn << view->fontMetrics().elidedText(tree->data(node, Qt::DisplayRole).toString(), view->textElideMode(),
+                                                   view->visualRect(node).width() - view->iconSize().width() - 8);
+        }
+        EXPECT_EQ(drawn.size(), 2) << QStringList(drawn.values()).join(' ').toStdString();
         const QMap<int, QSet<qint64>> keys = pictures();
         EXPECT_EQ(keys.value(TURLTreeModel::nkReached).size(), 1) << hierarchy;
         EXPECT_EQ(keys.value(TURLTreeModel::nkBroken).size(), 1) << hierarchy;
@@ -814,6 +859,42 @@ TEST(OpenURLDialog, TypingReplacesTheOfferedAddressAndEnterAccepts)
               "http://old/");
 }
 
+// After a URL was opened, Ctrl+U offers it selected: the keys typed into the
+// shown dialog replace it.
+TEST(OpenURLDialog, TheOfferedRecentAddressIsReplacedByTyping)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    LoopbackServer server;
+    serveSite(server);
+    TfrmWebsiteKorvexMain hub;
+    hub.show();
+    rememberTools(hub.ActionSelect(), {1});
+    ASSERT_TRUE(hub.OpenURL(server.url("/index.html")));
+    QApplication::setActiveWindow(&hub);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&hub));
+    QString shown, typed;
+    vt::test::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<TfrmOpenURL *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->cbURL->currentText();
+        // As under a window manager: the window is drawn before it is
+        // activated and its field takes the focus.
+        QWidget *field = QApplication::focusWidget();
+        ASSERT_NE(field, nullptr);
+        QApplication::setActiveWindow(nullptr);
+        field->repaint();
+        QApplication::setActiveWindow(dialog);
+        ASSERT_TRUE(field->hasFocus());
+        QTest::keyClicks(field, server.url("/"));
+        typed = dialog->cbURL->currentText();
+        dialog->reject();
+    });
+    QTest::keyClick(&hub, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(shown, server.url("/index.html"));
+    EXPECT_EQ(typed, server.url("/"));
+}
+
 TEST(WebsiteScanner, ScansUpToTheLimitAndSavesTheList)
 {
     TempDataRoot root;
@@ -879,7 +960,8 @@ TEST(CheckerOptionsPage, ListsAreEditedAndStoredAndAbortDiscardsChanges)
     page->seThreads->setValue(42);
     static_cast<QDialog *>(hub.Options())->accept(); // OK stores the pages
     page->seThreads->setValue(7);
-    static_cast<QDialog *>(hub.Options())->reject(); // Abort reads them back
+    boxes.answers = {MsgNo};
+    static_cast<QDialog *>(hub.Options())->reject(); // Abort, and No to keeping the change, reads them back
     EXPECT_EQ(page->seThreads->value(), 42);
     EXPECT_EQ(page->Options().Speeds.size(), 6);
     IniFile ini(root.filePath("check.ini"));

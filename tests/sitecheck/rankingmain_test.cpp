@@ -510,6 +510,15 @@ TEST_F(RankingFixture, TheProgressGridShowsEveryColumnWhole)
                 << grid->horizontalHeaderItem(c)->text().toStdString();
         EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
         EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "language " << language;
+        // Every state in the user's language.
+        const char *states[] = {"StateActive", "StateCompleted", "StateError", "StateParsing", "StateReporting"};
+        for (int state = 0; state < 5; ++state) {
+            emit run.RowStateChanged(state, state);
+            EXPECT_EQ(grid->item(state, 4)->text(), StringTable(QStringLiteral("rankingmain")).text(states[state]))
+                << states[state] << ", language " << language;
+            EXPECT_GE(grid->columnWidth(4), grid->fontMetrics().horizontalAdvance(grid->item(state, 4)->text()) + 8)
+                << states[state] << ", language " << language;
+        }
         vt::test::saveScreenshot(&progress, QStringLiteral("ranking_progress_%1").arg(language));
     }
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);

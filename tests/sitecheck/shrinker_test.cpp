@@ -479,10 +479,16 @@ TEST_F(ShrinkerTest, ServerDialogStoresEntriesWithoutClearPasswords)
         EXPECT_EQ(again.edPassword->text(), QStringLiteral("Very$ecret"));
         EXPECT_TRUE(again.ckPassive->isChecked());
         again.Add();
-        again.reject(); // Cancel discards
+        messages.answers = {MsgNo};
+        again.reject(); // Cancel, and No to keeping the new entry, discards
     }
     TfrmFTPServers third;
     EXPECT_EQ(third.lbServers->count(), 1);
+    // The last entry deleted and kept on leaving: stored, with none chosen.
+    third.Delete();
+    messages.answers = {MsgYes};
+    third.reject();
+    EXPECT_EQ(TfrmFTPServers().lbServers->count(), 0);
 }
 
 TEST_F(ShrinkerTest, OptionsPageStoresPassesAndTheHubRunsTheShrinker)

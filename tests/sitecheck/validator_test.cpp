@@ -24,6 +24,9 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QFile>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -48,6 +51,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <sys/stat.h>
 
 using namespace vt;
@@ -65,6 +70,12 @@ QString WriteFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     f.open(QIODevice::WriteOnly);
     f.write(bytes);
     return path;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void CompleteChecks(const QString &version)
@@ -442,6 +453,8 @@ TEST(ValOptions, EveryCaptionFollowsTheLanguageAndDetailsShowTheSelection)
                                "lbDefault", "lbValues", "gbElement", "gbAttribute", "lbHTMLVersion", "lbTagsAttributes"})
             EXPECT_NE(page.findChild<QWidget *>(QString::fromLatin1(id)), nullptr) << id;
         EXPECT_GE(checked, 12);
+        // The figures below the tree too, before anything is selected.
+        EXPECT_EQ(page.lbAttributes->text(), table.text(QStringLiteral("IDS_2"), language).arg(0));
     }
     QTreeWidgetItem *table4 = page.tvDTD->findItems(QStringLiteral("TABLE"), Qt::MatchExactly).value(0);
     ASSERT_NE(table4, nullptr);
@@ -775,6 +788,47 @@ TEST(Validator, OnlyRegularPagesUpToTheCapAreOpened)
                 << boxes.texts[0].toStdString();
         }
     }
+}
+
+// A local page taken from the hub's list is saved to its own file, by Ctrl+S
+// and by Yes on leaving, and still answers to its address in the hub.
+TEST(Validator, ALocalPageOfTheHubsListIsSavedToItsOwnFile)
+{
+    TempDataRoot root;
+    TempSettings settings;
+    MessageRecorder boxes;
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, QStringLiteral("page.htm"), "<p>on disk</p>");
+    const QString url = QUrl::fromLocalFile(path).toString();
+    TFileList files;
+    files.AddFile(url, "<p>on disk</p>");
+    QWidget tab;
+    ValidatorEntry(url, &files, nullptr, nullptr, nullptr, &tab);
+    std::unique_ptr<TfrmValidator> w(ValidatorWindow());
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->OpenDocument(url));
+    QStringList fileDialogs;
+    QTimer closeFileDialogs;
+    QObject::connect(&closeFileDialogs, &QTimer::timeout, [&] {
+        if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            fileDialogs << d->directory().path();
+            d->reject();
+        }
+    });
+    closeFileDialogs.start(20);
+
+    w->Editor()->reScript->setText(QStringLiteral("<p>saved</p>"));
+    w->aSave->trigger();
+    EXPECT_EQ(readAll(path), "<p>saved</p>");
+    EXPECT_FALSE(w->Editor()->Modified());
+    EXPECT_EQ(w->DocumentName(), url);
+
+    w->Editor()->reScript->setText(QStringLiteral("<p>kept on leaving</p>"));
+    boxes.answers = {MsgYes};
+    EXPECT_TRUE(w->CanLeaveDocument());
+    EXPECT_EQ(readAll(path), "<p>kept on leaving</p>");
+    EXPECT_TRUE(fileDialogs.isEmpty()) << fileDialogs.join(' ').toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"page.htm"});
 }
 
 // The validator outlives the hub's page list: once the list is gone it reads

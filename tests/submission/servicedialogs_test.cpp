@@ -20,6 +20,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+
+#include <functional>
 
 using namespace vt;
 
@@ -123,6 +126,44 @@ TEST_F(ServiceDialogsTest, ExportWritesThePageAndOffersToOpenIt)
     EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("The file ")));
     EXPECT_TRUE(dialog.isEnabled());
     EXPECT_TRUE(dialog.isVisible());
+}
+
+// A typed file name: Escape, the title bar and Cancel ask; Yes keeps it for
+// the next export, No drops it, Cancel stays.
+TEST_F(ServiceDialogsTest, EveryWayOutAsksBeforeDroppingATypedFileName)
+{
+    const QString question = StringTable(QStringLiteral("enginesexport")).text(QStringLiteral("KeepQuestion"));
+    const QString offered = root.filePath(QStringLiteral("export.html"));
+    const QString typed = root.filePath(QStringLiteral("typed.html"));
+    const std::pair<const char *, std::function<void(tfrmenginesexport &)>> ways[] = {
+        {"Escape", [](tfrmenginesexport &d) { QTest::keyClick(d.edtZielDatei, Qt::Key_Escape); }},
+        {"title bar", [](tfrmenginesexport &d) { d.close(); }},
+        {"Cancel", [](tfrmenginesexport &d) { d.btnAbbruch->click(); }},
+    };
+    for (const auto &[way, leave] : ways) {
+        for (const MsgButton answer : {MsgYes, MsgNo, MsgCancel}) {
+            SCOPED_TRACE(std::string(way) + ", answer " + std::to_string(answer));
+            tfrmenginesexport::KeptFileName.clear();
+            tfrmenginesexport dialog(&module);
+            dialog.show();
+            dialog.edtZielDatei->selectAll();
+            QTest::keyClicks(dialog.edtZielDatei, typed);
+            messages.clear();
+            messages.answers = {answer};
+            leave(dialog);
+            EXPECT_EQ(messages.texts, QStringList{question});
+            EXPECT_EQ(dialog.isVisible(), answer == MsgCancel);
+            tfrmenginesexport next(&module);
+            next.show();
+            EXPECT_EQ(next.edtZielDatei->text(), answer == MsgYes ? typed : offered);
+            // What is offered, untouched, leaves without a question.
+            messages.clear();
+            leave(next);
+            EXPECT_TRUE(messages.texts.isEmpty());
+            EXPECT_FALSE(next.isVisible());
+        }
+    }
+    tfrmenginesexport::KeptFileName.clear();
 }
 
 TEST_F(ServiceDialogsTest, DetailsShowTheServiceAndItsWebAddressesOnly)

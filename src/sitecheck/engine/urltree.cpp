@@ -5,6 +5,7 @@
 #include "sitecheck/engine/webfileinfo.h"
 
 #include <QMultiHash>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace vt {
@@ -352,12 +353,40 @@ int TURLTreeModel::columnCount(const QModelIndex &) const
     return 1;
 }
 
+QString AddressBelow(const QString &Address, const QString &Parent)
+{
+    const qsizetype scheme = Parent.indexOf(QStringLiteral("://"));
+    if (scheme < 0)
+        return Address;
+    static const QRegularExpression query(QStringLiteral("[?#]"));
+    const QString page = Parent.left(Parent.indexOf(query));
+    const qsizetype path = page.indexOf(u'/', scheme + 3);
+    const QString site = path < 0 ? page : page.left(path);
+    // Another site, or another port of this one.
+    if (!Address.startsWith(site, Qt::CaseInsensitive)
+        || (Address.size() > site.size() && Address[site.size()] != u'/'))
+        return Address;
+    const QString folder = path < 0 ? site + u'/' : page.left(page.lastIndexOf(u'/') + 1);
+    if (Address.size() > folder.size() && Address.startsWith(folder))
+        return Address.mid(folder.size());
+    return Address.size() > site.size() ? Address.mid(site.size()) : QStringLiteral("/");
+}
+
 QVariant TURLTreeModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
+        // A node shows what tells it from its page; below the root, from the
+        // first address, the start of the check.
+        const int node = nodeOf(index);
+        if (node <= 0)
+            return Text(index);
+        const int parent = m_nodes[size_t(node)].Parent;
+        const int base = parent > 0 ? parent : childOf(0, 0);
+        return base > 0 && base != node ? AddressBelow(textOf(node), textOf(base)) : textOf(node);
+    }
     case Qt::ToolTipRole:
         return Text(index);
     case AddressRole:

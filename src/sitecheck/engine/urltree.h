@@ -89,4 +89,9 @@ private:
     qint64 m_probes = 0;
 };
 
+// What tells an address from the page it was found on (or from the start
+// of the check): the part below the page's folder, else the path from the
+// site on; an address of another site whole.
+QString AddressBelow(const QString &Address, const QString &Parent);
+
 } // namespace vt

@@ -251,3 +251,47 @@ TEST(URLTree, TheListShowsEachRowAsWrittenAndBothViewsStayLinear)
     EXPECT_EQ(tree.NodeCount(), pages + 1);
     EXPECT_LE(tree.Probes(), pages);
 }
+
+// A node shows what tells it from its page, or below the root from the start
+// of the check (the first address); its tip and its address stay whole.
+TEST(URLTree, HierarchyLinksShowThePartBelowTheirPage)
+{
+    const struct {
+        const char *address, *parent, *shown;
+    } cases[] = {
+        {"http://h/dir/a.html", "http://h/dir/index.html", "a.html"},
+        {"http://h/dir/sub/b.html", "http://h/dir/", "sub/b.html"},
+        {"http://h/other/c.html", "http://h/dir/index.html", "/other/c.html"},
+        {"http://h/dir/", "http://h/dir/index.html", "/dir/"},
+        {"http://h/", "http://h/dir/index.html", "/"},
+        {"http://h", "http://h/dir/", "/"},
+        {"http://h/a.html", "http://h", "a.html"},
+        {"http://H/dir/a.html", "http://h/dir/x.html", "/dir/a.html"},
+        {"http://h/q/b.html", "http://h/p.html?next=/q/x", "q/b.html"},
+        {"http://h:8080/a.html", "http://h/", "http://h:8080/a.html"},
+        {"https://h/a.html", "http://h/", "https://h/a.html"},
+        {"http://other/a.html", "http://h/a.html", "http://other/a.html"},
+        {"mailto:x@y", "http://h/", "mailto:x@y"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AddressBelow(QString::fromLatin1(c.address), QString::fromLatin1(c.parent)), c.shown) << c.address;
+
+    const QString h = QStringLiteral("http://h/");
+    Site site({page(h + "one/index.html", {"two/index.html", "../three/index.html"}),
+               page(h + "one/two/index.html"), page(h + "three/index.html")});
+    TURLTreeModel tree;
+    tree.ShowHierarchy(site.grid);
+    const QModelIndex top = tree.index(0, 0, tree.RootIndex());
+    EXPECT_EQ(tree.data(top, Qt::DisplayRole).toString(), h + "one/index.html");
+    const QStringList shown{tree.data(tree.index(0, 0, top), Qt::DisplayRole).toString(),
+                            tree.data(tree.index(1, 0, top), Qt::DisplayRole).toString()};
+    EXPECT_EQ(shown, (QStringList{"two/index.html", "/three/index.html"}));
+    EXPECT_EQ(tree.data(tree.index(0, 0, top), Qt::ToolTipRole).toString(), h + "one/two/index.html");
+    EXPECT_EQ(tree.Address(tree.index(1, 0, top)), h + "three/index.html");
+
+    tree.ShowList(site.grid);
+    QStringList listed;
+    for (int row = 0; row < tree.rowCount(tree.RootIndex()); ++row)
+        listed << tree.data(tree.index(row, 0, tree.RootIndex()), Qt::DisplayRole).toString();
+    EXPECT_EQ(listed, (QStringList{h + "one/index.html", "two/index.html", "/three/index.html"}));
+}
