@@ -113,12 +113,12 @@ public:
         return m_first[size_t(textOf(Address))];
     }
 
-    // Node is new: it becomes the first of its text when no node of that
-    // text comes before it depth first.
+    // Node is the one added last: it becomes the first of its text when no
+    // node of that text comes before it depth first.
     void index(int Node)
     {
         int &first = m_first[size_t(textOf(int(t.m_nodes[size_t(Node)].Address)))];
-        if (first < 0 || precedes(Node, first))
+        if (first < 0 || newestPrecedes(Node, first))
             first = Node;
     }
 
@@ -156,24 +156,29 @@ private:
         return id;
     }
 
-    // A comes before B in a depth-first walk.
-    bool precedes(int A, int B)
+    // Node, the one added last and so the last child of its parent, comes
+    // before F in a depth-first walk: F lies in a later branch of one of
+    // Node's ancestors. Only F's side is climbed, up to Node's path, which
+    // is kept for the parent that takes children now.
+    bool newestPrecedes(int Node, int F)
     {
-        int a = A, b = B;
-        for (int da = m_depth[size_t(a)], db = m_depth[size_t(b)]; da != db; ++t.m_probes) {
-            if (da > db)
-                a = t.m_nodes[size_t(a)].Parent, --da;
-            else
-                b = t.m_nodes[size_t(b)].Parent, --db;
+        const int parent = t.m_nodes[size_t(Node)].Parent;
+        if (parent != m_pathOf) {
+            m_pathOf = parent;
+            m_path.assign(size_t(m_depth[size_t(parent)]) + 1, 0);
+            for (int a = parent; a >= 0; a = t.m_nodes[size_t(a)].Parent, ++t.m_probes)
+                m_path[size_t(m_depth[size_t(a)])] = a;
         }
-        if (a == b) // one lies above the other
-            return a == A && A != B;
-        while (t.m_nodes[size_t(a)].Parent != t.m_nodes[size_t(b)].Parent) {
-            ++t.m_probes;
-            a = t.m_nodes[size_t(a)].Parent;
-            b = t.m_nodes[size_t(b)].Parent;
+        int f = F, branch = -1; // branch: the child of f on F's side
+        for (int d = m_depth[size_t(f)]; size_t(d) >= m_path.size() || m_path[size_t(d)] != f; --d, ++t.m_probes) {
+            branch = f;
+            f = t.m_nodes[size_t(f)].Parent;
         }
-        return t.indexInParent(a) < t.indexInParent(b);
+        if (branch < 0) // F lies above Node
+            return false;
+        const size_t below = size_t(m_depth[size_t(f)]) + 1;
+        const int mine = below < m_path.size() ? m_path[below] : Node;
+        return t.indexInParent(mine) < t.indexInParent(branch);
     }
 
     TURLTreeModel &t;
@@ -185,6 +190,8 @@ private:
     std::vector<int> m_first;              // by text: the first node depth first
     std::vector<int> m_under;              // by text: the node whose children were last found to hold it
     std::vector<int> m_depth;              // by node
+    int m_pathOf = -1;                     // the node whose path from the root m_path holds, by depth
+    std::vector<int> m_path;
     int m_parent = -1;                     // of the last node added, and its children's entry
     std::vector<int> *m_list = nullptr;
     Children *m_run = nullptr;
