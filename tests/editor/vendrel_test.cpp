@@ -510,6 +510,27 @@ TEST_F(Vendrel, AHostileFormEndsTheScanAtItsLimit)
     editor->hide();
 }
 
+TEST_F(Vendrel, ACachedPageOfTagsThatNeverEndIsReadInOnePass)
+{
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int nr = db.AddService(QStringLiteral("Unclosed"));
+    {
+        // 256 KB of "a<b ": each "<" read as a tag to the end of the page took minutes.
+        QFile cache(TfrmEinlesen::CacheFilePath(nr));
+        ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+        cache.write("<form action=/add><input name=url><input name=title></form>" + QByteArray("a<b ").repeated(65536));
+    }
+    TfrmEinlesen *editor = window.Einlesen();
+    editor->FormShow(nr);
+    editor->HTMLEinlesenExecute();
+    ASSERT_EQ(editor->FormBox->count(), 1);
+    editor->ChooseForm(0);
+    EXPECT_EQ(editor->FieldTable->rowCount(), 2);
+    editor->hide();
+}
+
 TEST_F(Vendrel, TheTextEditorKeepsEncodingBackupAndUnsavedText)
 {
     const QString path = root.filePath(QStringLiteral("keywords.txt"));
