@@ -517,10 +517,10 @@ TEST_F(Vendrel, ACachedPageOfTagsThatNeverEndIsReadInOnePass)
     ASSERT_TRUE(window.FormShow());
     const int nr = db.AddService(QStringLiteral("Unclosed"));
     {
-        // 256 KB of "a<b ": each "<" read as a tag to the end of the page took minutes.
+        // 512 KB of "a<b ": each "<" read as a tag to the end of the page took many minutes.
         QFile cache(TfrmEinlesen::CacheFilePath(nr));
         ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
-        cache.write("<form action=/add><input name=url><input name=title></form>" + QByteArray("a<b ").repeated(65536));
+        cache.write("<form action=/add><input name=url><input name=title></form>" + QByteArray("a<b ").repeated(131072));
     }
     TfrmEinlesen *editor = window.Einlesen();
     editor->FormShow(nr);
