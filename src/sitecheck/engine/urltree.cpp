@@ -32,6 +32,7 @@ public:
         : t(Tree)
         , m_depth(Tree.m_nodes.size(), 0) // the root
     {
+        m_depth.reserve(Tree.m_nodes.capacity());
     }
 
     int address(const QString &Address)
