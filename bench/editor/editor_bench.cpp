@@ -2,6 +2,9 @@
 //   ListHostileForms: the forms of a page holding that form.
 //   AnalyseHostileForm: a form whose SELECT offers 300,000 options (what the
 //     page cap allows); the scan ends at the limit of fields and options.
+//   ListUnclosedTags/<bytes>: the forms of a page of tags that never end
+//     ("a<b " repeated), from 16 KB up to the 8 MB a cached page may hold;
+//     the time per byte stays flat.
 //   TypeInLargeText: one key typed into a text of 50,000 lines; the status
 //     line's byte count encodes only the changed line.
 #include "editor/editform.h"
@@ -47,6 +50,18 @@ void AnalyseHostileForm(benchmark::State &state)
     }
 }
 BENCHMARK(AnalyseHostileForm)->Unit(benchmark::kMillisecond);
+
+void ListUnclosedTags(benchmark::State &state)
+{
+    const QString page = QStringLiteral("<form name=f><input name=x></form>")
+                         + QStringLiteral("a<b ").repeated(int(state.range(0) / 4));
+    for (auto _ : state) {
+        const TFormList list = ParseFormList(page);
+        benchmark::DoNotOptimize(list.Forms.size());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(ListUnclosedTags)->RangeMultiplier(2)->Range(16 << 10, 8 << 20)->Unit(benchmark::kMillisecond);
 
 void TypeInLargeText(benchmark::State &state)
 {

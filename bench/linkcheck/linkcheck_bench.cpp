@@ -12,7 +12,14 @@
 // 1,000 pages at every size (flat when it grows linearly) and LinkChecker's
 // peak at the largest size.
 //
+// Apart from the site: --hostile runs the engine on a start page that links
+// to as many hostile pages as it has workers, 15 by default as the options
+// page sets them: each is just under the fetch cap, 16 MB of nested
+// "<b><i><font><table><tr><td>" that are never closed, and all are read at
+// once. Its peak memory should stay a small multiple of the pages' bytes.
+//
 //   linkcheck_bench [--no-peer] [pages ...]   default: 2000 10000 20000
+//   linkcheck_bench --hostile [THREADS]
 //   linkcheck_bench --check URL THREADS       (child: the engine)
 //   linkcheck_bench --window URL THREADS [LCF] (child: the window; saves LCF)
 //   linkcheck_bench --lcf FILE                (child: the window opens FILE)
@@ -484,11 +491,42 @@ void summary(const QList<Measure> &all, const QList<int> &sizes, long peerKb, in
                         m.peakKb < peerKb ? "below" : "ABOVE");
 }
 
+int hostileRun(int threads)
+{
+    ServerLimits limits;
+    limits.lifetimeMs = 3600 * 1000;
+    limits.maxConnections = 4096;
+    LoopbackServer server(limits);
+    const QByteArray unit = "<b><i><font><table><tr><td>";
+    QByteArray page = "<html><title>deep</title>";
+    while (page.size() + unit.size() < 16 * 1024 * 1024 - 4096)
+        page += unit;
+    QByteArray start = "<html><title>start</title>";
+    for (int i = 0; i < threads; ++i) {
+        const QByteArray path = "/deep" + QByteArray::number(i) + ".html";
+        start += "<a href=\"" + path.mid(1) + "\">" + QByteArray::number(i) + "</a>";
+        ServerReply reply = ServerReply::text(200, "OK", page);
+        reply.headers = {{"Content-Type", "text/html"}};
+        server.setReply(path, reply);
+    }
+    ServerReply home = ServerReply::text(200, "OK", start);
+    home.headers = {{"Content-Type", "text/html"}};
+    server.setReply("/", home);
+    const QString root = QStringLiteral("http://127.0.0.1:%1/").arg(server.port());
+    const Findings f = ours({QStringLiteral("--check"), root, QString::number(threads)});
+    std::printf("%d hostile pages of %.1f MiB, %d threads: %.2f s, %d URLs checked, peak %ld MiB "
+                "(%.1f times the pages read at once)\n",
+                threads, page.size() / 1048576.0, threads, f.seconds, int(f.checked.size()), f.peakKb / 1024,
+                f.peakKb * 1024.0 / (double(page.size()) * threads));
+    return f.checked.size() == threads + 1 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const bool child = argc >= 3 && std::strncmp(argv[1], "--", 2) == 0 && std::strcmp(argv[1], "--no-peer") != 0;
+    const bool child = argc >= 3 && std::strncmp(argv[1], "--", 2) == 0 && std::strcmp(argv[1], "--no-peer") != 0
+                       && std::strcmp(argv[1], "--hostile") != 0;
     if (!child)
         startLauncher();
     const bool gui = argc >= 3
@@ -514,6 +552,8 @@ int main(int argc, char **argv)
     if (args.size() == 4 && args[1] == u"--check")
         return childCheck(args[2], args[3].toInt());
 
+    if (args.value(1) == u"--hostile")
+        return hostileRun(args.size() > 2 ? args[2].toInt() : 15);
     const bool peer = !args.contains(QStringLiteral("--no-peer"));
     args.removeAll(QStringLiteral("--no-peer"));
     QList<int> sizes;

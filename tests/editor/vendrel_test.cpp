@@ -547,6 +547,27 @@ TEST_F(Vendrel, AHostileFormEndsTheScanAtItsLimit)
     editor->hide();
 }
 
+TEST_F(Vendrel, ACachedPageOfTagsThatNeverEndIsReadInOnePass)
+{
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int nr = db.AddService(QStringLiteral("Unclosed"));
+    {
+        // 512 KB of "a<b ": each "<" read as a tag to the end of the page took many minutes.
+        QFile cache(TfrmEinlesen::CacheFilePath(nr));
+        ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+        cache.write("<form action=/add><input name=url><input name=title></form>" + QByteArray("a<b ").repeated(131072));
+    }
+    TfrmEinlesen *editor = window.Einlesen();
+    editor->FormShow(nr);
+    editor->HTMLEinlesenExecute();
+    ASSERT_EQ(editor->FormBox->count(), 1);
+    editor->ChooseForm(0);
+    EXPECT_EQ(editor->FieldTable->rowCount(), 2);
+    editor->hide();
+}
+
 TEST_F(Vendrel, TheTextEditorKeepsEncodingBackupAndUnsavedText)
 {
     const QString path = root.filePath(QStringLiteral("keywords.txt"));

@@ -1,5 +1,7 @@
-// The form analysis over fetched submission pages.
+// The form analysis over fetched submission pages, and where its tags end
+// against reading each tag on its own.
 #include "editor/engine/formanalysis.h"
+#include "editor/engine/formtags.h"
 #include "common/textcodec.h"
 
 #include <cstddef>
@@ -15,5 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         vt::editor::MappedFieldRows(analysis.Fields);
     }
     vt::editor::DecodeHtmlText(page);
+    if (page.size() <= 4096) { // reading each tag alone costs the square of the text
+        const vt::editor::TagEnds ends(page);
+        for (int lt = 0; lt < int(page.size()); ++lt) {
+            vt::editor::FormTag tag;
+            const bool read = page.at(lt) == u'<' && vt::editor::ReadTag(page, lt, tag);
+            if (ends.End(lt) != (read ? tag.end : -1))
+                __builtin_trap();
+        }
+    }
     return 0;
 }

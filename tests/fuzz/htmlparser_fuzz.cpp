@@ -1,6 +1,8 @@
 // The HTML parser over any bytes: no crash, every node it reports lies in the
-// tree it builds, and a parser without a tree (reusing its nodes from page to
-// page) raises the very same events.
+// tree it builds, a parser without a tree (reusing its nodes from page to
+// page) raises the very same events, and one that keeps no node at all reads
+// the start tags and texts of a depth-first walk over the tree, each with as
+// many open elements as it has element ancestors.
 #include "sitecheck/engine/htmlparser.h"
 
 #include <cstddef>
@@ -33,6 +35,33 @@ void Record(vt::THTMLParser &parser, std::vector<std::string> &events)
     };
 }
 
+std::string Element(int depth, const vt::TTagNode &node)
+{
+    std::string e = std::to_string(depth) + node.Name + "@" + std::to_string(node.Line) + ":"
+                    + std::to_string(node.Col) + (node.Empty ? "*" : "");
+    for (const std::string &a : node.Attributes)
+        e += "," + a;
+    return e;
+}
+
+std::vector<std::string> Walk(const vt::THierarchyNode &root)
+{
+    std::vector<std::string> walked;
+    std::vector<std::pair<const vt::THierarchyNode *, int>> pending{{&root, 0}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (node->Kind == vt::nkText)
+            walked.push_back(std::to_string(depth) + "'" + node->Text);
+        if (node->Kind == vt::nkElement)
+            walked.push_back(Element(depth, static_cast<const vt::TTagNode &>(*node)));
+        const int below = depth + (node->Kind == vt::nkElement);
+        for (int i = node->ChildCount() - 1; i >= 0; --i)
+            pending.emplace_back(node->Children(i), below);
+    }
+    return walked;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -54,6 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!parser.Root() || without != withTree || streaming.Root()->ChildCount() != 0)
             __builtin_trap();
     }
+    vt::THTMLParser light;
+    light.BuildTree = false;
+    std::vector<std::string> read;
+    light.OnStartTag = [&read](vt::THTMLParser &p, vt::TTagNode *node) { read.push_back(Element(p.OpenElements(), *node)); };
+    light.OnText = [&read](vt::THTMLParser &p, std::string_view text) {
+        read.push_back(std::to_string(p.OpenElements()) + "'" + std::string(text));
+    };
+    light.Parse(page);
+    parser.Parse(page);
+    if (read != Walk(*parser.Root()) || light.OpenElements() != 0)
+        __builtin_trap();
     parser.ClearTree();
     return 0;
 }

@@ -1,155 +1,17 @@
 #include "editor/engine/formanalysis.h"
 
+#include "editor/engine/formtags.h"
 #include "submission/engine/formencoding.h"
 
 #include <QHash>
 
-#include <functional>
 #include <QUrl>
 
 namespace vt::editor {
 
 namespace {
 
-struct Tag {
-    QString name; // lower case
-    bool closing = false;
-    int start = 0; // at "<"
-    int end = 0;   // after ">"
-    QList<QPair<QString, QString>> attributes; // names lower case, values decoded
-    QString attributeText;
-
-    QString attribute(const QString &key) const
-    {
-        for (const auto &a : attributes) {
-            if (a.first == key)
-                return a.second;
-        }
-        return {};
-    }
-    bool hasAttribute(const QString &key) const
-    {
-        for (const auto &a : attributes) {
-            if (a.first == key)
-                return true;
-        }
-        return false;
-    }
-};
-
-bool isNameChar(QChar c)
-{
-    return !c.isSpace() && c != QLatin1Char('>') && c != QLatin1Char('/') && c != QLatin1Char('=');
-}
-
-// Reads the tag that begins with "<" at lt; false when the text there is no
-// tag (as a browser reads it) or the tag does not end.
-bool readTag(const QString &t, int lt, Tag &tag)
-{
-    const int n = int(t.size());
-    int i = lt + 1;
-    tag = Tag();
-    tag.start = lt;
-    if (i < n && t.at(i) == QLatin1Char('/')) {
-        tag.closing = true;
-        ++i;
-    }
-    if (i >= n || !t.at(i).isLetter())
-        return false;
-    const int nameStart = i;
-    while (i < n && isNameChar(t.at(i)))
-        ++i;
-    tag.name = t.mid(nameStart, i - nameStart).toLower();
-    const int attributesStart = i;
-    while (i < n) {
-        while (i < n && (t.at(i).isSpace() || t.at(i) == QLatin1Char('/')))
-            ++i;
-        if (i >= n)
-            return false;
-        if (t.at(i) == QLatin1Char('>')) {
-            tag.attributeText = t.mid(attributesStart, i - attributesStart);
-            tag.end = i + 1;
-            return true;
-        }
-        const int keyStart = i;
-        ++i; // a name may begin with "="
-        while (i < n && isNameChar(t.at(i)))
-            ++i;
-        const QString key = t.mid(keyStart, i - keyStart).toLower();
-        int j = i;
-        while (j < n && t.at(j).isSpace())
-            ++j;
-        QString value;
-        if (j < n && t.at(j) == QLatin1Char('=')) {
-            ++j;
-            while (j < n && t.at(j).isSpace())
-                ++j;
-            if (j < n && (t.at(j) == QLatin1Char('"') || t.at(j) == QLatin1Char('\''))) {
-                const QChar quote = t.at(j);
-                const int close = int(t.indexOf(quote, j + 1));
-                if (close < 0)
-                    return false;
-                value = t.mid(j + 1, close - j - 1);
-                i = close + 1;
-            } else {
-                const int valueStart = j;
-                while (j < n && !t.at(j).isSpace() && t.at(j) != QLatin1Char('>'))
-                    ++j;
-                value = t.mid(valueStart, j - valueStart);
-                i = j;
-            }
-        }
-        bool known = false;
-        for (const auto &a : tag.attributes)
-            known = known || a.first == key;
-        if (!known) // a browser keeps the first of repeated attributes
-            tag.attributes.append({key, DecodeHtmlText(value)});
-    }
-    return false;
-}
-
-// Hands the tags of a text in order to visit, as a browser tokenises it:
-// comments, declarations and the contents of script, style, textarea and
-// title are skipped (the raw-text element's own start and end tags are kept).
-// Stops when visit returns false.
-void scanTags(const QString &t, const std::function<bool(const Tag &)> &visit)
-{
-    const int n = int(t.size());
-    int i = 0;
-    while (i < n) {
-        const int lt = int(t.indexOf(QLatin1Char('<'), i));
-        if (lt < 0)
-            break;
-        if (t.mid(lt, 4) == QLatin1String("<!--")) {
-            const int close = int(t.indexOf(QLatin1String("-->"), lt + 4));
-            i = close < 0 ? n : close + 3;
-            continue;
-        }
-        if (lt + 1 < n && (t.at(lt + 1) == QLatin1Char('!') || t.at(lt + 1) == QLatin1Char('?'))) {
-            const int close = int(t.indexOf(QLatin1Char('>'), lt));
-            i = close < 0 ? n : close + 1;
-            continue;
-        }
-        Tag tag;
-        if (!readTag(t, lt, tag)) {
-            i = lt + 1;
-            continue;
-        }
-        if (!visit(tag))
-            return;
-        i = tag.end;
-        static const QStringList rawText = {QStringLiteral("script"), QStringLiteral("style"),
-                                            QStringLiteral("textarea"), QStringLiteral("title")};
-        if (!tag.closing && rawText.contains(tag.name)) {
-            const int close = int(t.indexOf(QStringLiteral("</") + tag.name, i, Qt::CaseInsensitive));
-            if (close < 0)
-                return;
-            i = close;
-        }
-    }
-}
-
-bool isFieldOrOption(const Tag &tag)
+bool isFieldOrOption(const FormTag &tag)
 {
     return !tag.closing
            && (tag.name == QLatin1String("input") || tag.name == QLatin1String("select")
@@ -244,7 +106,7 @@ TFormList ParseFormList(const QString &page)
         list.Forms.append({int(list.Forms.size()) + 1, page.mid(openStart, end - openStart), openName});
         openStart = -1;
     };
-    scanTags(page, [&](const Tag &tag) {
+    ScanTags(page, [&](const FormTag &tag) {
         if (tag.name == QLatin1String("title") && !tag.closing && !list.HasTitle) {
             const int close = int(page.indexOf(QLatin1String("</title"), tag.end, Qt::CaseInsensitive));
             list.HasTitle = true;
@@ -273,12 +135,22 @@ TFormAnalysis AnalyseForm(const QString &formText, const QString &pageUrl)
 {
     TFormAnalysis result;
     // Every field and option tag past the limit would end the scan, so the
-    // tags after the first one beyond it are never needed.
-    QList<Tag> tags;
+    // tags after the first one beyond it are never needed. Only the tags the
+    // analysis reads are kept, each with where the next tag of any kind
+    // begins (an option's text ends there; -1: no tag follows).
+    QList<FormTag> tags;
+    QList<int> nextStarts;
     int fieldsAndOptions = 0;
     bool cut = false;
-    scanTags(formText, [&](const Tag &tag) {
-        tags.append(tag);
+    ScanTags(formText, [&](const FormTag &tag) {
+        if (!nextStarts.isEmpty() && nextStarts.last() < 0)
+            nextStarts.last() = tag.start;
+        static const QStringList read = {QStringLiteral("form"), QStringLiteral("input"), QStringLiteral("select"),
+                                         QStringLiteral("textarea"), QStringLiteral("option")};
+        if (read.contains(tag.name)) {
+            tags.append(tag);
+            nextStarts.append(-1);
+        }
         cut = isFieldOrOption(tag) && ++fieldsAndOptions > kMaxFieldsAndOptions;
         return !cut;
     });
@@ -287,7 +159,7 @@ TFormAnalysis AnalyseForm(const QString &formText, const QString &pageUrl)
         ++k;
     if (k == tags.size())
         return result;
-    const Tag &form = tags.at(k);
+    const FormTag &form = tags.at(k);
     result.FormFound = true;
     int end = int(formText.size());
     for (qsizetype m = k + 1; m < tags.size(); ++m) {
@@ -310,7 +182,7 @@ TFormAnalysis AnalyseForm(const QString &formText, const QString &pageUrl)
     QStringList hidden;
     int entries = 0; // fields and options so far
     for (++k; k < tags.size() && tags.at(k).start < end && !result.TooManyEntries; ++k) {
-        const Tag &tag = tags.at(k);
+        const FormTag &tag = tags.at(k);
         if (tag.closing
             || (tag.name != QLatin1String("input") && tag.name != QLatin1String("select")
                 && tag.name != QLatin1String("textarea")))
@@ -340,7 +212,7 @@ TFormAnalysis AnalyseForm(const QString &formText, const QString &pageUrl)
         if (tag.name == QLatin1String("select")) {
             field.IsSelect = true;
             for (qsizetype m = k + 1; m < tags.size(); ++m) {
-                const Tag &option = tags.at(m);
+                const FormTag &option = tags.at(m);
                 if (option.name == QLatin1String("select") || option.name == QLatin1String("form"))
                     break;
                 if (option.name != QLatin1String("option") || option.closing)
@@ -349,9 +221,9 @@ TFormAnalysis AnalyseForm(const QString &formText, const QString &pageUrl)
                     result.TooManyEntries = true;
                     break;
                 }
-                const int textEnd = m + 1 < tags.size() ? tags.at(m + 1).start
-                                    : cut                ? option.end
-                                                         : int(formText.size());
+                const int textEnd = nextStarts.at(m) >= 0 ? nextStarts.at(m)
+                                    : cut                  ? option.end
+                                                           : int(formText.size());
                 const QString text = plainText(formText.mid(option.end, textEnd - option.end));
                 field.OptionTexts.append(text);
                 field.OptionValues.append(option.hasAttribute(QStringLiteral("value"))

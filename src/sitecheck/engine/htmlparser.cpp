@@ -49,7 +49,8 @@ int32_t Clamp32(int64_t v)
 class THTMLParser::Pass
 {
 public:
-    Pass(THTMLParser &owner, std::string_view html) : P(owner), S(html), tree(owner.BuildTree)
+    Pass(THTMLParser &owner, std::string_view html)
+        : P(owner), S(html), tree(owner.BuildTree), keepNodes(tree || owner.OnHTMLTag)
     {
         pId = Intern("p");
     }
@@ -57,11 +58,12 @@ public:
     {
         // Without a tree, elements left open at the end are spare again.
         if (!tree)
-            while (!stack.empty())
+            while (!stackIds.empty())
                 Pop();
     }
 
     void Run();
+    size_t Depth() const { return stackIds.size(); }
 
 private:
     enum class State { Text, StartTag, EndTag, Comment, Declaration, DeclComment, Bracket };
@@ -122,15 +124,20 @@ private:
 
     void Push(int id, TTagNode *node)
     {
-        stack.emplace_back(id, node);
+        stackIds.push_back(id);
+        if (keepNodes)
+            stackNodes.push_back(node);
         ++openCount[static_cast<size_t>(id)];
     }
 
     void Pop()
     {
-        --openCount[static_cast<size_t>(stack.back().first)];
-        TTagNode *node = stack.back().second;
-        stack.pop_back();
+        --openCount[static_cast<size_t>(stackIds.back())];
+        stackIds.pop_back();
+        if (!keepNodes)
+            return;
+        TTagNode *node = stackNodes.back();
+        stackNodes.pop_back();
         if (!tree)
             Recycle(node);
     }
@@ -158,7 +165,7 @@ private:
 
     void Attach(TTagNode *node)
     {
-        THierarchyNode *parent = stack.empty() ? P.FRoot.get() : stack.back().second;
+        THierarchyNode *parent = stackNodes.empty() ? P.FRoot.get() : stackNodes.back();
         parent->AddChild(node);
     }
 
@@ -193,13 +200,17 @@ private:
 
     void FlushText(size_t end)
     {
-        if (end <= runStart || !tree)
+        if (end <= runStart)
             return;
-        auto *node = new TTagNode;
-        node->Kind = nkText;
-        node->Name = "PCDATA";
-        node->Text = RunUpTo(end);
-        Attach(node);
+        if (tree) {
+            auto *node = new TTagNode;
+            node->Kind = nkText;
+            node->Name = "PCDATA";
+            node->Text = RunUpTo(end);
+            Attach(node);
+        }
+        if (P.OnText)
+            P.OnText(P, RunUpTo(end));
     }
 
     void CompleteStartTag(size_t at);
@@ -218,10 +229,14 @@ private:
     std::unordered_map<std::string, int> ids;
     std::vector<uint8_t> flags;
     std::vector<int> openCount;
-    std::vector<std::pair<int, TTagNode *>> stack;
+    // The open elements, innermost last; their nodes only when someone can
+    // see them (a tree, or OnHTMLTag).
+    std::vector<int> stackIds;
+    std::vector<TTagNode *> stackNodes;
     std::string lowerBuf;
     int pId = -1;
     const bool tree;
+    const bool keepNodes;
 };
 
 void THTMLParser::Pass::Run()
@@ -364,20 +379,25 @@ void THTMLParser::Pass::CompleteStartTag(size_t at)
     node->Col = col;
 
     const int id = Intern(LowerInBuf(node->Name));
-    if (!stack.empty()) {
-        const int top = stack.back().first;
+    if (!stackIds.empty()) {
+        const int top = stackIds.back();
         if ((id == top && (flags[static_cast<size_t>(top)] & kOptionalEnd))
             || (top == pId && (flags[static_cast<size_t>(id)] & kBlock)))
             Pop(); // closed implicitly: stays in the tree, never reported
     }
-    Attach(node);
-    if (flags[static_cast<size_t>(id)] & kEmpty) {
-        node->Empty = true;
+    node->Empty = flags[static_cast<size_t>(id)] & kEmpty;
+    if (keepNodes)
+        Attach(node);
+    if (P.OnStartTag)
+        P.OnStartTag(P, node);
+    if (node->Empty) {
         Notify(node);
         if (!tree)
             Recycle(node);
     } else {
         Push(id, node);
+        if (!keepNodes)
+            Recycle(node);
     }
 }
 
@@ -398,8 +418,9 @@ void THTMLParser::Pass::CompleteEndTag(size_t at)
     const int id = it->second;
     bool done;
     do {
-        done = stack.back().first == id || stack.size() <= 1;
-        Notify(stack.back().second);
+        done = stackIds.back() == id || stackIds.size() <= 1;
+        if (keepNodes)
+            Notify(stackNodes.back());
         Pop();
     } while (!done);
 }
@@ -463,12 +484,22 @@ void THTMLParser::Parse(std::string_view Html)
         return;
     const ScopedFlag busy(FBusy);
     FRoot->Reset();
-    Pass(*this, Html).Run();
+    {
+        Pass pass(*this, Html);
+        FPass = &pass;
+        pass.Run();
+    }
+    FPass = nullptr;
     // The spares number the deepest nesting seen; a freak page should not
     // keep its million nodes for the parser's lifetime.
     constexpr size_t kKeptSpares = 4096;
     if (FSpare.size() > kKeptSpares)
         FSpare.resize(kKeptSpares);
+}
+
+int THTMLParser::OpenElements() const
+{
+    return FPass ? static_cast<int>(FPass->Depth()) : 0;
 }
 
 void THTMLParser::ClearTree()

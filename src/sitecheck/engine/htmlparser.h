@@ -38,10 +38,17 @@ public:
     using TSyntaxWarningEvent = std::function<void(THTMLParser &Sender, TErrorType ErrorType,
                                                    const std::string &Text, int32_t Line, int32_t Col)>;
 
+    using TTextNotifyEvent = std::function<void(THTMLParser &Sender, std::string_view Text)>;
+
     // Nodes handed to the events belong to the tree: handlers must not free them.
     THTMLTagNotifyEvent OnHTMLTag;
     TSyntaxNotifyEvent OnSyntaxWarning; // the message with its position
     TSyntaxWarningEvent OnError;        // raised right after OnSyntaxWarning
+    // Every element as its start tag is read, so in document order (the
+    // order of a depth-first walk over the tree), and the characters of
+    // every text node as it is made; both with or without a tree.
+    THTMLTagNotifyEvent OnStartTag;
+    TTextNotifyEvent OnText;
 
     // When false, a parse keeps no tree and allocates next to nothing: text,
     // comments and declarations make no nodes, and an element's node is
@@ -49,7 +56,14 @@ public:
     // raised exactly as with the tree, and a reported node's Parent() chain
     // (the elements still open) stays valid during the event, but a handler
     // must not keep a node past its event. Root() is left without children.
+    // Without a tree and without OnHTMLTag, open elements keep no node at
+    // all: a page of elements that are never closed costs a few bytes per
+    // element, and the node OnStartTag gets has no Parent().
     bool BuildTree = true;
+
+    // During a parse: how many elements are open. In OnStartTag the element
+    // itself is not counted yet. 0 outside a parse.
+    int OpenElements() const;
 
     bool Busy() const { return FBusy; }
     TTagNode *Root() const { return FRoot.get(); }
@@ -64,6 +78,7 @@ private:
     class Pass;
     std::unique_ptr<TTagNode> FRoot;
     std::vector<std::unique_ptr<TTagNode>> FSpare; // nodes to reuse without a tree
+    const Pass *FPass = nullptr;                    // the running one
     bool FBusy = false;
 };
 

@@ -224,27 +224,37 @@ int LinkDepth(const QString &Root, const QString &Url)
 void CollectLinks(const QByteArray &Html, TLinkTags Tags, const QStringList *EmbeddedOnly, QStringList &Links,
                   QString &Title)
 {
+    // Read as the parser goes, without a tree: a page of elements that are
+    // never closed would cost a node each. Start tags come in the order of a
+    // depth-first walk over the tree; the first title's text is every text
+    // read while it is open, which it is until the open elements drop to
+    // those outside it.
     THTMLParser parser;
-    parser.Parse(std::string_view(Html.constData(), size_t(Html.size())));
-    std::vector<const THierarchyNode *> stack{parser.Root()};
-    bool titleFound = false;
-    // Depth first in document order over the finished tree.
-    while (!stack.empty()) {
-        const THierarchyNode *node = stack.back();
-        stack.pop_back();
-        for (int i = node->ChildCount() - 1; i >= 0; --i)
-            stack.push_back(node->Children(i));
-        if (node->Kind != nkElement)
-            continue;
+    parser.BuildTree = false;
+    enum { Before, Inside, Past } title = Before;
+    int outsideTitle = 0; // open elements around the first title
+    std::string titleText;
+    auto inTitle = [&] {
+        if (title == Inside && parser.OpenElements() <= outsideTitle)
+            title = Past;
+        return title == Inside;
+    };
+    parser.OnText = [&](THTMLParser &, std::string_view text) {
+        if (inTitle())
+            titleText += text;
+    };
+    parser.OnStartTag = [&](THTMLParser &, TTagNode *node) {
         const QString name = QString::fromStdString(node->Name).toUpper();
         if (name == u"TITLE") {
-            if (!titleFound)
-                Title = fromBytes(DecodeEntities(node->InnerText())).simplified();
-            titleFound = true;
-            continue;
+            if (!inTitle() && title == Before) {
+                title = Inside;
+                outsideTitle = parser.OpenElements();
+            }
+            return;
         }
+        inTitle();
         if (EmbeddedOnly && !EmbeddedOnly->contains(name, Qt::CaseInsensitive))
-            continue;
+            return;
         for (const TTagAttrib &row : kLinkTable) {
             if (!(Tags & LinkTagBit(row.Kind)) || name != QLatin1String(row.Tag))
                 continue;
@@ -257,7 +267,10 @@ void CollectLinks(const QByteArray &Html, TLinkTags Tags, const QStringList *Emb
             if (!value.isEmpty())
                 Links.append(value);
         }
-    }
+    };
+    parser.Parse(std::string_view(Html.constData(), size_t(Html.size())));
+    if (title != Before)
+        Title = fromBytes(DecodeEntities(titleText)).simplified();
 }
 
 TCheckResult CheckURL(const QString &Url, bool External, const TCheckSettings &Settings)

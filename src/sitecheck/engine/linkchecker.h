@@ -42,9 +42,10 @@ void AbortLinkChecks();
 int LinkDepth(const QString &Root, const QString &Url);
 
 // The title and the links of a page: the link attribute of every element of
-// the finished tree whose tag is in Tags (elements closed implicitly
-// included); values that are empty or hold "#" are left out. With
-// EmbeddedOnly given, only elements named in it (any case) count.
+// the page's tree whose tag is in Tags (elements closed implicitly or never
+// included), read as the parser goes without building the tree; values that
+// are empty or hold "#" are left out. With EmbeddedOnly given, only elements
+// named in it (any case) count.
 void CollectLinks(const QByteArray &Html, TLinkTags Tags, const QStringList *EmbeddedOnly, QStringList &Links,
                   QString &Title);
 

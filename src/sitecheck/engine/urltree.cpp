@@ -20,16 +20,20 @@ QString decoded(const QString &Address)
 } // namespace
 
 // What a build needs only while it runs: the addresses met so far and, for
-// each text, the node a depth-first search would find first. Texts are
-// compared by a 64-bit key of the decoded address without case; nodes with
-// the same address have the same text, and only different addresses with
-// the same key are compared in full.
+// each text (a decoded address without case), the node a depth-first search
+// would find first. Each address is given the number of its text once, when
+// it is first met; from then on a text is found, and the children of a page
+// are told apart, by plain array look-ups. Nodes with the same address have
+// the same text; different addresses are compared in full only when their
+// texts share a 64-bit key.
 class TURLTreeModel::Builder
 {
 public:
     explicit Builder(TURLTreeModel &Tree)
         : t(Tree)
+        , m_depth(Tree.m_nodes.size(), 0) // the root
     {
+        m_depth.reserve(Tree.m_nodes.capacity());
     }
 
     int address(const QString &Address)
@@ -43,14 +47,44 @@ public:
         return id;
     }
 
+    struct Link {
+        int Address;
+        TNodeKind Kind;
+    };
+    // The address of a link as a page gives it (absolute) and the look of
+    // its row: a link to a row keeps the row's copy of the address. Worked
+    // out once per address and kept where the address is the link as written.
+    Link link(const QString &Absolute, const TCheckGrid &Grid)
+    {
+        if (const auto it = m_addressIds.constFind(Absolute); it != m_addressIds.constEnd())
+            if (size_t(*it) < m_links.size() && m_links[size_t(*it)].Address >= 0)
+                return m_links[size_t(*it)];
+        const int linked = Grid.RowOf(Absolute);
+        const Link l{address(linked >= 0 ? Grid.Cell(linked, 0) : Absolute),
+                     linked >= 0 ? KindOf(Grid.Info(linked)) : nkNone};
+        if (t.m_addresses[size_t(l.Address)] == Absolute) {
+            if (size_t(l.Address) >= m_links.size())
+                m_links.resize(t.m_addresses.size(), Link{-1, nkNone});
+            m_links[size_t(l.Address)] = l;
+        }
+        return l;
+    }
+
     int add(int Parent, int Address, TNodeKind Kind)
     {
         const int id = int(t.m_nodes.size());
-        if (auto scattered = t.m_scattered.find(Parent); scattered != t.m_scattered.end()) {
-            t.m_positions.insert(id, int(scattered->size()));
-            scattered->push_back(id);
+        if (Parent != m_parent) {
+            // Children go to one parent in runs: its entry is looked up once a run.
+            m_parent = Parent;
+            const auto scattered = t.m_scattered.find(Parent);
+            m_list = scattered != t.m_scattered.end() ? &*scattered : nullptr;
+            m_run = m_list ? nullptr : &t.m_children[Parent];
+        }
+        if (m_list) {
+            t.m_positions.insert(id, int(m_list->size()));
+            m_list->push_back(id);
         } else {
-            Children &c = t.m_children[Parent];
+            Children &c = *m_run;
             if (c.Count == 0)
                 c.First = id;
             if (c.First + c.Count == id) {
@@ -65,102 +99,104 @@ public:
                 t.m_positions.insert(id, int(list.size()));
                 list.push_back(id);
                 t.m_children.remove(Parent);
-                t.m_scattered.insert(Parent, std::move(list));
+                m_list = &*t.m_scattered.insert(Parent, std::move(list));
+                m_run = nullptr;
             }
         }
         t.m_nodes.push_back(Node{quint32(Address), quint32(Kind), Parent});
+        m_depth.push_back(Parent < 0 ? 0 : m_depth[size_t(Parent)] + 1);
         return id;
-    }
-
-    quint64 key(int Address)
-    {
-        if (size_t(Address) >= m_keys.size())
-            m_keys.resize(t.m_addresses.size(), 0);
-        quint64 &k = m_keys[size_t(Address)];
-        if (k == 0)
-            k = qHash(text(Address), 0) | 1; // 0 marks a key not made yet
-        return k;
     }
 
     // The node of Address's text that comes first depth first; -1 when none.
     int find(int Address)
     {
         ++t.m_probes;
-        for (auto it = m_first.constFind(key(Address)); it != m_first.constEnd() && it.key() == key(Address); ++it)
-            if (sameText(*it, Address))
-                return *it;
-        return -1;
+        return m_first[size_t(textOf(Address))];
     }
 
-    // Node is new: it becomes the first of its text when no node of that
-    // text comes before it depth first.
+    // Node is the one added last: it becomes the first of its text when no
+    // node of that text comes before it depth first.
     void index(int Node)
     {
-        const int a = int(t.m_nodes[size_t(Node)].Address);
-        const quint64 k = key(a);
-        for (auto it = m_first.find(k); it != m_first.end() && it.key() == k; ++it) {
-            if (sameText(*it, a)) {
-                if (precedes(Node, *it))
-                    *it = Node;
-                return;
-            }
-        }
-        m_first.insert(k, Node);
+        int &first = m_first[size_t(textOf(int(t.m_nodes[size_t(Node)].Address)))];
+        if (first < 0 || newestPrecedes(Node, first))
+            first = Node;
     }
 
-    // The children of Node hold a node of Address's text.
-    bool holds(const QMultiHash<quint64, int> &Children, int Address)
+    // What Node's children hold, so that holds() tells whether a text is among them.
+    void takeChildren(int Node)
     {
-        const quint64 k = key(Address);
-        for (auto it = Children.constFind(k); it != Children.constEnd() && it.key() == k; ++it)
-            if (sameText(*it, Address))
-                return true;
-        return false;
+        for (int i = 0; i < t.childCount(Node); ++i)
+            mark(Node, int(t.m_nodes[size_t(t.childOf(Node, i))].Address));
     }
+    bool holds(int Node, int Address) { return m_under[size_t(textOf(Address))] == Node; }
+    void mark(int Node, int Address) { m_under[size_t(textOf(Address))] = Node; }
 
 private:
     QString text(int Address) const { return decoded(t.m_addresses[size_t(Address)]).toCaseFolded(); }
 
-    bool sameText(int Node, int Address)
+    int textOf(int Address)
     {
-        const int a = int(t.m_nodes[size_t(Node)].Address);
-        if (a == Address)
-            return true;
-        ++t.m_probes;
-        return key(a) == key(Address) && text(a) == text(Address);
-    }
-
-    int depth(int Node)
-    {
-        int d = 0;
-        for (; Node > 0; Node = t.m_nodes[size_t(Node)].Parent, ++d)
+        if (size_t(Address) >= m_textOf.size())
+            m_textOf.resize(t.m_addresses.size(), -1);
+        int &id = m_textOf[size_t(Address)];
+        if (id >= 0)
+            return id;
+        const QString mine = text(Address);
+        const quint64 k = qHash(mine, 0);
+        for (auto it = m_texts.constFind(k); it != m_texts.constEnd() && it.key() == k; ++it) {
             ++t.m_probes;
-        return d;
-    }
-
-    // A comes before B in a depth-first walk.
-    bool precedes(int A, int B)
-    {
-        int da = depth(A), db = depth(B);
-        int a = A, b = B;
-        for (; da > db; --da)
-            a = t.m_nodes[size_t(a)].Parent;
-        for (; db > da; --db)
-            b = t.m_nodes[size_t(b)].Parent;
-        if (a == b) // one lies above the other
-            return a == A && A != B;
-        while (t.m_nodes[size_t(a)].Parent != t.m_nodes[size_t(b)].Parent) {
-            ++t.m_probes;
-            a = t.m_nodes[size_t(a)].Parent;
-            b = t.m_nodes[size_t(b)].Parent;
+            if (text(m_textAddress[size_t(*it)]) == mine)
+                return id = *it;
         }
-        return t.indexInParent(a) < t.indexInParent(b);
+        id = int(m_textAddress.size());
+        m_texts.insert(k, id);
+        m_textAddress.push_back(Address);
+        m_first.push_back(-1);
+        m_under.push_back(-1);
+        return id;
+    }
+
+    // Node, the one added last and so the last child of its parent, comes
+    // before F in a depth-first walk: F lies in a later branch of one of
+    // Node's ancestors. Only F's side is climbed, up to Node's path, which
+    // is kept for the parent that takes children now.
+    bool newestPrecedes(int Node, int F)
+    {
+        const int parent = t.m_nodes[size_t(Node)].Parent;
+        if (parent != m_pathOf) {
+            m_pathOf = parent;
+            m_path.assign(size_t(m_depth[size_t(parent)]) + 1, 0);
+            for (int a = parent; a >= 0; a = t.m_nodes[size_t(a)].Parent, ++t.m_probes)
+                m_path[size_t(m_depth[size_t(a)])] = a;
+        }
+        int f = F, branch = -1; // branch: the child of f on F's side
+        for (int d = m_depth[size_t(f)]; size_t(d) >= m_path.size() || m_path[size_t(d)] != f; --d, ++t.m_probes) {
+            branch = f;
+            f = t.m_nodes[size_t(f)].Parent;
+        }
+        if (branch < 0) // F lies above Node
+            return false;
+        const size_t below = size_t(m_depth[size_t(f)]) + 1;
+        const int mine = below < m_path.size() ? m_path[below] : Node;
+        return t.indexInParent(mine) < t.indexInParent(branch);
     }
 
     TURLTreeModel &t;
     QHash<QString, int> m_addressIds;
-    std::vector<quint64> m_keys;    // by address
-    QMultiHash<quint64, int> m_first; // text key: the first node of each text
+    std::vector<Link> m_links;             // by address: the link as written (-1: not yet)
+    std::vector<int> m_textOf;             // by address: its text
+    QMultiHash<quint64, int> m_texts;      // text key: the texts
+    std::vector<int> m_textAddress;        // by text: an address of it
+    std::vector<int> m_first;              // by text: the first node depth first
+    std::vector<int> m_under;              // by text: the node whose children were last found to hold it
+    std::vector<int> m_depth;              // by node
+    int m_pathOf = -1;                     // the node whose path from the root m_path holds, by depth
+    std::vector<int> m_path;
+    int m_parent = -1;                     // of the last node added, and its children's entry
+    std::vector<int> *m_list = nullptr;
+    Children *m_run = nullptr;
 };
 
 TURLTreeModel::TURLTreeModel(QObject *parent)
@@ -223,7 +259,6 @@ void TURLTreeModel::ShowHierarchy(const TCheckGrid &Grid)
     m_nodes.reserve(1 + size_t(Grid.RowCount()) + links);
     m_scattered.insert(0, {}); // pages found nowhere come one by one
     Builder build(*this);
-    QMultiHash<quint64, int> present; // the texts under the current page's node
     for (int row = 0; row < Grid.RowCount(); ++row) {
         const QString url = Grid.Cell(row, 0);
         const int page = build.address(url);
@@ -235,21 +270,14 @@ void TURLTreeModel::ShowHierarchy(const TCheckGrid &Grid)
         const TWebFileInfo *info = Grid.Info(row);
         if (!info || info->LinksOn.isEmpty())
             continue;
-        present.clear();
-        for (int i = 0; i < childCount(node); ++i) {
-            const int child = childOf(node, i);
-            present.insert(build.key(int(m_nodes[size_t(child)].Address)), child);
-        }
+        build.takeChildren(node);
         const QUrl base(url);
         for (const QString &link : info->LinksOn) {
-            const QString absolute = base.resolved(QUrl(link)).toString();
-            const int linked = Grid.RowOf(absolute);
-            // A link to a row keeps the row's copy of the address.
-            const int a = build.address(linked >= 0 ? Grid.Cell(linked, 0) : absolute);
-            if (build.holds(present, a))
+            const Builder::Link target = build.link(base.resolved(QUrl(link)).toString(), Grid);
+            if (build.holds(node, target.Address))
                 continue;
-            const int child = build.add(node, a, linked >= 0 ? KindOf(Grid.Info(linked)) : nkNone);
-            present.insert(build.key(a), child);
+            const int child = build.add(node, target.Address, target.Kind);
+            build.mark(node, target.Address);
             build.index(child);
         }
     }

@@ -177,6 +177,38 @@ TEST(FormAnalysis, StopsAtTheLimits)
     EXPECT_TRUE(AnalyseForm(stray + QStringLiteral("<input name=late></form>"), QString()).TooManyEntries);
 }
 
+TEST(FormAnalysis, TagsThatNeverEnd)
+{
+    // A tag that finds no ">" is passed over and the reading goes on after
+    // its "<": an unclosed quote hides nothing that follows.
+    const TFormList quoted = ParseFormList(QStringLiteral("<p title=\"oops><form name=f><input name=x></form>"));
+    ASSERT_EQ(quoted.Forms.size(), 1);
+    EXPECT_EQ(quoted.Forms.at(0).Name, QStringLiteral("f"));
+    const TFormAnalysis fields =
+        AnalyseForm(QStringLiteral("<form><input name=a value=\"x><input name=b></form>"), QString());
+    ASSERT_EQ(fields.Fields.size(), 1);
+    EXPECT_EQ(fields.Fields.at(0).Name, QStringLiteral("b"));
+
+    // 256 KB of tags that never end, before and after a form: the "<b" of a
+    // flood before the form runs up to the title's ">", so the title is lost
+    // and the form is not.
+    const QString form = QStringLiteral("<title>T</title><form name=f><input name=x><input name=y></form>");
+    for (const QString &unit : {QStringLiteral("a<b "), QStringLiteral("<a x=\""), QStringLiteral("<i<")}) {
+        SCOPED_TRACE(qPrintable(unit));
+        const QString flood = unit.repeated(256 * 1024 / int(unit.size()));
+        const TFormList after = ParseFormList(form + flood);
+        EXPECT_TRUE(after.HasTitle);
+        ASSERT_EQ(after.Forms.size(), 1);
+        const TFormList before = ParseFormList(flood + form);
+        ASSERT_EQ(before.Forms.size(), 1);
+        EXPECT_EQ(before.Forms.at(0).Name, QStringLiteral("f"));
+        const TFormAnalysis a = AnalyseForm(before.Forms.at(0).Text + flood, QString());
+        ASSERT_EQ(a.Fields.size(), 2);
+        EXPECT_EQ(a.Fields.at(1).Name, QStringLiteral("y"));
+    }
+    EXPECT_FALSE(ParseFormList(QStringLiteral("a<b ").repeated(1000) + QStringLiteral("<title>T</title>")).HasTitle);
+}
+
 TEST(FormAnalysis, GuessesFieldsByName)
 {
     const QList<QPair<const char *, int>> cases = {

@@ -180,6 +180,63 @@ TEST(HTMLParser, WithoutTreeRaisesTheSameEvents)
     }
 }
 
+// Start tags and texts, read as the parser goes without keeping any node,
+// come in the order of a depth-first walk over the tree, each with as many
+// open elements as it has element ancestors there.
+TEST(HTMLParser, StartTagsAndTextsFollowTheTree)
+{
+    std::mt19937 rng(40);
+    const char *const words[] = {"<p>", "<title>", "</title>", "<TITLE x=1>", "<li>", "<ul>", "</ul>", "<td a=b>",
+                                 "<tr>", "</table>", "<table>", "<br/>", "<img src=x>", "text ", "\n", ">", "</b>",
+                                 "<!-- c -->", "<!DOCTYPE x>", "<a <b>", "<div>", "</div>", "<b><i>", "</p>",
+                                 "</html>", "<?x y?>", "<![CDATA[c]]>", "</ p>", "<"};
+    std::vector<std::string> pages = {"<b><i><font><table><tr><td><b><i>x</i>y", "<p>a<div>b</div>c<title>t</title>"};
+    for (int page = 0; page < 300; ++page) {
+        std::string text;
+        for (int i = int(rng() % 60); i > 0; --i)
+            text += words[rng() % std::size(words)];
+        pages.push_back(text);
+    }
+    THTMLParser tree, light;
+    light.BuildTree = false;
+    std::vector<std::string> read;
+    light.OnStartTag = [&](THTMLParser &p, TTagNode *n) {
+        std::string e = std::to_string(p.OpenElements()) + n->Name + (n->Empty ? "*" : "") + "@"
+                        + std::to_string(n->Line) + ":" + std::to_string(n->Col);
+        for (const std::string &a : n->Attributes)
+            e += "," + a;
+        read.push_back(e);
+    };
+    light.OnText = [&](THTMLParser &p, std::string_view t) {
+        read.push_back(std::to_string(p.OpenElements()) + "'" + std::string(t));
+    };
+    for (const std::string &page : pages) {
+        read.clear();
+        light.Parse(page);
+        tree.Parse(page);
+        std::vector<std::string> walked;
+        std::vector<std::pair<const THierarchyNode *, int>> pending{{tree.Root(), -1}};
+        while (!pending.empty()) {
+            const auto [node, depth] = pending.back();
+            pending.pop_back();
+            for (int i = node->ChildCount() - 1; i >= 0; --i)
+                pending.emplace_back(node->Children(i), depth + (node->Kind == nkElement || node == tree.Root()));
+            const auto *n = static_cast<const TTagNode *>(node);
+            if (node->Kind == nkText)
+                walked.push_back(std::to_string(depth) + "'" + node->Text);
+            if (node->Kind != nkElement)
+                continue;
+            std::string e = std::to_string(depth) + n->Name + (n->Empty ? "*" : "") + "@" + std::to_string(n->Line)
+                            + ":" + std::to_string(n->Col);
+            for (const std::string &a : n->Attributes)
+                e += "," + a;
+            walked.push_back(e);
+        }
+        EXPECT_EQ(read, walked) << page;
+        EXPECT_EQ(light.OpenElements(), 0);
+    }
+}
+
 TEST(HTMLParser, WarningCarriesPosition)
 {
     THTMLParser parser;

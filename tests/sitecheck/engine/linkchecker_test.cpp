@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace vt;
 using vt::test::LoopbackServer;
 using vt::test::ServerLimits;
@@ -77,6 +81,27 @@ void stopWhen(LoopbackServer &server, int count, std::function<void()> stop)
         stop();
     });
     timer->start();
+}
+
+// The sanitizers keep memory of their own beside every allocation.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(memory_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// This process's data memory (heap and private writable mappings), in bytes.
+rlim_t dataBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmData:"))
+            return rlim_t(line.mid(7).trimmed().split(' ').value(0).toLongLong()) * 1024;
+    return 0;
 }
 
 TCrawlOptions crawlOptions(const QString &url)
@@ -650,4 +675,68 @@ TEST(LinkChecker, ReportsTheKnownBrokenSetOfAGeneratedSite)
         EXPECT_GE(c.grid.RowOf(site.root + (i % 5 == 0 ? QStringLiteral("doc/%1") : QStringLiteral("p/%1.html")).arg(i)), 0) << i;
     for (int i : {7, 57, 107}) // reached only through a tag broken by a line feed
         EXPECT_GE(c.grid.RowOf(site.root + QStringLiteral("lf/%1.html").arg(i)), 0) << i;
+}
+
+// Links and title, read as the parser goes, are those of a walk over the
+// finished tree: elements closed by others or never closed count, and the
+// title is the text of the first title up to the end tag that closes it.
+TEST(CollectLinks, ReadsEveryElementAndTheFirstTitle)
+{
+    struct Case {
+        const char *html;
+        QStringList links;
+        const char *title; // nullptr: none found
+    };
+    const Case cases[] = {
+        {"<p><a href=a.html>x<div><A HREF='b.html#f'>y<table background=t.gif><td background=c.gif>"
+         "<img src=i.gif lowsrc=l.gif><a href=#top>",
+         {"a.html", "b.html", "t.gif", "c.gif", "i.gif", "l.gif"}, nullptr},
+        {"<ul><li><a href=1>one<li><a href=2>two</ul><a href=3", {"1", "2"}, nullptr},
+        {"<title>A<b>B</b>C</title>D<title>E</title>", {}, "ABC"},
+        {"<title>A<title>B</title>C</title>D", {}, "ABC"},
+        {"<b><title>A &amp; B</b>C<b>D<title>E", {}, "A & B"},
+        {"<title></title><title>x</title>", {}, ""},
+        {"<title>open to the end<a href=in.html>", {"in.html"}, "open to the end"},
+    };
+    for (const Case &c : cases) {
+        QStringList links;
+        QString title = QStringLiteral("unchanged");
+        CollectLinks(c.html, kAllLinkTags, nullptr, links, title);
+        EXPECT_EQ(links, c.links) << c.html;
+        EXPECT_EQ(title, c.title ? QString::fromUtf8(c.title) : QStringLiteral("unchanged")) << c.html;
+    }
+}
+
+// 16 MB of elements that are never closed, just under the fetch cap, are
+// read within a small multiple of their size: a child process that may take
+// 256 MB more than it holds reads them whole.
+TEST(CollectLinks, APageOfUnclosedElementsCostsAFewTimesItsSize)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "the sanitizers' memory would be counted";
+    const QByteArray unit = "<b><i><font><table><tr><td><a href=x>";
+    QByteArray page;
+    page.reserve(16 << 20);
+    while (page.size() + unit.size() < (16 << 20))
+        page += unit;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        const rlim_t bytes = dataBytes() + (rlim_t(256) << 20);
+        const rlimit data{bytes, bytes};
+        ::setrlimit(RLIMIT_DATA, &data);
+        int code = 2; // out of memory (or any other throw)
+        try {
+            QStringList links;
+            QString title;
+            CollectLinks(page, kAllLinkTags, nullptr, links, title);
+            code = links.size() == page.size() / unit.size() ? 0 : 1;
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }

@@ -247,6 +247,9 @@ TEST(URLTree, TheListShowsEachRowAsWrittenAndBothViewsStayLinear)
     EXPECT_GT(tree.NodeCount(), 30000);
     const double perNode = double(tree.Probes()) / tree.NodeCount();
     EXPECT_LT(perNode, 2 * perNodeSmaller) << perNode << " " << perNodeSmaller;
+    // A node is placed among those of its text by climbing from the deeper
+    // of the two to where their paths meet, not by walking both to the root.
+    EXPECT_LT(perNode, 10);
     tree.ShowList(site.grid);
     EXPECT_EQ(tree.NodeCount(), pages + 1);
     EXPECT_LE(tree.Probes(), pages);
