@@ -171,7 +171,9 @@ void TKategorienDialog::SchaetzungBearbeitenExecute()
     m_keywords.Save();
     m_editor->LoadFile(m_keywords.FilePath(number));
     m_editor->exec();
-    m_keywords.Reload(number);
+    QString error;
+    if (!m_keywords.Reload(number, &error))
+        showError(error);
 }
 
 TfrmKatSetzen::TfrmKatSetzen(const QStringList &optionTexts, QWidget *parent)

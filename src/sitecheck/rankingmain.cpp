@@ -4,6 +4,7 @@
 #include "common/globvars.h"
 #include "common/inifile.h"
 #include "common/messages.h"
+#include "common/regularfile.h"
 #include "common/urlopener.h"
 #include "sitecheck/engine/queryrun.h"
 #include "sitecheck/engineseditor.h"
@@ -521,13 +522,20 @@ void tfrmrankingmain::ShowMission()
 
 bool tfrmrankingmain::OpenMission(const QString &FileName)
 {
-    if (!QFileInfo(FileName).isFile()) {
+    QByteArray bytes;
+    QString refusal;
+    switch (readUserFile(FileName, TRankerMission::MaxFileBytes, bytes, refusal)) {
+    case FileReadResult::Ok:
+        break;
+    case FileReadResult::Missing:
         showError(m_st.text(QStringLiteral("IDS_6")) + FileName + m_st.text(QStringLiteral("IDS_7")));
+        return false;
+    default:
+        showError(refusal);
         return false;
     }
     TRankerMission read;
-    QString error;
-    const bool ok = read.LoadFromFile(FileName, &error);
+    const bool ok = read.FromStream(bytes);
     Mission = ok ? read : TRankerMission();
     if (ok) {
         SetMissionFile(FileName);

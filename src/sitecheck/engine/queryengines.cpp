@@ -1,6 +1,7 @@
 #include "sitecheck/engine/queryengines.h"
 
 #include "common/inifile.h"
+#include "common/regularfile.h"
 #include "common/textcodec.h"
 #include "sitecheck/engine/htmltext.h"
 
@@ -175,12 +176,11 @@ bool TEngines::LoadFromFile(const QString &FileName, QString *Error)
             *Error = why;
         return false;
     };
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    if (file.size() > MaxFileBytes)
-        return fail(QStringLiteral("The file is larger than %1 bytes.").arg(MaxFileBytes));
-    if (!LoadFromText(file.read(MaxFileBytes)))
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(FileName, MaxFileBytes, bytes, Error);
+    if (read != FileReadResult::Ok)
+        return fail(fileReadReason(read, MaxFileBytes, Error ? *Error : QString()));
+    if (!LoadFromText(bytes))
         return fail(QStringLiteral("The file holds no search service."));
     return true;
 }

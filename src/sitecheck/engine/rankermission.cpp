@@ -2,6 +2,8 @@
 
 #include "common/componentstream.h"
 
+#include "common/regularfile.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -136,13 +138,14 @@ bool TRankerMission::SaveToFile(const QString &FileName, QString *Error) const
 
 bool TRankerMission::LoadFromFile(const QString &FileName, QString *Error)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString message;
+    if (readUserFile(FileName, MaxFileBytes, bytes, message) != FileReadResult::Ok) {
         if (Error)
-            *Error = file.errorString();
+            *Error = message;
         return false;
     }
-    return FromStream(file.read(MaxFileBytes + 1), Error);
+    return FromStream(bytes, Error);
 }
 
 } // namespace vt
