@@ -522,20 +522,18 @@ void tfrmrankingmain::ShowMission()
 
 bool tfrmrankingmain::OpenMission(const QString &FileName)
 {
-    QByteArray bytes;
-    QString refusal;
-    switch (readUserFile(FileName, TRankerMission::MaxFileBytes, bytes, refusal)) {
-    case FileReadResult::Ok:
-        break;
-    case FileReadResult::Missing:
+    TRankerMission read;
+    QString error;
+    FileReadResult how = FileReadResult::Ok;
+    const bool ok = read.LoadFromFile(FileName, &error, &how);
+    if (how == FileReadResult::Missing) {
         showError(m_st.text(QStringLiteral("IDS_6")) + FileName + m_st.text(QStringLiteral("IDS_7")));
         return false;
-    default:
-        showError(refusal);
+    }
+    if (how != FileReadResult::Ok) {
+        showError(error);
         return false;
     }
-    TRankerMission read;
-    const bool ok = read.FromStream(bytes);
     Mission = ok ? read : TRankerMission();
     if (ok) {
         SetMissionFile(FileName);

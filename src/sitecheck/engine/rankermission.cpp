@@ -136,11 +136,14 @@ bool TRankerMission::SaveToFile(const QString &FileName, QString *Error) const
     return false;
 }
 
-bool TRankerMission::LoadFromFile(const QString &FileName, QString *Error)
+bool TRankerMission::LoadFromFile(const QString &FileName, QString *Error, FileReadResult *Read)
 {
     QByteArray bytes;
     QString message;
-    if (readUserFile(FileName, MaxFileBytes, bytes, message) != FileReadResult::Ok) {
+    const FileReadResult read = readUserFile(FileName, MaxFileBytes, bytes, message);
+    if (Read)
+        *Read = read;
+    if (read != FileReadResult::Ok) {
         if (Error)
             *Error = message;
         return false;
