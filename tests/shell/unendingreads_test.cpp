@@ -172,5 +172,5 @@ TEST_F(UnendingReads, WindowsSayWhichFileTheyRefused)
         {"help page", "help/en/23.htm", 0,
          [&](const QString &) { return ShowHelpTopic(23) ? QString() : shown(); }, true},
     });
-    EXPECT_TRUE(urls.lstURLs->count() == 0);
+    EXPECT_EQ(urls.lstURLs->count(), 0); // nothing of a refused list is taken
 }
