@@ -3,6 +3,7 @@
 #include "common/format.h"
 #include "common/globvars.h"
 #include "common/messages.h"
+#include "common/regularfile.h"
 #include "common/safefile.h"
 #include "common/stringtable.h"
 #include "data/projectdata.h"
@@ -619,10 +620,18 @@ bool tdatenmodul::SaveCurrentSelection()
 
 tdatenmodul::SelectionFileResult tdatenmodul::LoadSelectionFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    switch (readRegularFile(path, SelectionBlock::kSize, bytes)) {
+    case FileReadResult::Ok:
+        break;
+    case FileReadResult::Missing:
+    case FileReadResult::Failed:
         return SelectionFileResult::NotFound;
-    const auto block = SelectionBlock::fromBytes(file.read(SelectionBlock::kSize));
+    case FileReadResult::NotRegular:
+    case FileReadResult::TooLarge:
+        return SelectionFileResult::Invalid;
+    }
+    const auto block = SelectionBlock::fromBytes(bytes);
     if (!block)
         return SelectionFileResult::Invalid;
     return ApplySelectionBlock(*block) ? SelectionFileResult::Applied : SelectionFileResult::ApplyFailed;

@@ -1,6 +1,7 @@
 #include "data/servicedatabase.h"
 
 #include "common/globvars.h"
+#include "common/regularfile.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -8,6 +9,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
+
+#include <limits>
 
 namespace vt {
 
@@ -239,15 +242,20 @@ bool OpenServiceDatabase(const QString &connectionName, const QString &folder, D
     ServiceDatabaseProblem kind = ServiceDatabaseProblem::None;
     const QString path = folder + QLatin1String(kServiceDatabaseFile);
     // The header is read before SQLite sees the file: SQLite would take an
-    // empty file for a new database and write one into it.
+    // empty file for a new database and write one into it, and would wait
+    // forever on a FIFO. SQLite reads pages as it needs them: no cap here.
     {
-        QFile file(path);
-        if (!file.exists()) {
+        QFile file;
+        const FileReadResult opened = openRegularFile(path, std::numeric_limits<qint64>::max(), file, &why);
+        if (opened == FileReadResult::Missing) {
             kind = ServiceDatabaseProblem::Missing;
             why = QStringLiteral("%1 does not exist").arg(path);
-        } else if (!file.open(QIODevice::ReadOnly)) {
+        } else if (opened == FileReadResult::NotRegular) {
+            kind = ServiceDatabaseProblem::NotDatabase;
+            why = fileReadMessage(opened, path, 0);
+        } else if (opened != FileReadResult::Ok) {
             kind = ServiceDatabaseProblem::Unavailable;
-            why = path + QStringLiteral(": ") + file.errorString();
+            why = path + QStringLiteral(": ") + why;
         } else if (file.size() == 0) {
             kind = ServiceDatabaseProblem::Empty;
             why = QStringLiteral("%1 is empty").arg(path);

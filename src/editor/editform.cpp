@@ -2,6 +2,7 @@
 
 #include "common/globvars.h"
 #include "common/messages.h"
+#include "common/regularfile.h"
 #include "common/safefile.h"
 #include "common/textcodec.h"
 #include "editor/engine/textmail.h"
@@ -42,16 +43,13 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace vt::editor {
 
 namespace {
 
 const QString kUntitled = QStringLiteral("UNTITLED");
+// Far above any text this editor is meant for; the text is held whole.
+constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 const QString kFilter = QStringLiteral("Text Files (*.txt);;Batch Files (*.bat);;Ini Files (*.ini);;All Files (*)");
 
 TEditForm::MailLauncher &mailLauncher()
@@ -75,27 +73,6 @@ int positiveNumber(const QString &text)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok && value > 0 ? value : 0;
-}
-
-// Reads a file without following a symbolic link in its place; a missing
-// file reads as empty.
-bool readNoFollow(const QString &path, QByteArray &bytes, QString &error)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return true;
-        error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        error = file.errorString();
-        return false;
-    }
-    bytes = file.readAll();
-    return true;
 }
 
 QDialogButtonBox *okCancel(QDialog *dialog)
@@ -595,23 +572,15 @@ bool TEditForm::ConfirmDiscard()
 
 bool TEditForm::LoadFile(const QString &fileName)
 {
+    // Fixed names are easy to plant a link under: never read through one.
+    // A missing file reads as empty.
     QByteArray bytes;
-    if (isFixedFile(fileName)) {
-        // Fixed names are easy to plant a link under: never read through one.
-        QString error;
-        if (!readNoFollow(fileName, bytes, error)) {
-            showError(QStringLiteral("Cannot open %1:\n%2").arg(fileName, error));
-            return false;
-        }
-    } else {
-        QFile file(fileName);
-        if (file.exists()) {
-            if (!file.open(QIODevice::ReadOnly)) {
-                showError(QStringLiteral("Cannot open %1:\n%2").arg(fileName, file.errorString()));
-                return false;
-            }
-            bytes = file.readAll();
-        }
+    QString why;
+    const FileReadResult read = readRegularFile(fileName, kMaxFileBytes, bytes, &why,
+                                                isFixedFile(fileName) ? FileLinks::Refuse : FileLinks::Follow);
+    if (read != FileReadResult::Ok && read != FileReadResult::Missing) {
+        showError(fileReadMessage(read, fileName, kMaxFileBytes, why));
+        return false;
     }
     m_utf8 = bytes.isEmpty() || isValidUtf8(bytes);
     Editor->setPlainText(m_utf8 ? QString::fromUtf8(bytes) : fromWindows1252(bytes));

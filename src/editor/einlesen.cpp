@@ -3,6 +3,7 @@
 #include "common/globvars.h"
 #include "common/lists.h"
 #include "common/messages.h"
+#include "common/regularfile.h"
 #include "common/net/http.h"
 #include "common/safefile.h"
 #include "common/textcodec.h"
@@ -643,12 +644,18 @@ void TfrmEinlesen::LoadFormFile()
 {
     if (m_loadedService == m_nr)
         return;
-    QFile file(m_currentFile);
-    if (m_currentFile.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    if (m_currentFile.isEmpty()) {
         showError(QStringLiteral("Dateiname ist leer/Datei nicht vorhanden!"));
         return;
     }
-    const QString page = decodeText(file.read(kMaxPageBytes));
+    QByteArray bytes;
+    QString refusal;
+    const FileReadResult read = readUserFile(m_currentFile, kMaxPageBytes, bytes, refusal);
+    if (read != FileReadResult::Ok) {
+        showError(read == FileReadResult::Missing ? QStringLiteral("Dateiname ist leer/Datei nicht vorhanden!") : refusal);
+        return;
+    }
+    const QString page = decodeText(bytes);
     m_chosenFormText.clear();
     m_analysis = TFormAnalysis();
     if (page.isEmpty()) {
@@ -814,7 +821,7 @@ void TfrmEinlesen::KategorienZuweisenExecute()
     KeywordStore keywords(UserDatabaseFolder() + QStringLiteral("Schaetzung"));
     QString error;
     if (!keywords.Load(&error)) {
-        showError(QStringLiteral("Die Datei %1 konnte nicht gelesen werden.").arg(error));
+        showError(error);
         return;
     }
     TKategorienDialog dialog(mapping, keywords, m_editor, this);

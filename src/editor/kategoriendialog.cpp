@@ -173,7 +173,9 @@ void TKategorienDialog::SchaetzungBearbeitenExecute()
         showError(QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(failed));
     m_editor->LoadFile(m_keywords.FilePath(number));
     m_editor->exec();
-    m_keywords.Reload(number);
+    QString error;
+    if (!m_keywords.Reload(number, &error))
+        showError(error);
 }
 
 TfrmKatSetzen::TfrmKatSetzen(const QStringList &optionTexts, QWidget *parent)

@@ -1,5 +1,6 @@
 #include "editor/vendrelhelp.h"
 
+#include "common/messages.h"
 #include "common/stringtable.h"
 #include "editor/shellopen.h"
 #include "ui/helptopic.h"
@@ -12,7 +13,10 @@ namespace vt::editor {
 
 bool ShowVendrelHelp(int context)
 {
-    const QString page = HelpPagePath(context, LangGerman);
+    QString refusal;
+    const QString page = HelpPagePath(context, LangGerman, &refusal);
+    if (!refusal.isEmpty())
+        showError(refusal);
     return !page.isEmpty() && OpenWithShell(nullptr, page);
 }
 

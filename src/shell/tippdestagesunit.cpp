@@ -88,12 +88,14 @@ void TfrmTippDesTages::FormShow()
     m_path = path;
     m_tips.reset();
     TTipFile tips;
-    if (QFileInfo(path).isFile() && tips.Load(path)) {
+    QString refusal;
+    if (tips.Load(path, &refusal)) {
         m_tips = std::move(tips);
         Tip->setText(m_tips->Current());
     } else {
         Tip->clear();
-        showError(Format(m_st.text(QStringLiteral("ST_59")), QDir::toNativeSeparators(path)));
+        showError(QFileInfo::exists(path) ? refusal
+                                          : Format(m_st.text(QStringLiteral("ST_59")), QDir::toNativeSeparators(path)));
     }
     ShowOnStartup->setChecked(RegistryEintraege.IDTDT);
 }

@@ -4,6 +4,7 @@
 #include "common/globvars.h"
 #include "common/inifile.h"
 #include "common/messages.h"
+#include "common/regularfile.h"
 #include "common/urlopener.h"
 #include "sitecheck/engine/queryrun.h"
 #include "sitecheck/engineseditor.h"
@@ -521,13 +522,18 @@ void tfrmrankingmain::ShowMission()
 
 bool tfrmrankingmain::OpenMission(const QString &FileName)
 {
-    if (!QFileInfo(FileName).isFile()) {
+    TRankerMission read;
+    QString error;
+    FileReadResult how = FileReadResult::Ok;
+    const bool ok = read.LoadFromFile(FileName, &error, &how);
+    if (how == FileReadResult::Missing) {
         showError(m_st.text(QStringLiteral("IDS_6")) + FileName + m_st.text(QStringLiteral("IDS_7")));
         return false;
     }
-    TRankerMission read;
-    QString error;
-    const bool ok = read.LoadFromFile(FileName, &error);
+    if (how != FileReadResult::Ok) {
+        showError(error);
+        return false;
+    }
     Mission = ok ? read : TRankerMission();
     if (ok) {
         SetMissionFile(FileName);

@@ -1059,8 +1059,9 @@ void TfrmBrowserAnmeldung::aDeleteURLExecute()
 bool TfrmBrowserAnmeldung::LoadList(const QString &path)
 {
     QStringList names;
-    if (!ReadServiceListFile(path, &names)) {
-        showError(tx("ST_16").arg(path));
+    QString why;
+    if (!ReadServiceListFile(path, &names, &why)) {
+        showError(tx("ST_16").arg(path) + QLatin1Char('\n') + why);
         return false;
     }
     tvURLs->clear();

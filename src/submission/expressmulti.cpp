@@ -4,6 +4,7 @@
 
 #include "common/format.h"
 #include "common/messages.h"
+#include "common/regularfile.h"
 #include "common/textcodec.h"
 #include "data/datenmodul.h"
 #include "data/projectdata.h"
@@ -161,12 +162,17 @@ void tfrmexpressmulti::ShowListSize()
 
 void tfrmexpressmulti::LoadTextFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Far above any list of addresses; the file is held whole.
+    constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+    QByteArray bytes;
+    QString refusal;
+    if (readUserFile(fileName, kMaxBytes, bytes, refusal) != FileReadResult::Ok) {
+        showError(refusal);
         return;
+    }
     edTextdatei->setText(fileName);
     lstURLs->clear();
-    for (const QString &line : decodeText(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+    for (const QString &line : decodeText(bytes).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
         if (!line.trimmed().isEmpty())
             lstURLs->addItem(line.trimmed());
     }

@@ -2,6 +2,7 @@
 
 #include "common/format.h"
 #include "common/messages.h"
+#include "common/regularfile.h"
 #include "common/textcodec.h"
 #include "data/projectdata.h"
 #include "submission/engine/detailsimport.h"
@@ -109,12 +110,16 @@ bool tfrmkenndatenimport::ImportFile(const QString &fileName)
     const int start = StartLine();
     if (start <= 0)
         return false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showError(Format(m_st.text(QStringLiteral("ST_5")), fileName, file.errorString()));
+    // Far above any details file; the file is held whole.
+    constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+    QByteArray bytes;
+    QString why;
+    const FileReadResult read = readRegularFile(fileName, kMaxBytes, bytes, &why);
+    if (read != FileReadResult::Ok) {
+        showError(Format(m_st.text(QStringLiteral("ST_5")), fileName, fileReadReason(read, kMaxBytes, why)));
         return false;
     }
-    const QStringList lines = SplitTextLines(decodeText(file.readAll()));
+    const QStringList lines = SplitTextLines(decodeText(bytes));
     const auto policy = rbLeer->isChecked() ? ImportErrorPolicy::LeaveEmpty : ImportErrorPolicy::Abort;
     const TImportResult result = ParseDetailsImport(lines, start, policy);
 

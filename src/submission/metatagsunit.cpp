@@ -432,16 +432,13 @@ void tfrmmetatags::ImportFrom(int source)
         const QString name = m_host->FileChooser().OpenFile(this, tx("IDS_777"), tx("IDS_778"), QString());
         if (name.isEmpty())
             return;
-        QFile file(name);
-        if (!file.open(QIODevice::ReadOnly)) {
-            showError(Format(tx("ST_8"), name, file.errorString()));
+        QByteArray bytes;
+        QString why;
+        if (!ReadMetaTagFile(name, bytes, &why)) {
+            showError(Format(tx("ST_8"), name, why));
             return;
         }
-        if (file.size() > kMaxMetaTagFileBytes) {
-            showError(Format(tx("ST_8"), name, MetaTagFileTooLargeText()));
-            return;
-        }
-        m_data->LoadFromLines(SplitTextLines(decodeText(file.read(kMaxMetaTagFileBytes))));
+        m_data->LoadFromLines(SplitTextLines(decodeText(bytes)));
         Timer1.start();
         break;
     }

@@ -1,6 +1,8 @@
 #include "ui/helptopic.h"
 
 #include "common/globvars.h"
+#include "common/messages.h"
+#include "common/regularfile.h"
 #include "common/safefile.h"
 #include "common/stringtable.h"
 #include "common/urlopener.h"
@@ -32,18 +34,25 @@ QString helpRoot()
     return base + QStringLiteral("help/");
 }
 
-bool writeIfChanged(const QString &path, const QByteArray &bytes)
+// A page already in place is read only when it is a regular file of at most
+// the new page's size: anything else is not the page.
+bool writeIfChanged(const QString &path, const QByteArray &bytes, QString *why)
 {
-    QFile existing(path);
-    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
+    QByteArray existing;
+    const FileReadResult read = readRegularFile(path, bytes.size(), existing);
+    if (read == FileReadResult::Ok && existing == bytes)
         return true;
-    return WriteFileAtomically(path, bytes);
+    if (read == FileReadResult::NotRegular) {
+        *why = fileReadMessage(read, path, bytes.size());
+        return false;
+    }
+    return WriteFileAtomically(path, bytes, why);
 }
 
 // Copies every page of one language, so that links between pages work.
 // Pages of an installed help update (a help version above the built-in one)
 // are kept; the shipped pages only fill in what the update lacks.
-bool copyPages(const QString &lang, const QString &target)
+bool copyPages(const QString &lang, const QString &target, QString *why)
 {
     if (!QDir().mkpath(target))
         return false;
@@ -54,7 +63,7 @@ bool copyPages(const QString &lang, const QString &target)
         QFile page(it.next());
         if (updated && QFile::exists(target + it.fileName()))
             continue;
-        if (!page.open(QIODevice::ReadOnly) || !writeIfChanged(target + it.fileName(), page.readAll()))
+        if (!page.open(QIODevice::ReadOnly) || !writeIfChanged(target + it.fileName(), page.readAll(), why))
             ok = false;
     }
     return ok;
@@ -62,19 +71,26 @@ bool copyPages(const QString &lang, const QString &target)
 
 } // namespace
 
-QString HelpPagePath(int context, int language)
+QString HelpPagePath(int context, int language, QString *why)
 {
     const QString lang = languageFolder(language);
     const QString target = helpRoot() + lang + QLatin1Char('/');
-    if (!copyPages(lang, target))
+    QString refusal;
+    if (!copyPages(lang, target, &refusal)) {
+        if (why)
+            *why = refusal;
         return {};
+    }
     const QString topic = target + QString::number(context) + QStringLiteral(".htm");
     return QFile::exists(topic) ? topic : target + QStringLiteral("index.htm");
 }
 
 bool ShowHelpTopic(int context)
 {
-    const QString page = HelpPagePath(context, LanguageDispatcher::instance().activeLanguage());
+    QString refusal;
+    const QString page = HelpPagePath(context, LanguageDispatcher::instance().activeLanguage(), &refusal);
+    if (!refusal.isEmpty())
+        showError(refusal);
     return !page.isEmpty() && UrlOpener::instance().openLocalFile(page);
 }
 

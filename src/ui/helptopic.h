@@ -12,7 +12,8 @@ namespace vt {
 bool ShowHelpTopic(int context);
 
 // The file that ShowHelpTopic opens for a topic (after copying the pages).
-// Empty when the pages could not be written.
-QString HelpPagePath(int context, int language);
+// Empty when the pages could not be written; *why (when given) then says
+// which file was in the way, where one was.
+QString HelpPagePath(int context, int language, QString *why = nullptr);
 
 } // namespace vt

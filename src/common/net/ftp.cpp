@@ -1,6 +1,7 @@
 #include "common/net/ftp.h"
 
 #include "common/chars.h"
+#include "common/regularfile.h"
 #include "common/stringtable.h"
 #include "common/textcodec.h"
 
@@ -24,6 +25,9 @@
 namespace vt::net {
 
 namespace {
+
+constexpr qint64 kMaxBinaryUploadBytes = qint64(1) << 30;
+constexpr qint64 kMaxTextUploadBytes = 64 * 1024 * 1024;
 
 // Why an upload failed, in the user's language: the shrinker shows it as it
 // stands.
@@ -207,10 +211,15 @@ FtpResult ftpUpload(const FtpUpload &request, const AbortToken &abort)
         result.failure = Failure::BadUrl;
         return result;
     }
-    QFile file(request.localFile);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A text upload is held whole to change its line ends; a binary one is
+    // sent piece by piece.
+    const qint64 cap = request.binary ? kMaxBinaryUploadBytes : kMaxTextUploadBytes;
+    QFile file;
+    QString why;
+    const FileReadResult opened = openRegularFile(request.localFile, cap, file, &why);
+    if (opened != FileReadResult::Ok) {
         result.failure = Failure::Sink;
-        result.errorText = QStringLiteral("Cannot read %1: %2").arg(request.localFile, file.errorString());
+        result.errorText = fileReadMessage(opened, request.localFile, cap, why);
         return result;
     }
     Upload upload;

@@ -1,5 +1,6 @@
 #include "editor/engine/categorymapping.h"
 
+#include "common/regularfile.h"
 #include "common/safefile.h"
 #include "editor/engine/editordatabase.h"
 
@@ -338,17 +339,19 @@ QStringList KeywordStore::ParseKeywords(const QByteArray &text)
     return keywords;
 }
 
-bool KeywordStore::Reload(int number)
+bool KeywordStore::Reload(int number, QString *error)
 {
     if (number < 1 || number > kEditorCategoryCount)
         return false;
-    QFile file(FilePath(number));
-    QStringList keywords;
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        keywords = ParseKeywords(file.read(4 * 1024 * 1024));
+    QByteArray bytes;
+    QString why;
+    const FileReadResult read = readRegularFile(FilePath(number), kMaxFileBytes, bytes, &why);
+    if (read != FileReadResult::Ok && read != FileReadResult::Missing) {
+        if (error)
+            *error = fileReadMessage(read, FilePath(number), kMaxFileBytes, why);
+        return false;
     }
+    const QStringList keywords = ParseKeywords(bytes);
     m_keywords[number - 1] = keywords;
     m_loaded[number - 1] = keywords;
     return true;
@@ -357,11 +360,8 @@ bool KeywordStore::Reload(int number)
 bool KeywordStore::Load(QString *error)
 {
     for (int n = 1; n <= kEditorCategoryCount; ++n) {
-        if (!Reload(n)) {
-            if (error)
-                *error = FilePath(n);
+        if (!Reload(n, error))
             return false;
-        }
     }
     return true;
 }

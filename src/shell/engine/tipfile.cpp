@@ -1,5 +1,6 @@
 #include "shell/engine/tipfile.h"
 
+#include "common/regularfile.h"
 #include "common/safefile.h"
 #include "common/stringtable.h"
 #include "common/textcodec.h"
@@ -34,14 +35,19 @@ QString TipFileName(int language)
     }
 }
 
-bool TTipFile::Load(const QString &path)
+bool TTipFile::Load(const QString &path, QString *message)
 {
     m_path = path;
     m_lines.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    QString why;
+    const FileReadResult read = readRegularFile(path, kMaxBytes, bytes, &why);
+    if (read != FileReadResult::Ok) {
+        if (message)
+            *message = fileReadMessage(read, path, kMaxBytes, why);
         return false;
-    Parse(file.readAll());
+    }
+    Parse(bytes);
     return true;
 }
 

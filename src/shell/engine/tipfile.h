@@ -17,8 +17,12 @@ QString TipFileName(int language);
 class TTipFile
 {
 public:
-    // Reads the file; false when it does not exist or cannot be read.
-    bool Load(const QString &path);
+    // Far above any tip file; the file is held whole while the window shows.
+    static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+
+    // Reads the file; false when it does not exist or is refused, with
+    // *message (when given) set to what the user is told.
+    bool Load(const QString &path, QString *message = nullptr);
     // The same from bytes already read.
     void Parse(const QByteArray &bytes);
 

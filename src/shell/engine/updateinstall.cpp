@@ -93,9 +93,12 @@ private:
 // Opens the archive, checks it and unpacks it into the staging folder.
 bool unpackVerified(const UpdateArchive &archive, const QString &target, QString *error)
 {
-    QFile file(archive.path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(error, reason("InstCannotOpen").arg(QDir::toNativeSeparators(archive.path), file.errorString()));
+    // Its size is known: a bigger file, or one that is not regular, is not it.
+    QFile file;
+    QString why;
+    const FileReadResult opened = openRegularFile(archive.path, archive.size, file, &why);
+    if (opened != FileReadResult::Ok)
+        return fail(error, fileReadMessage(opened, archive.path, archive.size, why));
     const int fd = file.handle();
     if (!VerifyOpenFile(fd, archive.size, archive.sha256, error))
         return false;

@@ -2,6 +2,7 @@
 
 #include "common/net/httpdate.h"
 #include "common/net/proxysettings.h"
+#include "common/regularfile.h"
 #include "sitecheck/engine/htmlparser.h"
 #include "sitecheck/engine/htmltext.h"
 #include "sitecheck/engine/wigeturl.h"
@@ -116,12 +117,8 @@ void readLocalFile(const QString &url, bool external, const TCheckSettings &s, T
     info.FileDate = file.lastModified();
     if (external || info.FileType != u"text/html" || (s.StartPageOnly && url != s.StartURL))
         return;
-    QFile f(file.filePath());
-    if (f.size() > s.MaxBodyBytes || !f.open(QIODevice::ReadOnly)) {
+    if (readRegularFile(file.filePath(), s.MaxBodyBytes, info.PageText) != FileReadResult::Ok)
         result.ReadFailed = true;
-        return;
-    }
-    info.PageText = f.readAll();
 }
 
 void fetch(const QString &url, bool external, const TCheckSettings &s, TCheckResult &result)

@@ -1,6 +1,7 @@
 #include "sitecheck/engine/queryengines.h"
 
 #include "common/inifile.h"
+#include "common/regularfile.h"
 #include "common/safefile.h"
 #include "common/stringtable.h"
 #include "common/textcodec.h"
@@ -176,12 +177,11 @@ bool TEngines::LoadFromFile(const QString &FileName, QString *Error)
             *Error = why;
         return false;
     };
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    if (file.size() > MaxFileBytes)
-        return fail(QStringLiteral("The file is larger than %1 bytes.").arg(MaxFileBytes));
-    if (!LoadFromText(file.read(MaxFileBytes)))
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(FileName, MaxFileBytes, bytes, Error);
+    if (read != FileReadResult::Ok)
+        return fail(fileReadReason(read, MaxFileBytes, Error ? *Error : QString()));
+    if (!LoadFromText(bytes))
         return fail(StringTable(QStringLiteral("engineseditor")).text(QStringLiteral("NoSearchService")));
     return true;
 }

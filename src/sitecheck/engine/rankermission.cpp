@@ -3,6 +3,8 @@
 #include "common/componentstream.h"
 #include "common/safefile.h"
 
+#include "common/regularfile.h"
+
 #include <QFile>
 
 namespace vt {
@@ -129,15 +131,19 @@ bool TRankerMission::SaveToFile(const QString &FileName, QString *Error) const
     return WriteFileAtomically(FileName, ToStream(), Error);
 }
 
-bool TRankerMission::LoadFromFile(const QString &FileName, QString *Error)
+bool TRankerMission::LoadFromFile(const QString &FileName, QString *Error, FileReadResult *Read)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString message;
+    const FileReadResult read = readUserFile(FileName, MaxFileBytes, bytes, message);
+    if (Read)
+        *Read = read;
+    if (read != FileReadResult::Ok) {
         if (Error)
-            *Error = file.errorString();
+            *Error = message;
         return false;
     }
-    return FromStream(file.read(MaxFileBytes + 1), Error);
+    return FromStream(bytes, Error);
 }
 
 } // namespace vt

@@ -5,6 +5,8 @@
 // TRankerMission). A mission file is outside input: only that class, only its
 // known properties, bounded lists.
 
+#include "common/regularfile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -42,7 +44,9 @@ struct TRankerMission {
     bool FromStream(const QByteArray &Data, QString *Error = nullptr);
 
     bool SaveToFile(const QString &FileName, QString *Error = nullptr) const; // atomic
-    bool LoadFromFile(const QString &FileName, QString *Error = nullptr);
+    // A file that is refused unread (Read says why) or not a mission gives
+    // false with Error set.
+    bool LoadFromFile(const QString &FileName, QString *Error = nullptr, FileReadResult *Read = nullptr);
 };
 
 } // namespace vt

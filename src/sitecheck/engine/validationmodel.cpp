@@ -1,6 +1,7 @@
 #include "sitecheck/engine/validationmodel.h"
 
 #include "common/inifile.h"
+#include "common/regularfile.h"
 #include "sitecheck/engine/asciitext.h"
 #include "sitecheck/engine/dtdresources.h"
 
@@ -271,14 +272,15 @@ bool TDtdSources::AddCustomDTD(const QString &Path, QString *Error)
             *Error = why;
         return false;
     };
-    QFile file(Path);
-    if (!QFileInfo(Path).isFile() || !file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    switch (readRegularFile(Path, kMaxCustomSize, bytes)) {
+    case FileReadResult::Ok:
+        break;
+    case FileReadResult::TooLarge:
+        return fail(QStringLiteral("too large"));
+    default:
         return fail(QStringLiteral("cannot read"));
-    if (file.size() > kMaxCustomSize)
-        return fail(QStringLiteral("too large"));
-    const QByteArray bytes = file.read(kMaxCustomSize + 1);
-    if (bytes.size() > kMaxCustomSize)
-        return fail(QStringLiteral("too large"));
+    }
     std::string text(bytes.constData(), size_t(bytes.size()));
     // The reader walks a zero-terminated text: a NUL inside would end it early.
     text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());

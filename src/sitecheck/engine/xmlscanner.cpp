@@ -1,10 +1,12 @@
 #include "sitecheck/engine/xmlscanner.h"
 
+#include "common/regularfile.h"
 #include "sitecheck/engine/asciitext.h"
 #include "sitecheck/engine/scopedflag.h"
 
+#include <QFile>
+
 #include <cstring>
-#include <fstream>
 #include <functional>
 
 namespace vt {
@@ -275,16 +277,13 @@ void TXmlParser::ClearAll()
 bool TXmlParser::ReadFile(const std::string &FileName)
 {
     ClearAll();
-    std::ifstream in(FileName, std::ios::binary | std::ios::ate);
-    if (!in)
+    // As large as a custom DTD may be.
+    constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+    QByteArray bytes;
+    if (readRegularFile(QFile::decodeName(FileName.c_str()), kMaxBytes, bytes) != FileReadResult::Ok)
         return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return false;
-    std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
-    in.seekg(0);
-    if (!in.read(buffer.data(), size))
-        return false;
+    std::vector<char> buffer(bytes.begin(), bytes.end());
+    buffer.push_back('\0');
     FBuffer = std::move(buffer);
     FText = FBuffer.data();
     FSource = FileName;

@@ -4,6 +4,7 @@
 #include "common/format.h"
 #include "common/globvars.h"
 #include "common/messages.h"
+#include "common/regularfile.h"
 #include "common/safefile.h"
 #include "common/stringtable.h"
 #include "common/textcodec.h"
@@ -439,20 +440,24 @@ bool TLastInfo::ParseLines(const QStringList &lines)
 
 bool TLastInfo::LoadFromFile(const QString &name, QString *error)
 {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    QByteArray bytes;
+    if (!ReadMetaTagFile(name, bytes, error))
         return false;
-    }
-    if (file.size() > kMaxMetaTagFileBytes) {
-        if (error)
-            *error = MetaTagFileTooLargeText();
-        return false;
-    }
     if (error)
         error->clear();
-    return ParseLines(SplitTextLines(decodeText(file.read(kMaxMetaTagFileBytes))));
+    return ParseLines(SplitTextLines(decodeText(bytes)));
+}
+
+bool ReadMetaTagFile(const QString &name, QByteArray &bytes, QString *error)
+{
+    QString why;
+    const FileReadResult result = readRegularFile(name, kMaxMetaTagFileBytes, bytes, &why);
+    if (result == FileReadResult::Ok)
+        return true;
+    if (error)
+        *error = result == FileReadResult::TooLarge ? MetaTagFileTooLargeText()
+                                                   : fileReadReason(result, kMaxMetaTagFileBytes, why);
+    return false;
 }
 
 QString MetaTagFileTooLargeText()

@@ -95,6 +95,9 @@ public:
 inline constexpr qint64 kMaxMetaTagFileBytes = 8 * 1024 * 1024;
 // Why a file of that size is not read, in the interface language.
 QString MetaTagFileTooLargeText();
+// Reads a META tag file whole, up to kMaxMetaTagFileBytes; on a refusal
+// error gets the reason, for a message that names the file.
+bool ReadMetaTagFile(const QString &name, QByteArray &bytes, QString *error);
 
 // The names that the robots value stands for, 0..3.
 QString RobotsText(int robots);

@@ -2,6 +2,7 @@
 
 #include "common/format.h"
 #include "common/messages.h"
+#include "common/regularfile.h"
 #include "common/safefile.h"
 #include "common/stringtable.h"
 #include "common/textcodec.h"
@@ -36,14 +37,17 @@ bool containsUpper(const QStringList &lines, QLatin1String what)
     return false;
 }
 
+// Pages and META tag files; a page keeps room to grow by the tags put in.
+constexpr qint64 kMaxInsertFileBytes = 64 * 1024 * 1024;
+
 bool readFile(const QString &path, QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showError(Format(tx("SReadError"), path, file.errorString()));
+    QString why;
+    const FileReadResult read = readRegularFile(path, kMaxInsertFileBytes, bytes, &why);
+    if (read != FileReadResult::Ok) {
+        showError(Format(tx("SReadError"), path, fileReadReason(read, kMaxInsertFileBytes, why)));
         return false;
     }
-    bytes = file.readAll();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "common/format.h"
 #include "common/globvars.h"
 #include "common/messages.h"
+#include "common/regularfile.h"
 #include "common/safefile.h"
 #include "common/stringtable.h"
 #include "common/textcodec.h"
@@ -36,12 +37,18 @@ QString reportList(const QStringList &lines)
     return lines.join(QStringLiteral("\\par\r\n")) + QStringLiteral("\r\n");
 }
 
+// Far above any report template; the template is held whole.
+constexpr qint64 kMaxTemplateBytes = 16 * 1024 * 1024;
+
 bool readTemplate(const QString &path, QString &text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    QString refusal;
+    if (readUserFile(path, kMaxTemplateBytes, bytes, refusal) != FileReadResult::Ok) {
+        showError(refusal);
         return false;
-    text = decodeText(file.readAll());
+    }
+    text = decodeText(bytes);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "submission/engine/selectionfile.h"
 
+#include "common/regularfile.h"
 #include "common/safefile.h"
 
 #include <QFile>
@@ -23,11 +24,18 @@ bool IsValidSelectionBlock(const QByteArray &bytes)
 
 SelectionFileStatus ReadSelectionFile(const QString &path, SelectionBlock *block)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    // A longer file, or one that is no regular file, is no selection file.
+    switch (readRegularFile(path, SelectionBlock::kSize, bytes)) {
+    case FileReadResult::Ok:
+        break;
+    case FileReadResult::Missing:
+    case FileReadResult::Failed:
         return SelectionFileStatus::NotFound;
-    // One byte more than a block tells a longer file from a valid one.
-    const QByteArray bytes = file.read(SelectionBlock::kSize + 1);
+    case FileReadResult::NotRegular:
+    case FileReadResult::TooLarge:
+        return SelectionFileStatus::Invalid;
+    }
     if (!IsValidSelectionBlock(bytes))
         return SelectionFileStatus::Invalid;
     *block = *SelectionBlock::fromBytes(bytes);

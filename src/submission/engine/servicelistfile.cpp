@@ -1,5 +1,6 @@
 #include "submission/engine/servicelistfile.h"
 
+#include "common/regularfile.h"
 #include "common/safefile.h"
 #include "common/textcodec.h"
 
@@ -24,14 +25,16 @@ QStringList ParseServiceList(const QByteArray &bytes)
     return names;
 }
 
-bool ReadServiceListFile(const QString &path, QStringList *names)
+bool ReadServiceListFile(const QString &path, QStringList *names, QString *why)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxServiceListBytes)
+    QByteArray bytes;
+    QString error;
+    const FileReadResult result = readRegularFile(path, kMaxServiceListBytes, bytes, &error);
+    if (result != FileReadResult::Ok) {
+        if (why)
+            *why = fileReadReason(result, kMaxServiceListBytes, error);
         return false;
-    const QByteArray bytes = file.read(kMaxServiceListBytes + 1);
-    if (bytes.size() > kMaxServiceListBytes || file.error() != QFileDevice::NoError)
-        return false;
+    }
     *names = ParseServiceList(bytes);
     return true;
 }

@@ -15,9 +15,9 @@ QStringList ParseServiceList(const QByteArray &bytes);
 
 // Reads a list file. False when the file cannot be read or is larger than
 // a list file can sensibly be (kMaxServiceListBytes); *names is then left
-// as it was.
+// as it was, and *why (when given) says the reason.
 inline constexpr qint64 kMaxServiceListBytes = 4 * 1024 * 1024;
-bool ReadServiceListFile(const QString &path, QStringList *names);
+bool ReadServiceListFile(const QString &path, QStringList *names, QString *why = nullptr);
 
 // Replaces the file with the names, one per line (UTF-8, "\n"), atomically:
 // false when it cannot be written, and the previous file stays.

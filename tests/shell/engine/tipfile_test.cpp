@@ -83,8 +83,10 @@ TEST(TipFile, ShippedTipFilesHoldOneTipPerLine)
 {
     // The files the program seeds into the data root.
     for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        QFile seed(QStringLiteral(":/seed/") + TipFileName(language));
+        ASSERT_TRUE(seed.open(QIODevice::ReadOnly)) << language;
         TTipFile tips;
-        ASSERT_TRUE(tips.Load(QStringLiteral(":/seed/") + TipFileName(language))) << language;
+        tips.Parse(seed.readAll());
         EXPECT_GE(tips.Tips().size(), 10) << language;
         for (const QString &tip : tips.Tips())
             EXPECT_FALSE(tip.contains(QChar(0xFFFD))) << tip.toStdString();
