@@ -68,7 +68,10 @@ protected:
         server.setReply("/beta", html("<form name='search' action='/wrong' method='post'><input name='title'></form>"
                                       "<form action='/post-beta' method='post'><input name='title'></form>"));
         server.setReply("/gamma", html("<form name='7' action='/post-gamma' method='post'><input name='title'>"
-                                       "</form>"));
+                                       "<select name='cat'><option value=''>--</option><option value='1'>Art"
+                                       "</option><option value='4' selected>Arts</option></select>"
+                                       "<select name='greet'><option value='0' selected>Mrs</option>"
+                                       "<option value='1'>Mr</option></select></form>"));
         server.setReply("/delta", html("<form action='/post-delta' method='post'><input name='title'></form>"));
         server.setReply("/eps", html("<form action='/post-eps' method='post'><input name='title'></form>"));
         server.setReply("/zeta-old", ServerReply::redirect(302, server.url("/zeta-new").toUtf8()));
@@ -100,7 +103,7 @@ INSERT INTO dba (Nr, Name, NurManuell, ManuellURL, FormNumber) VALUES
  (10, 'Kappa', 1, '%1/kappa', 1);
 INSERT INTO dbd (EngineID, FeldNrInZembrat, FeldNameInEngine) VALUES
  (1, 1, 'title;80'), (1, 2, 'url;255'), (1, 4, 'description;'), (1, 7, 'cat'),
- (2, 1, 'title'), (3, 1, 'title'), (4, 1, 'title'), (4, 15, 'email;60'), (5, 1, 'title'), (6, 1, 'title'),
+ (2, 1, 'title'), (3, 1, 'title'), (3, 7, 'cat'), (3, 10, 'greet'), (4, 1, 'title'), (4, 15, 'email;60'), (5, 1, 'title'), (6, 1, 'title'),
  (7, 1, 'title'), (7, 11, 'submit'), (7, 8, 'name'), (7, 9, 'length'), (7, 12, 'item'),
  (8, 1, 'title'), (9, 1, 'title'), (10, 1, 'title');
 )").arg(u),
@@ -219,6 +222,21 @@ TEST_F(AssistantTest, FormsAreChosenByNumberAndByName)
     EXPECT_EQ(posts()[1].path, QByteArray("/post-gamma"));
     EXPECT_EQ(state("Beta"), State::Submitted);
     EXPECT_EQ(state("Gamma"), State::Submitted);
+}
+
+// The category is the user's pick in the page: a select the program has no
+// value for keeps the page's choice and is sent with it; one it has a value
+// for takes it.
+TEST_F(AssistantTest, ASelectWithoutAValueKeepsThePagesChoice)
+{
+    select("Gamma");
+    assistant->aFillSelectedExecute();
+    EXPECT_EQ(state("Gamma"), State::Open);
+    EXPECT_EQ(fieldValue("cat"), QStringLiteral("4"));
+    EXPECT_EQ(fieldValue("greet"), QStringLiteral("1"));
+    assistant->aSubmitExecute();
+    ASSERT_EQ(posts().size(), 1);
+    EXPECT_EQ(posts()[0].body, formEncoded({{"title", kTitle}, {"cat", "4"}, {"greet", "1"}}));
 }
 
 TEST_F(AssistantTest, AMissingFieldFailsTheFillButThePartlyFilledFormIsSent)
