@@ -24,6 +24,12 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QSet>
+#include <QToolBar>
+#include <QToolButton>
+#include <QMenuBar>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -549,4 +555,45 @@ TEST_F(AssistantTest, DragButtonsCarryTheirDetailAndNeverThePassword)
     other.DragButtons[8]->click();
     EXPECT_EQ(messages.texts,
               QStringList({"This field has not been completed in the 'Details' section. Clipboard is empty!"}));
+}
+
+// The whole road by keyboard, from the service list and from the address
+// box: Ctrl+N to the next service, Ctrl+G to its page, Ctrl+F fills and
+// Ctrl+T transfers; the tool bars' buttons are Tab stops and the menus have
+// Alt letters of their own in every language.
+TEST_F(AssistantTest, TheRoadByKeyboard)
+{
+    assistant->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(assistant.get()));
+    select("Alpha");
+    assistant->tvURLs->setFocus();
+    QTest::keyClick(assistant->tvURLs, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(assistant->SelectedRow(), rowOf("Beta"));
+    QTest::keyClick(assistant->tvURLs, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(assistant->SelectedRow(), rowOf("Alpha"));
+    QTest::keyClick(assistant->tvURLs, Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !assistant->Busy() && fieldValue("title").isEmpty(); }, 10000));
+    assistant->URLs->setFocus();
+    QTest::keyClick(assistant->URLs->lineEdit(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !assistant->Busy(); }, 10000));
+    EXPECT_EQ(fieldValue("title"), kTitle);
+    QTest::keyClick(assistant->URLs->lineEdit(), Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return posts().size() == 1; }, 10000));
+    EXPECT_EQ(state("Alpha"), State::Submitted);
+
+    for (QToolBar *bar : assistant->findChildren<QToolBar *>())
+        for (QAction *a : bar->actions())
+            if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(a)))
+                EXPECT_EQ(button->focusPolicy(), Qt::TabFocus) << a->objectName().toStdString();
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        QSet<QString> letters;
+        for (QAction *menu : assistant->MenuBar->actions()) {
+            const QString letter = QKeySequence::mnemonic(menu->text()).toString();
+            EXPECT_FALSE(letter.isEmpty()) << menu->text().toStdString();
+            EXPECT_FALSE(letters.contains(letter)) << menu->text().toStdString();
+            letters << letter;
+        }
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }
