@@ -542,3 +542,17 @@ TEST_F(ServicePageTest, ToolBarTextStaysReadableUnderTheMouse)
     // Text is a small part of a button; the rest is its panel.
     EXPECT_GT(dark, light) << "light " << light << ", dark " << dark;
 }
+
+// The grid's focus shows: it looks different with the focus than without.
+TEST_F(ServicePageTest, TheGridShowsItHasTheFocus)
+{
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    page->GB_AutoAnmeld->setFocus();
+    QApplication::processEvents();
+    const QImage unfocused = page->DBTabelle->grab().toImage();
+    page->DBTabelle->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_NE(page->DBTabelle->grab().toImage(), unfocused);
+    test::saveScreenshot(page.get(), QStringLiteral("services-grid-focused"));
+}
