@@ -551,7 +551,8 @@ TEST(MetaTagExplorer, InsertsByKeyboardWhatADropInserts)
     f.messages.answers = {MsgYes};
     EXPECT_EQ(explorer.btnEinfuegen->shortcut(), QKeySequence(Qt::ALT | Qt::Key_I));
     QTest::keySequence(explorer.FileListQuelle, explorer.btnEinfuegen->shortcut());
-    EXPECT_EQ(readAll(f.site + "/two.html"), readAll(f.site + "/one.html")) << f.messages.texts.join('|').toStdString();
+    // The letter presses the button as a click, a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(f.site + "/two.html") == readAll(f.site + "/one.html"); }));
 
     // A project file chosen in its tree by keyboard is the source too.
     TTextFiles files;
