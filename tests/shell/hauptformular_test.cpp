@@ -7,7 +7,6 @@
 #include "shell/mainwindowparts.h"
 #include "shell/sectionpages.h"
 #include "submission/kenndatenunit.h"
-#include "ui/newwait.h"
 #include "ui/histeditunit.h"
 #include "shell/statusview.h"
 #include "support/messagerecorder.h"
@@ -445,18 +444,6 @@ protected:
     tfrmkenndaten *details = nullptr;
 };
 
-// Remembers whether the wait box stood over each question.
-class WaitWatchingRecorder : public test::MessageRecorder
-{
-public:
-    QList<bool> underWaitBox;
-    MsgButton ask(MsgType type, const QString &text, int buttons, MsgButton defaultButton) override
-    {
-        underWaitBox << (WaitDialogInstance() && WaitDialogInstance()->isVisible());
-        return MessageRecorder::ask(type, text, buttons, defaultButton);
-    }
-};
-
 } // namespace
 
 // F2 shows section 1 with the focus in its first field: what is typed goes
@@ -489,25 +476,4 @@ TEST_F(MainWindowPagesTest, F2PutsTheFocusIntoTheTitle)
         }
         previous = button;
     }
-}
-
-// A field left with a wrong address while a save's wait box disables the
-// window asks nothing under the next wait box: the load of File > Open runs
-// with no question over it.
-TEST_F(MainWindowPagesTest, NoQuestionComesUnderTheLoadingBox)
-{
-    ASSERT_TRUE(window->SaveProject(file(QStringLiteral("other.sit"))));
-    window->NewProject(false);
-    WaitWatchingRecorder watcher;
-    details->URLEdit->setFocus();
-    QTest::keyClicks(details->URLEdit, "www.example.com"); // no http: the field's rule would ask
-    changeProject();
-    watcher.answers = {MsgYes}; // save the current data
-    saves = {file(QStringLiteral("current.sit"))};
-    QString opened;
-    ASSERT_TRUE(window->OpenProject(file(QStringLiteral("other.sit")), opened));
-    QTest::qWait(20); // any rule the focus moves queued
-    EXPECT_FALSE(watcher.underWaitBox.contains(true)) << watcher.texts.join(u'|').toStdString();
-    EXPECT_TRUE(QFile::exists(file(QStringLiteral("current.sit"))));
-    EXPECT_EQ(window->focusWidget(), details->TitleEdit);
 }

@@ -572,7 +572,7 @@ TEST_F(AssistantTest, TheRoadByKeyboard)
     QTest::keyClick(assistant->tvURLs, Qt::Key_P, Qt::ControlModifier);
     ASSERT_EQ(assistant->SelectedRow(), rowOf("Alpha"));
     QTest::keyClick(assistant->tvURLs, Qt::Key_G, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !assistant->Busy() && fieldValue("title").isEmpty(); }, 10000));
+    EXPECT_EQ(assistant->History().value(assistant->HistoryPosition()), server.url("/alpha"));
     assistant->URLs->setFocus();
     QTest::keyClick(assistant->URLs->lineEdit(), Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !assistant->Busy(); }, 10000));

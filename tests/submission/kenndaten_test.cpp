@@ -680,6 +680,26 @@ TEST_F(KenndatenPage, TheFocusShowsInEveryKindOfField)
     test::saveScreenshot(&page, "kenndaten_salutation_focused");
 }
 
+// A wait box over a save or a load disables the window and takes the focus
+// from the field: that is no leaving of the field, and no rule asks then
+// (its question would stand under the box).
+TEST_F(KenndatenPage, AWindowDisabledForAWaitRunsNoRule)
+{
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    page.URLEdit->setFocus();
+    QTest::keyClicks(page.URLEdit, "www.example.com"); // no http: leaving the field asks
+    page.setEnabled(false);
+    QTest::qWait(20);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+    page.setEnabled(true);
+    page.URLEdit->setFocus();
+    page.TitleEdit->setFocus(); // the user leaves it
+    QTest::qWait(20);
+    EXPECT_EQ(messages.texts.size(), 1);
+}
+
 // Tab goes through the fields as they stand: row by row, left to right.
 TEST_F(KenndatenPage, TabFollowsTheFieldsAsTheyStand)
 {

@@ -548,11 +548,14 @@ TEST_F(ServicePageTest, TheGridShowsItHasTheFocus)
 {
     page->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    // Below the rows, at the left edge of the list: the frame's place.
+    QWidget *list = page->DBTabelle->viewport();
+    const QPoint edge = list->mapTo(page->DBTabelle, QPoint(1, list->height() - 4));
     page->GB_AutoAnmeld->setFocus();
     QApplication::processEvents();
-    const QImage unfocused = page->DBTabelle->grab().toImage();
+    const QColor unfocused = page->DBTabelle->grab().toImage().pixelColor(edge);
     page->DBTabelle->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
-    EXPECT_NE(page->DBTabelle->grab().toImage(), unfocused);
+    EXPECT_NE(page->DBTabelle->grab().toImage().pixelColor(edge), unfocused);
     test::saveScreenshot(page.get(), QStringLiteral("services-grid-focused"));
 }
