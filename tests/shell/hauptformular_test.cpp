@@ -476,4 +476,9 @@ TEST_F(MainWindowPagesTest, F2PutsTheFocusIntoTheTitle)
         }
         previous = button;
     }
+    for (int language : {LangGerman, LangFrench, LangEnglish}) {
+        window->ChooseLanguage(language);
+        QApplication::processEvents();
+        test::saveScreenshot(window.get(), QStringLiteral("mainwindow-section1-%1").arg(language));
+    }
 }

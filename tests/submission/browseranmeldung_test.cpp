@@ -587,6 +587,7 @@ TEST_F(AssistantTest, TheRoadByKeyboard)
                 EXPECT_EQ(button->focusPolicy(), Qt::TabFocus) << a->objectName().toStdString();
     for (int language : {LangEnglish, LangGerman, LangFrench}) {
         LanguageDispatcher::instance().setActiveLanguage(language);
+        test::saveScreenshot(assistant.get(), QStringLiteral("submission_assistant_%1").arg(language));
         QSet<QString> letters;
         for (QAction *menu : assistant->MenuBar->actions()) {
             const QString letter = QKeySequence::mnemonic(menu->text()).toString();
