@@ -60,7 +60,10 @@ SqlCondition ServiceFilter::toSql() const
         QVariantList rows;
         for (int row : countries)
             rows << row;
-        result = SqlCondition::both(result, inList(QStringLiteral("CodeFuerFlagge"), rows));
+        SqlCondition country = inList(QStringLiteral("CodeFuerFlagge"), rows);
+        if (countries.contains(kCountryNotKnown))
+            country.text = QLatin1Char('(') + country.text + QStringLiteral(" OR (CodeFuerFlagge IS NULL))");
+        result = SqlCondition::both(result, country);
     }
     return result;
 }

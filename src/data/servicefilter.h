@@ -36,6 +36,9 @@ struct ServiceFilter {
         SubmittedOnOrBefore = 0x20, // ZuletztRegistriert on or before submittedOnOrBefore
         Countries = 0x40,          // CodeFuerFlagge one of countries
     };
+    // The country row "Not known"; a service without a flag code counts as
+    // one (vendrel sets only the country's name).
+    static constexpr int kCountryNotKnown = 54;
     static constexpr quint8 kKinds = Directories | SearchEngines | Others;
 
     quint8 criteria = 0;

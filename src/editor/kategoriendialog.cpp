@@ -108,7 +108,7 @@ void TKategorienDialog::fillRow(int row)
             Table->setCellWidget(row, column, box);
         }
         // The value column shows the chosen value, the text column the chosen
-        // text; the estimate changes only the value, so they may differ.
+        // text; a stored value the field no longer offers has no text.
         const QStringList &options = column == 2 ? m_mapping.OptionValues() : m_mapping.OptionTexts();
         const QString &shown = column == 2 ? entry.OptionValue : entry.OptionText;
         const bool atIndex = entry.OptionIndex >= 0 && entry.OptionIndex < options.size()

@@ -33,6 +33,7 @@ namespace {
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kSuccessRole = Qt::UserRole + 1;
 constexpr int kStatusToolbarTopic = 70;
+constexpr int kPrintTopic = 2091;
 constexpr int kRtfHint = 11;
 
 QStringList rowTexts(const StatusRow &row, const QList<int> &columns)
@@ -174,6 +175,8 @@ TStatusView::TStatusView(QWidget *parent)
     OvcRvPrintDialog1->DefaultOrientation = QPageLayout::Portrait;
     OvcRvPrintDialog1->ReportView = m_printView.get();
     OvcRvPrintDialog1->Font = QFont(QStringLiteral("Arial"), 9);
+    OvcRvPrintDialog1->Options |= rdShowHelp;
+    OvcRvPrintDialog1->OnHelpClick = [](QWidget *) { ShowHelpTopic(kPrintTopic); };
     FollowLanguage(this, [this] { ApplyLanguage(); });
 }
 

@@ -6,6 +6,7 @@
 #include "data/projectdata.h"
 #include "submission/engine/servicelistfile.h"
 #include "ui/languagefollow.h"
+#include "ui/toolbarkeys.h"
 #include "ui/windowplacement.h"
 
 #include <QAction>
@@ -202,6 +203,13 @@ void TfrmBrowserAnmeldung::CreateActions()
     ForwardAction = make("ForwardAction", &TfrmBrowserAnmeldung::ForwardExecute);
     StopAction = make("StopAction", &TfrmBrowserAnmeldung::StopExecute);
     RefreshAction = make("RefreshAction", &TfrmBrowserAnmeldung::NavigateToAddress);
+    // The main road by keyboard; none of these keys is an editor's own (the
+    // address box and the page's fields keep theirs).
+    aNavigate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    aFillSelected->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    aSubmit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    aPrior->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    aNext->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
 
     QStyle *s = style();
     aNavigate->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
@@ -254,6 +262,8 @@ void TfrmBrowserAnmeldung::CreateControls()
     chkBoxBrowserStart = new QCheckBox(tools);
     chkBoxBrowserStart->setObjectName(QStringLiteral("chkBoxBrowserStart"));
     tools->addWidget(chkBoxBrowserStart);
+    // The commands' letters are the menus', their keys the actions' own.
+    MakeToolBarTabStops(tools);
 
     tvURLs = new QTreeWidget(this);
     tvURLs->setObjectName(QStringLiteral("tvURLs"));
@@ -308,6 +318,7 @@ void TfrmBrowserAnmeldung::CreateControls()
     browserBar->setIconSize(QSize(16, 16));
     for (QAction *a : {BackAction, ForwardAction, StopAction, RefreshAction})
         browserBar->addAction(a);
+    MakeToolBarTabStops(browserBar);
     URLs = new QComboBox(right);
     URLs->setObjectName(QStringLiteral("URLs"));
     URLs->setEditable(true);
@@ -383,7 +394,8 @@ void TfrmBrowserAnmeldung::ApplyLanguage()
         const QString name = a->objectName();
         a->setText(m_st.text(name));
         const QString hint = m_st.text(name + QStringLiteral("Hint"));
-        a->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
+        const QString key = a->shortcut().toString(QKeySequence::NativeText);
+        a->setToolTip(hint.section(QLatin1Char('|'), 0, 0) + (key.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(key)));
         a->setStatusTip(hint.section(QLatin1Char('|'), 1));
     }
     for (QAction *a : {aExit, aHelpContent, BackAction, ForwardAction, StopAction, RefreshAction})

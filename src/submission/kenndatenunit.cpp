@@ -16,6 +16,7 @@
 #include "ui/idcombobox.h"
 #include "ui/languagefollow.h"
 #include "ui/skin.h"
+#include "ui/toolbarkeys.h"
 #include "ui/typinglimit.h"
 #include "ui/vtkategorien.h"
 
@@ -51,6 +52,7 @@ constexpr int kRow = 30;        // row pitch
 constexpr int kRowHeight = 24;
 constexpr int kButtonPanelHeight = 44;
 constexpr int kDescriptionMaxLength = 255;
+const QKeySequence kKeywordsKey(Qt::CTRL | Qt::Key_K);
 
 // The hint kind that entering a field shows first, 0 for none.
 int hintKindOfTag(int tag)
@@ -88,11 +90,11 @@ QString trimmedField(const QString &text)
     return text.mid(start, end - start);
 }
 
-void colourField(QWidget *w)
+void colourField(QWidget *w, const QColor &colour = kFieldColor)
 {
     QPalette p = w->palette();
     for (const auto role : {QPalette::Base, QPalette::Button, QPalette::Window})
-        p.setColor(role, kFieldColor);
+        p.setColor(role, colour);
     for (const auto role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
         p.setColor(role, Qt::black);
     w->setPalette(p);
@@ -319,8 +321,17 @@ void tfrmkenndaten::CreateControls()
     btnKeywoerter = new QToolButton(Groups[0]);
     btnKeywoerter->setObjectName(QStringLiteral("btnKeywoerter"));
     btnKeywoerter->setIcon(QIcon(skin::Glyph(QStringLiteral("key")))); // the messages speak of the key icon
-    btnKeywoerter->setFocusPolicy(Qt::NoFocus);
+    btnKeywoerter->setFocusPolicy(Qt::TabFocus);
     connect(btnKeywoerter, &QToolButton::clicked, this, &tfrmkenndaten::btnKeywoerterClick);
+    QWidget::setTabOrder(KeywordsMemo, btnKeywoerter);
+    QWidget::setTabOrder(btnKeywoerter, LanguageCombo);
+    // The keywords by keyboard from anywhere on the page; the memo's message names the key.
+    aKeywords = new QAction(this);
+    aKeywords->setObjectName(QStringLiteral("aKeywords"));
+    aKeywords->setShortcut(kKeywordsKey);
+    aKeywords->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(aKeywords, &QAction::triggered, this, &tfrmkenndaten::btnKeywoerterClick);
+    addAction(aKeywords);
 
     ToolBarKenndaten = new QToolBar(this);
     ToolBarKenndaten->setObjectName(QStringLiteral("ToolBarKenndaten"));
@@ -390,6 +401,18 @@ void tfrmkenndaten::SetProjectActions(QAction *newProject, QAction *saveProject,
     for (QAction *action : {newProject, saveProject, openProject})
         if (action)
             ToolBarKenndaten->insertAction(help, action);
+    // New, Save and Open are the menu's commands with the menu's keys
+    // (Ctrl+N, Ctrl+S, Ctrl+O): their buttons take no Alt letter of their
+    // own, which would meet the menu bar's; Help keeps its own letter.
+    MakeToolBarTabStops(ToolBarKenndaten);
+    // Tab follows the buttons as they stand (Help was made first).
+    QWidget *previous = nullptr;
+    for (QAction *action : ToolBarKenndaten->actions()) {
+        QWidget *button = ToolBarKenndaten->widgetForAction(action);
+        if (previous && button)
+            QWidget::setTabOrder(previous, button);
+        previous = button ? button : previous;
+    }
 }
 
 void tfrmkenndaten::ApplyLanguage()
@@ -518,6 +541,24 @@ void tfrmkenndaten::FormResize()
     }
 }
 
+void tfrmkenndaten::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // The page focused as a whole (the main window showing section 1) puts
+    // the focus into the first field of the group shown.
+    if (hasFocus())
+        FocusFirstField();
+}
+
+void tfrmkenndaten::FocusFirstField()
+{
+    static const Tag firstFields[] = {TagTitle, TagFirstName, TagWebmasterName, TagCompany};
+    QWidget *first = FieldControl(firstFields[m_group - 1]);
+    // Entering the first field must not replace the group's description.
+    m_groupFocus = first->hasFocus() ? nullptr : first;
+    first->setFocus(Qt::OtherFocusReason);
+}
+
 void tfrmkenndaten::ShowGroup(int Group)
 {
     if (Group < GroupWebsite || Group > GroupCompany)
@@ -527,11 +568,7 @@ void tfrmkenndaten::ShowGroup(int Group)
         GroupButtons[i]->SetSelected(i == Group - 1);
         Groups[i]->setVisible(i == Group - 1);
     }
-    static const Tag firstFields[] = {TagTitle, TagFirstName, TagWebmasterName, TagCompany};
-    QWidget *first = FieldControl(firstFields[Group - 1]);
-    // Entering the first field must not replace the group's description.
-    m_groupFocus = first->hasFocus() ? nullptr : first;
-    first->setFocus(Qt::OtherFocusReason);
+    FocusFirstField();
     static const char *const descriptions[] = {"ST_1", "ST_2", "ST_3", "ST_4"};
     if (m_host)
         m_host->SetWndDescription(tx(descriptions[Group - 1]));
@@ -544,9 +581,19 @@ bool tfrmkenndaten::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     const int tag = field->tag;
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // The keywords key wins over a line edit's own binding of it.
+        if (QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()) == kKeywordsKey) {
+            event->ignore();
+            return true;
+        }
+        break;
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
-        if (m_returning || !isFocusMoveByUser(static_cast<QFocusEvent *>(event)))
+        MarkFocus(field->control, event->type() == QEvent::FocusIn);
+        // A field that loses the focus because its window is disabled (a
+        // wait box over a save or a load) is not left by the user.
+        if (m_returning || !isFocusMoveByUser(static_cast<QFocusEvent *>(event)) || !field->control->isEnabled())
             break;
         // The rules may ask questions and move the focus; they run after the
         // focus change has finished, leaving before entering as it happened.
@@ -568,6 +615,11 @@ bool tfrmkenndaten::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool edits = key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace;
+        const bool opens = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (tag == TagKeywords && opens && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            btnKeywoerterClick();
+            return true;
+        }
         if (tag == TagKeywords && key->key() != Qt::Key_F1 && (edits || !passesFilters(key))) {
             KeywordsMemoKeyDown();
             return true;
@@ -595,6 +647,15 @@ bool tfrmkenndaten::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void tfrmkenndaten::MarkFocus(QWidget *control, bool focused)
+{
+    // The field with the focus is drawn white, so the focus shows on every
+    // kind of field (a list's own focus frame is hard to see on grey).
+    if (m_overLong.contains(control))
+        return;
+    colourField(control, focused ? QColor(Qt::white) : kFieldColor);
 }
 
 void tfrmkenndaten::FeldEnter(int tag, bool describe)
@@ -784,7 +845,7 @@ void tfrmkenndaten::MarkOverLong()
             field->setPalette(p);
         } else {
             m_overLong.remove(field);
-            colourField(field);
+            colourField(field, field->hasFocus() ? QColor(Qt::white) : kFieldColor);
         }
     };
     for (const Field &f : m_fields) {

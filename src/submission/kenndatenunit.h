@@ -119,11 +119,13 @@ public:
     std::array<QGroupBox *, 4> Groups{};       // grpBoxWebsite, grpBoxKenndaten, grpBoxWebmaster, grpBoxFirma
     std::array<TGrafikButton *, 4> GroupButtons{}; // GB_Website, GB_Person, GB_Webmaster, GB_Firma
     QToolBar *ToolBarKenndaten;
+    QAction *aKeywords; // Ctrl+K: the keywords dialog
     QToolButton *TBtnHilfe;
     tfrmkeywords *frmKeywords;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -131,6 +133,8 @@ private:
     void CreateControls();
     void AddField(QWidget *control, int tag, const char *labelId, int group);
     void FormResize();
+    void FocusFirstField();
+    void MarkFocus(QWidget *control, bool focused);
     void FillWebtypeCombo();
     void FillGreetingCombo();
     void FeldChange();

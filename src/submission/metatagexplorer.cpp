@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -30,6 +31,7 @@ namespace vt {
 namespace {
 
 const QString kSection = QStringLiteral("TfrmMTExplorer");
+const QKeySequence kInsertKey(Qt::CTRL | Qt::Key_I);
 constexpr int FileRole = Qt::UserRole;
 
 QString placementFile()
@@ -120,6 +122,24 @@ tfrmmtexplorer::tfrmmtexplorer(QWidget *parent, IVolumeSource *volumes)
     connect(FileListZiel, &TMTFileListBox::OnChange, this, &tfrmmtexplorer::FileListZielChange);
     connect(FileListQuelle, &TMTFileListBox::OnChange, this, &tfrmmtexplorer::FileListQuelleChange);
     connect(FileListQuelle, &TMTFileListBox::DragEnded, FileListQuelle, &TMTFileListBox::Update);
+    // The project tree chosen by keyboard names its source as a mouse press does.
+    connect(tvTextItems, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *item) { tvTextItemsMouseDown(item); });
+
+    // The keyboard's road to what a drop does: the selected source into the
+    // selected target file.
+    btnEinfuegen = new QPushButton(pnlButtons);
+    btnEinfuegen->setObjectName(QStringLiteral("btnEinfuegen"));
+    btnEinfuegen->setGeometry(0, 6, 90, 23);
+    btnEinfuegen->setProperty("Tag", 1);
+    connect(btnEinfuegen, &QPushButton::clicked, this, &tfrmmtexplorer::btnEinfuegenClick);
+    auto *insert = new QShortcut(kInsertKey, this);
+    connect(insert, &QShortcut::activated, btnEinfuegen, &QPushButton::click);
+    for (TMTFileListBox *list : {FileListZiel, FileListQuelle})
+        connect(list, &TMTFileListBox::OnChange, this, &tfrmmtexplorer::UpdateInsertButton);
+    connect(tvTextItems, &QTreeWidget::currentItemChanged, this, &tfrmmtexplorer::UpdateInsertButton);
+    connect(rbExplorer, &QRadioButton::toggled, this, &tfrmmtexplorer::UpdateInsertButton);
+    UpdateInsertButton();
 
     FormCreate();
     FollowLanguage(this, [this] { ApplyLanguage(); });
@@ -142,6 +162,9 @@ void tfrmmtexplorer::ApplyLanguage()
     rbExplorer->setText(m_st.text(QStringLiteral("Quelle0")));
     rbProjekt->setText(m_st.text(QStringLiteral("Quelle1")));
     btnAbbruch->setText(m_st.text(QStringLiteral("btnClose")));
+    btnEinfuegen->setText(m_st.text(QStringLiteral("btnEinfuegen")));
+    btnEinfuegen->setToolTip(Format(m_st.text(QStringLiteral("btnEinfuegenHint")),
+                                    kInsertKey.toString(QKeySequence::NativeText)));
 }
 
 void tfrmmtexplorer::FormCreate()
@@ -295,6 +318,28 @@ bool tfrmmtexplorer::eventFilter(QObject *watched, QEvent *event)
 void tfrmmtexplorer::FileListZielDragDrop(const QString &source, int row)
 {
     FileListZiel->setCurrentRow(row);
+    InsertIntoSelectedTarget(source);
+}
+
+QString tfrmmtexplorer::SelectedSource() const
+{
+    return SourceKind() == 1 ? ProjectSource : FileListQuelle->FileName();
+}
+
+void tfrmmtexplorer::UpdateInsertButton()
+{
+    btnEinfuegen->setEnabled(!FileListZiel->FileName().isEmpty() && !SelectedSource().isEmpty());
+}
+
+void tfrmmtexplorer::btnEinfuegenClick()
+{
+    const QString source = SelectedSource();
+    if (!source.isEmpty())
+        InsertIntoSelectedTarget(source);
+}
+
+void tfrmmtexplorer::InsertIntoSelectedTarget(const QString &source)
+{
     const QString target = FileListZiel->FileName();
     StatusBarZiel->showMessage(target);
     if (target.isEmpty())

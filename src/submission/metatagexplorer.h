@@ -7,6 +7,7 @@
 
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class QSplitter;
 class QStatusBar;
@@ -48,6 +49,8 @@ public:
     void FileListQuelleChange();
     void FileListZielDragDrop(const QString &source, int row);
     void tvTextItemsMouseDown(QTreeWidgetItem *item);
+    // Inserts the selected source into the selected target, as a drop does.
+    void btnEinfuegenClick();
 
     QGroupBox *grpZiel;
     QGroupBox *grpQuelle;
@@ -65,6 +68,7 @@ public:
     QTreeWidget *tvTextItems;
     QStatusBar *StatusBarQuelle;
     QSplitter *Splitter;
+    QPushButton *btnEinfuegen; // "Insert": Alt letter and Ctrl+I
     QString ProjectSource;
 
 protected:
@@ -76,6 +80,9 @@ private:
     void FormCreate();
     void SavePlacement();
     void FollowListFolder(TMTFileListBox *list, TDirTree *tree);
+    QString SelectedSource() const;
+    void UpdateInsertButton();
+    void InsertIntoSelectedTarget(const QString &source);
 
     StringTable m_st{QStringLiteral("mtexplorer")};
     QPoint m_pressPos; // where a drag from the project tree may start

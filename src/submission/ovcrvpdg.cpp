@@ -20,6 +20,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace vt {
@@ -137,6 +138,10 @@ TOvcfrmRptVwPrintDlg::TOvcfrmRptVwPrintDlg(IReportView &view, int options, QWidg
         if (OnHelpClick)
             OnHelpClick(this);
     });
+    if (options & rdShowHelp) {
+        auto *help = new QShortcut(QKeySequence::HelpContents, this);
+        connect(help, &QShortcut::activated, HelpBtn, &QPushButton::click);
+    }
     viewChanged();
     FollowLanguage(this, [this, form] {
         applyLanguage();

@@ -88,13 +88,19 @@ tfrmsenddata::tfrmsenddata(QWidget *parent, TStatusbericht *ProjectStatus)
         buttons->addWidget(b);
     }
     buttons->addStretch();
+    // The thread counts on one line, the last message on a line of its own
+    // across the whole window, so that a message such as a time-out shows
+    // whole in every language; a longer one is elided with its whole text as
+    // the tool tip.
     auto *statusBar = new QStatusBar(this);
     statusBar->setSizeGripEnabled(false);
+    auto *messageBar = new QStatusBar(this);
+    messageBar->setSizeGripEnabled(false);
     for (int i = 0; i < 3; ++i) {
-        StatusBar1[i] = new TElidedLabel(statusBar);
+        StatusBar1[i] = new TElidedLabel(i == 2 ? messageBar : statusBar);
         if (i == 2) // the window has a fixed size, which a long message must not set
             StatusBar1[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        statusBar->addWidget(StatusBar1[i], i == 2 ? 1 : 0);
+        (i == 2 ? messageBar : statusBar)->addWidget(StatusBar1[i], i == 2 ? 1 : 0);
     }
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize); // not resizable
@@ -103,6 +109,7 @@ tfrmsenddata::tfrmsenddata(QWidget *parent, TStatusbericht *ProjectStatus)
     layout->addLayout(counters);
     layout->addLayout(buttons);
     layout->addWidget(statusBar);
+    layout->addWidget(messageBar);
 
     connect(StartenButton, &QPushButton::clicked, this, &tfrmsenddata::StartenButtonClick);
     connect(SchliessenButton, &QPushButton::clicked, this, &tfrmsenddata::SchliessenButtonClick);

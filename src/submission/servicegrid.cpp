@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace vt {
 
@@ -110,10 +111,29 @@ void TServiceGrid::keyPressEvent(QKeyEvent *event)
     }
 }
 
+void TServiceGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    viewport()->update();
+}
+
 void TServiceGrid::focusOutEvent(QFocusEvent *event)
 {
     QTableView::focusOutEvent(event);
+    viewport()->update();
     emit left();
+}
+
+void TServiceGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    // The current row is drawn alike with and without the focus: a frame in
+    // the highlight colour shows that the grid has it.
+    if (!hasFocus())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Highlight).darker(150), 2));
+    painter.drawRect(viewport()->rect().adjusted(1, 1, -1, -1));
 }
 
 void TServiceGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const

@@ -10,13 +10,19 @@ void MakeToolBarKeyboardReady(QToolBar *bar)
 {
     for (QAction *action : bar->actions()) {
         auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action));
-        if (!button)
-            continue;
         // A button takes an Alt letter only from an icon text set on purpose;
         // the one made from the text loses its "&".
-        if (button->defaultAction() == action)
+        if (button && button->defaultAction() == action)
             action->setIconText(action->text());
-        button->setFocusPolicy(Qt::TabFocus);
+    }
+    MakeToolBarTabStops(bar);
+}
+
+void MakeToolBarTabStops(QToolBar *bar)
+{
+    for (QAction *action : bar->actions()) {
+        if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action)))
+            button->setFocusPolicy(Qt::TabFocus);
     }
 }
 

@@ -11,4 +11,9 @@ namespace vt {
 // switch).
 void MakeToolBarKeyboardReady(QToolBar *bar);
 
+// Makes every button of a tool bar a stop of Tab, without Alt letters: for
+// bars whose commands have their keys elsewhere (a menu's letters and
+// shortcuts), where a second letter would meet the menu bar's.
+void MakeToolBarTabStops(QToolBar *bar);
+
 } // namespace vt

@@ -72,6 +72,11 @@ TEST_F(Datenmodul, ListModeFlagsAndFilter)
     ServiceFilter countries;
     countries.criteria = ServiceFilter::Countries;
     countries.countries = {16, 5};
+    ServiceFilter notKnown;
+    notKnown.criteria = ServiceFilter::Countries;
+    notKnown.countries = {ServiceFilter::kCountryNotKnown};
+    ServiceFilter germanyOrNotKnown = notKnown;
+    germanyOrNotKnown.countries << 16;
     ServiceFilter noCountry;
     noCountry.criteria = ServiceFilter::Countries;
     ServiceFilter otherKinds;
@@ -97,6 +102,8 @@ TEST_F(Datenmodul, ListModeFlagsAndFilter)
         {"rated above one", 0, 2, top, {1, 2, 4, 7}},
         {"submitted on or before a day", 0, 2, before, {2, 3, 5}},
         {"countries", 0, 2, countries, {2, 3, 4}},
+        {"country not known: no flag code", 0, 2, notKnown, {6}},
+        {"a country or not known", 0, 2, germanyOrNotKnown, {2, 3, 6}},
         {"country criterion without countries", 0, 2, noCountry, {1, 2, 3, 4, 5, 6, 7}},
         {"criteria joined", 0, 2, combined, {1, 4, 7}},
         {"mode, ticked and user filter", 1, 3, otherKinds, {5}},

@@ -923,7 +923,7 @@ TEST_F(Vendrel, TheCategoryEstimateUsesTheShippedKeywordFiles)
     test::onNextModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<TKategorienDialog *>(modal);
         ASSERT_TRUE(dialog);
-        dialog->ChooseOption(18, 2); // "Business" first; the estimate changes only the value
+        dialog->ChooseOption(18, 2); // "Business" first; the estimate replaces value and text
         messages.answers = {MsgYes};
         dialog->SchaetzenExecute();
         for (int row : {18, 100, 12})
@@ -933,7 +933,7 @@ TEST_F(Vendrel, TheCategoryEstimateUsesTheShippedKeywordFiles)
     });
     editor->KategorienZuweisenExecute();
     EXPECT_EQ(estimated, (QStringList{QStringLiteral("10"), QStringLiteral("12"), QString()}));
-    EXPECT_EQ(shownText, QStringLiteral("Business"));
+    EXPECT_EQ(shownText, QStringLiteral("Computers & Internet"));
     EXPECT_TRUE(db.Categories(nr).isEmpty()); // Cancel writes nothing
     editor->hide();
 }

@@ -5,6 +5,10 @@
 #include "common/stringtable.h"
 #include "data/datenmodul.h"
 #include "shell/hauptformularunit.h"
+#include "shell/mainwindowparts.h"
+#include "shell/sectionpages.h"
+#include "submission/kenndatenunit.h"
+#include "ui/histeditunit.h"
 #include "shell/statusview.h"
 #include "support/fulldisk.h"
 #include "support/messagerecorder.h"
@@ -37,6 +41,8 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -604,4 +610,63 @@ TEST_F(MainWindowTest, TheStatusBarFollowsTheLanguage)
     EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("user-db"));
     window->DateiBenutzerDatenbankExecute(false);
     EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("std-db"));
+}
+
+namespace {
+
+// The main window with its real pages.
+class MainWindowPagesTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        parts = MainWindowParts();
+        MainWindowTest::SetUp();
+        window->show();
+        QApplication::processEvents();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        details = qobject_cast<tfrmkenndaten *>(window->DetailsPage()->Widget());
+        ASSERT_TRUE(details);
+    }
+    tfrmkenndaten *details = nullptr;
+};
+
+} // namespace
+
+// F2 shows section 1 with the focus in its first field: what is typed goes
+// there, Tab goes on to the next field, and the tool bar's buttons are Tab
+// stops too (New, Save and Open without Alt letters of their own, which the
+// menu bar has).
+TEST_F(MainWindowPagesTest, F2PutsTheFocusIntoTheTitle)
+{
+    window->ShowSection(3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(window->CurrentSection(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), details->TitleEdit);
+    QTest::keyClicks(QApplication::focusWidget(), "Typed");
+    EXPECT_EQ(details->TitleEdit->text(), QStringLiteral("Typed"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), details->URLEdit);
+
+    // The tool bar's buttons follow each other in Tab's order as they stand.
+    QWidget *previous = nullptr;
+    for (QAction *action : details->ToolBarKenndaten->actions()) {
+        auto *button = qobject_cast<QToolButton *>(details->ToolBarKenndaten->widgetForAction(action));
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->focusPolicy(), Qt::TabFocus) << button->text().toStdString();
+        if (button != details->TBtnHilfe)
+            EXPECT_TRUE(button->shortcut().isEmpty()) << button->text().toStdString();
+        if (previous) {
+            previous->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(previous, Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), button) << button->text().toStdString();
+        }
+        previous = button;
+    }
+    for (int language : {LangGerman, LangFrench, LangEnglish}) {
+        window->ChooseLanguage(language);
+        QApplication::processEvents();
+        test::saveScreenshot(window.get(), QStringLiteral("mainwindow-section1-%1").arg(language));
+    }
 }

@@ -6,12 +6,18 @@
 #include "submission/statusberichtunit.h"
 #include "support/messagerecorder.h"
 #include "support/pdfpeers.h"
+#include "support/tempdataroot.h"
+#include "support/screenshot.h"
+#include "ui/helptopic.h"
+#include "common/stringtable.h"
 #include "ui/detailerklaerungunit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QUrl>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTemporaryDir>
@@ -185,4 +191,41 @@ TEST(StatusView, OpensTheLastReportAndPrintsTheListToAPdfFile)
     EXPECT_TRUE(text.contains(QStringLiteral("- 500 (1)")));
     EXPECT_TRUE(text.contains(QStringLiteral("Broken")));
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
+}
+
+// The print dialog's Help button and F1 open the printing topic.
+TEST(StatusView, PrintDialogHelpsByButtonAndF1)
+{
+    test::TempDataRoot root; // the help pages are copied there
+    QStringList opened;
+    UrlOpener::instance().setLauncher([&](const QUrl &url) {
+        opened << url.toString();
+        return true;
+    });
+    TVTProjectData project;
+    project.Status = report_entries();
+    TStatusView view;
+    view.SetProject(&project);
+    view.RefreshStatusView();
+    bool shown = false;
+    view.OvcRvPrintDialog1->OnShowForm = [&](TOvcfrmRptVwPrintDlg &form) {
+        QMetaObject::invokeMethod(
+            &form, [&] {
+                shown = true;
+                EXPECT_TRUE(form.HelpBtn->isVisible());
+                test::saveScreenshot(&form, QStringLiteral("print_dialog"));
+                form.activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+                QTest::keyClick(form.focusWidget() ? form.focusWidget() : &form, Qt::Key_F1);
+                EXPECT_EQ(opened.size(), 1);
+                form.HelpBtn->click();
+                form.reject();
+            },
+            Qt::QueuedConnection);
+    };
+    view.btnDrucken->click();
+    EXPECT_TRUE(shown);
+    const QString page = QUrl::fromLocalFile(HelpPagePath(2091, LangEnglish)).toString();
+    EXPECT_EQ(opened, (QStringList{page, page}));
+    UrlOpener::instance().setLauncher({});
 }

@@ -24,6 +24,12 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QSet>
+#include <QToolBar>
+#include <QToolButton>
+#include <QMenuBar>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -68,7 +74,10 @@ protected:
         server.setReply("/beta", html("<form name='search' action='/wrong' method='post'><input name='title'></form>"
                                       "<form action='/post-beta' method='post'><input name='title'></form>"));
         server.setReply("/gamma", html("<form name='7' action='/post-gamma' method='post'><input name='title'>"
-                                       "</form>"));
+                                       "<select name='cat'><option value=''>--</option><option value='1'>Art"
+                                       "</option><option value='4' selected>Arts</option></select>"
+                                       "<select name='greet'><option value='0' selected>Mrs</option>"
+                                       "<option value='1'>Mr</option></select></form>"));
         server.setReply("/delta", html("<form action='/post-delta' method='post'><input name='title'></form>"));
         server.setReply("/eps", html("<form action='/post-eps' method='post'><input name='title'></form>"));
         server.setReply("/zeta-old", ServerReply::redirect(302, server.url("/zeta-new").toUtf8()));
@@ -100,7 +109,7 @@ INSERT INTO dba (Nr, Name, NurManuell, ManuellURL, FormNumber) VALUES
  (10, 'Kappa', 1, '%1/kappa', 1);
 INSERT INTO dbd (EngineID, FeldNrInZembrat, FeldNameInEngine) VALUES
  (1, 1, 'title;80'), (1, 2, 'url;255'), (1, 4, 'description;'), (1, 7, 'cat'),
- (2, 1, 'title'), (3, 1, 'title'), (4, 1, 'title'), (4, 15, 'email;60'), (5, 1, 'title'), (6, 1, 'title'),
+ (2, 1, 'title'), (3, 1, 'title'), (3, 7, 'cat'), (3, 10, 'greet'), (4, 1, 'title'), (4, 15, 'email;60'), (5, 1, 'title'), (6, 1, 'title'),
  (7, 1, 'title'), (7, 11, 'submit'), (7, 8, 'name'), (7, 9, 'length'), (7, 12, 'item'),
  (8, 1, 'title'), (9, 1, 'title'), (10, 1, 'title');
 )").arg(u),
@@ -219,6 +228,21 @@ TEST_F(AssistantTest, FormsAreChosenByNumberAndByName)
     EXPECT_EQ(posts()[1].path, QByteArray("/post-gamma"));
     EXPECT_EQ(state("Beta"), State::Submitted);
     EXPECT_EQ(state("Gamma"), State::Submitted);
+}
+
+// The category is the user's pick in the page: a select the program has no
+// value for keeps the page's choice and is sent with it; one it has a value
+// for takes it.
+TEST_F(AssistantTest, ASelectWithoutAValueKeepsThePagesChoice)
+{
+    select("Gamma");
+    assistant->aFillSelectedExecute();
+    EXPECT_EQ(state("Gamma"), State::Open);
+    EXPECT_EQ(fieldValue("cat"), QStringLiteral("4"));
+    EXPECT_EQ(fieldValue("greet"), QStringLiteral("1"));
+    assistant->aSubmitExecute();
+    ASSERT_EQ(posts().size(), 1);
+    EXPECT_EQ(posts()[0].body, formEncoded({{"title", kTitle}, {"cat", "4"}, {"greet", "1"}}));
 }
 
 TEST_F(AssistantTest, AMissingFieldFailsTheFillButThePartlyFilledFormIsSent)
@@ -531,4 +555,46 @@ TEST_F(AssistantTest, DragButtonsCarryTheirDetailAndNeverThePassword)
     other.DragButtons[8]->click();
     EXPECT_EQ(messages.texts,
               QStringList({"This field has not been completed in the 'Details' section. Clipboard is empty!"}));
+}
+
+// The whole road by keyboard, from the service list and from the address
+// box: Ctrl+N to the next service, Ctrl+G to its page, Ctrl+F fills and
+// Ctrl+T transfers; the tool bars' buttons are Tab stops and the menus have
+// Alt letters of their own in every language.
+TEST_F(AssistantTest, TheRoadByKeyboard)
+{
+    assistant->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(assistant.get()));
+    select("Alpha");
+    assistant->tvURLs->setFocus();
+    QTest::keyClick(assistant->tvURLs, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(assistant->SelectedRow(), rowOf("Beta"));
+    QTest::keyClick(assistant->tvURLs, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(assistant->SelectedRow(), rowOf("Alpha"));
+    QTest::keyClick(assistant->tvURLs, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(assistant->History().value(assistant->HistoryPosition()), server.url("/alpha"));
+    assistant->URLs->setFocus();
+    QTest::keyClick(assistant->URLs->lineEdit(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !assistant->Busy(); }, 10000));
+    EXPECT_EQ(fieldValue("title"), kTitle);
+    QTest::keyClick(assistant->URLs->lineEdit(), Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return posts().size() == 1; }, 10000));
+    EXPECT_EQ(state("Alpha"), State::Submitted);
+
+    for (QToolBar *bar : assistant->findChildren<QToolBar *>())
+        for (QAction *a : bar->actions())
+            if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(a)))
+                EXPECT_EQ(button->focusPolicy(), Qt::TabFocus) << a->objectName().toStdString();
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        test::saveScreenshot(assistant.get(), QStringLiteral("submission_assistant_%1").arg(language));
+        QSet<QString> letters;
+        for (QAction *menu : assistant->MenuBar->actions()) {
+            const QString letter = QKeySequence::mnemonic(menu->text()).toString();
+            EXPECT_FALSE(letter.isEmpty()) << menu->text().toStdString();
+            EXPECT_FALSE(letters.contains(letter)) << menu->text().toStdString();
+            letters << letter;
+        }
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }

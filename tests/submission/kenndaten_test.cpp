@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -604,6 +605,99 @@ TEST_F(KenndatenPage, URLCheckRatesTheServedPage)
     messages.clear();
     page.btnURLPruefenClick();
     EXPECT_EQ(messages.texts, QStringList{tx("ST_10")});
+}
+
+// The keywords by keyboard: Enter or Space in the memo, the key anywhere on
+// the page (a line edit's own Ctrl+K gives way), and the key button as a
+// Tab stop between the memo and the language.
+TEST_F(KenndatenPage, KeywordsOpenByKeyboard)
+{
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    QObject owner;
+    int opened = 0;
+    whenShown(&owner, [&] {
+        if (auto *dialog = topLevel<tfrmkeywords>()) {
+            ++opened;
+            dialog->reject();
+        }
+        return false;
+    });
+    const std::pair<QWidget *, QKeyCombination> presses[] = {
+        {page.KeywordsMemo, Qt::Key_Return},
+        {page.KeywordsMemo, Qt::Key_Space},
+        {page.KeywordsMemo, Qt::CTRL | Qt::Key_K},
+        {page.TitleEdit, Qt::CTRL | Qt::Key_K},
+    };
+    for (const auto &[field, key] : presses) {
+        const int before = opened;
+        page.TitleEdit->setText("Fresh Vegetables");
+        page.activateWindow(); // again after the dialog
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        field->setFocus();
+        QTest::keyClick(field, key.key(), key.keyboardModifiers());
+        EXPECT_EQ(opened, before + 1) << field->objectName().toStdString() << " " << key.toCombined();
+        EXPECT_EQ(page.TitleEdit->text(), "Fresh Vegetables"); // Ctrl+K erased nothing
+    }
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+    EXPECT_TRUE(tx("ST_6").contains("Ctrl+K"));
+
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    page.KeywordsMemo->setFocus();
+    QTest::keyClick(page.KeywordsMemo, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page.btnKeywoerter);
+    const int before = opened;
+    QTest::keyClick(page.btnKeywoerter, Qt::Key_Space);
+    EXPECT_EQ(opened, before + 1);
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    page.btnKeywoerter->setFocus();
+    QTest::keyClick(page.btnKeywoerter, Qt::Key_Tab);
+    EXPECT_TRUE(page.LanguageCombo->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == page.LanguageCombo);
+}
+
+// The field with the focus is drawn apart from the others, the salutation
+// box too.
+TEST_F(KenndatenPage, TheFocusShowsInEveryKindOfField)
+{
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    page.ShowGroup(tfrmkenndaten::GroupPerson);
+    for (QWidget *field : {static_cast<QWidget *>(page.GreetingCombo), static_cast<QWidget *>(page.LastNameEdit)}) {
+        page.FirstNameEdit->setFocus();
+        QApplication::processEvents();
+        const QImage unfocused = field->grab().toImage();
+        field->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QImage focused = field->grab().toImage();
+        const QPoint inside(field->width() / 4, field->height() / 2);
+        EXPECT_NE(focused.pixelColor(inside), unfocused.pixelColor(inside)) << field->objectName().toStdString();
+    }
+    test::saveScreenshot(&page, "kenndaten_salutation_focused");
+}
+
+// A wait box over a save or a load disables the window and takes the focus
+// from the field: that is no leaving of the field, and no rule asks then
+// (its question would stand under the box).
+TEST_F(KenndatenPage, AWindowDisabledForAWaitRunsNoRule)
+{
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    page.URLEdit->setFocus();
+    QTest::keyClicks(page.URLEdit, "www.example.com"); // no http: leaving the field asks
+    page.setEnabled(false);
+    QTest::qWait(20);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+    page.setEnabled(true);
+    page.URLEdit->setFocus();
+    page.TitleEdit->setFocus(); // the user leaves it
+    QTest::qWait(20);
+    EXPECT_EQ(messages.texts.size(), 1);
 }
 
 // Tab goes through the fields as they stand: row by row, left to right.

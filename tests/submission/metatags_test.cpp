@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
@@ -504,6 +505,72 @@ TEST(MetaTagExplorer, InsertsByDragAndDrop)
     LanguageDispatcher::instance().setActiveLanguage(LangGerman);
     EXPECT_EQ(explorer.windowTitle(), "META-Tags einfügen");
     test::saveScreenshot(&explorer, "mtexplorer_de");
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
+// The keyboard's road: target and source chosen with the arrow keys, then
+// Ctrl+I or the button's Alt letter. It asks the same question and writes
+// exactly what a drop of the same source writes.
+TEST(MetaTagExplorer, InsertsByKeyboardWhatADropInserts)
+{
+    ExplorerFixture f;
+    const QByteArray page = "<html><head><title>t</title></head><body></body></html>\n";
+    write(f.site + "/one.html", page);
+    write(f.site + "/two.html", page);
+    tfrmmtexplorer explorer(nullptr, &f.volumes);
+    explorer.resize(790, 560);
+    explorer.show();
+    explorer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&explorer));
+    ASSERT_TRUE(explorer.StShellTreeViewZiel->SetSelectedDir(f.site));
+    ASSERT_TRUE(explorer.StShellTreeViewQuelle->SetSelectedDir(f.tags));
+    EXPECT_FALSE(explorer.btnEinfuegen->isEnabled()); // nothing chosen yet
+
+    f.messages.answers = {MsgYes};
+    const auto row = [](TMTFileListBox *list, const char *name) {
+        return list->row(list->findItems(name, Qt::MatchExactly).first());
+    };
+    ASSERT_TRUE(dropOn(explorer.FileListZiel, row(explorer.FileListZiel, "one.html"), f.tags + "/a.mtg"));
+    ASSERT_NE(readAll(f.site + "/one.html"), page);
+
+    const auto choose = [](TMTFileListBox *list, int target) {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_End); // the focus alone makes the first row current, unselected
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < target; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+    };
+    choose(explorer.FileListZiel, row(explorer.FileListZiel, "two.html"));
+    choose(explorer.FileListQuelle, row(explorer.FileListQuelle, "a.mtg"));
+    ASSERT_TRUE(explorer.btnEinfuegen->isEnabled());
+    f.messages.clear();
+    f.messages.answers = {MsgNo};
+    QTest::keyClick(explorer.FileListQuelle, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(f.messages.texts, QStringList{"Insert meta tags from file " + f.tags + "/a.mtg into " + f.site + "/two.html?"});
+    EXPECT_EQ(readAll(f.site + "/two.html"), page);
+    f.messages.answers = {MsgYes};
+    EXPECT_EQ(explorer.btnEinfuegen->shortcut(), QKeySequence(Qt::ALT | Qt::Key_I));
+    QTest::keySequence(explorer.FileListQuelle, explorer.btnEinfuegen->shortcut());
+    // The letter presses the button as a click, a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(f.site + "/two.html") == readAll(f.site + "/one.html"); }));
+
+    // A project file chosen in its tree by keyboard is the source too.
+    TTextFiles files;
+    files.Add({"a.mtg", f.tags + "/a.mtg"});
+    explorer.SetProjectFiles(files);
+    explorer.SetSourceKind(1);
+    write(f.site + "/two.html", page);
+    explorer.tvTextItems->setFocus();
+    QTest::keyClick(explorer.tvTextItems, Qt::Key_Down);
+    EXPECT_EQ(explorer.ProjectSource, f.tags + "/a.mtg");
+    f.messages.answers = {MsgYes};
+    QTest::keyClick(explorer.tvTextItems, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(readAll(f.site + "/two.html"), readAll(f.site + "/one.html"));
+    test::saveScreenshot(&explorer, "mtexplorer_keys_en");
+    for (int language : {LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        test::saveScreenshot(&explorer, QStringLiteral("mtexplorer_keys_%1").arg(language));
+    }
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }
 

@@ -126,6 +126,26 @@ TEST_F(SendData, TheThreadPanelsAreNeverCut)
     EXPECT_EQ(window.StatusBar1[0]->text(), QStringLiteral("Activated threads:"));
 }
 
+// The last message shows whole beside busy thread counts: a time-out in
+// every language.
+TEST_F(SendData, ATimeOutShowsWhole)
+{
+    tfrmsenddata window(nullptr, &projectStatus);
+    window.show();
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        window.sxPostIt1PostThreadsChange(10, 10);
+        TWebResult timedOut;
+        timedOut.Fehlercode = -1;
+        timedOut.Fehlermeldung = StringTable(QStringLiteral("postit")).text(QStringLiteral("TimeOut"));
+        window.sxPostIt1PostComplete(timedOut);
+        QApplication::processEvents();
+        EXPECT_EQ(window.StatusBar1[2]->shownText(), window.StatusBar1[2]->text()) << language;
+        test::saveScreenshot(&window, QStringLiteral("senddata_timeout_%1").arg(language));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
 TEST_F(SendData, ManyJobsOnFewThreadsShareThePanelsAndFailuresShowRed)
 {
     RegistryEintraege.IDGlobAnzThreads = 5;

@@ -606,3 +606,20 @@ TEST_F(ServicePageTest, ToolBarTextStaysReadableUnderTheMouse)
     // Text is a small part of a button; the rest is its panel.
     EXPECT_GT(dark, light) << "light " << light << ", dark " << dark;
 }
+
+// The grid's focus shows: it looks different with the focus than without.
+TEST_F(ServicePageTest, TheGridShowsItHasTheFocus)
+{
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    // Below the rows, at the left edge of the list: the frame's place.
+    QWidget *list = page->DBTabelle->viewport();
+    const QPoint edge = list->mapTo(page->DBTabelle, QPoint(1, list->height() - 4));
+    page->GB_AutoAnmeld->setFocus();
+    QApplication::processEvents();
+    const QColor unfocused = page->DBTabelle->grab().toImage().pixelColor(edge);
+    page->DBTabelle->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_NE(page->DBTabelle->grab().toImage().pixelColor(edge), unfocused);
+    test::saveScreenshot(page.get(), QStringLiteral("services-grid-focused"));
+}

@@ -255,8 +255,8 @@ void CategoryMapping::Estimate(const QList<QStringList> &keywords)
                 continue;
             for (int i = 0; i < m_texts.size(); ++i) {
                 if (m_texts.at(i).contains(keyword, Qt::CaseInsensitive)) {
-                    entry.OptionIndex = i;
-                    entry.OptionValue = m_values.value(i);
+                    // As a hand-picked option: value and text together.
+                    ChooseOption(entry.Number, i);
                     break;
                 }
             }

@@ -44,8 +44,9 @@ public:
     QStringList Values() const;
 
     // For each category and each of its keywords in order, the first option
-    // text that contains the keyword (case-insensitive) gives the value; a
-    // later matching keyword wins. Blank keywords match nothing.
+    // text that contains the keyword (case-insensitive) is chosen, its value
+    // and its text; a later matching keyword wins. Blank keywords match
+    // nothing.
     void Estimate(const QList<QStringList> &keywords);
     // The general groups: choice per group (-1 none), applied in group order.
     void ApplyGroups(const QList<int> &choices);

@@ -101,6 +101,12 @@ QString AssistantPageScript()
     HTMLFormElement.prototype.submit.call(taken[0]);
     return {forms: forms.length, submitted: true};
   }
+  // A select takes only a value one of its options has: one the program has
+  // no value for (the category, which the user picks) keeps the page's choice.
+  const optionsOf = getter(HTMLSelectElement.prototype, 'options');
+  const optionValue = getter(HTMLOptionElement.prototype, 'value');
+  const offers = (select, value) => value !== '' &&
+      Array.prototype.some.call(optionsOf.call(select), (o) => optionValue.call(o) === value);
   const fields = args.fields;
   for (let k = 0; k < fields.length; ++k) {
     let found = false;
@@ -109,9 +115,12 @@ QString AssistantPageScript()
       for (let j = 0; j < elements.length && !found; ++j) {
         const e = elements[j];
         if (nameOf(e) === fields[k].name) {
-          e.value = String(fields[k].value);
-          e.dispatchEvent(new Event('input', {bubbles: true}));
-          e.dispatchEvent(new Event('change', {bubbles: true}));
+          const value = String(fields[k].value);
+          if (!(e instanceof HTMLSelectElement) || offers(e, value)) {
+            e.value = value;
+            e.dispatchEvent(new Event('input', {bubbles: true}));
+            e.dispatchEvent(new Event('change', {bubbles: true}));
+          }
           found = true;
         }
       }

@@ -59,6 +59,10 @@ TEST(CategoryMapping, EstimateTakesTheFirstOptionOfTheLastMatchingKeyword)
     EXPECT_EQ(mapping.Values()[100], QStringLiteral("Travel"));
     EXPECT_EQ(mapping.Values()[2], QString());
     EXPECT_EQ(mapping.Values()[8], QStringLiteral("10"));
+    // The guess fills the shown text as a hand-picked choice does.
+    EXPECT_EQ(mapping.Entries()[100].OptionText, QStringLiteral("Travel"));
+    EXPECT_EQ(mapping.Entries()[18].OptionText, QStringLiteral("Computers & Internet"));
+    EXPECT_EQ(mapping.Entries()[2].OptionText, QString());
 }
 
 TEST(CategoryMapping, LaterGroupsOverwriteEarlierOnes)
