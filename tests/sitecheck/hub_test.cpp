@@ -39,6 +39,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -877,18 +878,21 @@ TEST(OpenURLDialog, TheOfferedRecentAddressIsReplacedByTyping)
     vt::test::onNextModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<TfrmOpenURL *>(modal);
         ASSERT_NE(dialog, nullptr);
+        // A failed check below must not leave the modal dialog open.
+        const auto closeDialog = qScopeGuard([dialog] { dialog->reject(); });
         shown = dialog->cbURL->currentText();
         // As under a window manager: the window is drawn before it is
         // activated and its field takes the focus.
+        ASSERT_TRUE(QTest::qWaitFor([dialog] {
+            return QApplication::focusWidget() && dialog->isAncestorOf(QApplication::focusWidget());
+        }));
         QWidget *field = QApplication::focusWidget();
-        ASSERT_NE(field, nullptr);
         QApplication::setActiveWindow(nullptr);
         field->repaint();
         QApplication::setActiveWindow(dialog);
-        ASSERT_TRUE(field->hasFocus());
+        ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 5000));
         QTest::keyClicks(field, server.url("/"));
         typed = dialog->cbURL->currentText();
-        dialog->reject();
     });
     QTest::keyClick(&hub, Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(shown, server.url("/index.html"));
