@@ -8,6 +8,7 @@
 #include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -25,11 +26,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyle>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -112,19 +116,33 @@ QString ColorLabel(const StringTable &Texts, const QColor &Color)
 
 void AddColor(QComboBox *Box, const StringTable &Texts, const QColor &Color)
 {
+    // Framed, so white shows on a white list.
     QPixmap swatch(16, 16);
     swatch.fill(Color);
+    QPainter(&swatch).drawRect(0, 0, 15, 15);
     Box->addItem(QIcon(swatch), ColorLabel(Texts, Color), Color);
+}
+
+// The open list shows whole names even where the box is narrower.
+void FitPopup(QComboBox *Box)
+{
+    QAbstractItemView *view = Box->view();
+    view->parentWidget()->setMinimumWidth(view->sizeHintForColumn(0) + 2 * view->frameWidth()
+                                          + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 // A colour list: every named colour with its swatch; the options' background
 // list starts with the editor's own colour.
 void FillColorList(QComboBox *Box, const StringTable &Texts, const QString &EditorColorText = QString())
 {
+    // The menu-like items of some styles paint wider than they measure,
+    // which cuts long names: plain items measure true.
+    Box->setItemDelegate(new QStyledItemDelegate(Box));
     if (!EditorColorText.isNull())
         Box->addItem(EditorColorText, QColor());
     for (const char *name : kNamedColors)
         AddColor(Box, Texts, QColor::fromString(QLatin1String(name)));
+    FitPopup(Box);
 }
 
 void SelectColor(QComboBox *Box, const StringTable &Texts, const QColor &Color)
@@ -371,6 +389,7 @@ void TfrmTextEditor::ApplyLanguage()
     pnFont->setWindowTitle(m_st.text(QStringLiteral("pnFont")));
     for (int i = 0; i < cbBGColor->count(); ++i)
         cbBGColor->setItemText(i, ColorLabel(m_st, cbBGColor->itemData(i).value<QColor>()));
+    FitPopup(cbBGColor);
     UpdateStatus();
 }
 

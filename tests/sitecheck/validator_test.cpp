@@ -871,11 +871,11 @@ TEST(TextEditor, ColourNamesFollowTheLanguage)
         for (int i = 0; i < box->count(); ++i)
             if (QColor::colorNames().contains(box->itemText(i)))
                 found << box->itemText(i);
-        return found;
+        return found.join(QStringLiteral(", ")).toStdString();
     };
     EXPECT_EQ(e.cbBGColor->currentText(), QStringLiteral("white"));
     LanguageDispatcher::instance().setActiveLanguage(LangGerman);
-    EXPECT_EQ(englishNames(e.cbBGColor), QStringList());
+    EXPECT_EQ(englishNames(e.cbBGColor), "");
     EXPECT_EQ(e.cbBGColor->currentText(), QStringLiteral("Weiß"));
     e.cbBGColor->setCurrentIndex(e.cbBGColor->findText(QStringLiteral("Gelb")));
     EXPECT_EQ(e.reScript->lexer()->paper(QsciLexerHTML::Default), QColor(Qt::yellow));
@@ -887,7 +887,7 @@ TEST(TextEditor, ColourNamesFollowTheLanguage)
         for (const char *name : {"cbAttrFGColor", "cbAttrBGColor"}) {
             auto *box = dialog->findChild<QComboBox *>(QLatin1String(name));
             ASSERT_NE(box, nullptr);
-            EXPECT_EQ(englishNames(box), QStringList()) << name;
+            EXPECT_EQ(englishNames(box), "") << name;
         }
         EXPECT_EQ(dialog->findChild<QComboBox *>(QStringLiteral("cbAttrFGColor"))->currentText(),
                   QStringLiteral("Schwarz"));
