@@ -46,10 +46,12 @@ QString startupErrorText()
                   fill(text("DB_12"), QString::fromLatin1(kProgramName)), text("DB_13"), QString(), text("DB_14")});
 }
 
-// A file that is missing, empty, damaged, of another version or held by
-// another program is named with what is wrong with it; only where nothing
-// better is known (an unreadable file) does the general start-up text apply.
-QString databaseFileErrorText(const QString &path, ServiceDatabaseProblem problem, const QString &objectName)
+// What is wrong with a database file that did not open, naming the file and
+// what the user can do; "" where nothing better is known than that it failed
+// (an unreadable file). `retry` words the advice for a user who can try
+// again at once (a switch) rather than start the program again.
+QString databaseProblemText(const QString &path, ServiceDatabaseProblem problem, const QString &objectName,
+                            bool retry)
 {
     const QString program = QString::fromLatin1(kProgramName);
     const QString file = QDir::toNativeSeparators(path);
@@ -60,14 +62,19 @@ QString databaseFileErrorText(const QString &path, ServiceDatabaseProblem proble
     case ServiceDatabaseProblem::NotDatabase: what = fill(text("DB_24"), file); break;
     case ServiceDatabaseProblem::WrongSchema: what = fill(text("DB_25"), file); break;
     case ServiceDatabaseProblem::NotTable: what = Format(text("DB_28"), file, objectName); break;
-    case ServiceDatabaseProblem::InUse:
-        return lines({Format(text("DB_29"), file, program), QString(), text("DB_14")});
+    case ServiceDatabaseProblem::InUse: return Format(text(retry ? "DB_31" : "DB_29"), file, program);
     case ServiceDatabaseProblem::None:
-    case ServiceDatabaseProblem::Unavailable: return startupErrorText();
+    case ServiceDatabaseProblem::Unavailable: return QString();
     }
-    return lines({what, QString(),
-                  fill(text(problem == ServiceDatabaseProblem::Missing ? "DB_27" : "DB_26"), program), QString(),
-                  text("DB_14")});
+    return lines({what, QString(), fill(text(problem == ServiceDatabaseProblem::Missing ? "DB_27" : "DB_26"), program)});
+}
+
+// At start the program ends after the message; only where nothing better is
+// known does the general start-up text apply.
+QString databaseFileErrorText(const QString &path, ServiceDatabaseProblem problem, const QString &objectName)
+{
+    const QString what = databaseProblemText(path, problem, objectName, false);
+    return what.isEmpty() ? startupErrorText() : lines({what, QString(), text("DB_14")});
 }
 
 QString supportAddress()
@@ -180,15 +187,19 @@ bool tdatenmodul::UsingUserDatabase() const
     return IsOpen() && m_folder == UserDatabaseFolder();
 }
 
-bool tdatenmodul::switchTo(const QString &folder)
+bool tdatenmodul::switchTo(const QString &folder, QString *reason)
 {
     const QString previous = m_folder;
     if (IsOpen())
         closeConnection();
     QString error;
-    const bool switched = openAt(folder, &error);
+    QString objectName;
+    ServiceDatabaseProblem problem = ServiceDatabaseProblem::None;
+    const bool switched = openAt(folder, &error, &problem, &objectName);
     if (!switched) {
         qWarning("Search-service database: %s", qPrintable(error));
+        if (reason)
+            *reason = databaseProblemText(folder + QLatin1String(kServiceDatabaseFile), problem, objectName, true);
         if (!previous.isEmpty())
             openAt(previous, nullptr);
     }
@@ -196,14 +207,14 @@ bool tdatenmodul::switchTo(const QString &folder)
     return switched;
 }
 
-bool tdatenmodul::UseStandardDatabase()
+bool tdatenmodul::UseStandardDatabase(QString *reason)
 {
-    return switchTo(StandardDatabaseFolder());
+    return switchTo(StandardDatabaseFolder(), reason);
 }
 
-bool tdatenmodul::UseUserDatabase()
+bool tdatenmodul::UseUserDatabase(QString *reason)
 {
-    return switchTo(UserDatabaseFolder());
+    return switchTo(UserDatabaseFolder(), reason);
 }
 
 void tdatenmodul::SetModeFilter(quint8 mode)

@@ -55,9 +55,10 @@ public:
     bool OpenDatabase();
     // Switch between the standard and the user database. On failure the
     // previous database is open again and the result is false. List mode and
-    // filter flags stay.
-    bool UseStandardDatabase();
-    bool UseUserDatabase();
+    // filter flags stay, and *reason (when given) says what is wrong with the
+    // file, naming it, or is "" when nothing more is known.
+    bool UseStandardDatabase(QString *reason = nullptr);
+    bool UseUserDatabase(QString *reason = nullptr);
 
     // The list state. Setting the mode or the flags applies the filter, which
     // takes the current UserFilter.
@@ -171,7 +172,7 @@ private:
     bool openAt(const QString &folder, QString *error, ServiceDatabaseProblem *problem = nullptr,
                 QString *objectName = nullptr);
     void closeConnection();
-    bool switchTo(const QString &folder);
+    bool switchTo(const QString &folder, QString *reason);
     QSqlQuery prepare(const QString &statement, const QVariantList &values = {}) const;
     void rowWritten(int nr, const QString &column);
     bool execute(const QString &statement, const QVariantList &values = {}, int *rowsAffected = nullptr);

@@ -590,10 +590,12 @@ void TfrmHauptFormular::DateiBenutzerDatenbankExecute(bool useUserDatabase)
 {
     if (!datenmodul)
         return;
-    const bool ok = useUserDatabase ? datenmodul->UseUserDatabase() : datenmodul->UseStandardDatabase();
+    QString reason;
+    const bool ok = useUserDatabase ? datenmodul->UseUserDatabase(&reason) : datenmodul->UseStandardDatabase(&reason);
     QAction *item = m_actions.value(QStringLiteral("DateiBenutzerDatenbank"));
     if (!ok) {
-        showError(m_st.text(useUserDatabase ? QStringLiteral("ST_110") : QStringLiteral("ST_109")));
+        const QString failed = m_st.text(useUserDatabase ? QStringLiteral("ST_110") : QStringLiteral("ST_109"));
+        showError(reason.isEmpty() ? failed : failed + QStringLiteral("\n\n") + reason);
         item->setChecked(datenmodul->UsingUserDatabase());
         return;
     }

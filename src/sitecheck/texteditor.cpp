@@ -8,6 +8,7 @@
 #include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -25,11 +26,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyle>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -97,26 +101,55 @@ QList<TfrmTextEditor *> &OpenEditors()
     return editors;
 }
 
-// The colour list of the options: every named colour with its swatch; the
-// background list starts with the editor's own colour.
-void FillColorList(QComboBox *Box, const QString &EditorColorText)
+// The colours the lists offer by name, the sixteen of HTML; the string table
+// holds each name as "Colour_" + the name. Any other colour shows as #rrggbb.
+constexpr const char *kNamedColors[] = {"black", "maroon", "green", "olive",  "navy", "purple", "teal", "gray",
+                                        "silver", "red",   "lime",  "yellow", "blue", "fuchsia", "aqua", "white"};
+
+QString ColorLabel(const StringTable &Texts, const QColor &Color)
 {
-    if (!EditorColorText.isNull())
-        Box->addItem(EditorColorText, QColor());
-    for (const QString &name : QColor::colorNames()) {
-        QPixmap swatch(16, 16);
-        swatch.fill(QColor::fromString(name));
-        Box->addItem(QIcon(swatch), name, QColor::fromString(name));
-    }
+    for (const char *name : kNamedColors)
+        if (QColor::fromString(QLatin1String(name)) == Color)
+            return Texts.text(QStringLiteral("Colour_") + QLatin1String(name));
+    return Color.name();
 }
 
-void SelectColor(QComboBox *Box, const QColor &Color)
+void AddColor(QComboBox *Box, const StringTable &Texts, const QColor &Color)
+{
+    // Framed, so white shows on a white list.
+    QPixmap swatch(16, 16);
+    swatch.fill(Color);
+    QPainter(&swatch).drawRect(0, 0, 15, 15);
+    Box->addItem(QIcon(swatch), ColorLabel(Texts, Color), Color);
+}
+
+// The open list shows whole names even where the box is narrower.
+void FitPopup(QComboBox *Box)
+{
+    QAbstractItemView *view = Box->view();
+    view->parentWidget()->setMinimumWidth(view->sizeHintForColumn(0) + 2 * view->frameWidth()
+                                          + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
+// A colour list: every named colour with its swatch; the options' background
+// list starts with the editor's own colour.
+void FillColorList(QComboBox *Box, const StringTable &Texts, const QString &EditorColorText = QString())
+{
+    // The menu-like items of some styles paint wider than they measure,
+    // which cuts long names: plain items measure true.
+    Box->setItemDelegate(new QStyledItemDelegate(Box));
+    if (!EditorColorText.isNull())
+        Box->addItem(EditorColorText, QColor());
+    for (const char *name : kNamedColors)
+        AddColor(Box, Texts, QColor::fromString(QLatin1String(name)));
+    FitPopup(Box);
+}
+
+void SelectColor(QComboBox *Box, const StringTable &Texts, const QColor &Color)
 {
     int index = Box->findData(Color);
     if (index < 0) {
-        QPixmap swatch(16, 16);
-        swatch.fill(Color);
-        Box->addItem(QIcon(swatch), Color.name(), Color);
+        AddColor(Box, Texts, Color);
         index = Box->count() - 1;
     }
     Box->setCurrentIndex(index);
@@ -283,11 +316,7 @@ TfrmTextEditor::TfrmTextEditor(QWidget *parent)
     edFontSize->setRange(kMinFontSize, kMaxFontSize);
     edFontSize->setValue(10);
     cbBGColor = new QComboBox(pnFont);
-    for (const QString &name : QColor::colorNames()) {
-        QPixmap swatch(16, 16);
-        swatch.fill(QColor::fromString(name));
-        cbBGColor->addItem(QIcon(swatch), name);
-    }
+    FillColorList(cbBGColor, m_st);
     pnFont->addWidget(cbFont);
     pnFont->addWidget(edFontSize);
     pnFont->addWidget(cbBGColor);
@@ -305,13 +334,13 @@ TfrmTextEditor::TfrmTextEditor(QWidget *parent)
         ApplyHighlighter();
         std::unique_ptr<QSettings>(OpenSettings())->setValue(QStringLiteral("EditorFontSize"), size);
     });
-    connect(cbBGColor, &QComboBox::currentTextChanged, this, [this](const QString &name) {
-        const QColor c = ColorByName(name);
+    connect(cbBGColor, &QComboBox::currentIndexChanged, this, [this] {
+        const QColor c = cbBGColor->currentData().value<QColor>();
         if (!c.isValid())
             return;
         FPaper = c;
         ApplyHighlighter();
-        std::unique_ptr<QSettings>(OpenSettings())->setValue(QStringLiteral("EditorColor"), name);
+        std::unique_ptr<QSettings>(OpenSettings())->setValue(QStringLiteral("EditorColor"), ColorText(c));
     });
 
     auto *status = new QStatusBar(this);
@@ -358,6 +387,9 @@ void TfrmTextEditor::ApplyLanguage()
     }
     pnEditAction->setWindowTitle(m_st.text(QStringLiteral("pnEditAction")));
     pnFont->setWindowTitle(m_st.text(QStringLiteral("pnFont")));
+    for (int i = 0; i < cbBGColor->count(); ++i)
+        cbBGColor->setItemText(i, ColorLabel(m_st, cbBGColor->itemData(i).value<QColor>()));
+    FitPopup(cbBGColor);
     UpdateStatus();
 }
 
@@ -381,7 +413,7 @@ void TfrmTextEditor::LoadSettings()
         if (paper.isValid())
             FPaper = paper;
         // The list names the colour the editor really has.
-        cbBGColor->setCurrentText(ColorText(FPaper.isValid() ? FPaper : hkHTMLSyn1->paper(QsciLexerHTML::Default)));
+        SelectColor(cbBGColor, m_st, FPaper.isValid() ? FPaper : hkHTMLSyn1->paper(QsciLexerHTML::Default));
     }
     ReadAttributes(*s);
     ApplyHighlighter();
@@ -696,10 +728,10 @@ void TfrmTextEditor::ShowOptionsDialog()
         attr->addItem(m_st.text(QStringLiteral("Attr") + AttributeKey(i)));
     auto *fore = new QComboBox(highlighter);
     fore->setObjectName(QStringLiteral("cbAttrFGColor"));
-    FillColorList(fore, QString());
+    FillColorList(fore, m_st);
     auto *back = new QComboBox(highlighter);
     back->setObjectName(QStringLiteral("cbAttrBGColor"));
-    FillColorList(back, m_st.text(QStringLiteral("EditorColour")));
+    FillColorList(back, m_st, m_st.text(QStringLiteral("EditorColour")));
     hform->addRow(m_st.text(QStringLiteral("cbxAttrSelect")), attr);
     hform->addRow(m_st.text(QStringLiteral("cbAttrFGColor")), fore);
     hform->addRow(m_st.text(QStringLiteral("cbAttrBGColor")), back);
@@ -721,8 +753,8 @@ void TfrmTextEditor::ShowOptionsDialog()
         const QSignalBlocker b1(fore), b2(back);
         const THighlightStyle &a = FAttributes[std::max(0, attr->currentIndex())];
         showing = true;
-        SelectColor(fore, a.Fore.isValid() ? a.Fore : QColor(Qt::black));
-        SelectColor(back, a.Back);
+        SelectColor(fore, m_st, a.Fore.isValid() ? a.Fore : QColor(Qt::black));
+        SelectColor(back, m_st, a.Back);
         const bool flags[4] = {a.Bold, a.Italic, a.Underline, a.StrikeOut};
         for (int i = 0; i < 4; ++i)
             styles[i]->setChecked(flags[i]);

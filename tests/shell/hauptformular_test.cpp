@@ -45,6 +45,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 using namespace vt;
@@ -412,6 +414,109 @@ TEST_F(MainWindowTest, FailedDatabaseSwitchPutsTheTickBack)
     EXPECT_FALSE(item->isChecked());
     EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("std-db"));
     EXPECT_TRUE(messages.texts.last().contains(QStringLiteral("custom database")));
+}
+
+namespace {
+
+// Another program's connection holding a database in an exclusive transaction.
+class HeldDatabase
+{
+public:
+    explicit HeldDatabase(const QString &path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
+        db.setDatabaseName(path);
+        held = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    ~HeldDatabase()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name());
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name());
+    }
+    static QString name() { return QStringLiteral("other program"); }
+    bool held = false;
+};
+
+} // namespace
+
+// A switch that fails says, after the general sentence, what is wrong with
+// the file and names it, in the user's language; the database in use stays.
+TEST_F(MainWindowTest, FailedDatabaseSwitchNamesTheFileAndTheFault)
+{
+    QAction *item = window->findChild<QAction *>(QStringLiteral("DateiBenutzerDatenbank"));
+    ASSERT_TRUE(item);
+    const QString custom = UserDatabaseFolder() + QLatin1String(kServiceDatabaseFile);
+    const QString standard = StandardDatabaseFolder() + QLatin1String(kServiceDatabaseFile);
+    const QString customShown = QDir::toNativeSeparators(custom);
+    const QString standardShown = QDir::toNativeSeparators(standard);
+    const QString tail = QStringLiteral("\n\nThe file has been left unchanged. Install Veltrane! again or put back a "
+                                        "copy of the file.");
+    enum Fault { Held, View, Fifo };
+    const struct {
+        const char *what;
+        int language;
+        bool toStandard; // from the custom database back to the standard one
+        Fault fault;
+        QString expected;
+    } cases[] = {
+        {"custom in use", LangEnglish, false, Held,
+         QStringLiteral("An error occurred while loading the custom database!\n\nThe search-service database %1 is in "
+                        "use by another program (a second start of Veltrane!, or the database editor). Close that "
+                        "program and try again.").arg(customShown)},
+        {"custom in use, German", LangGerman, false, Held,
+         QStringLiteral("Beim Laden der Benutzer-Datenbank ist ein Fehler aufgetreten!\n\nDie Suchdienst-Datenbank %1 "
+                        "wird von einem anderen Programm verwendet (einem zweiten Start von Veltrane! oder dem "
+                        "Datenbank-Editor). Beenden Sie dieses Programm und versuchen Sie es erneut.").arg(customShown)},
+        {"standard in use, French", LangFrench, true, Held,
+         QStringLiteral("Une erreur s'est produite lors du chargement de la base de données standard !\n\nLa base de "
+                        "données des services de recherche %1 est utilisée par un autre programme (un second "
+                        "démarrage de Veltrane! ou l'éditeur de base de données). Fermez ce programme et réessayez.")
+             .arg(standardShown)},
+        {"custom dba is a view", LangEnglish, false, View,
+         QStringLiteral("An error occurred while loading the custom database!\n\nThe search-service database %1 is "
+                        "damaged: dba is not a table.").arg(customShown) + tail},
+        {"custom is a FIFO", LangEnglish, false, Fifo,
+         QStringLiteral("An error occurred while loading the custom database!\n\nThe file %1 is damaged or is not a "
+                        "search-service database.").arg(customShown) + tail},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::makeServiceDatabase(UserDatabaseFolder(), QString());
+        LanguageDispatcher::instance().setActiveLanguage(c.language);
+        if (c.toStandard) {
+            item->trigger();
+            ASSERT_TRUE(database->UsingUserDatabase());
+        }
+        const QString target = c.toStandard ? standard : custom;
+        if (c.fault == View) {
+            test::makeServiceDatabase(UserDatabaseFolder(), QString(),
+                                      {QStringLiteral("ALTER TABLE dba RENAME TO services"),
+                                       QStringLiteral("CREATE VIEW dba AS SELECT * FROM services")});
+        } else if (c.fault == Fifo) {
+            ASSERT_TRUE(QFile::remove(custom));
+            ASSERT_EQ(::mkfifo(QFile::encodeName(custom).constData(), 0600), 0);
+        }
+        std::optional<HeldDatabase> other;
+        if (c.fault == Held) {
+            other.emplace(target);
+            ASSERT_TRUE(other->held);
+        }
+        messages.clear();
+        item->trigger();
+        ASSERT_EQ(messages.types, QList<MsgType>{MsgType::Error});
+        EXPECT_EQ(messages.texts[0], c.expected) << messages.texts[0].toStdString();
+        EXPECT_EQ(item->isChecked(), c.toStandard);
+        EXPECT_EQ(database->UsingUserDatabase(), c.toStandard);
+        other.reset();
+        if (c.toStandard)
+            item->trigger();
+        ASSERT_FALSE(database->UsingUserDatabase());
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }
 
 // Settings that cannot be written at the end are reported with the file's

@@ -858,6 +858,49 @@ TEST(Validator, APageListThatIsGoneIsNoLongerRead)
     EXPECT_EQ(ValidatorWindow(), nullptr);
 }
 
+// The colour lists name their colours in the interface language: the tool
+// bar's after a switch, the options dialog's when it opens. The settings
+// keep the colour's own name.
+TEST(TextEditor, ColourNamesFollowTheLanguage)
+{
+    TempSettings settings;
+    MessageRecorder boxes;
+    TfrmTextEditor e;
+    const auto englishNames = [](const QComboBox *box) {
+        QStringList found;
+        for (int i = 0; i < box->count(); ++i)
+            if (QColor::colorNames().contains(box->itemText(i)))
+                found << box->itemText(i);
+        return found.join(QStringLiteral(", ")).toStdString();
+    };
+    EXPECT_EQ(e.cbBGColor->currentText(), QStringLiteral("white"));
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    EXPECT_EQ(englishNames(e.cbBGColor), "");
+    EXPECT_EQ(e.cbBGColor->currentText(), QStringLiteral("Weiß"));
+    e.cbBGColor->setCurrentIndex(e.cbBGColor->findText(QStringLiteral("Gelb")));
+    EXPECT_EQ(e.reScript->lexer()->paper(QsciLexerHTML::Default), QColor(Qt::yellow));
+    EXPECT_EQ(std::unique_ptr<QSettings>(TfrmTextEditor::OpenSettings())->value(QStringLiteral("EditorColor")),
+              QStringLiteral("yellow"));
+    QTimer::singleShot(0, &e, [&] {
+        auto *dialog = e.findChild<QDialog *>(QStringLiteral("dlgEditorOptions"));
+        ASSERT_NE(dialog, nullptr);
+        for (const char *name : {"cbAttrFGColor", "cbAttrBGColor"}) {
+            auto *box = dialog->findChild<QComboBox *>(QLatin1String(name));
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(englishNames(box), "") << name;
+        }
+        EXPECT_EQ(dialog->findChild<QComboBox *>(QStringLiteral("cbAttrFGColor"))->currentText(),
+                  QStringLiteral("Schwarz"));
+        test::saveScreenshot(dialog, QStringLiteral("texteditor-options-de"));
+        dialog->reject();
+    });
+    e.ShowOptionsDialog();
+    LanguageDispatcher::instance().setActiveLanguage(LangFrench);
+    EXPECT_EQ(e.cbBGColor->currentText(), QStringLiteral("jaune"));
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    EXPECT_EQ(e.cbBGColor->currentText(), QStringLiteral("yellow"));
+}
+
 TEST(TextEditor, EnabledStatesMarginTabsUpwardReplaceAndTheCloseQuestion)
 {
     TempSettings settings;
