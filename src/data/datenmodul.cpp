@@ -3,7 +3,6 @@
 #include "common/format.h"
 #include "common/globvars.h"
 #include "common/messages.h"
-#include "common/regularfile.h"
 #include "common/safefile.h"
 #include "common/stringtable.h"
 #include "data/projectdata.h"
@@ -632,14 +631,12 @@ bool tdatenmodul::SaveCurrentSelection()
 tdatenmodul::SelectionFileResult tdatenmodul::LoadSelectionFile(const QString &path)
 {
     QByteArray bytes;
-    switch (readRegularFile(path, SelectionBlock::kSize, bytes)) {
-    case FileReadResult::Ok:
+    switch (ReadSelectionBytes(path, bytes)) {
+    case SelectionFileStatus::Read:
         break;
-    case FileReadResult::Missing:
-    case FileReadResult::Failed:
+    case SelectionFileStatus::NotFound:
         return SelectionFileResult::NotFound;
-    case FileReadResult::NotRegular:
-    case FileReadResult::TooLarge:
+    case SelectionFileStatus::Invalid:
         return SelectionFileResult::Invalid;
     }
     const auto block = SelectionBlock::fromBytes(bytes);

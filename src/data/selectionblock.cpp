@@ -1,5 +1,7 @@
 #include "data/selectionblock.h"
 
+#include "common/regularfile.h"
+
 #include <QtEndian>
 
 namespace vt {
@@ -25,6 +27,21 @@ QByteArray SelectionBlock::toBytes() const
         slot[4] = char(m_slots[size_t(i)].Ausgewaehlt);
     }
     return bytes;
+}
+
+SelectionFileStatus ReadSelectionBytes(const QString &path, QByteArray &bytes)
+{
+    switch (readRegularFile(path, SelectionBlock::kSize, bytes)) {
+    case FileReadResult::Ok:
+        return SelectionFileStatus::Read;
+    case FileReadResult::Missing:
+    case FileReadResult::Failed:
+        return SelectionFileStatus::NotFound;
+    case FileReadResult::NotRegular:
+    case FileReadResult::TooLarge:
+        break;
+    }
+    return SelectionFileStatus::Invalid;
 }
 
 } // namespace vt

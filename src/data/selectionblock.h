@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <array>
 #include <optional>
 
@@ -35,5 +36,11 @@ public:
 private:
     std::array<Slot, kSlotCount> m_slots{};
 };
+
+enum class SelectionFileStatus { Read, NotFound, Invalid };
+
+// Reads the bytes of a selection file: one that is not a regular file, or
+// longer than one block, is no selection file (Invalid).
+SelectionFileStatus ReadSelectionBytes(const QString &path, QByteArray &bytes);
 
 } // namespace vt

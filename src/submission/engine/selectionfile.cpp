@@ -1,9 +1,7 @@
 #include "submission/engine/selectionfile.h"
 
-#include "common/regularfile.h"
 #include "common/safefile.h"
 
-#include <QFile>
 #include <QtEndian>
 
 namespace vt {
@@ -25,17 +23,8 @@ bool IsValidSelectionBlock(const QByteArray &bytes)
 SelectionFileStatus ReadSelectionFile(const QString &path, SelectionBlock *block)
 {
     QByteArray bytes;
-    // A longer file, or one that is no regular file, is no selection file.
-    switch (readRegularFile(path, SelectionBlock::kSize, bytes)) {
-    case FileReadResult::Ok:
-        break;
-    case FileReadResult::Missing:
-    case FileReadResult::Failed:
-        return SelectionFileStatus::NotFound;
-    case FileReadResult::NotRegular:
-    case FileReadResult::TooLarge:
-        return SelectionFileStatus::Invalid;
-    }
+    if (const SelectionFileStatus read = ReadSelectionBytes(path, bytes); read != SelectionFileStatus::Read)
+        return read;
     if (!IsValidSelectionBlock(bytes))
         return SelectionFileStatus::Invalid;
     *block = *SelectionBlock::fromBytes(bytes);

@@ -6,8 +6,6 @@
 
 namespace vt {
 
-enum class SelectionFileStatus { Read, NotFound, Invalid };
-
 // Reads a selection file ("*.suc", "aktuell.suc") for applying it. A file
 // that is not exactly one block, or whose slots are not all either empty
 // (every byte zero) or a positive service number with a tick byte of 0 or 1
