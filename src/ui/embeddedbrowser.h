@@ -123,7 +123,7 @@ signals:
 private:
     struct Wait;
     bool AcceptNavigation(const QUrl &url, NavigationStart start, bool isMainFrame) override;
-    bool AllowRequest(const QUrl &url, const QUrl &initiator, const QUrl &firstParty) override;
+    bool AllowRequest(const QUrl &url, RequestKind kind, const QUrl &initiator, const QUrl &firstParty) override;
     // Whether a document from `from` may reach `to`.
     bool mayReach(const QUrl &from, const QUrl &to);
     bool AllowLocalFile(const QUrl &url, bool resource) override;
