@@ -192,7 +192,8 @@ public:
         : m_profile(new QWebEngineProfile(parent)) // no storage name: off the record
     {
         // Pages in the interface language where their server has it, else in English.
-        m_profile->setHttpAcceptLanguage(language.startsWith(QLatin1String("en")) ? language : language + QStringLiteral(",en"));
+        const bool english = language.startsWith(QLatin1String("en"));
+        m_profile->setHttpAcceptLanguage(english ? language : language + QStringLiteral(",en"));
         m_profile->setUrlRequestInterceptor(new RequestGuard(m_profile, events));
         m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);

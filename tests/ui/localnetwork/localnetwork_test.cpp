@@ -86,8 +86,9 @@ protected:
     // The page's server, as 127.0.0.1 (a secure context) or by its name.
     static QString siteUrl(bool secure, const QString &path)
     {
-        return secure ? site->url(path)
-                      : QStringLiteral("http://%1:%2%3").arg(QString::fromLatin1(kPublicName)).arg(site->port()).arg(path);
+        if (secure)
+            return site->url(path);
+        return QStringLiteral("http://%1:%2%3").arg(QString::fromLatin1(kPublicName)).arg(site->port()).arg(path);
     }
     static void servePage(const QByteArray &path, const QString &body)
     {
@@ -204,13 +205,14 @@ TEST_F(BrowserLocalNetwork, WorkersReachNothingOfTheLocalNetwork)
                            .arg(QString::fromLatin1(kLocalName))
                            .arg(local->port())
                            .arg(key)
-                     : QStringLiteral("fetch('%1').then(r => r.text()).then(t => answer('read ' + t), () => answer('failed'));")
+                     : QStringLiteral("fetch('%1').then(r => r.text())"
+                                      ".then(t => answer('read ' + t), () => answer('failed'));")
                            .arg(localUrl(QStringLiteral("/w/") + key));
+        const QString event = kind == QLatin1String("SharedWorker") ? QStringLiteral("connect") : QStringLiteral("message");
         const QString source =
             kind == QLatin1String("Worker")
                 ? QStringLiteral("const answer = m => postMessage(m); %1").arg(work)
-                : QStringLiteral("on%1 = e => { const answer = m => e.ports[0].postMessage(m); %2 };")
-                      .arg(kind == QLatin1String("SharedWorker") ? QStringLiteral("connect") : QStringLiteral("message"), work);
+                : QStringLiteral("on%1 = e => { const answer = m => e.ports[0].postMessage(m); %2 };").arg(event, work);
         const QByteArray json = QJsonDocument(QJsonArray{source}).toJson(QJsonDocument::Compact);
         const QString literal = QString::fromUtf8(json.mid(1, json.size() - 2));
         QString url;
