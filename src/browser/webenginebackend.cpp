@@ -26,6 +26,19 @@ namespace {
 
 using namespace vt;
 
+RequestKind requestKind(QWebEngineUrlRequestInfo::ResourceType type)
+{
+    switch (type) {
+    case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
+    case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
+        return RequestKind::Worker;
+    case QWebEngineUrlRequestInfo::ResourceTypeWebSocket:
+        return RequestKind::WebSocket;
+    default:
+        return RequestKind::Other;
+    }
+}
+
 // Every request passes here before it is sent. Local files reach a page only
 // as the resources its owner allows; a page can never read them as data
 // (fetch, XMLHttpRequest) or open them. Any other request is put to the
@@ -42,7 +55,7 @@ public:
     {
         const QUrl url = info.requestUrl();
         if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0) {
-            if (!m_events->AllowRequest(url, info.initiator(), info.firstPartyUrl()))
+            if (!m_events->AllowRequest(url, requestKind(info.resourceType()), info.initiator(), info.firstPartyUrl()))
                 info.block(true);
             return;
         }
@@ -124,25 +137,41 @@ private:
     BrowserEvents *m_events;
 };
 
+// Adds values to one of the engine's list switches ("--enable-features=")
+// in its switches: the engine reads one such switch, so values already
+// there stay in it.
+void addToSwitchList(QByteArray &flags, const QByteArray &name, const QByteArray &values)
+{
+    const QByteArray key = "--" + name + '=';
+    if (flags.contains(key))
+        flags.replace(key, key + values + ',');
+    else
+        flags += (flags.isEmpty() ? "" : " ") + key + values;
+}
+
+// The engine's switches, which it reads from this variable once, when it
+// starts; switches already there stay.
+//
 // The engine's own guard of the local network, decided on the address a
 // name resolves to, where the widget sees only the address a page writes: a
 // page reaches a more private network than its own (from the internet to the
 // local network or this machine, from the local network to this machine) only
 // when the server there answers the engine's question that it accepts such
-// pages; frames and redirects included. The engine reads its switches from
-// this variable once, when it starts, so they go in before; switches already
-// there stay, features named there too.
-void GuardTheLocalNetwork()
+// pages; frames, dedicated workers and redirects of resources included, not
+// the page's own navigations. Shared workers are left out of the engine: they
+// run apart from any page, and neither that guard nor the request guard sees
+// their web sockets (a service worker cannot start here, since the request
+// guard refuses its script).
+//
+// The engine's own pages (the error page) speak the interface language.
+void SetEngineSwitches(const QString &language)
 {
-    const QByteArray features =
-        "PrivateNetworkAccessRespectPreflightResults,BlockInsecurePrivateNetworkRequestsForNavigations";
-    const QByteArray key = "--enable-features=";
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (flags.contains(key))
-        flags.replace(key, key + features + ',');
-    else
-        flags += (flags.isEmpty() ? "" : " ") + key + features;
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    addToSwitchList(flags, "enable-features",
+                    "PrivateNetworkAccessRespectPreflightResults,BlockInsecurePrivateNetworkRequestsForNavigations");
+    addToSwitchList(flags, "disable-blink-features", "SharedWorker");
+    flags += " --lang=" + language.toLatin1();
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
 }
 
 PageLoad pageLoad(QWebEngineLoadingInfo::LoadStatus status)
@@ -159,9 +188,12 @@ PageLoad pageLoad(QWebEngineLoadingInfo::LoadStatus status)
 class WebEngineBackend : public BrowserBackend
 {
 public:
-    WebEngineBackend(QWidget *parent, BrowserEvents *events)
+    WebEngineBackend(QWidget *parent, BrowserEvents *events, const QString &language)
         : m_profile(new QWebEngineProfile(parent)) // no storage name: off the record
     {
+        // Pages in the interface language where their server has it, else in English.
+        const bool english = language.startsWith(QLatin1String("en"));
+        m_profile->setHttpAcceptLanguage(english ? language : language + QStringLiteral(",en"));
         m_profile->setUrlRequestInterceptor(new RequestGuard(m_profile, events));
         m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
@@ -264,13 +296,14 @@ private:
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT vt::BrowserBackend *vt_create_browser_backend_2(QWidget *parent, vt::BrowserEvents *events)
+extern "C" Q_DECL_EXPORT vt::BrowserBackend *vt_create_browser_backend_3(QWidget *parent, vt::BrowserEvents *events,
+                                                                         const QString &language)
 {
-    static const bool initialized = [] {
-        GuardTheLocalNetwork();
+    static const bool initialized = [&language] {
+        SetEngineSwitches(language);
         QtWebEngineCore::initialize();
         return true;
     }();
     Q_UNUSED(initialized);
-    return new WebEngineBackend(parent, events);
+    return new WebEngineBackend(parent, events, language);
 }

@@ -25,6 +25,11 @@ enum class PageLoad { Started, Stopped, Succeeded, Failed };
 // that redirected a request.
 enum class NavigationStart { Program, Page, Redirect };
 
+// What a request is for, as far as the guard of the local network is
+// concerned: the main script of a shared or service worker, a web socket's
+// opening handshake, or anything else (documents, their resources and reads).
+enum class RequestKind { Other, Worker, WebSocket };
+
 // What the engine reports to the widget that owns it; every decision about
 // what a page may do is taken there.
 class BrowserEvents
@@ -34,11 +39,11 @@ public:
     // A navigation of the page or of a frame; false refuses it.
     virtual bool AcceptNavigation(const QUrl &url, NavigationStart start, bool isMainFrame) = 0;
     // Any request but one for a local file, before it is sent. initiator:
-    // the origin of the document that made it, empty for a load of the
-    // program's own; firstParty: the address of the top-level page (for a
+    // the origin of the document that made it (for a web socket, the
+    // document's address), empty for a load of the program's own; firstParty: the address of the top-level page (for a
     // top-level load, the address that was asked for, which differs from url
     // once a server has redirected it). False blocks it.
-    virtual bool AllowRequest(const QUrl &url, const QUrl &initiator, const QUrl &firstParty) = 0;
+    virtual bool AllowRequest(const QUrl &url, RequestKind kind, const QUrl &initiator, const QUrl &firstParty) = 0;
     // A request for a local file; resource: a picture, style sheet, script,
     // font or media file (anything else is never allowed).
     virtual bool AllowLocalFile(const QUrl &url, bool resource) = 0;
@@ -72,7 +77,11 @@ public:
 };
 
 // The module's one entry point: a backend whose view is a child of parent.
-using CreateBrowserBackendFunction = BrowserBackend *(*)(QWidget *parent, BrowserEvents *events);
-inline constexpr const char *kCreateBrowserBackendSymbol = "vt_create_browser_backend_2";
+// language: the interface language as a BCP 47 tag ("en-US", "de", "fr"),
+// which the page's requests ask for; the engine's own pages (its error page)
+// speak the language given when the first backend starts the engine.
+using CreateBrowserBackendFunction = BrowserBackend *(*)(QWidget *parent, BrowserEvents *events,
+                                                          const QString &language);
+inline constexpr const char *kCreateBrowserBackendSymbol = "vt_create_browser_backend_3";
 
 } // namespace vt

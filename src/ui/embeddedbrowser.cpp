@@ -2,6 +2,7 @@
 
 #include "common/globvars.h"
 #include "common/net/proxysettings.h"
+#include "common/stringtable.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
@@ -33,6 +34,19 @@ void applySettingsProxy()
     }
     QNetworkProxy::setApplicationProxy(
         QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, quint16(proxy.port), proxy.user, proxy.password));
+}
+
+// The interface language as the web engine names it.
+QString engineLanguage()
+{
+    switch (LanguageDispatcher::instance().activeLanguage()) {
+    case LangGerman:
+        return QStringLiteral("de");
+    case LangFrench:
+        return QStringLiteral("fr");
+    default:
+        return QStringLiteral("en-US");
+    }
 }
 
 // The web engine's module, loaded once with the first browser: beside the
@@ -90,7 +104,7 @@ TEmbeddedBrowser::TEmbeddedBrowser(QWidget *parent)
     QString error;
     if (const CreateBrowserBackendFunction create = browserFactory(&error)) {
         applySettingsProxy();
-        m_engine = create(this, this);
+        m_engine = create(this, this, engineLanguage());
         m_engine->View()->setParent(this);
         layout->addWidget(m_engine->View());
     } else {
@@ -154,13 +168,6 @@ bool TEmbeddedBrowser::AcceptNavigation(const QUrl &url, NavigationStart start, 
     return true;
 }
 
-bool TEmbeddedBrowser::AllowRequest(const QUrl &url, const QUrl &initiator, const QUrl &firstParty)
-{
-    // A load of the program's own has no initiator: the address it asked for
-    // reaches what it likes, and a redirect from there only its own server.
-    return mayReach(initiator.isEmpty() ? firstParty : initiator, url);
-}
-
 namespace {
 
 // The scheme a request's origin is compared by: a web socket belongs to
@@ -184,6 +191,32 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 }
 
 } // namespace
+
+bool TEmbeddedBrowser::AllowRequest(const QUrl &url, RequestKind kind, const QUrl &initiator, const QUrl &firstParty)
+{
+    // A load of the program's own has no initiator: the address it asked for
+    // reaches what it likes, and a redirect from there only its own server.
+    const QUrl from = initiator.isEmpty() ? firstParty : initiator;
+    switch (kind) {
+    case RequestKind::Worker:
+        // A shared or service worker outlives its page and makes requests of
+        // its own that the engine's guard does not judge; the pages this
+        // browser is for need none.
+        refuse(QStringLiteral("worker"), url.toString());
+        return false;
+    case RequestKind::WebSocket:
+        // The engine's guard does not judge sockets either, and no check of
+        // the written address knows where a name leads: a socket goes only
+        // to its page's own server.
+        if (sameOrigin(from, url))
+            return true;
+        refuse(QStringLiteral("websocket"), url.toString());
+        return false;
+    case RequestKind::Other:
+        break;
+    }
+    return mayReach(from, url);
+}
 
 bool TEmbeddedBrowser::mayReach(const QUrl &from, const QUrl &to)
 {

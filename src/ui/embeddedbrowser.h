@@ -21,8 +21,11 @@ namespace vt {
 // own scheme, host and port, neither by its resources nor by leading the
 // browser there; what the program or its user opens is not held back. Names
 // are judged as written: one that resolves to such an address is not known
-// here. Its owner drives the page with one fixed script run in the
-// application world, whose argument goes in as JSON; every
+// here. No shared or service worker starts, and a page's web sockets go only
+// to its own server. Pages are asked for in the interface language; the
+// engine's own pages (its error page) speak the one in force when the first
+// browser started the engine. Its owner drives the page with one fixed
+// script run in the application world, whose argument goes in as JSON; every
 // wait ends at its time-out, at Stop, or when the browser goes away, and the
 // event loop keeps running meanwhile.
 //
@@ -123,7 +126,7 @@ signals:
 private:
     struct Wait;
     bool AcceptNavigation(const QUrl &url, NavigationStart start, bool isMainFrame) override;
-    bool AllowRequest(const QUrl &url, const QUrl &initiator, const QUrl &firstParty) override;
+    bool AllowRequest(const QUrl &url, RequestKind kind, const QUrl &initiator, const QUrl &firstParty) override;
     // Whether a document from `from` may reach `to`.
     bool mayReach(const QUrl &from, const QUrl &to);
     bool AllowLocalFile(const QUrl &url, bool resource) override;
