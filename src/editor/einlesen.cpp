@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSplitter>
@@ -716,6 +717,8 @@ void TfrmEinlesen::HTMLVomWebExecute()
     const ServiceRecord service = shownRecord();
     // From here on events run (the wait box processes them too).
     m_fetchAbort = net::AbortToken();
+    // The window's fields are off meanwhile: the keyboard's place is kept.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     setFetching(true);
     ShowWaitDialog(this, QStringLiteral("Bitte warten..."), QStringLiteral("Daten werden abgerufen."), false, true);
     Status1->clear();
@@ -764,6 +767,11 @@ void TfrmEinlesen::HTMLVomWebExecute()
     }
     setFetching(false);
     HideWaitDialog();
+    if (isVisible()) {
+        activateWindow();
+        if (focus && isAncestorOf(focus))
+            focus->setFocus(Qt::OtherFocusReason);
+    }
     Status1->setText(QStringLiteral("FERTIG!"));
     if (m_closeAfterFetch) {
         m_closeAfterFetch = false;
@@ -1038,6 +1046,7 @@ void TfrmEinlesen::TestUebertragungExecute()
     if (!postRecord())
         return;
     m_testForm->RunFor(m_nr);
+    activateWindow(); // the test window belongs to the main window: the keyboard comes back here
 }
 
 void TfrmEinlesen::EinlesenOptionenExecute()
