@@ -244,6 +244,9 @@ TfrmEinlesen::TfrmEinlesen(TDatenmodul &database, THttpTestForm *testForm, TEdit
     setWindowTitle(QStringLiteral("Suchdienst einlesen und bearbeiten"));
     setObjectName(QStringLiteral("frmEinlesen"));
     buildUi();
+    // No button is the dialog's default: Return in a field or a grid runs none.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
     InstallHelpKey(this, kHelpServiceEditor);
     resize(1100, 800);
 }

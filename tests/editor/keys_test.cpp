@@ -239,6 +239,15 @@ TEST_F(VendrelKeyWalk, TheServiceEditorsCommandsRunByTheirLetters)
         {Qt::Key_E, "submission page", {}, false, [&] { return opened.contains(server.url(QStringLiteral("/submit.html"))); }},
         {Qt::Key_U, "action address", {}, false, [&] { return opened.contains(editor->ServiceActionEdit->text()); }},
     };
+    // Return in a field or a grid runs no command.
+    for (QWidget *w : {static_cast<QWidget *>(editor->NameEdit), static_cast<QWidget *>(editor->DbFieldGrid)}) {
+        w->setFocus();
+        press(Qt::Key_Return, Qt::NoModifier);
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(server.requestCount(), 0);
+
     for (const Step &step : steps) {
         showActive(editor); // back from a box, as a window manager makes it
         editor->NameEdit->setFocus(); // from a text field
