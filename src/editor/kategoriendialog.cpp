@@ -141,7 +141,13 @@ void TKategorienDialog::fillRow(int row)
             box = new QComboBox;
             box->setInsertPolicy(QComboBox::NoInsert);
             box->setModel(column == 2 ? m_valueModel : m_textModel);
-            connect(box, &QComboBox::activated, this, [this, row](int index) { ChooseOption(row, index); });
+            // The table is one stop of Tab, not 292: Return on a row opens
+            // its choice, and a choice leads back to the table.
+            box->setFocusPolicy(Qt::ClickFocus);
+            connect(box, &QComboBox::activated, this, [this, row](int index) {
+                ChooseOption(row, index);
+                Table->setFocus(Qt::OtherFocusReason);
+            });
             Table->setCellWidget(row, column, box);
         }
         // The value column shows the chosen value, the text column the chosen

@@ -127,6 +127,23 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::AltModifier)
     QTest::keyClick(focus, key, modifiers);
 }
 
+// The tool buttons that one round of Tab from start passes, in order; a
+// round that never comes back gives "trapped".
+QStringList toolsOnATabRound(QWidget *start)
+{
+    start->setFocus();
+    QStringList tools;
+    for (int steps = 0; steps < 200; ++steps) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        if (focus == start)
+            return tools;
+        if (auto *tool = qobject_cast<QToolButton *>(focus))
+            tools << tool->text().remove(QLatin1Char('&'));
+    }
+    return {QStringLiteral("trapped")};
+}
+
 // Shows the window and makes it the active one, as a window manager does
 // when it opens or when a box over it closes.
 void showActive(QWidget *window)
@@ -283,17 +300,9 @@ TEST_F(VendrelKeyWalk, TabWalksTheServiceEditorAndTheFieldTableIsEditedByKeys)
     showActive(editor);
 
     // One round of Tab from the name field comes back to it, past every tool.
-    editor->NameEdit->setFocus();
-    QStringList tools;
-    int steps = 0;
-    do {
-        press(Qt::Key_Tab, Qt::NoModifier);
-        if (auto *tool = qobject_cast<QToolButton *>(QApplication::focusWidget()))
-            tools << tool->text().remove(QLatin1Char('&'));
-    } while (QApplication::focusWidget() != editor->NameEdit && ++steps < 200);
-    EXPECT_LT(steps, 200) << "Tab never came back";
-    EXPECT_EQ(tools, (QStringList{"Vom Web einlesen", "Analysieren", "Lokale Datei", "Im Browser", "HTML", "Formular",
-                                  "Felder", "Optionen"}));
+    EXPECT_EQ(toolsOnATabRound(editor->NameEdit),
+              (QStringList{"Vom Web einlesen", "Analysieren", "Lokale Datei", "Im Browser", "HTML", "Formular", "Felder",
+                           "Optionen"}));
 
     // Each grid is one stop: Tab and Ctrl+Tab leave it forward, their Shift
     // forms backward.
@@ -346,6 +355,7 @@ TEST_F(VendrelKeyWalk, TheTestSubmissionRunsByItsLetters)
     THttpTestForm *tester = window.TestForm();
     ASSERT_TRUE(tester->FormShow(nr));
     showActive(tester);
+    EXPECT_EQ(toolsOnATabRound(tester->UrlEdit), (QStringList{"Start", "POST", "GET"})); // "Abbrechen" is off now
     struct Field {
         Qt::Key key;
         QLineEdit *edit;
@@ -380,8 +390,9 @@ TEST_F(VendrelKeyWalk, TheTestSubmissionRunsByItsLetters)
     tester->hide();
 }
 
-// The category dialog's tools and buttons run by their letters; Return on a
-// row opens its choice; "Schätzung bearbeiten" without a row says why not.
+// The category dialog's tools and buttons run by their letters; its table is
+// one stop of Tab, and Return on a row opens its choice; "Schätzung
+// bearbeiten" without a row says why not.
 TEST_F(VendrelKeyWalk, TheCategoryDialogRunsByItsLetters)
 {
     CategoryMapping mapping;
@@ -391,6 +402,8 @@ TEST_F(VendrelKeyWalk, TheCategoryDialogRunsByItsLetters)
     TEditForm keywordEditor;
     TKategorienDialog dialog(mapping, keywords, &keywordEditor);
     showActive(&dialog);
+    EXPECT_EQ(toolsOnATabRound(dialog.Table),
+              (QStringList{"Schätzen", "Allg. Kategorien", "In Schätzung übernehmen", "Schätzung bearbeiten"}));
     dialog.Table->setFocus();
 
     messages.answers = {MsgNo};
@@ -434,6 +447,7 @@ TEST_F(VendrelKeyWalk, TheCategoryDialogRunsByItsLetters)
     QTest::keyClick(box->view(), Qt::Key_Down);
     QTest::keyClick(box->view(), Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return mapping.Values().at(row) == QStringLiteral("2"); }));
+    EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == dialog.Table; })); // on to the next row
 
     press(Qt::Key_O); // OK
     EXPECT_TRUE(waitFor([&] { return !dialog.isVisible(); }));
