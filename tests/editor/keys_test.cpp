@@ -180,7 +180,7 @@ protected:
     }
     void TearDown() override { UrlOpener::instance().setLauncher([](const QUrl &) { return false; }); }
 
-    // The next modal window is closed once it shows; seen() tells its class.
+    // The next modal window is closed once it shows; modalSeen names its class.
     void expectModal()
     {
         modalSeen.clear();
@@ -223,9 +223,6 @@ TEST_F(VendrelKeyWalk, TheServiceEditorsCommandsRunByTheirLetters)
         std::function<bool()> done;
     };
     const auto focused = [](QWidget *w) { return [w] { return QApplication::focusWidget() == w; }; };
-    const auto asked = [this](const char *start) {
-        return [this, start] { return !messages.texts.isEmpty() && messages.texts.last().startsWith(QString::fromUtf8(start)); };
-    };
     const auto choose = [](QComboBox *box, int downs) {
         for (int i = 0; i < downs; ++i)
             QTest::keyClick(box, Qt::Key_Down);
