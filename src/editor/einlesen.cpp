@@ -4,6 +4,7 @@
 #include "common/lists.h"
 #include "common/messages.h"
 #include "common/regularfile.h"
+#include "common/net/failuretext.h"
 #include "common/net/http.h"
 #include "common/safefile.h"
 #include "common/textcodec.h"
@@ -13,10 +14,14 @@
 #include "editor/httptestform.h"
 #include "editor/kategoriendialog.h"
 #include "editor/shellopen.h"
+#include "editor/engine/germanreasons.h"
+#include "editor/gridkeys.h"
 #include "editor/vendrelhelp.h"
 #include "submission/engine/filtercountries.h"
 #include "ui/newwait.h"
+#include "ui/toolbarkeys.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -29,15 +34,23 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace vt::editor {
 
@@ -68,6 +81,17 @@ QString numberText(const std::optional<int> &value)
     return value ? QString::number(*value) : QString();
 }
 
+// The values of a service the window edits.
+bool sameEdits(const ServiceRecord &a, const ServiceRecord &b)
+{
+    const auto edits = [](const ServiceRecord &s) {
+        return std::tie(s.Name, s.URL, s.ManuellURL, s.Action, s.Parameter1, s.FormName, s.FormNumber, s.AufnahmeMin,
+                        s.AufnahmeMax, s.Land, s.Bemerkung, s.KostetGeld, s.NurManuell, s.Ref, s.Kategorie, s.Methode,
+                        s.Bewertung, s.Status);
+    };
+    return edits(a) == edits(b);
+}
+
 QTableWidgetItem *readOnlyItem(const QString &text)
 {
     auto *item = new QTableWidgetItem(text);
@@ -90,6 +114,78 @@ bool confirmDelete()
                    MsgYes | MsgNo, MsgNo)
         == MsgYes;
 }
+
+// The "Feld in VT" column: drawn as a drop-down, edited in one.
+class FieldNumberDelegate : public QStyledItemDelegate
+{
+public:
+    FieldNumberDelegate(std::function<void(int row, int number)> choose, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_choose(std::move(choose))
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->addItems(FieldNumberLabels());
+        // A choice takes effect at once, not only when the cell is left.
+        auto *self = const_cast<FieldNumberDelegate *>(this);
+        connect(box, &QComboBox::activated, self, [self, box] { emit self->commitData(box); });
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QComboBox *>(editor)->setCurrentIndex(index.data(Qt::UserRole).toInt());
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    {
+        m_choose(index.row(), static_cast<QComboBox *>(editor)->currentIndex());
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionComboBox box;
+        box.rect = option.rect;
+        box.palette = option.palette;
+        box.state = option.state | QStyle::State_Enabled;
+        box.currentText = index.data().toString();
+        box.frame = true;
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawComplexControl(QStyle::CC_ComboBox, &box, painter, widget);
+        style->drawControl(QStyle::CE_ComboBoxLabel, &box, painter, widget);
+    }
+
+private:
+    std::function<void(int, int)> m_choose;
+};
+
+// Return on a row of the field table opens its "Feld in VT" drop-down; in
+// the drop-down it takes the choice and closes it again.
+class ReturnEditsFieldNumber : public QObject
+{
+public:
+    explicit ReturnEditsFieldNumber(QTableWidget *table)
+        : QObject(table)
+        , m_table(table)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !m_table->hasFocus())
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || m_table->currentRow() < 0)
+            return false;
+        m_table->edit(m_table->model()->index(m_table->currentRow(), 0));
+        return true;
+    }
+
+private:
+    QTableWidget *m_table;
+};
 
 // The options of the service editor.
 class TfrmOptionen : public QDialog
@@ -148,6 +244,9 @@ TfrmEinlesen::TfrmEinlesen(TDatenmodul &database, THttpTestForm *testForm, TEdit
     setWindowTitle(QStringLiteral("Suchdienst einlesen und bearbeiten"));
     setObjectName(QStringLiteral("frmEinlesen"));
     buildUi();
+    // No button is the dialog's default: Return in a field or a grid runs none.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
     InstallHelpKey(this, kHelpServiceEditor);
     resize(1100, 800);
 }
@@ -187,9 +286,8 @@ QWidget *TfrmEinlesen::buildRecordPanel()
 {
     auto *box = new QGroupBox;
     auto *grid = new QGridLayout(box);
-    auto openButton = [this](QLineEdit *edit) {
-        auto *button = new QPushButton(QStringLiteral("→"));
-        button->setFixedWidth(28);
+    auto openButton = [this](QLineEdit *edit, const QString &caption) {
+        auto *button = new QPushButton(caption);
         button->setToolTip(QStringLiteral("Adresse im Browser öffnen"));
         connect(button, &QPushButton::clicked, this, [this, edit] { OpenWithShell(this, edit->text()); });
         return button;
@@ -204,7 +302,7 @@ QWidget *TfrmEinlesen::buildRecordPanel()
     m_formNumberEdit = lineEdit();
     m_minEdit = lineEdit();
     m_maxEdit = lineEdit();
-    m_remarkEdit = lineEdit();
+    RemarkEdit = lineEdit();
     LandBox = new QComboBox;
     LandBox->setEditable(true); // a code the table lacks stays as stored
     LandBox->addItem(QString());
@@ -217,9 +315,9 @@ QWidget *TfrmEinlesen::buildRecordPanel()
         }
     }
     LandBox->setToolTip(QStringLiteral("Land, in dem die Engine steht"));
-    m_costsBox = new QCheckBox(QStringLiteral("Kostenpflichtig"));
-    m_manualBox = new QCheckBox(QStringLiteral("Nur manuelles Eintragen"));
-    m_refBox = new QCheckBox(QStringLiteral("Adresse als Referer senden"));
+    m_costsBox = new QCheckBox(QStringLiteral("Kostenpfl&ichtig"));
+    m_manualBox = new QCheckBox(QStringLiteral("Nur &manuelles Eintragen"));
+    m_refBox = new QCheckBox(QStringLiteral("Adresse als Re&ferer senden"));
     int row = 0;
     auto add = [&](const QString &label, QWidget *widget, QWidget *extra = nullptr) {
         grid->addWidget(new QLabel(label), row, 0);
@@ -230,9 +328,9 @@ QWidget *TfrmEinlesen::buildRecordPanel()
     };
     add(QStringLiteral("Nr.:"), m_nrEdit);
     add(QStringLiteral("Name des Suchdiensts"), NameEdit);
-    add(QStringLiteral("URL der Startseite:"), UrlEdit, openButton(UrlEdit));
-    add(QStringLiteral("Anmeldeseite:"), ManuellUrlEdit, openButton(ManuellUrlEdit));
-    add(QStringLiteral("Action-URL:"), ServiceActionEdit, openButton(ServiceActionEdit));
+    add(QStringLiteral("URL der Startseite:"), UrlEdit, openButton(UrlEdit, QStringLiteral("→ Start&seite")));
+    add(QStringLiteral("Anmeldeseite:"), ManuellUrlEdit, openButton(ManuellUrlEdit, QStringLiteral("→ Anmeld&eseite")));
+    add(QStringLiteral("Action-URL:"), ServiceActionEdit, openButton(ServiceActionEdit, QStringLiteral("→ Action-&URL")));
     add(QStringLiteral("Feste Parameter:"), ParameterEdit);
     // Second column of fields.
     int right = 0;
@@ -246,7 +344,7 @@ QWidget *TfrmEinlesen::buildRecordPanel()
     addRight(QStringLiteral("Aufnahme min.:"), m_minEdit);
     addRight(QStringLiteral("Aufnahme max.:"), m_maxEdit);
     addRight(QStringLiteral("Land:"), LandBox);
-    addRight(QStringLiteral("Bemerkung:"), m_remarkEdit);
+    addRight(QStringLiteral("Bemerkung:"), RemarkEdit);
     m_kindBox = new QComboBox;
     m_kindBox->addItems({QStringLiteral("Suchmaschine (Engine)"), QStringLiteral("Verzeichnis (Directory)"),
                          QStringLiteral("Sonstiges")});
@@ -281,7 +379,7 @@ QWidget *TfrmEinlesen::buildRecordPanel()
     grid->setColumnStretch(4, 2);
 
     for (QLineEdit *edit : {NameEdit, UrlEdit, ManuellUrlEdit, ServiceActionEdit, ParameterEdit, m_formNameEdit,
-                            m_formNumberEdit, m_minEdit, m_maxEdit, m_remarkEdit})
+                            m_formNumberEdit, m_minEdit, m_maxEdit, RemarkEdit})
         connect(edit, &QLineEdit::editingFinished, this, [this] { postRecord(); });
     connect(LandBox, &QComboBox::currentTextChanged, this, [this] { postRecord(); });
     for (QCheckBox *check : {m_costsBox, m_manualBox, m_refBox})
@@ -300,8 +398,9 @@ QWidget *TfrmEinlesen::buildDatabaseGrids()
     DbFieldGrid->horizontalHeader()->setStretchLastSection(true);
     DbFieldGrid->setColumnWidth(0, 110);
     DbFieldGrid->verticalHeader()->hide();
+    KeepTabOutOfGrid(DbFieldGrid);
     fieldLayout->addWidget(DbFieldGrid);
-    auto *deleteFields = new QPushButton(QStringLiteral("Aktuelle Felder der Datenbank löschen"));
+    auto *deleteFields = new QPushButton(QStringLiteral("Aktuelle Felder der Datenbank lösche&n"));
     connect(deleteFields, &QPushButton::clicked, this, &TfrmEinlesen::DBFelderLoeschenExecute);
     fieldLayout->addWidget(deleteFields);
 
@@ -312,12 +411,13 @@ QWidget *TfrmEinlesen::buildDatabaseGrids()
     DbCategoryGrid->horizontalHeader()->setStretchLastSection(true);
     DbCategoryGrid->setColumnWidth(0, 140);
     DbCategoryGrid->verticalHeader()->hide();
+    KeepTabOutOfGrid(DbCategoryGrid);
     categoryLayout->addWidget(DbCategoryGrid);
     auto *row = new QHBoxLayout;
-    auto *deleteCategories = new QPushButton(QStringLiteral("Kategorien löschen"));
+    auto *deleteCategories = new QPushButton(QStringLiteral("Kategorien l&öschen"));
     deleteCategories->setToolTip(QStringLiteral("Alle Kategorien des Suchdiensts löschen"));
     connect(deleteCategories, &QPushButton::clicked, this, &TfrmEinlesen::KatLoeschenExecute);
-    auto *strip = new QPushButton(QStringLiteral("Text entfernen:"));
+    auto *strip = new QPushButton(QStringLiteral("Te&xt entfernen:"));
     strip->setToolTip(QStringLiteral("Den Text aus allen Kategorien des Suchdiensts entfernen"));
     connect(strip, &QPushButton::clicked, this, &TfrmEinlesen::TextInKatLoeschenExecute);
     StripEdit = new QLineEdit;
@@ -344,27 +444,30 @@ QWidget *TfrmEinlesen::buildFormPanel()
         action->setToolTip(hint);
         return action;
     };
-    add(tools, "HTMLVomWeb", QStringLiteral("Vom Web einlesen"),
+    add(tools, "HTMLVomWeb", QStringLiteral("Vom &Web einlesen"),
         QStringLiteral("Das Anmeldeformular des Suchdienst vom Web (erneut) einlesen"), &TfrmEinlesen::HTMLVomWebExecute);
-    add(tools, "HTMLEinlesen", QStringLiteral("Analysieren"),
+    add(tools, "HTMLEinlesen", QStringLiteral("&Analysieren"),
         QStringLiteral("Zuvor eingelesenes Anmeldeformular des Suchdienst analysieren"), &TfrmEinlesen::HTMLEinlesenExecute);
-    add(tools, "HtmlDatei", QStringLiteral("Lokale Datei"), QStringLiteral("Lokale HTML-Datei analysieren"),
+    add(tools, "HtmlDatei", QStringLiteral("&Lokale Datei"), QStringLiteral("Lokale HTML-Datei analysieren"),
         [this] { HtmlDateiExecute(); });
-    add(tools2, "HtmlImBrowser", QStringLiteral("Im Browser"),
+    add(tools2, "HtmlImBrowser", QStringLiteral("Im &Browser"),
         QStringLiteral("Übertragenes Anmeldeformular des Suchdienst anzeigen"), &TfrmEinlesen::HtmlImBrowserExecute);
-    add(tools2, "HTMLAnzeigen", QStringLiteral("HTML"), QStringLiteral("HTML-Code des Anmeldeformulars anzeigen"), [this] {
+    add(tools2, "HTMLAnzeigen", QStringLiteral("&HTML"), QStringLiteral("HTML-Code des Anmeldeformulars anzeigen"), [this] {
         if (m_analysis.AnalysedText.isEmpty())
             showError(QStringLiteral("Es ist derzeit kein Formular geladen"));
         else
             ShowText(QStringLiteral("HTML-Code"), m_analysis.AnalysedText);
     });
-    add(tools2, "FormularAbschnittZeigen", QStringLiteral("Formular"),
+    add(tools2, "FormularAbschnittZeigen", QStringLiteral("F&ormular"),
         QStringLiteral("HTML-Code des aktuell gewählten Formulars anzeigen"),
         [this] { ShowText(QStringLiteral("Formular"), m_chosenFormText); });
-    add(tools2, "NurFelderZeigen", QStringLiteral("Felder"), QStringLiteral("Nur die gefundenen Felder anzeigen"),
+    add(tools2, "NurFelderZeigen", QStringLiteral("Fel&der"), QStringLiteral("Nur die gefundenen Felder anzeigen"),
         [this] { ShowText(QStringLiteral("Felder"), m_analysis.TagTexts.join(QLatin1Char('\n'))); });
-    add(tools2, "EinlesenOptionen", QStringLiteral("Optionen"), QStringLiteral("Optionen für das Einlesen festlegen"),
+    add(tools2, "EinlesenOptionen", QStringLiteral("O&ptionen"), QStringLiteral("Optionen für das Einlesen festlegen"),
         &TfrmEinlesen::EinlesenOptionenExecute);
+    // Each tool is a stop of Tab and runs by its Alt letter.
+    MakeToolBarKeyboardReady(tools);
+    MakeToolBarKeyboardReady(tools2);
     layout->addWidget(tools);
     layout->addWidget(tools2);
     auto *form = new QFormLayout;
@@ -374,16 +477,16 @@ QWidget *TfrmEinlesen::buildFormPanel()
     ActionEdit = lineEdit();
     MethodEdit = lineEdit();
     HiddenEdit = lineEdit();
-    form->addRow(QStringLiteral("Vorhandene Formulare:"), FormBox);
+    form->addRow(QStringLiteral("&Vorhandene Formulare:"), FormBox);
     form->addRow(QStringLiteral("Dokumenttitel:"), TitleEdit);
     form->addRow(QStringLiteral("Action-URL:"), ActionEdit);
     form->addRow(QStringLiteral("Methode:"), MethodEdit);
     form->addRow(QStringLiteral("Hidden-Parameter:"), HiddenEdit);
     layout->addLayout(form);
-    auto *take = new QPushButton(QStringLiteral("Parameter in die Datenbank übernehmen"));
+    auto *take = new QPushButton(QStringLiteral("Pa&rameter in die Datenbank übernehmen"));
     take->setObjectName(QStringLiteral("ParameterUebernehmen"));
     connect(take, &QPushButton::clicked, this, &TfrmEinlesen::ParameterUebernehmenExecute);
-    auto *test = new QPushButton(QStringLiteral("Testübertragung starten"));
+    auto *test = new QPushButton(QStringLiteral("&Testübertragung starten"));
     test->setObjectName(QStringLiteral("TestUebertragung"));
     test->setToolTip(QStringLiteral("Testübertragung mit aktuellen Parametern durchführen"));
     connect(test, &QPushButton::clicked, this, &TfrmEinlesen::TestUebertragungExecute);
@@ -404,17 +507,19 @@ QWidget *TfrmEinlesen::buildFieldPanel()
         connect(b, &QPushButton::clicked, this, slot);
         tools->addWidget(b);
     };
-    button(QStringLiteral("Felder schätzen"),
+    button(QStringLiteral("Felder s&chätzen"),
            QStringLiteral("Versuchen, die Felder des Anmeldeformular mit Felder in Veltrane! automatisch zu verknüpfen"),
            &TfrmEinlesen::FelderSchaetzenExecute);
-    button(QStringLiteral("Felder übernehmen"), QStringLiteral("Felder in die Datenbank übernehmen"),
+    button(QStringLiteral("Felder &übernehmen"), QStringLiteral("Felder in die Datenbank übernehmen"),
            &TfrmEinlesen::FelderUebernehmenExecute);
-    button(QStringLiteral("Kategorien zuweisen"),
+    button(QStringLiteral("&Kategorien zuweisen"),
            QStringLiteral("Kategorien eines Suchdiensts mit Kategorien in Veltrane! verknüpfen"),
            &TfrmEinlesen::KategorienZuweisenExecute);
-    tools->addWidget(new QLabel(QStringLiteral("Feld mit Kategorien:")));
+    auto *categoryLabel = new QLabel(QStringLiteral("Feld mit Kate&gorien:"));
+    tools->addWidget(categoryLabel);
     CategoryFieldBox = new QComboBox;
     CategoryFieldBox->setMinimumWidth(120);
+    categoryLabel->setBuddy(CategoryFieldBox);
     tools->addWidget(CategoryFieldBox);
     tools->addStretch();
     layout->addLayout(tools);
@@ -426,6 +531,19 @@ QWidget *TfrmEinlesen::buildFieldPanel()
     FieldTable->setColumnWidth(0, 170);
     FieldTable->setColumnWidth(1, 130);
     FieldTable->verticalHeader()->hide();
+    // The field's number is chosen in the cell's editor (a drop-down): a
+    // double click, a click on the cell, F2, Return or typing opens it.
+    FieldTable->setItemDelegateForColumn(0, new FieldNumberDelegate(
+                                                [this](int row, int number) { SetFieldNumber(row, number); }, FieldTable));
+    FieldTable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                                | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    FieldTable->verticalHeader()->setDefaultSectionSize(QComboBox().sizeHint().height());
+    connect(FieldTable, &QTableWidget::clicked, this, [this](const QModelIndex &index) {
+        if (index.column() == 0)
+            FieldTable->edit(index);
+    });
+    FieldTable->installEventFilter(new ReturnEditsFieldNumber(FieldTable));
+    KeepTabOutOfGrid(FieldTable);
     layout->addWidget(FieldTable, 1);
     return box;
 }
@@ -456,8 +574,28 @@ void TfrmEinlesen::reject()
         m_fetchAbort.abort();
         return;
     }
-    postRecord();
-    QDialog::reject();
+    if (saveBeforeLeaving())
+        QDialog::reject();
+}
+
+bool TfrmEinlesen::saveBeforeLeaving()
+{
+    // The question takes the focus from the field being edited; that
+    // field's own save must not say the same again.
+    const QScopedValueRollback posting(m_posting, true);
+    for (;;) {
+        QString reason;
+        if (storeRecord(&reason))
+            return true;
+        switch (askAboutTypedValues(QStringLiteral("Der Datensatz konnte nicht gespeichert werden: %1.\n\n"
+                                                   "Nochmals speichern? (Nein verwirft die Änderungen, Abbrechen "
+                                                   "bleibt im Fenster.)")
+                                        .arg(reason))) {
+        case TypedValuesChoice::Keep: continue;
+        case TypedValuesChoice::Discard: return true;
+        case TypedValuesChoice::Stay: return false;
+        }
+    }
 }
 
 void TfrmEinlesen::setFetching(bool on)
@@ -483,7 +621,7 @@ void TfrmEinlesen::loadRecord()
     m_minEdit->setText(numberText(s.AufnahmeMin));
     m_maxEdit->setText(numberText(s.AufnahmeMax));
     LandBox->setCurrentText(s.Land);
-    m_remarkEdit->setText(s.Bemerkung);
+    RemarkEdit->setText(s.Bemerkung);
     m_costsBox->setChecked(s.KostetGeld);
     m_manualBox->setChecked(s.NurManuell);
     m_refBox->setChecked(s.Ref);
@@ -494,22 +632,26 @@ void TfrmEinlesen::loadRecord()
     m_loading = false;
 }
 
-bool TfrmEinlesen::postRecord()
+ServiceRecord TfrmEinlesen::shownRecord() const
 {
-    if (m_loading || m_nr == 0)
-        return false;
-    ServiceRecord &s = m_service;
+    ServiceRecord s = m_service;
+    // An address is stored trimmed, but one that was read cut and is shown
+    // as it was read stays as read: the database keeps its whole value.
+    const auto address = [&s](const char *column, const QString &text) {
+        const auto cut = s.CutTexts.constFind(QLatin1String(column));
+        return cut != s.CutTexts.constEnd() && *cut == text ? text : text.trimmed();
+    };
     s.Name = NameEdit->text();
-    s.URL = UrlEdit->text().trimmed();
-    s.ManuellURL = ManuellUrlEdit->text().trimmed();
-    s.Action = ServiceActionEdit->text().trimmed();
+    s.URL = address("URL", UrlEdit->text());
+    s.ManuellURL = address("ManuellURL", ManuellUrlEdit->text());
+    s.Action = address("Action", ServiceActionEdit->text());
     s.Parameter1 = ParameterEdit->text();
     s.FormName = m_formNameEdit->text();
     s.FormNumber = optionalNumber(m_formNumberEdit->text());
     s.AufnahmeMin = optionalNumber(m_minEdit->text());
     s.AufnahmeMax = optionalNumber(m_maxEdit->text());
-    s.Land = LandBox->currentText().trimmed();
-    s.Bemerkung = m_remarkEdit->text();
+    s.Land = address("Land", LandBox->currentText());
+    s.Bemerkung = RemarkEdit->text();
     s.KostetGeld = m_costsBox->isChecked();
     s.NurManuell = m_manualBox->isChecked();
     s.Ref = m_refBox->isChecked();
@@ -521,9 +663,33 @@ bool TfrmEinlesen::postRecord()
         s.Bewertung = m_ratingBox->currentIndex();
     if (m_statusBox->currentIndex() >= 0)
         s.Status = m_statusBox->currentIndex();
-    if (m_db.UpdateService(s))
+    return s;
+}
+
+bool TfrmEinlesen::storeRecord(QString *reason)
+{
+    if (m_loading || m_nr == 0)
         return true;
-    showError(QStringLiteral("Der Datensatz konnte nicht gespeichert werden:\n") + m_db.LastError());
+    const ServiceRecord shown = shownRecord();
+    if (sameEdits(shown, m_service))
+        return true;
+    if (!m_db.UpdateService(shown)) {
+        *reason = GermanDatabaseError(m_db.LastError());
+        return false;
+    }
+    m_service = shown;
+    return true;
+}
+
+bool TfrmEinlesen::postRecord()
+{
+    if (m_posting)
+        return false;
+    const QScopedValueRollback posting(m_posting, true);
+    QString reason;
+    if (storeRecord(&reason))
+        return true;
+    showError(QStringLiteral("Der Datensatz konnte nicht gespeichert werden: %1.").arg(reason));
     return false;
 }
 
@@ -551,11 +717,13 @@ void TfrmEinlesen::HTMLVomWebExecute()
     // The page and its result belong to the service the fetch began for,
     // whatever the window shows when it ends.
     const int nr = m_nr;
-    const ServiceRecord service = m_service;
+    const ServiceRecord service = shownRecord();
     // From here on events run (the wait box processes them too).
     m_fetchAbort = net::AbortToken();
+    // The window's fields are off meanwhile: the keyboard's place is kept.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     setFetching(true);
-    ShowWaitDialog(this, QStringLiteral("Bitte warten..."), QStringLiteral("Daten werden abgerufen."), false, false);
+    ShowWaitDialog(this, QStringLiteral("Bitte warten..."), QStringLiteral("Daten werden abgerufen."), false, true);
     Status1->clear();
     const QString url = service.ManuellURL.trimmed();
     if (!url.isEmpty()) {
@@ -566,28 +734,47 @@ void TfrmEinlesen::HTMLVomWebExecute()
         request.followRedirects = true;
         request.maxBodyBytes = kMaxPageBytes;
         request.userAgent = "Mozilla/5.0 (compatible; Veltrane)";
+        // A server that drips its answer ends at the options' time-out too.
+        request.totalTimeoutMs = std::max(1, RegistryEintraege.IDTimeOut) * 1000;
         net::Hooks hooks;
         hooks.abort = m_fetchAbort;
+        QTimer abortWatch; // the wait box's Abort ends the fetch
+        connect(&abortWatch, &QTimer::timeout, this, [this] {
+            if (WaitDialogAborted)
+                m_fetchAbort.abort();
+        });
+        abortWatch.start(100);
         const net::Response reply = net::performInEventLoop(request, hooks);
+        abortWatch.stop();
         setFetching(false);
         if (reply.ok()) {
             // The cache keeps the last complete page: a failed fetch leaves it.
             QDir().mkpath(QFileInfo(path).absolutePath());
-            if (!WriteFileAtomically(path, reply.body))
-                showError(QStringLiteral("Datei %1 konnte nicht geschrieben werden.").arg(path));
+            QString error;
+            if (!WriteFileAtomically(path, reply.body, &error))
+                showError(QStringLiteral("Die Seite wurde abgerufen, konnte aber nicht gespeichert werden:\n")
+                          + GermanSaveError(error));
         } else if (reply.completed()) {
             m_db.SetStatus(nr, 2);
-            if (nr == m_nr)
-                loadRecord();
+            if (nr == m_nr) { // shown without touching the user's other edits
+                m_service.Status = 2;
+                m_statusBox->setCurrentIndex(2);
+            }
             showError(QStringLiteral("HTTP-Fehler %1 %2\n%3").arg(reply.statusCode).arg(reply.reasonPhrase, url));
         } else if (!reply.aborted()) {
-            showError(QStringLiteral("Die Seite %1 konnte nicht abgerufen werden:\n%2").arg(url, reply.errorText));
+            showError(QStringLiteral("Die Seite %1 konnte nicht abgerufen werden:\n%2")
+                          .arg(url, net::FailureText(reply, LangGerman)));
         }
         if (m_loadedService == nr)
             m_loadedService = -1;
     }
     setFetching(false);
     HideWaitDialog();
+    if (isVisible()) {
+        activateWindow();
+        if (focus && isAncestorOf(focus))
+            focus->setFocus(Qt::OtherFocusReason);
+    }
     Status1->setText(QStringLiteral("FERTIG!"));
     if (m_closeAfterFetch) {
         m_closeAfterFetch = false;
@@ -674,7 +861,7 @@ void TfrmEinlesen::LoadFormFile()
     if (m_forms.Forms.size() > 1) {
         FormBox->setCurrentIndex(-1);
         showInformation(QStringLiteral("Es sind mehrere Formulare (Form-Abschnitte) in dieser Datei vorhanden: Bitte "
-                                       "eine Formular auswählen!"));
+                                       "ein Formular auswählen!"));
     } else if (m_forms.Forms.size() == 1) {
         // Shown as chosen; reading it waits for the user's choice.
         FormBox->setCurrentIndex(0);
@@ -736,14 +923,7 @@ void TfrmEinlesen::showFieldTable()
     FieldTable->setRowCount(int(fields.size()));
     for (int row = 0; row < fields.size(); ++row) {
         const TFieldEntry &f = fields.at(row);
-        auto *box = qobject_cast<QComboBox *>(FieldTable->cellWidget(row, 0));
-        if (!box) {
-            box = new QComboBox;
-            box->addItems(FieldNumberLabels());
-            connect(box, &QComboBox::activated, this, [this, row](int number) { SetFieldNumber(row, number); });
-            FieldTable->setCellWidget(row, 0, box);
-        }
-        box->setCurrentIndex(f.FieldNo);
+        showFieldNumber(row);
         const QStringList cells = {f.Name, f.Type, f.MaxLength, f.Value, f.Size, f.WholeLine};
         for (int c = 0; c < cells.size(); ++c)
             FieldTable->setItem(row, c + 1, readOnlyItem(cells.at(c)));
@@ -755,8 +935,19 @@ void TfrmEinlesen::SetFieldNumber(int row, int number)
     if (row < 0 || row >= m_analysis.Fields.size() || number < 0 || number >= FieldNumberLabels().size())
         return;
     m_analysis.Fields[row].FieldNo = number;
-    if (auto *box = qobject_cast<QComboBox *>(FieldTable->cellWidget(row, 0)))
-        box->setCurrentIndex(number);
+    showFieldNumber(row);
+}
+
+void TfrmEinlesen::showFieldNumber(int row)
+{
+    const int number = m_analysis.Fields.at(row).FieldNo;
+    QTableWidgetItem *item = FieldTable->item(row, 0);
+    if (!item) {
+        item = new QTableWidgetItem;
+        FieldTable->setItem(row, 0, item);
+    }
+    item->setText(FieldNumberLabels().value(number));
+    item->setData(Qt::UserRole, number);
 }
 
 void TfrmEinlesen::FelderSchaetzenExecute()
@@ -854,8 +1045,11 @@ void TfrmEinlesen::TextInKatLoeschenExecute()
 
 void TfrmEinlesen::TestUebertragungExecute()
 {
-    postRecord();
+    // The test sends what is stored: not a record the window could not save.
+    if (!postRecord())
+        return;
     m_testForm->RunFor(m_nr);
+    activateWindow(); // the test window belongs to the main window: the keyboard comes back here
 }
 
 void TfrmEinlesen::EinlesenOptionenExecute()

@@ -80,6 +80,7 @@ public:
     QLineEdit *ManuellUrlEdit = nullptr;
     QLineEdit *ServiceActionEdit = nullptr;
     QLineEdit *ParameterEdit = nullptr;
+    QLineEdit *RemarkEdit = nullptr;
     QComboBox *MethodBox = nullptr;
     QComboBox *LandBox = nullptr;
     QLabel *Status0 = nullptr;
@@ -95,12 +96,22 @@ private:
     QWidget *buildFormPanel();
     QWidget *buildFieldPanel();
     void loadRecord();
+    // The record as the window shows it.
+    ServiceRecord shownRecord() const;
+    // Stores the shown record when it differs from the stored one; false
+    // with the reason (German) when the database refused it.
+    bool storeRecord(QString *reason);
+    // Stores it and says so when that failed.
     bool postRecord();
+    // On the way out: stores it, or lets the user retry, discard the changes
+    // or stay; false to stay.
+    bool saveBeforeLeaving();
     void refreshDbGrids();
     void ClearFormData();
     void LoadFormFile();
     void AnalyseFormHeader();
     void showFieldTable();
+    void showFieldNumber(int row);
     QString pageUrlForAnalysis() const;
 
     void setFetching(bool on);
@@ -111,6 +122,7 @@ private:
     int m_nr = 0;
     ServiceRecord m_service;
     bool m_loading = false;
+    bool m_posting = false; // a save or its message is under way
     bool m_fetching = false;
     bool m_closeAfterFetch = false; // the user closed the window during the fetch
     net::AbortToken m_fetchAbort;
@@ -129,7 +141,6 @@ private:
     QLineEdit *m_formNumberEdit = nullptr;
     QLineEdit *m_minEdit = nullptr;
     QLineEdit *m_maxEdit = nullptr;
-    QLineEdit *m_remarkEdit = nullptr;
     QCheckBox *m_costsBox = nullptr;
     QCheckBox *m_manualBox = nullptr;
     QCheckBox *m_refBox = nullptr;

@@ -1,5 +1,6 @@
 #include "editor/httptestform.h"
 
+#include "common/globvars.h"
 #include "common/messages.h"
 #include "common/textcodec.h"
 #include "editor/engine/editordatabase.h"
@@ -7,9 +8,9 @@
 #include "editor/engine/testsubmission.h"
 #include "editor/shellopen.h"
 #include "editor/vendrelhelp.h"
+#include "ui/toolbarkeys.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -39,28 +40,33 @@ THttpTestForm::THttpTestForm(TDatenmodul &database, QWidget *parent)
     PortEdit->setMaximumWidth(70);
     RefererEdit = new QLineEdit;
     AgentEdit = new QLineEdit(QStringLiteral("Mozilla/4.0 (compatible)"));
-    form->addRow(QStringLiteral("URL:"), UrlEdit);
-    form->addRow(QStringLiteral("Daten:"), DataEdit);
+    form->addRow(QStringLiteral("&URL:"), UrlEdit);
+    form->addRow(QStringLiteral("&Daten:"), DataEdit);
     auto *proxyRow = new QHBoxLayout;
     proxyRow->addWidget(ProxyEdit, 1);
-    proxyRow->addWidget(new QLabel(QStringLiteral("Port:")));
+    auto *portLabel = new QLabel(QStringLiteral("P&ort:"));
+    portLabel->setBuddy(PortEdit);
+    proxyRow->addWidget(portLabel);
     proxyRow->addWidget(PortEdit);
-    form->addRow(QStringLiteral("Proxy:"), proxyRow);
-    form->addRow(QStringLiteral("Referer:"), RefererEdit);
-    form->addRow(QStringLiteral("Agent:"), AgentEdit);
+    auto *proxyLabel = new QLabel(QStringLiteral("Pro&xy:"));
+    proxyLabel->setBuddy(ProxyEdit);
+    form->addRow(proxyLabel, proxyRow);
+    form->addRow(QStringLiteral("&Referer:"), RefererEdit);
+    form->addRow(QStringLiteral("Ag&ent:"), AgentEdit);
     layout->addLayout(form);
     auto *tools = new QToolBar;
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    StartAction = tools->addAction(QStringLiteral("Start"), this, &THttpTestForm::StartExecute);
+    StartAction = tools->addAction(QStringLiteral("&Start"), this, &THttpTestForm::StartExecute);
     StartAction->setToolTip(QStringLiteral("Übertragung starten"));
-    AbortAction = tools->addAction(QStringLiteral("Abbrechen"), this, &THttpTestForm::AbortExecute);
+    AbortAction = tools->addAction(QStringLiteral("&Abbrechen"), this, &THttpTestForm::AbortExecute);
     AbortAction->setToolTip(QStringLiteral("Übertragung abbrechen"));
     AbortAction->setEnabled(false);
     tools->addSeparator();
-    PostAction = tools->addAction(QStringLiteral("POST"), this, &THttpTestForm::PostExecute);
+    PostAction = tools->addAction(QStringLiteral("&POST"), this, &THttpTestForm::PostExecute);
     PostAction->setToolTip(QStringLiteral("Mit POST übertragen"));
-    GetAction = tools->addAction(QStringLiteral("GET"), this, &THttpTestForm::GetExecute);
+    GetAction = tools->addAction(QStringLiteral("&GET"), this, &THttpTestForm::GetExecute);
     GetAction->setToolTip(QStringLiteral("Mit GET übertragen"));
+    MakeToolBarKeyboardReady(tools);
     layout->addWidget(tools);
     auto *splitter = new QSplitter(Qt::Vertical);
     LogMemo = new QPlainTextEdit;
@@ -88,7 +94,9 @@ bool THttpTestForm::FormShow(int nr)
     ReplyMemo->clear();
     setWindowTitle(QStringLiteral("Testübertragung"));
     const bool valid = BuildTestRequest(m_db, nr, EditorOpts, m_job);
-    Status1->setText(QStringLiteral("Zu übertragen: %1 Suchmaschinen").arg(m_db.Count()));
+    const int count = m_db.Count();
+    Status1->setText(count == 1 ? QStringLiteral("Zu übertragen: 1 Suchmaschine")
+                                : QStringLiteral("Zu übertragen: %1 Suchmaschinen").arg(count));
     if (!valid) {
         showError(QStringLiteral("Bitte geben Sie die Parameter an, die der Suchdienst erwartet. Fehler 919191"));
         return false;
@@ -114,9 +122,10 @@ void THttpTestForm::StartExecute()
         return;
     m_fromStart = true;
     const bool get = DataEdit->text().trimmed() == QLatin1String(kGetMarker);
-    send(!get);
+    const bool replySaved = send(!get);
     m_fromStart = false;
-    if (!closeIfAsked() && QFile::exists(m_replyFile))
+    // Only a reply of this run is shown, never one an earlier run left.
+    if (!closeIfAsked() && replySaved)
         OpenWithShell(this, m_replyFile);
 }
 
@@ -155,10 +164,10 @@ void THttpTestForm::setBusy(bool busy)
     AbortAction->setEnabled(busy);
 }
 
-void THttpTestForm::send(bool post)
+bool THttpTestForm::send(bool post)
 {
     if (m_busy)
-        return;
+        return false;
     if (!m_fromStart) {
         const QString question =
             post ? QStringLiteral("Die Übertragung sollte immer über die Schaltfläche START gestartet werden. Vorgang "
@@ -166,7 +175,7 @@ void THttpTestForm::send(bool post)
                  : QStringLiteral("Die Übertragung sollte immer über die Schaltfläche START (Schaltfläche ganz links) "
                                   "gestartet werden. Vorgang trotzdem starten");
         if (askUser(MsgType::Confirmation, question, MsgYes | MsgNo, MsgNo) != MsgYes)
-            return;
+            return false;
     }
     if (m_replyFile.isEmpty())
         m_replyFile = TestReplyFilePath(QString());
@@ -183,6 +192,7 @@ void THttpTestForm::send(bool post)
     request.Proxy = ProxyEdit->text();
     request.ProxyPort = PortEdit->text();
     request.ReplyFile = m_replyFile;
+    request.TimeoutMs = std::max(1, RegistryEintraege.IDTimeOut) * 1000;
     Status0->setText(request.Referrer);
     net::Hooks hooks;
     hooks.abort = m_abort;
@@ -195,7 +205,7 @@ void THttpTestForm::send(bool post)
     if (!outcome.Redirect.isEmpty())
         showInformation(QStringLiteral("Redirection! to :") + outcome.Redirect);
     if (!outcome.Succeeded || !outcome.ReplySaved)
-        return;
+        return outcome.ReplySaved;
     const QByteArray type = outcome.Response.header("Content-Type");
     if (!type.isEmpty() && !type.startsWith("text/"))
         ReplyMemo->setPlainText(QStringLiteral("Content type is %1\nDocument stored in '%2' Size=%3")
@@ -203,6 +213,7 @@ void THttpTestForm::send(bool post)
                                     .arg(outcome.Response.body.size()));
     else
         ReplyMemo->setPlainText(decodeText(outcome.Response.body));
+    return true;
 }
 
 void THttpTestForm::reject()

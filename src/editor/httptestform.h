@@ -56,7 +56,8 @@ protected:
     void reject() override;
 
 private:
-    void send(bool post);
+    // True when a reply of this request was saved (an error page too).
+    bool send(bool post);
     // Closes the window when the user asked for it during the request just
     // ended; true when it did.
     bool closeIfAsked();

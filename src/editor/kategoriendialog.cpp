@@ -2,7 +2,9 @@
 
 #include "common/messages.h"
 #include "editor/editform.h"
+#include "editor/gridkeys.h"
 #include "editor/vendrelhelp.h"
+#include "ui/toolbarkeys.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,13 +47,13 @@ TKategorienDialog::TKategorienDialog(CategoryMapping &mapping, KeywordStore &key
     auto *layout = new QVBoxLayout(this);
     auto *tools = new QToolBar;
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    tools->addAction(QStringLiteral("Schätzen"), this, &TKategorienDialog::SchaetzenExecute)
+    tools->addAction(QStringLiteral("&Schätzen"), this, &TKategorienDialog::SchaetzenExecute)
         ->setToolTip(QStringLiteral("Versucht anhand der Bezeichnungen die Kategorien zu schätzen"));
-    tools->addAction(QStringLiteral("Allg. Kategorien"), this, &TKategorienDialog::KategorienSetzenExecute)
+    tools->addAction(QStringLiteral("A&llg. Kategorien"), this, &TKategorienDialog::KategorienSetzenExecute)
         ->setToolTip(QStringLiteral("Öffnet ein Dialogfeld, aus dem Sie allg. Kategorien angeben und setzen können"));
-    tools->addAction(QStringLiteral("In Schätzung übernehmen"), this, &TKategorienDialog::DatenInSchaetzungExecute)
+    tools->addAction(QStringLiteral("In Schätzung ü&bernehmen"), this, &TKategorienDialog::DatenInSchaetzungExecute)
         ->setToolTip(QStringLiteral("Übernimmt die aktuellen Daten in die Schätzung-Datei"));
-    tools->addAction(QStringLiteral("Schätzung bearbeiten"), this, &TKategorienDialog::SchaetzungBearbeitenExecute)
+    tools->addAction(QStringLiteral("Schätzung b&earbeiten"), this, &TKategorienDialog::SchaetzungBearbeitenExecute)
         ->setToolTip(QStringLiteral("Erlaubt es die Datei mit Schätzungen zu bearbeiten"));
     tools->addSeparator();
     tools->addWidget(new QLabel(QStringLiteral(" Nr. ")));
@@ -58,6 +61,7 @@ TKategorienDialog::TKategorienDialog(CategoryMapping &mapping, KeywordStore &key
     NrEdit->setMaximumWidth(60);
     NrEdit->setReadOnly(true);
     tools->addWidget(NrEdit);
+    MakeToolBarKeyboardReady(tools);
     layout->addWidget(tools);
     Table = new QTableWidget(int(m_mapping.Entries().size()), 4);
     Table->setHorizontalHeaderLabels({QStringLiteral("Nr."), QStringLiteral("Kategorie in Veltrane!"),
@@ -67,8 +71,12 @@ TKategorienDialog::TKategorienDialog(CategoryMapping &mapping, KeywordStore &key
     Table->setColumnWidth(1, 282);
     Table->setColumnWidth(2, 295);
     Table->horizontalHeader()->setStretchLastSection(true);
+    KeepTabOutOfGrid(Table);
+    Table->installEventFilter(this);
     layout->addWidget(Table, 1);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Abbrechen"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -79,7 +87,36 @@ TKategorienDialog::TKategorienDialog(CategoryMapping &mapping, KeywordStore &key
             QApplication::clipboard()->setText(entry.Name);
     });
     fillTable();
+    m_shown = m_mapping.Values();
     InstallHelpKey(this, kHelpCategories);
+}
+
+void TKategorienDialog::reject()
+{
+    const TypedValuesChoice choice =
+        m_mapping.Values() == m_shown
+            ? TypedValuesChoice::Discard
+            : askAboutTypedValues(QStringLiteral("Sollen die geänderten Zuordnungen der Kategorien übernommen werden?"));
+    if (choice == TypedValuesChoice::Keep)
+        accept();
+    else if (choice == TypedValuesChoice::Discard)
+        QDialog::reject();
+}
+
+bool TKategorienDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // Return on a row opens its choice of value (or of text, from that column).
+    if (watched != Table || event->type() != QEvent::KeyPress || !Table->hasFocus())
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    const int row = Table->currentRow();
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || row < 0)
+        return QDialog::eventFilter(watched, event);
+    if (auto *box = qobject_cast<QComboBox *>(Table->cellWidget(row, Table->currentColumn() == 3 ? 3 : 2))) {
+        box->setFocus(Qt::OtherFocusReason);
+        box->showPopup();
+    }
+    return true;
 }
 
 void TKategorienDialog::fillTable()
@@ -104,7 +141,13 @@ void TKategorienDialog::fillRow(int row)
             box = new QComboBox;
             box->setInsertPolicy(QComboBox::NoInsert);
             box->setModel(column == 2 ? m_valueModel : m_textModel);
-            connect(box, &QComboBox::activated, this, [this, row](int index) { ChooseOption(row, index); });
+            // The table is one stop of Tab, not 292: Return on a row opens
+            // its choice, and a choice leads back to the table.
+            box->setFocusPolicy(Qt::ClickFocus);
+            connect(box, &QComboBox::activated, this, [this, row](int index) {
+                ChooseOption(row, index);
+                Table->setFocus(Qt::OtherFocusReason);
+            });
             Table->setCellWidget(row, column, box);
         }
         // The value column shows the chosen value, the text column the chosen
@@ -165,7 +208,12 @@ void TKategorienDialog::SchaetzungBearbeitenExecute()
 {
     bool ok = false;
     const int number = NrEdit->text().toInt(&ok);
-    if (!ok || !m_editor)
+    if (!ok) {
+        showInformation(QStringLiteral("Bitte zuerst in der Tabelle die Kategorie wählen, deren Schätzung bearbeitet "
+                                       "werden soll."));
+        return;
+    }
+    if (!m_editor)
         return;
     // Unsaved learning goes to the file first, so the editor shows it.
     QString failed;
@@ -184,22 +232,29 @@ TfrmKatSetzen::TfrmKatSetzen(const QStringList &optionTexts, QWidget *parent)
     setWindowTitle(QStringLiteral("Allgemeine Kategorien setzen"));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
+    // The groups' labels with their Alt letters, in group order.
+    const QStringList labels = {QStringLiteral("&Allgemeine Kategorie"), QStringLiteral("&Computing"),
+                                QStringLiteral("&Business"),             QStringLiteral("&Entertainment"),
+                                QStringLiteral("&Media"),                QStringLiteral("&Internet"),
+                                QStringLiteral("E&ducation"),            QStringLiteral("&Government"),
+                                QStringLiteral("&Health")};
     for (const TCategoryGroup &group : GeneralCategoryGroups()) {
         auto *box = new QComboBox;
         box->setObjectName(QLatin1String(group.BoxName));
         box->addItems(optionTexts);
         box->setCurrentIndex(-1);
         box->setMinimumWidth(240);
-        form->addRow(QLatin1String(group.Label), box);
+        form->addRow(labels.value(Boxes.size(), QLatin1String(group.Label)), box);
         Boxes.append(box);
     }
     layout->addLayout(form);
     auto *buttons = new QDialogButtonBox;
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Abb&ruch"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    InstallHelpKey(this, kHelpCategories);
 }
 
 QList<int> TfrmKatSetzen::Choices() const

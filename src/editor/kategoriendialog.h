@@ -31,6 +31,12 @@ public:
     QTableWidget *Table = nullptr;
     QLineEdit *NrEdit = nullptr;
 
+    // Escape, Cancel and the title bar ask whether changed choices are kept.
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void fillRow(int row);
     void fillTable();
@@ -42,6 +48,7 @@ private:
     // rows: a form may offer well over a thousand options.
     QStringListModel *m_valueModel;
     QStringListModel *m_textModel;
+    QStringList m_shown; // the values as the dialog opened
 };
 
 // The general categories: one choice of option per group of categories.

@@ -18,6 +18,7 @@
 #include "editor/vendrelstartup.h"
 #include "submission/engine/filtercountries.h"
 #include "ui/messageboxservice.h"
+#include "ui/newwait.h"
 #include "editor/engine/submissionpages.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
@@ -41,6 +42,7 @@
 #include <QRadioButton>
 #include <QInputDialog>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
@@ -231,7 +233,8 @@ TEST_F(Vendrel, AServiceIsReadMappedAndTested)
     EXPECT_EQ(readFile(TfrmEinlesen::CacheFilePath(nr)), QByteArray(test::kSubmissionPage));
     editor->HTMLEinlesenExecute();
     ASSERT_EQ(editor->FormBox->count(), 2);
-    EXPECT_TRUE(messages.texts.last().startsWith(QStringLiteral("Es sind mehrere Formulare")));
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("Es sind mehrere Formulare (Form-Abschnitte) in dieser Datei "
+                                                    "vorhanden: Bitte ein Formular auswählen!"));
     EXPECT_EQ(editor->TitleEdit->text(), QStringLiteral("Add your site & more"));
     editor->ChooseForm(1);
     EXPECT_EQ(db.Service(nr)->FormName, QStringLiteral("addurl"));
@@ -480,6 +483,15 @@ TEST_F(Vendrel, HugeTextsAreShownCutAndKeptUnlessChanged)
                                          "hex(zeroblob(%1)) WHERE Nr = %2")
                               .arg(huge / 2)
                               .arg(nr)));
+    // Addresses are stored trimmed; these start with a blank, and are shown cut.
+    const QStringList addresses = {QStringLiteral("URL"), QStringLiteral("ManuellURL"), QStringLiteral("Action"),
+                                   QStringLiteral("Land")};
+    for (const QString &column : addresses)
+        ASSERT_TRUE(QSqlQuery(db.database())
+                        .exec(QStringLiteral("UPDATE dba SET %1 = ' ' || hex(zeroblob(%2)) || '%1' WHERE Nr = %3")
+                                  .arg(column)
+                                  .arg(kMaxServiceText)
+                                  .arg(nr)));
     window.Refresh();
     const QString cut = QString(kMaxServiceText, QLatin1Char('0')) + QChar(0x2026);
     TfrmEinlesen *editor = window.Einlesen();
@@ -496,6 +508,11 @@ TEST_F(Vendrel, HugeTextsAreShownCutAndKeptUnlessChanged)
     EXPECT_EQ(stored.value(0).toInt(), huge + 3);
     EXPECT_EQ(stored.value(1).toString(), QStringLiteral("end"));
     EXPECT_EQ(stored.value(2).toString(), QStringLiteral("p=1"));
+    for (const QString &column : addresses) {
+        ASSERT_TRUE(stored.exec(QStringLiteral("SELECT %1 FROM dba WHERE Nr = %2").arg(column).arg(nr)) && stored.next());
+        EXPECT_EQ(stored.value(0).toString(), QStringLiteral(" ") + QString(2 * kMaxServiceText, QLatin1Char('0')) + column)
+            << column.toStdString();
+    }
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
 }
 
@@ -929,11 +946,283 @@ TEST_F(Vendrel, TheCategoryEstimateUsesTheShippedKeywordFiles)
         for (int row : {18, 100, 12})
             estimated << qobject_cast<QComboBox *>(dialog->Table->cellWidget(row, 2))->currentText();
         shownText = qobject_cast<QComboBox *>(dialog->Table->cellWidget(18, 3))->currentText();
+        messages.answers = {MsgNo}; // Cancel: the changed choices are not kept
         dialog->reject();
     });
     editor->KategorienZuweisenExecute();
     EXPECT_EQ(estimated, (QStringList{QStringLiteral("10"), QStringLiteral("12"), QString()}));
     EXPECT_EQ(shownText, QStringLiteral("Computers & Internet"));
-    EXPECT_TRUE(db.Categories(nr).isEmpty()); // Cancel writes nothing
+    EXPECT_TRUE(db.Categories(nr).isEmpty()); // Cancel and No write nothing
+    editor->hide();
+}
+
+namespace {
+
+// The program's real message boxes, answered as a user answers them: each box
+// shown is recorded and its button of that caption clicked (the first queued
+// answer; Escape when none is queued).
+class AnsweredBoxes
+{
+public:
+    AnsweredBoxes()
+        : m_previous(messageService())
+    {
+        setMessageService(&m_boxes);
+        QObject::connect(&m_watch, &QTimer::timeout, [this] { answer(); });
+        m_watch.start(10);
+    }
+    ~AnsweredBoxes() { setMessageService(m_previous); }
+
+    QStringList answers;
+    QStringList shown;
+
+private:
+    void answer()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || m_answered.contains(box))
+            return;
+        m_answered << box;
+        shown << box->text();
+        const QString caption = answers.isEmpty() ? QString() : answers.takeFirst();
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text().remove(QLatin1Char('&')) == caption) {
+                button->click();
+                return;
+            }
+        }
+        QTest::keyClick(box, Qt::Key_Escape);
+    }
+
+    TMessageBoxService m_boxes{LangGerman};
+    IMessageService *m_previous;
+    QTimer m_watch;
+    QList<QPointer<QMessageBox>> m_answered;
+};
+
+} // namespace
+
+// A change the database refuses (the disk is full) keeps the window and the
+// typed text, is told once in German, and the user tries again, discards it
+// or stays; Escape and the title bar alike.
+TEST_F(Vendrel, AFailedSaveKeepsTheWindowAndTheEdit)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish); // orvanta's language does not matter
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int nr = db.AddService(QStringLiteral("Full"));
+    QSqlQuery pragma(db.database());
+    ASSERT_TRUE(pragma.exec(QStringLiteral("PRAGMA page_count")) && pragma.next());
+    const int pages = pragma.value(0).toInt();
+    const auto diskFull = [&](bool full) {
+        ASSERT_TRUE(pragma.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(full ? pages : 1000000)));
+    };
+    TfrmEinlesen *editor = window.Einlesen();
+    const QString typed = QString(6000, QLatin1Char('x')) + QStringLiteral("!"); // more than a page
+    const auto openAndType = [&] {
+        editor->FormShow(nr);
+        editor->show();
+        QApplication::setActiveWindow(editor);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+        editor->RemarkEdit->setFocus();
+        editor->RemarkEdit->setText(typed.chopped(1));
+        QTest::keyClick(editor->RemarkEdit, Qt::Key_Exclam);
+    };
+    const QString failed = QStringLiteral("Der Datensatz konnte nicht gespeichert werden: auf dem Datenträger ist "
+                                          "nicht mehr genug Platz.");
+    AnsweredBoxes boxes;
+    diskFull(true);
+    openAndType();
+    boxes.answers = {QStringLiteral("Abbrechen")}; // stay
+    QTest::keyClick(editor->RemarkEdit, Qt::Key_Escape);
+    ASSERT_EQ(boxes.shown.size(), 1) << boxes.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes.shown.at(0).startsWith(failed)) << boxes.shown.at(0).toStdString();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->RemarkEdit->text(), typed);
+
+    boxes.answers = {QStringLiteral("Ja"), QStringLiteral("Abbrechen")}; // the retry fails too: asked again
+    QTest::keyClick(editor->RemarkEdit, Qt::Key_Escape);
+    EXPECT_EQ(boxes.shown.size(), 3);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(db.Service(nr)->Bemerkung.isEmpty());
+
+    // No discards the change and closes.
+    boxes.answers = {QStringLiteral("Nein")};
+    editor->close();
+    EXPECT_EQ(boxes.shown.size(), 4);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(db.Service(nr)->Bemerkung.isEmpty());
+
+    // With room again the text is stored on the way out, without a word.
+    openAndType();
+    boxes.answers = {QStringLiteral("Abbrechen")};
+    QTest::keyClick(editor->RemarkEdit, Qt::Key_Escape);
+    EXPECT_EQ(boxes.shown.size(), 5);
+    EXPECT_TRUE(editor->isVisible());
+    diskFull(false);
+    QTest::keyClick(editor->RemarkEdit, Qt::Key_Escape);
+    EXPECT_EQ(boxes.shown.size(), 5);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(db.Service(nr)->Bemerkung, typed);
+}
+
+// A fetch of a submission page ends at the options' time-out also when the
+// server drips its answer, ends when the user aborts it, and tells every
+// failure with its reason in German.
+TEST_F(Vendrel, AFetchEndsAtTheTimeOutAndSaysWhyInGerman)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish); // orvanta's language does not matter
+    const int timeOut = RegistryEintraege.IDTimeOut;
+    RegistryEintraege.IDTimeOut = 1;
+    test::LoopbackServer server;
+    test::ServerReply drip = test::ServerReply::text(200, "OK", QByteArray(30, 'x'));
+    drip.dripBytes = 1;
+    drip.dripIntervalMs = 200; // 6 s in all
+    test::ServerReply broken = test::ServerReply::text(200, "OK", QByteArray(100000, 'x'));
+    broken.dropAfter = 100;
+    test::ServerReply hanging;
+    hanging.hang = true;
+    server.setReply("/drip.html", drip);
+    server.setReply("/broken.html", broken);
+    server.setReply("/hang.html", hanging);
+    server.setReply("/page.html", test::ServerReply::text(200, "OK", "<form></form>"));
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int nr = db.AddService(QStringLiteral("Fetched"));
+    TfrmEinlesen *editor = window.Einlesen();
+    const auto fetch = [&](const char *path) {
+        ServiceRecord s = *db.Service(nr);
+        s.ManuellURL = server.url(QLatin1String(path));
+        EXPECT_TRUE(db.UpdateService(s));
+        editor->FormShow(nr);
+        messages.clear();
+        editor->HTMLVomWebExecute();
+        return s.ManuellURL;
+    };
+    const QString cutShort = QStringLiteral("Die Seite %1 konnte nicht abgerufen werden:\n");
+    QString url = fetch("/drip.html");
+    EXPECT_EQ(messages.texts, QStringList{cutShort.arg(url) + QStringLiteral("Der Server hat nicht rechtzeitig geantwortet.")});
+    url = fetch("/broken.html");
+    EXPECT_EQ(messages.texts, QStringList{cutShort.arg(url) + QStringLiteral("Die Verbindung wurde unterbrochen.")});
+    EXPECT_FALSE(QFileInfo::exists(TfrmEinlesen::CacheFilePath(nr)));
+    EXPECT_EQ(db.Service(nr)->Status, 0);
+
+    // The wait box's Abort ends a fetch the server never answers, without a word.
+    RegistryEintraege.IDTimeOut = 60;
+    QTimer::singleShot(300, editor, [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *wait = qobject_cast<TfrmWaitDialog *>(top); wait && wait->isVisible())
+                QTest::mouseClick(wait->btnAbbruch, Qt::LeftButton);
+    });
+    fetch("/hang.html");
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(editor->Fetching());
+
+    // A page that cannot be kept names the file and why, in German.
+    const QString cache = UserDatabaseFolder() + QStringLiteral("ManuellURLDateien");
+    ASSERT_TRUE(QDir(cache).removeRecursively());
+    {
+        QFile inTheWay(cache);
+        ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    }
+    fetch("/page.html");
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Die Seite wurde abgerufen, konnte aber nicht gespeichert "
+                                                         "werden:\n%1: der Ordner existiert nicht")
+                                              .arg(TfrmEinlesen::CacheFilePath(nr))});
+    RegistryEintraege.IDTimeOut = timeOut;
+}
+
+// The test submission ends at the options' time-out; a request that failed
+// shows no reply, not even one an earlier run left.
+TEST_F(Vendrel, ATestSubmissionEndsAtTheTimeOutAndShowsNoOldReply)
+{
+    const int timeOut = RegistryEintraege.IDTimeOut;
+    RegistryEintraege.IDTimeOut = 1;
+    test::LoopbackServer server;
+    test::ServerReply drip = test::ServerReply::text(200, "OK", QByteArray(30, 'x'));
+    drip.dripBytes = 1;
+    drip.dripIntervalMs = 200;
+    server.setReply("/drip", drip);
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int nr = addMappedService(db, QStringLiteral("Dripping"), server.url(QStringLiteral("/drip")), QStringLiteral("P"));
+    THttpTestForm *tester = window.TestForm();
+    ASSERT_TRUE(tester->FormShow(nr));
+    EXPECT_EQ(tester->Status1->text(), QStringLiteral("Zu übertragen: 1 Suchmaschine"));
+    ASSERT_TRUE(QDir().mkpath(TestReplyFolder()));
+    {
+        QFile earlier(TestReplyFilePath(QStringLiteral("Dripping")));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("<html>an earlier reply</html>");
+    }
+    tester->StartExecute();
+    EXPECT_TRUE(tester->LogMemo->toPlainText().endsWith(
+        QStringLiteral("ReasonPhrase = Der Server hat nicht rechtzeitig geantwortet.\nRequestDone Error = 1")))
+        << tester->LogMemo->toPlainText().toStdString();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(tester->ReplyMemo->toPlainText().isEmpty());
+
+    db.AddService(QStringLiteral("Second"));
+    ASSERT_TRUE(tester->FormShow(nr));
+    EXPECT_EQ(tester->Status1->text(), QStringLiteral("Zu übertragen: 2 Suchmaschinen"));
+    RegistryEintraege.IDTimeOut = timeOut;
+}
+
+// Escape (like Cancel and the title bar) in the category dialog asks before
+// it drops a changed choice; kept, the choice is there on reopening.
+TEST_F(Vendrel, TheCategoryDialogAsksBeforeEscapeDropsAChoice)
+{
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int nr = db.AddService(QStringLiteral("Categories"));
+    {
+        QFile cache(TfrmEinlesen::CacheFilePath(nr));
+        ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+        cache.write(test::kSubmissionPage);
+    }
+    TfrmEinlesen *editor = window.Einlesen();
+    editor->FormShow(nr);
+    editor->HTMLEinlesenExecute();
+    editor->ChooseForm(1);
+    editor->CategoryFieldBox->setCurrentIndex(0);
+    // In the dialog: a choice by keyboard, then Escape; answered as queued.
+    const auto escapeAfterChoosing = [&](bool choose, const QList<MsgButton> &answers) {
+        bool visibleAfterEscape = false;
+        int questions = 0;
+        test::onNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<TKategorienDialog *>(modal);
+            ASSERT_TRUE(dialog);
+            auto *box = qobject_cast<QComboBox *>(dialog->Table->cellWidget(4, 2));
+            ASSERT_TRUE(box);
+            box->setFocus();
+            if (choose) { // past "-- choose --", whose value is empty
+                QTest::keyClick(box, Qt::Key_Down);
+                QTest::keyClick(box, Qt::Key_Down);
+            }
+            messages.clear();
+            messages.answers = answers;
+            QTest::keyClick(box, Qt::Key_Escape);
+            visibleAfterEscape = dialog->isVisible();
+            questions = int(messages.texts.size());
+            if (dialog->isVisible()) {
+                messages.answers = {MsgNo};
+                dialog->reject();
+            }
+        });
+        editor->KategorienZuweisenExecute();
+        return std::pair{visibleAfterEscape, questions};
+    };
+    EXPECT_EQ(escapeAfterChoosing(true, {MsgCancel}), std::pair(true, 1)); // stays, then discarded
+    EXPECT_TRUE(db.Categories(nr).isEmpty());
+    EXPECT_EQ(escapeAfterChoosing(true, {MsgYes}), std::pair(false, 1)); // kept
+    ASSERT_EQ(db.Categories(nr).size(), kEditorCategoryCount);
+    const QString kept = db.CategoryValues(nr).at(4);
+    EXPECT_FALSE(kept.isEmpty());
+    EXPECT_EQ(escapeAfterChoosing(false, {}), std::pair(false, 0)); // nothing changed: nothing to ask
+    EXPECT_EQ(db.CategoryValues(nr).at(4), kept);
     editor->hide();
 }

@@ -1,7 +1,9 @@
 #include "editor/engine/testsubmission.h"
 
 #include "common/globvars.h"
+#include "common/net/failuretext.h"
 #include "common/safefile.h"
+#include "common/stringtable.h"
 #include "editor/engine/editordatabase.h"
 #include "submission/engine/reportfolder.h"
 #include "submission/engine/requestbuilder.h"
@@ -100,6 +102,7 @@ TestOutcome SendTestRequest(const TestSend &Send, const net::Hooks &Hooks,
     net::Request request;
     request.method = Send.Post ? net::Method::Post : net::Method::Get;
     request.url = Send.Url.trimmed();
+    request.totalTimeoutMs = Send.TimeoutMs;
     if (Send.Post)
         request.body = Send.Data.trimmed().toUtf8();
     request.referrer = Send.Referrer.toUtf8();
@@ -130,7 +133,7 @@ TestOutcome SendTestRequest(const TestSend &Send, const net::Hooks &Hooks,
     };
     outcome.Response = net::performInEventLoop(request, hooks);
     const net::Response &r = outcome.Response;
-    if (r.statusCode > 0) {
+    if (r.completed()) {
         outcome.ReplyFile = Send.ReplyFile.isEmpty() ? TestReplyFilePath(QString()) : Send.ReplyFile;
         log(QStringLiteral("%1 => %2").arg(QString::fromLatin1(r.header("Content-Type")), outcome.ReplyFile));
         log(QStringLiteral("Document = ") + outcome.ReplyFile);
@@ -146,8 +149,8 @@ TestOutcome SendTestRequest(const TestSend &Send, const net::Hooks &Hooks,
     outcome.Succeeded = r.ok();
     if (!outcome.Succeeded) {
         log(Send.Post ? QStringLiteral("POST Failed !") : QStringLiteral("GET Failed !"));
-        log(QStringLiteral("StatusCode   = %1").arg(r.statusCode));
-        log(QStringLiteral("ReasonPhrase = %1").arg(r.completed() ? r.reasonPhrase : r.errorText));
+        log(QStringLiteral("StatusCode   = %1").arg(r.completed() ? r.statusCode : 0));
+        log(QStringLiteral("ReasonPhrase = %1").arg(r.completed() ? r.reasonPhrase : net::FailureText(r, LangGerman)));
         return outcome;
     }
     log(QStringLiteral("StatusCode = %1").arg(r.statusCode));

@@ -34,13 +34,14 @@ struct TestSend {
     QString Proxy;
     QString ProxyPort;
     QString ReplyFile;
+    int TimeoutMs = 60000; // for the whole request: a server that drips its answer ends too
 };
 
 struct TestOutcome {
     net::Response Response;
     QStringList Log;      // the lines the window's log shows
-    bool Succeeded = false; // a reply below 400 arrived
-    bool ReplySaved = false;
+    bool Succeeded = false; // a whole reply below 400 arrived
+    bool ReplySaved = false; // only a whole reply is saved, an error page too
     QString ReplyFile;    // where the reply went: the asked file, or "HttpTst.htm" when that failed
     QString Redirect;     // Location of a redirecting reply
 };
@@ -48,7 +49,9 @@ struct TestOutcome {
 // Sends the request (the UI keeps running while it waits) and writes the
 // reply document, also an error page, to the reply file atomically. The log
 // shows the request as it went out; an HTTP error is a failure like a
-// transport error. Each log line also goes to LogLine, in the calling thread,
+// transport error. A transfer that broke off, timed out or was aborted is a
+// failure whatever status line came before: its status is no result (0 in
+// the log), its reason is told in German and nothing is saved. Each log line also goes to LogLine, in the calling thread,
 // as it happens: the request's lines as soon as they are sent, while the
 // answer may still be awaited.
 TestOutcome SendTestRequest(const TestSend &Send, const net::Hooks &Hooks = {},

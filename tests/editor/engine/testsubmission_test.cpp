@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -135,4 +136,53 @@ TEST_F(TestSubmission, SendsAndKeepsTheReply)
     outcome = SendTestRequest(send);
     EXPECT_FALSE(outcome.ReplySaved);
     EXPECT_TRUE(outcome.Log.contains(QStringLiteral("GET Failed !")));
+}
+
+// A reply that never ends, or breaks off, is a failure with its reason in
+// German; its status line is no result and nothing of it is kept.
+TEST(TestSubmissionReplies, AnEndlessOrBrokenReplyFailsWithItsReason)
+{
+    test::TempDataRoot root;
+    test::LoopbackServer server;
+    // Each answer takes 6 s, one piece every 200 ms: far beyond the deadline.
+    const auto dripped = [](const QByteArray &raw, int pieceBytes) {
+        test::ServerReply reply;
+        reply.raw = raw;
+        reply.dripBytes = pieceBytes;
+        reply.dripIntervalMs = 200;
+        return reply;
+    };
+    test::ServerReply body = test::ServerReply::text(200, "OK", QByteArray(30, 'x'));
+    body.dripBytes = 1;
+    body.dripIntervalMs = 200;
+    const QByteArray headerLine = "X-Filler: more\r\n";
+    const QByteArray interim = "HTTP/1.1 102 Processing\r\n\r\n";
+    test::ServerReply broken = test::ServerReply::text(200, "OK", QByteArray(100000, 'x'));
+    broken.dropAfter = 100;
+    server.setReply("/body", body);
+    server.setReply("/headers", dripped("HTTP/1.1 200 OK\r\n" + headerLine.repeated(30), int(headerLine.size())));
+    server.setReply("/interim", dripped(interim.repeated(30), int(interim.size())));
+    server.setReply("/broken", broken);
+    struct Case {
+        const char *path;
+        QString reason;
+    };
+    const QString late = QStringLiteral("Der Server hat nicht rechtzeitig geantwortet.");
+    const Case cases[] = {{"/body", late},
+                          {"/headers", late},
+                          {"/interim", late},
+                          {"/broken", QStringLiteral("Die Verbindung wurde unterbrochen.")}};
+    for (const Case &c : cases) {
+        TestSend send;
+        send.Post = false;
+        send.Url = server.url(QLatin1String(c.path));
+        send.ReplyFile = TestReplyFilePath(QStringLiteral("Endless"));
+        send.TimeoutMs = 1000;
+        const TestOutcome outcome = SendTestRequest(send);
+        EXPECT_FALSE(outcome.Succeeded) << c.path;
+        EXPECT_FALSE(outcome.ReplySaved) << c.path;
+        EXPECT_FALSE(QFileInfo::exists(send.ReplyFile)) << c.path;
+        const QString failed = QStringLiteral("GET Failed !\nStatusCode   = 0\nReasonPhrase = ") + c.reason;
+        EXPECT_EQ(outcome.Log.mid(outcome.Log.size() - 3).join(QLatin1Char('\n')).toStdString(), failed.toStdString());
+    }
 }
