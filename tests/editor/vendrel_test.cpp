@@ -10,6 +10,7 @@
 #include "editor/einlesen.h"
 #include "editor/engine/editordatabase.h"
 #include "editor/engine/editorsettings.h"
+#include "editor/engine/formtags.h"
 #include "editor/engine/testsubmission.h"
 #include "editor/hauptformular.h"
 #include "editor/httptestform.h"
@@ -553,19 +554,28 @@ TEST_F(Vendrel, ACachedPageOfTagsThatNeverEndIsReadInOnePass)
     TfrmHauptformular window(db);
     ASSERT_TRUE(window.FormShow());
     const int nr = db.AddService(QStringLiteral("Unclosed"));
-    {
-        // 512 KB of "a<b ": each "<" read as a tag to the end of the page took many minutes.
-        QFile cache(TfrmEinlesen::CacheFilePath(nr));
-        ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
-        cache.write("<form action=/add><input name=url><input name=title></form>" + QByteArray("a<b ").repeated(131072));
-    }
     TfrmEinlesen *editor = window.Einlesen();
-    editor->FormShow(nr);
-    editor->HTMLEinlesenExecute();
-    ASSERT_EQ(editor->FormBox->count(), 1);
-    editor->ChooseForm(0);
-    EXPECT_EQ(editor->FieldTable->rowCount(), 2);
-    editor->hide();
+    // Each "<" read as a tag to the end of the page took many minutes for
+    // 512 KB of "a<b ". The work is bounded on 16 KB first, so that a reader
+    // gone quadratic fails at once.
+    for (const int units : {4096, 131072}) {
+        const QByteArray page =
+            "<form action=/add><input name=url><input name=title></form>" + QByteArray("a<b ").repeated(units);
+        {
+            QFile cache(TfrmEinlesen::CacheFilePath(nr));
+            ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+            cache.write(page);
+        }
+        const qint64 before = TagCharactersRead();
+        editor->FormShow(nr);
+        editor->HTMLEinlesenExecute();
+        ASSERT_EQ(editor->FormBox->count(), 1);
+        editor->ChooseForm(0);
+        EXPECT_EQ(editor->FieldTable->rowCount(), 2);
+        editor->hide();
+        const qint64 work = TagCharactersRead() - before;
+        ASSERT_LE(work, 12 * page.size()) << "characters read per character of the page: " << work / page.size();
+    }
 }
 
 TEST_F(Vendrel, TheTextEditorKeepsEncodingBackupAndUnsavedText)
