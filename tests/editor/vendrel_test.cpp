@@ -23,7 +23,10 @@
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
+#include "support/fifowatchdog.h"
+#include "support/fulldisk.h"
 #include "support/tempdataroot.h"
+#include "support/testfiles.h"
 #include "ui/uitest.h"
 
 #include <QComboBox>
@@ -174,7 +177,10 @@ TEST_F(Vendrel, EveryWindowOpensItsGermanHelpPage)
         QWidget *window;
         int topic;
     };
-    const Case cases[] = {{&window, 10}, {window.Einlesen(), 13}, {&categories, 14}, {window.TestForm(), 15}};
+    TFindDlg find;
+    TReplDlg replace;
+    const Case cases[] = {{&window, 10},          {window.Einlesen(), 13}, {&categories, 14}, {window.TestForm(), 15},
+                          {window.TextEditor(), 16}, {&find, 16},          {&replace, 16}};
     for (const Case &c : cases) {
         opened.clear();
         c.window->show();
@@ -643,6 +649,139 @@ TEST_F(Vendrel, TheFixedFilesLiveInTheDataRootAndNoLinkIsFollowed)
     }
     ASSERT_TRUE(editor.LoadFile(TEditForm::htmlFile()));
     EXPECT_EQ(editor.Editor->toPlainText(), QStringLiteral("<form>"));
+}
+
+// The file about to be replaced is copied to "<name>.BAK" as any file is
+// read and saved: a FIFO, a link to one or a FIFO where the backup goes makes
+// no wait and is never removed; a full disk leaves the file and the old
+// backup whole; the editor says why, in its English.
+TEST_F(Vendrel, TheBackupIsReadAndWrittenAsEveryFileTheEditorSaves)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman); // orvanta's language does not matter
+    const StringTable reads(QStringLiteral("regularfile"));
+    const StringTable global(QStringLiteral("global"));
+    TEditForm editor;
+    editor.Editor->setPlainText(QStringLiteral("new text"));
+    const QString target = root.filePath(QStringLiteral("target.txt"));
+    const QString backup = root.filePath(QStringLiteral("target.BAK"));
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "link to a FIFO" : "FIFO");
+        const QString fifo = link ? target + QStringLiteral(".fifo") : target;
+        const test::FifoWatchdog watchdog(fifo);
+        if (link) {
+            ASSERT_TRUE(QFile::link(fifo, target));
+        }
+        messages.clear();
+        EXPECT_FALSE(editor.SaveFile(target));
+        EXPECT_FALSE(watchdog.released()) << "the save waited for the FIFO's writer";
+        EXPECT_FALSE(QFileInfo::exists(backup));
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts.first().contains(reads.text(QStringLiteral("NotRegular"), LangEnglish)))
+            << messages.texts.first().toStdString();
+        QFile::remove(target);
+        QFile::remove(fifo);
+    }
+
+    test::writeFile(target, "old text\n");
+    {
+        const test::FifoWatchdog watchdog(backup);
+        messages.clear();
+        EXPECT_FALSE(editor.SaveFile(target));
+        EXPECT_FALSE(watchdog.released());
+        EXPECT_TRUE(QFileInfo(backup).exists() && !QFileInfo(backup).isFile()) << "the FIFO was removed";
+        EXPECT_EQ(readFile(target), QByteArray("old text\n"));
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Cannot write the backup file ") + backup))
+            << messages.texts.first().toStdString();
+        QFile::remove(backup);
+    }
+
+    test::writeFile(backup, "older text\n");
+    messages.clear();
+    {
+        const test::FileSizeLimit fullDisk(4);
+        EXPECT_FALSE(editor.SaveFile(target));
+    }
+    EXPECT_EQ(readFile(target), QByteArray("old text\n"));
+    EXPECT_EQ(readFile(backup), QByteArray("older text\n"));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts.first(), QStringLiteral("Cannot write the backup file %1:\n%1: %2")
+                                          .arg(backup, global.text(QStringLiteral("SaveFileTooBig"), LangEnglish)));
+    ASSERT_TRUE(editor.SaveFile(target));
+    EXPECT_EQ(readFile(backup), QByteArray("old text\n"));
+    EXPECT_EQ(readFile(target), QByteArray("new text"));
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
+// The text editor speaks English in a German vendrel: its question whether
+// to save (under a question icon), its dialogs' buttons and its menus, each
+// with a letter; the find dialog's label leads to its field.
+TEST_F(Vendrel, TheTextEditorSpeaksItsOwnEnglishEverywhere)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    QtTranslations qtTexts;
+    qtTexts.SetLanguage(LangGerman);
+    TMessageBoxService boxes(LangGerman);
+    setMessageService(&boxes);
+    const auto buttonTexts = [](QWidget *dialog) {
+        QStringList texts;
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+            if (qobject_cast<QPushButton *>(button) && button->isVisible())
+                texts << button->text().remove(QLatin1Char('&'));
+        texts.sort();
+        return texts;
+    };
+
+    TEditForm editor;
+    editor.showNormal();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.Editor->setFocus();
+    QTest::keyClicks(editor.Editor, QStringLiteral("typed"));
+    QString title;
+    QStringList buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    test::onNextModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        icon = box->icon();
+        buttons = buttonTexts(box);
+        test::saveScreenshot(box, QStringLiteral("vendrel-text-editor-question"));
+        box->reject();
+    });
+    QTest::keyClick(editor.Editor, Qt::Key_Escape);
+    EXPECT_EQ(title, QStringLiteral("Confirm"));
+    EXPECT_EQ(icon, QMessageBox::Question);
+    EXPECT_EQ(buttons, (QStringList{"Cancel", "No", "Yes"}));
+    EXPECT_TRUE(editor.isVisible()) << "Cancel keeps the window and the text";
+    EXPECT_EQ(editor.Editor->toPlainText(), QStringLiteral("typed"));
+
+    QWidget *focused = nullptr;
+    test::onNextModal([&](QWidget *modal) {
+        buttons = buttonTexts(modal);
+        editor.FindDlg->Backward->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        focused = QApplication::focusWidget();
+        test::saveScreenshot(modal, QStringLiteral("vendrel-text-editor-find"));
+        static_cast<QDialog *>(modal)->reject();
+    });
+    editor.FindExecute();
+    EXPECT_EQ(buttons, (QStringList{"Cancel", "OK"}));
+    EXPECT_EQ(focused, editor.FindDlg->SearchText) << "Alt+S leads to the search text";
+
+    test::onNextModal([&](QWidget *modal) {
+        buttons = buttonTexts(modal);
+        static_cast<QDialog *>(modal)->reject();
+    });
+    editor.GotoLineExecute();
+    EXPECT_EQ(buttons, (QStringList{"Cancel", "OK"}));
+
+    for (QAction *menu : editor.findChild<QMenuBar *>()->actions())
+        EXPECT_TRUE(menu->text().contains(QLatin1Char('&'))) << menu->text().toStdString();
+    editor.Editor->document()->setModified(false);
+    editor.hide();
+    setMessageService(&messages);
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }
 
 TEST_F(Vendrel, TheTextEditorsEntriesFollowTheTextAndItsStatusTheKeys)
