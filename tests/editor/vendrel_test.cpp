@@ -1037,7 +1037,7 @@ TEST_F(Vendrel, TheEditorOptionsSetTabsWrapAndWordStarKeys)
     for (const QString &name : {QStringLiteral("Formularabschnitt"), QStringLiteral("HTML")}) {
         editor.Editor->document()->setModified(false);
         for (QAction *action : editor.findChild<QMenuBar *>()->actions())
-            if (action->text() == name)
+            if (QString(action->text()).remove(QLatin1Char('&')) == name)
                 action->trigger();
         EXPECT_EQ(editor.FileName(), name == QStringLiteral("HTML") ? TEditForm::htmlFile() : TEditForm::formSectionFile());
     }
