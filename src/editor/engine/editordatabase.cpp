@@ -71,11 +71,11 @@ TDatenmodul::~TDatenmodul()
     Close();
 }
 
-bool TDatenmodul::Open(const QString &folder, QString *error)
+bool TDatenmodul::Open(const QString &folder, QString *error, ServiceDatabaseProblem *problem, QString *table)
 {
     Close();
     QString why;
-    if (!OpenServiceDatabase(m_connection, folder, DatabaseAccess::Shared, &why)) {
+    if (!OpenServiceDatabase(m_connection, folder, DatabaseAccess::Shared, &why, problem, table)) {
         m_lastError = why;
         if (error)
             *error = why;
@@ -85,6 +85,8 @@ bool TDatenmodul::Open(const QString &folder, QString *error)
     if (!run(QStringLiteral("PRAGMA foreign_keys = ON"))) {
         if (error)
             *error = m_lastError;
+        if (problem)
+            *problem = ServiceDatabaseProblem::Unavailable;
         Close();
         return false;
     }

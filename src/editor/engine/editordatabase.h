@@ -26,8 +26,10 @@ public:
     explicit TDatenmodul(QObject *parent = nullptr);
     ~TDatenmodul() override;
 
-    // Opens folder/services.db (never creates it); false with *error set.
-    bool Open(const QString &folder, QString *error = nullptr);
+    // Opens folder/services.db (never creates it); false with *error set, and
+    // what is wrong with the file in *problem (the table at fault in *table).
+    bool Open(const QString &folder, QString *error = nullptr, ServiceDatabaseProblem *problem = nullptr,
+              QString *table = nullptr);
     void Close();
     bool IsOpen() const { return m_open; }
     QString LastError() const { return m_lastError; }

@@ -131,12 +131,14 @@ TEST_F(EditorDatabase, LongTextsAreReadCutAndKeptWhenWrittenBackUnchanged)
                                           "(2, 5, hex(zeroblob(100000)) || 'five')")));
     ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO dbd (EngineID, FeldNrInZembrat, FeldNameInEngine) VALUES "
                                           "(2, 1, hex(zeroblob(100000)))")));
-    for (QSqlQuery rows : {db.FieldRowsQuery(2), db.CategoryRowsQuery(2)}) {
-        int longest = 0;
+    const auto longest = [](QSqlQuery rows) {
+        int most = 0;
         while (rows.next())
-            longest = std::max(longest, int(rows.value(3).toString().size()));
-        EXPECT_EQ(longest, kMaxServiceText + 1) << "the query loads whole texts";
-    }
+            most = std::max(most, int(rows.value(3).toString().size()));
+        return most;
+    };
+    EXPECT_EQ(longest(db.FieldRowsQuery(2)), kMaxServiceText + 1) << "the query loads whole texts";
+    EXPECT_EQ(longest(db.CategoryRowsQuery(2)), kMaxServiceText + 1) << "the query loads whole texts";
     const QString cut = QString(kMaxServiceText, QLatin1Char('0')) + QChar(0x2026);
     EXPECT_EQ(db.Fields(2).value(0).FeldNameInEngine, cut);
     // The form now offers other options: the stored values come back marked.
