@@ -883,6 +883,7 @@ void TfrmEinlesen::ShowText(const QString &caption, const QString &text)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    InstallHelpKey(&dialog, kHelpServiceEditor);
     dialog.exec();
 }
 

@@ -2,6 +2,7 @@
 // editor from fetching a served page to the stored mapping, the category
 // dialog, the test submission and the text editor.
 #include "common/dataroot.h"
+#include "common/format.h"
 #include "common/globvars.h"
 #include "common/qttranslations.h"
 #include "common/stringtable.h"
@@ -52,8 +53,11 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vt;
 using namespace vt::editor;
@@ -213,6 +217,156 @@ TEST_F(Vendrel, AMissingDatabaseEndsTheStart)
     ASSERT_FALSE(messages.texts.isEmpty());
     EXPECT_TRUE(messages.texts.last().endsWith(
         QStringLiteral("Die Datenbank konnte nicht geöffnet werden. Die Anwendung wird deshalb beendet.")));
+}
+
+// A database that does not open is named with what is wrong with it, all in
+// German, whatever orvanta's language is; then the start ends.
+TEST_F(Vendrel, ADatabaseThatDoesNotOpenIsNamedInGerman)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish); // orvanta's language does not matter
+    const QString path = UserDatabaseFolder() + QLatin1String(kServiceDatabaseFile);
+    const QString end = QStringLiteral("\n\nDie Datenbank konnte nicht geöffnet werden. Die Anwendung wird deshalb beendet.");
+    const struct {
+        const char *what;
+        std::function<void()> make;
+        QString text;
+    } cases[] = {
+        {"missing", [] {}, QStringLiteral("Die Datenbankdatei %1 ist nicht vorhanden.").arg(path)},
+        {"empty", [&] { test::writeFile(path, {}); }, QStringLiteral("Die Datenbankdatei %1 ist leer (0 Byte).").arg(path)},
+        {"no database", [&] { test::writeFile(path, QByteArray(4096, 'x')); },
+         QStringLiteral("Die Datei %1 ist beschädigt oder keine Suchdienst-Datenbank.").arg(path)},
+        {"folder", [&] { QDir().mkpath(path); },
+         QStringLiteral("%1 ist keine gewöhnliche Datei, sondern ein Ordner, ein Gerät, eine Pipe oder ein Socket.").arg(path)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        QDir().rmdir(path);
+        c.make();
+        messages.clear();
+        TDatenmodul db;
+        TfrmHauptformular window(db);
+        EXPECT_FALSE(window.FormShow());
+        EXPECT_EQ(messages.texts, QStringList{c.text + end});
+    }
+    // A FIFO is refused without a wait.
+    QDir().rmdir(path);
+    const test::FifoWatchdog watchdog(path);
+    messages.clear();
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    EXPECT_FALSE(window.FormShow());
+    EXPECT_FALSE(watchdog.released());
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("%1 ist keine gewöhnliche Datei, sondern ein Ordner, ein Gerät, eine Pipe oder ein "
+                                         "Socket.")
+                              .arg(path)
+                          + end});
+}
+
+// Closing on a full disk tells once, in German, which settings were not
+// saved and why; the program still ends.
+TEST_F(Vendrel, ClosingOnAFullDiskSaysOnceWhatWasNotSavedAndWhy)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    window.show();
+    messages.clear();
+    {
+        const test::FileSizeLimit fullDisk(1);
+        EXPECT_TRUE(window.close());
+    }
+    ASSERT_EQ(messages.texts.size(), 1);
+    const QString reason = StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"), LangGerman);
+    EXPECT_EQ(messages.texts.first(),
+              QStringLiteral("Die Optionen konnten nicht gespeichert werden:\n%1: %3\n\n"
+                             "Sortierung und Datensatz der Liste konnten nicht gespeichert werden:\n%2: %3")
+                  .arg(OptionsFilePath(), PlaceFilePath(), reason));
+    EXPECT_FALSE(QFileInfo::exists(PlaceFilePath()));
+}
+
+// "Neuer Suchdienst": its title shows whole, and leaving it with a typed name
+// asks whether to create the service, to drop the name or to stay.
+TEST_F(Vendrel, ANewServiceNameIsNotDroppedWithoutAsking)
+{
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int before = db.Count();
+    struct Case {
+        MsgButton answer;
+        int added;
+    };
+    for (const Case c : {Case{MsgYes, 1}, Case{MsgNo, 0}}) {
+        const int count = db.Count();
+        bool stayed = false;
+        int width = 0, titleWidth = 0;
+        test::onNextModal([&](QWidget *dialog) {
+            width = dialog->width();
+            titleWidth = dialog->fontMetrics().horizontalAdvance(dialog->windowTitle());
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Gefunden"));
+            messages.clear();
+            messages.answers = {MsgCancel};
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            stayed = dialog->isVisible() && messages.texts.size() == 1;
+            messages.answers = {c.answer};
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        window.InsertService();
+        EXPECT_TRUE(stayed) << "Escape after typing asks, and Cancel stays";
+        EXPECT_EQ(messages.texts, (QStringList{2, QStringLiteral("Soll der Suchdienst \u201EGefunden\u201C angelegt werden?")}));
+        EXPECT_EQ(db.Count(), count + c.added);
+        EXPECT_GE(width, titleWidth + 200) << "room for the whole title beside the title bar's buttons";
+    }
+    ASSERT_EQ(db.Services().last().Name, QStringLiteral("Gefunden"));
+    // Nothing typed: Escape leaves at once.
+    messages.clear();
+    test::onNextModal([](QWidget *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+    window.InsertService();
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(db.Count(), before + 1);
+}
+
+// vendrel takes its data folder as orvanta does: one whose path holds a line
+// break is refused before anything is made there, and seeding on a full disk
+// says why, in German.
+TEST(VendrelStart, TheDataFolderIsRefusedOrSeededAsOrvantaDoes)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    const QString before = GlobaleVariablen.ProgrammPfad;
+    QTemporaryDir dir;
+    test::MessageRecorder messages;
+    const StringTable texts(QStringLiteral("splash"));
+    for (const char *name : {"data\nfolder", "data\rfolder"}) {
+        const QString folder = dir.filePath(QLatin1String(name));
+        messages.clear();
+        EXPECT_FALSE(StartVendrelDataRoot({QStringLiteral("vendrel"), QStringLiteral("--data-dir"), folder}));
+        EXPECT_EQ(messages.texts, QStringList{Format(texts.text(QStringLiteral("DataRootLineBreak"), LangGerman), folder)});
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_EQ(GlobaleVariablen.ProgrammPfad, before);
+    }
+
+    const QString full = dir.filePath(QStringLiteral("full"));
+    messages.clear();
+    {
+        const test::FileSizeLimit fullDisk(4);
+        EXPECT_TRUE(StartVendrelDataRoot({QStringLiteral("vendrel"), QStringLiteral("--data-dir=") + full}));
+    }
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.types, QList<MsgType>{MsgType::Warning});
+    const QString head = Format(texts.text(QStringLiteral("DataRootError"), LangGerman), full + QLatin1Char('/'));
+    EXPECT_TRUE(messages.texts.first().startsWith(head)) << messages.texts.first().toStdString();
+    EXPECT_TRUE(messages.texts.first().endsWith(
+        QStringLiteral(": ") + StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"), LangGerman)))
+        << messages.texts.first().toStdString();
+
+    messages.clear();
+    EXPECT_TRUE(StartVendrelDataRoot({QStringLiteral("vendrel"), QStringLiteral("--data-dir=") + full}));
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_GT(QFileInfo(full + QStringLiteral("/DATEN/CUSTOM/services.db")).size(), 0);
+    GlobaleVariablen.ProgrammPfad = before;
 }
 
 TEST_F(Vendrel, AServiceIsReadMappedAndTested)
