@@ -888,6 +888,7 @@ TEST_F(Vendrel, TheTextEditorSpeaksItsOwnEnglishEverywhere)
 
     TEditForm editor;
     editor.showNormal();
+    QApplication::setActiveWindow(&editor);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
     editor.Editor->setFocus();
     QTest::keyClicks(editor.Editor, QStringLiteral("typed"));
