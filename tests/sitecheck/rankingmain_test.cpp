@@ -445,7 +445,12 @@ TEST_F(RankingFixture, ASilentEngineEndsTheRunAtTheProgramsTimeOut)
     w.Mission.Options.TimeOut = 200;
     w.ShowMission();
     bool reported = false;
-    w.ShowReportList = [&](const TRankReportInput &) { reported = true; };
+    QString why;
+    w.ShowReportList = [&](const TRankReportInput &) {
+        reported = true;
+        if (auto *progress = w.findChild<TfrmProgressRanker *>())
+            why = progress->sgProgress->item(0, 4)->toolTip();
+    };
     const ModalWatchdog watchdog(15000);
     QElapsedTimer took;
     took.start();
@@ -454,6 +459,7 @@ TEST_F(RankingFixture, ASilentEngineEndsTheRunAtTheProgramsTimeOut)
     EXPECT_TRUE(reported) << "the run did not end by itself";
     EXPECT_LT(took.elapsed(), 8000);
     EXPECT_EQ(w.QueryErrorCount, 1);
+    EXPECT_EQ(why, StringTable(QStringLiteral("net")).text(QStringLiteral("TimedOut"))) << "the failed row's hint says why";
     EXPECT_EQ(w.Mission.Options.TimeOut, 200) << "the mission's value stays for its file";
 }
 
