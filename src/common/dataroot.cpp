@@ -1,6 +1,7 @@
 #include "common/dataroot.h"
 
 #include "common/installjournal.h"
+#include "common/safefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -111,16 +112,17 @@ bool SeedDataRoot(const QString &root, QString *error)
         const QString target = root + relative;
         if (QFileInfo::exists(target))
             continue;
+        // A failed folder fails the write below, which says why.
         QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::remove(target); // a dangling link would block the copy
-        if (!QFile::copy(source, target)) {
+        if (QFileInfo(target).isSymLink())
+            QFile::remove(target); // a dangling link: the copy goes here, not where it points
+        QFile resource(source);
+        QString why;
+        if (!resource.open(QIODevice::ReadOnly) || !WriteFileAtomically(target, resource.readAll(), &why)) {
+            if (ok && error)
+                *error = why.isEmpty() ? QDir::toNativeSeparators(source) : why;
             ok = false;
-            if (error)
-                *error = QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(target));
-            continue;
         }
-        // Copies of resources are read-only; the user's copies must not be.
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
     return ok;
 }

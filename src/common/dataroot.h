@@ -26,7 +26,9 @@ bool HoldsLineBreak(const QString &path);
 // data root where it is missing; existing files are never replaced. An
 // update install that a crash interrupted is completed or undone before
 // (RecoverInterruptedInstall); when that fails nothing is seeded.
-// Returns false (with *error set) when a file could not be written.
+// Every file goes through the program's checked writer. Returns false when a
+// file could not be written; *error then names the first such file and the
+// writer's reason, in the language of the texts.
 bool SeedDataRoot(const QString &root, QString *error = nullptr);
 
 // The command-line arguments without "--data-dir DIR".

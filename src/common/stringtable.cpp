@@ -26,6 +26,8 @@ void LanguageDispatcher::setActiveLanguage(int language)
 
 namespace {
 
+thread_local int t_textLanguage = 0;
+
 QString unescape(const QString &field)
 {
     QString out;
@@ -48,6 +50,22 @@ QString unescape(const QString &field)
 }
 
 } // namespace
+
+TextLanguage::TextLanguage(int language)
+    : m_previous(t_textLanguage)
+{
+    t_textLanguage = language;
+}
+
+TextLanguage::~TextLanguage()
+{
+    t_textLanguage = m_previous;
+}
+
+int TextLanguage::current()
+{
+    return t_textLanguage;
+}
 
 QHash<QString, StringTable::Row> StringTable::parse(const QString &content, QStringList *order)
 {
@@ -96,7 +114,8 @@ StringTable::StringTable(const QString &name)
 
 QString StringTable::text(const QString &id) const
 {
-    return text(id, LanguageDispatcher::instance().activeLanguage());
+    const int language = TextLanguage::current();
+    return text(id, language ? language : LanguageDispatcher::instance().activeLanguage());
 }
 
 QString StringTable::text(const QString &id, int language) const

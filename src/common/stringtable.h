@@ -30,6 +30,27 @@ private:
     int m_language = LangEnglish;
 };
 
+// While one lives, the texts of this thread speak its language instead of the
+// interface language: StringTable::text(id) and the buttons of message boxes.
+// For a window that speaks one language whatever the interface language is
+// (vendrel's German windows, its English text editor), so that the reasons the
+// shared readers and writers give fit its own sentences. They nest; nothing
+// is signalled, so no window switches its texts meanwhile.
+class TextLanguage
+{
+public:
+    explicit TextLanguage(int language);
+    ~TextLanguage();
+    TextLanguage(const TextLanguage &) = delete;
+    TextLanguage &operator=(const TextLanguage &) = delete;
+
+    // The innermost living one's language in this thread; 0 when none lives.
+    static int current();
+
+private:
+    int m_previous;
+};
+
 // One window's (or module's) texts in three languages, read from the resource
 // ":/strings/<name>.tsv". Each row of that file is
 //   id <TAB> English <TAB> German <TAB> French
@@ -41,6 +62,7 @@ class StringTable
 public:
     explicit StringTable(const QString &name);
 
+    // In the language of a living TextLanguage, else the interface language.
     QString text(const QString &id) const;
     QString text(const QString &id, int language) const;
     bool contains(const QString &id) const;

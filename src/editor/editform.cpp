@@ -4,8 +4,10 @@
 #include "common/messages.h"
 #include "common/regularfile.h"
 #include "common/safefile.h"
+#include "common/stringtable.h"
 #include "common/textcodec.h"
 #include "editor/engine/textmail.h"
+#include "editor/vendrelhelp.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -75,12 +77,50 @@ int positiveNumber(const QString &text)
     return ok && value > 0 ? value : 0;
 }
 
+// The editor speaks English whatever vendrel's other windows and the
+// interface language speak: its boxes, their buttons and the reasons of the
+// readers and writers inside them.
+MsgButton ask(MsgType type, const QString &text, int buttons = MsgOk, MsgButton defaultButton = MsgNone)
+{
+    const TextLanguage english(LangEnglish);
+    return askUser(type, text, buttons, defaultButton);
+}
+
+void tellError(const QString &text)
+{
+    ask(MsgType::Error, text);
+}
+
+void tellInformation(const QString &text)
+{
+    ask(MsgType::Information, text);
+}
+
+// "OK" and "Cancel" in the editor's English: Qt's standard buttons would
+// follow the translations vendrel installs for its German windows.
 QDialogButtonBox *okCancel(QDialog *dialog)
 {
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    auto *buttons = new QDialogButtonBox;
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
+}
+
+// One of the editor's number questions; false when the user cancelled.
+bool askText(QWidget *parent, const QString &title, const QString &label, const QString &value, QString &answer)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(value);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Cancel"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    answer = dialog.textValue();
+    return true;
 }
 
 } // namespace
@@ -91,8 +131,10 @@ TFindDlg::TFindDlg(QWidget *parent)
     setWindowTitle(QStringLiteral("Find"));
     auto *layout = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("&Search Text")));
+    auto *label = new QLabel(QStringLiteral("&Search Text"));
     SearchText = new QLineEdit;
+    label->setBuddy(SearchText);
+    row->addWidget(label);
     row->addWidget(SearchText, 1);
     layout->addLayout(row);
     auto *options = new QGroupBox(QStringLiteral("Search &Options"));
@@ -106,6 +148,7 @@ TFindDlg::TFindDlg(QWidget *parent)
         optionLayout->addWidget(w);
     layout->addWidget(options);
     layout->addWidget(okCancel(this));
+    InstallHelpKey(this, kHelpTextEditor);
 }
 
 TReplDlg::TReplDlg(QWidget *parent)
@@ -116,25 +159,29 @@ TReplDlg::TReplDlg(QWidget *parent)
     auto *grid = new QGridLayout;
     FindText = new QLineEdit;
     ReplaceText = new QLineEdit;
-    grid->addWidget(new QLabel(QStringLiteral("Text to find:")), 0, 0);
+    auto *findLabel = new QLabel(QStringLiteral("&Text to find:"));
+    auto *replaceLabel = new QLabel(QStringLiteral("Replace &with:"));
+    findLabel->setBuddy(FindText);
+    replaceLabel->setBuddy(ReplaceText);
+    grid->addWidget(findLabel, 0, 0);
     grid->addWidget(FindText, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Replace with:")), 1, 0);
+    grid->addWidget(replaceLabel, 1, 0);
     grid->addWidget(ReplaceText, 1, 1);
     layout->addLayout(grid);
     auto *groups = new QHBoxLayout;
     auto *options = new QGroupBox(QStringLiteral("Options"));
     auto *optionLayout = new QVBoxLayout(options);
-    MatchCase = new QCheckBox(QStringLiteral("Match Case"));
-    WholeWord = new QCheckBox(QStringLiteral("Whole Word"));
-    Global = new QCheckBox(QStringLiteral("Global"));
+    MatchCase = new QCheckBox(QStringLiteral("&Match Case"));
+    WholeWord = new QCheckBox(QStringLiteral("W&hole Word"));
+    Global = new QCheckBox(QStringLiteral("&Global"));
     optionLayout->addWidget(MatchCase);
     optionLayout->addWidget(WholeWord);
     optionLayout->addWidget(Global);
     auto *direction = new QGroupBox(QStringLiteral("Direction"));
     auto *directionLayout = new QVBoxLayout(direction);
-    Forward = new QRadioButton(QStringLiteral("Forward"));
+    Forward = new QRadioButton(QStringLiteral("&Forward"));
     Forward->setChecked(true);
-    Backward = new QRadioButton(QStringLiteral("Backward"));
+    Backward = new QRadioButton(QStringLiteral("&Backward"));
     directionLayout->addWidget(Forward);
     directionLayout->addWidget(Backward);
     groups->addWidget(options);
@@ -149,6 +196,7 @@ TReplDlg::TReplDlg(QWidget *parent)
     connect(all, &QPushButton::clicked, this, [this] { done(All); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(Cancelled); });
     layout->addWidget(buttons);
+    InstallHelpKey(this, kHelpTextEditor);
 }
 
 void TEditForm::setMailLauncher(MailLauncher launcher)
@@ -226,10 +274,8 @@ TEditForm::TEditForm(QWidget *parent)
         TabActions[type] = action;
     }
     options->addAction(QStringLiteral("Tab Si&ze..."), this, [this] {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, QStringLiteral("Tab Size"), QStringLiteral("Enter Tab Size"),
-                                                   QLineEdit::Normal, QString::number(m_tabSize), &ok);
-        if (ok)
+        QString text;
+        if (askText(this, QStringLiteral("Tab Size"), QStringLiteral("Enter Tab Size"), QString::number(m_tabSize), text))
             SetTabSize(text);
     });
     WrapAction = options->addAction(QStringLiteral("&Wordwrap"));
@@ -240,11 +286,9 @@ TEditForm::TEditForm(QWidget *parent)
     WrapToWindowAction->setCheckable(true);
     connect(WrapToWindowAction, &QAction::toggled, this, &TEditForm::SetWrapToWindow);
     WrapColumnAction = options->addAction(QStringLiteral("Wrap at &Column..."), this, [this] {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, QStringLiteral("Word Wrap Column"),
-                                                   QStringLiteral("Word Wrap at Column:"), QLineEdit::Normal,
-                                                   QString::number(m_wrapColumn), &ok);
-        if (ok)
+        QString text;
+        if (askText(this, QStringLiteral("Word Wrap Column"), QStringLiteral("Word Wrap at Column:"),
+                    QString::number(m_wrapColumn), text))
             SetWrapColumn(text);
     });
     WordStarAction = options->addAction(QStringLiteral("Word&Star Commands"));
@@ -257,14 +301,14 @@ TEditForm::TEditForm(QWidget *parent)
             Editor->setFont(font);
     });
     menus->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("&About..."), this, [] {
-        showInformation(QStringLiteral("Text Edit\nEin einfacher Texteditor für die Schätzungsdateien."));
+        tellInformation(QStringLiteral("Text Edit\nA plain text editor for the keyword files of the categories."));
     });
     // Nothing in the program writes these two files; they are opened like any other.
-    menus->addAction(QStringLiteral("Formularabschnitt"), this, [this] {
+    menus->addAction(QStringLiteral("Fo&rmularabschnitt"), this, [this] {
         if (ConfirmDiscard())
             LoadFile(formSectionFile());
     });
-    menus->addAction(QStringLiteral("HTML"), this, [this] {
+    menus->addAction(QStringLiteral("H&TML"), this, [this] {
         if (ConfirmDiscard())
             LoadFile(htmlFile());
     });
@@ -280,6 +324,7 @@ TEditForm::TEditForm(QWidget *parent)
     connect(Editor, &QPlainTextEdit::redoAvailable, this, &TEditForm::updateEntries);
     if (QClipboard *clipboard = QApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, &TEditForm::updateMenus);
+    InstallHelpKey(this, kHelpTextEditor);
     setWindowState(Qt::WindowMaximized);
     m_fileName = kUntitled;
     SetTabType(RealTabs);
@@ -563,8 +608,8 @@ bool TEditForm::ConfirmDiscard()
 {
     if (!Modified())
         return true;
-    const MsgButton answer = askUser(MsgType::Information, QStringLiteral("Data has changed, do you wish to save?"),
-                                     MsgYes | MsgNo | MsgCancel, MsgYes);
+    const MsgButton answer = ask(MsgType::Confirmation, QStringLiteral("Data has changed, do you wish to save?"),
+                                 MsgYes | MsgNo | MsgCancel, MsgYes);
     if (answer == MsgYes)
         return SaveExecute();
     return answer == MsgNo;
@@ -574,12 +619,13 @@ bool TEditForm::LoadFile(const QString &fileName)
 {
     // Fixed names are easy to plant a link under: never read through one.
     // A missing file reads as empty.
+    const TextLanguage english(LangEnglish);
     QByteArray bytes;
     QString why;
     const FileReadResult read = readRegularFile(fileName, kMaxFileBytes, bytes, &why,
                                                 isFixedFile(fileName) ? FileLinks::Refuse : FileLinks::Follow);
     if (read != FileReadResult::Ok && read != FileReadResult::Missing) {
-        showError(fileReadMessage(read, fileName, kMaxFileBytes, why));
+        tellError(fileReadMessage(read, fileName, kMaxFileBytes, why));
         return false;
     }
     m_utf8 = bytes.isEmpty() || isValidUtf8(bytes);
@@ -593,29 +639,47 @@ bool TEditForm::LoadFile(const QString &fileName)
 
 bool TEditForm::SaveFile(const QString &fileName)
 {
+    const TextLanguage english(LangEnglish);
     if (isFixedFile(fileName) && QFileInfo(fileName).isSymLink()) {
         // A save would write through the link to wherever it points.
-        showError(QStringLiteral("Cannot save %1:\nThe file is a symbolic link.").arg(fileName));
+        tellError(QStringLiteral("Cannot save %1:\nThe file is a symbolic link.").arg(fileName));
         return false;
     }
-    if (BackupAction->isChecked() && QFile::exists(fileName)) {
-        const QFileInfo info(fileName);
-        const QString backup = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".BAK");
-        QFile::remove(backup);
-        if (!QFile::copy(fileName, backup)) {
-            showError(QStringLiteral("Cannot write the backup file %1.").arg(backup));
-            return false;
-        }
-    }
+    if (BackupAction->isChecked() && !writeBackup(fileName))
+        return false;
     const QString text = Editor->toPlainText();
     QString why;
     if (!WriteFileAtomically(fileName, m_utf8 ? text.toUtf8() : toWindows1252(text), &why)) {
-        showError(QStringLiteral("Cannot save %1:\n%2").arg(fileName, why));
+        tellError(QStringLiteral("Cannot save %1:\n%2").arg(fileName, why));
         return false;
     }
     Editor->document()->setModified(false);
     m_fileName = fileName;
     updateCaption();
+    return true;
+}
+
+bool TEditForm::writeBackup(const QString &fileName)
+{
+    // The old file is read as any file the editor opens: a FIFO would wait
+    // for a writer, and a link to a device would never end.
+    QByteArray old;
+    QString why;
+    const FileReadResult read = readRegularFile(fileName, kMaxFileBytes, old, &why,
+                                                isFixedFile(fileName) ? FileLinks::Refuse : FileLinks::Follow);
+    if (read == FileReadResult::Missing)
+        return true;
+    const QFileInfo info(fileName);
+    const QString backup = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".BAK");
+    if (read != FileReadResult::Ok) {
+        tellError(QStringLiteral("Cannot write the backup file %1:\n%2")
+                      .arg(backup, fileReadMessage(read, fileName, kMaxFileBytes, why)));
+        return false;
+    }
+    if (!WriteFileAtomically(backup, old, &why)) {
+        tellError(QStringLiteral("Cannot write the backup file %1:\n%2").arg(backup, why));
+        return false;
+    }
     return true;
 }
 
@@ -684,11 +748,11 @@ void TEditForm::SendExecute()
     const QString body = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     const QStringList arguments = MailArguments(body, &error);
     if (arguments.isEmpty()) {
-        showError(QStringLiteral("Error sending mail\n") + error);
+        tellError(QStringLiteral("Error sending mail\n") + error);
         return;
     }
     if (!mailLauncher()(QStringLiteral("xdg-email"), arguments))
-        showError(QStringLiteral("Error sending mail"));
+        tellError(QStringLiteral("Error sending mail"));
 }
 
 bool TEditForm::Find(const QString &text, bool backward, bool matchCase, bool global, bool wholeWord)
@@ -707,7 +771,7 @@ bool TEditForm::Find(const QString &text, bool backward, bool matchCase, bool gl
         start.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
     const QTextCursor found = Editor->document()->find(text, start, flags);
     if (found.isNull()) {
-        showInformation(QStringLiteral("Search string '%1' not found").arg(text));
+        tellInformation(QStringLiteral("Search string '%1' not found").arg(text));
         return false;
     }
     Editor->setTextCursor(found);
@@ -759,7 +823,7 @@ void TEditForm::ReplaceExecute()
     const bool backward = dialog.Backward->isChecked();
     if (result == TReplDlg::All) {
         if (ReplaceAll(text, replacement, dialog.MatchCase->isChecked(), dialog.WholeWord->isChecked()) == 0)
-            showInformation(QStringLiteral("Search string '%1' not found").arg(text));
+            tellInformation(QStringLiteral("Search string '%1' not found").arg(text));
         return;
     }
     if (result != TReplDlg::One)
@@ -767,8 +831,8 @@ void TEditForm::ReplaceExecute()
     bool global = dialog.Global->isChecked();
     while (Find(text, backward, dialog.MatchCase->isChecked(), global, dialog.WholeWord->isChecked())) {
         global = false;
-        const MsgButton answer = askUser(MsgType::Confirmation, QStringLiteral("Replace this occurrence?"),
-                                         MsgYes | MsgNo | MsgCancel, MsgYes);
+        const MsgButton answer = ask(MsgType::Confirmation, QStringLiteral("Replace this occurrence?"),
+                                     MsgYes | MsgNo | MsgCancel, MsgYes);
         if (answer == MsgCancel)
             return;
         QTextCursor cursor = Editor->textCursor();
@@ -786,11 +850,12 @@ void TEditForm::ReplaceExecute()
 void TEditForm::GotoLineExecute()
 {
     const int lines = Editor->document()->blockCount();
+    QString text;
+    if (!askText(this, QStringLiteral("Go to Line Number"), QStringLiteral("Enter Line Number (1 to %1)").arg(lines),
+                 QStringLiteral("1"), text))
+        return;
     bool ok = false;
-    const int line = QInputDialog::getText(this, QStringLiteral("Go to Line Number"),
-                                           QStringLiteral("Enter Line Number (1 to %1)").arg(lines), QLineEdit::Normal,
-                                           QStringLiteral("1"), &ok)
-                         .toInt(&ok);
+    const int line = text.toInt(&ok);
     if (!ok || line < 1 || line > lines)
         return;
     QTextCursor cursor(Editor->document()->findBlockByNumber(line - 1));

@@ -140,6 +140,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Copies the file about to be replaced to "<name>.BAK"; false (after the
+    // message) when that failed, and the save does not go on.
+    bool writeBackup(const QString &fileName);
     void updateCaption();
     void updateStatus();
     void updateEntries(); // all but Paste, which asks the clipboard

@@ -1018,7 +1018,7 @@ void TfrmEinlesen::KategorienZuweisenExecute()
     TKategorienDialog dialog(mapping, keywords, m_editor, this);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (!keywords.Save(&error))
-        showError(QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(error));
+        showError(error);
     if (!accepted)
         return;
     m_categories = mapping;
@@ -1060,8 +1060,9 @@ void TfrmEinlesen::EinlesenOptionenExecute()
     EditorOpts.IDBrowser = dialog.browser->isChecked();
     EditorOpts.TestWebsite = dialog.website->text().trimmed();
     EditorOpts.TestEmail = dialog.email->text().trimmed();
-    if (!SaveOptions(EditorOpts))
-        showError(QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(OptionsFilePath()));
+    QString error;
+    if (!SaveOptions(EditorOpts, OptionsFilePath(), &error))
+        showError(error);
 }
 
 void TfrmEinlesen::ShowText(const QString &caption, const QString &text)
@@ -1076,6 +1077,7 @@ void TfrmEinlesen::ShowText(const QString &caption, const QString &text)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    InstallHelpKey(&dialog, kHelpServiceEditor);
     dialog.exec();
 }
 

@@ -12,10 +12,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -25,7 +27,93 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vt::editor {
+
+namespace {
+
+// What is wrong with the user database that did not open, in German: the
+// reasons the shared module gives are English.
+QString databaseProblemText(const QString &folder, ServiceDatabaseProblem problem, const QString &table,
+                            const QString &why)
+{
+    const QString path = folder + QLatin1String(kServiceDatabaseFile);
+    const QString file = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    switch (problem) {
+    case ServiceDatabaseProblem::Missing:
+        return QStringLiteral("Die Datenbankdatei %1 ist nicht vorhanden.").arg(file);
+    case ServiceDatabaseProblem::Empty:
+        return QStringLiteral("Die Datenbankdatei %1 ist leer (0 Byte).").arg(file);
+    case ServiceDatabaseProblem::NotDatabase:
+        if (info.exists() && !info.isFile())
+            return QStringLiteral("%1 ist keine gewöhnliche Datei, sondern ein Ordner, ein Gerät, eine Pipe oder ein "
+                                  "Socket.")
+                .arg(file);
+        return QStringLiteral("Die Datei %1 ist beschädigt oder keine Suchdienst-Datenbank.").arg(file);
+    case ServiceDatabaseProblem::WrongSchema:
+        return QStringLiteral("Der Datenbank %1 fehlen Tabellen oder Spalten, die diese Version braucht.").arg(file);
+    case ServiceDatabaseProblem::NotTable:
+        return QStringLiteral("Die Datenbank %1 ist beschädigt: %2 ist keine Tabelle.").arg(file, table);
+    case ServiceDatabaseProblem::InUse:
+        return QStringLiteral("Die Datenbank %1 wird von einem anderen Programm verwendet (Veltrane! oder einem zweiten "
+                              "Start des Editors). Beenden Sie dieses Programm und starten Sie den Editor erneut.")
+            .arg(file);
+    case ServiceDatabaseProblem::None:
+    case ServiceDatabaseProblem::Unavailable:
+        break;
+    }
+    if (info.exists() && !info.isReadable())
+        return QStringLiteral("Sie haben keine Berechtigung, die Datenbankdatei %1 zu lesen.").arg(file);
+    // Nothing better is known: the system's own words, marked as such.
+    return QStringLiteral("Die Datenbankdatei %1 konnte nicht gelesen werden.\n(Meldung des Systems: %2)").arg(file, why);
+}
+
+// The name of a new service. Leaving it with a name typed asks whether to
+// create the service, to drop the name or to stay.
+class TNewServiceDialog : public QDialog
+{
+public:
+    explicit TNewServiceDialog(QWidget *parent)
+        : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("TNewServiceDialog"));
+        setWindowTitle(QStringLiteral("Neuer Suchdienst"));
+        auto *layout = new QVBoxLayout(this);
+        auto *label = new QLabel(QStringLiteral("&Name des Suchdiensts:"));
+        Name = new QLineEdit;
+        label->setBuddy(Name);
+        layout->addWidget(label);
+        layout->addWidget(Name);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(buttons);
+        // Room for the whole caption beside the title bar's buttons.
+        resize(std::max(sizeHint().width(), 420), sizeHint().height());
+        InstallHelpKey(this, kHelpMainWindow);
+    }
+
+    QString name() const { return Name->text().trimmed(); }
+
+    void reject() override
+    {
+        if (name().isEmpty()) {
+            QDialog::reject();
+            return;
+        }
+        switch (askAboutTypedValues(QStringLiteral("Soll der Suchdienst \u201E%1\u201C angelegt werden?").arg(name()))) {
+        case TypedValuesChoice::Keep: accept(); break;
+        case TypedValuesChoice::Discard: QDialog::reject(); break;
+        case TypedValuesChoice::Stay: break;
+        }
+    }
+
+    QLineEdit *Name;
+};
+
+} // namespace
 
 TfrmHauptformular::TfrmHauptformular(TDatenmodul &database, QWidget *parent)
     : QMainWindow(parent)
@@ -50,10 +138,10 @@ void TfrmHauptformular::buildUi()
 {
     auto *menu = menuBar()->addMenu(QStringLiteral("&Datenbank"));
     menu->addAction(QStringLiteral("&Neuer Suchdienst..."), this, &TfrmHauptformular::InsertService);
-    QAction *details = menu->addAction(QStringLiteral("Details"), this, &TfrmHauptformular::aDetailsExecute);
+    QAction *details = menu->addAction(QStringLiteral("De&tails"), this, &TfrmHauptformular::aDetailsExecute);
     details->setObjectName(QStringLiteral("aDetails"));
     QAction *deleteAll =
-        menu->addAction(QStringLiteral("Alle Einträge löschen"), this, &TfrmHauptformular::aAllesLoeschenExecute);
+        menu->addAction(QStringLiteral("&Alle Einträge löschen"), this, &TfrmHauptformular::aAllesLoeschenExecute);
     deleteAll->setObjectName(QStringLiteral("aAllesLoeschen"));
     menu->addSeparator();
     menu->addAction(QStringLiteral("&Beenden"), this, &QWidget::close);
@@ -83,16 +171,20 @@ void TfrmHauptformular::buildUi()
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Sortierung:")));
+    auto *sortLabel = new QLabel(QStringLiteral("&Sortierung:"));
+    row->addWidget(sortLabel);
     m_sort = new QComboBox;
+    sortLabel->setBuddy(m_sort);
     for (const ServiceIndexOrder &order : ServiceIndexOrders()) {
         if (*order.name)
             m_sort->addItem(QString::fromLatin1(order.label), QString::fromLatin1(order.name));
     }
     row->addWidget(m_sort);
     row->addSpacing(16);
-    row->addWidget(new QLabel(QStringLiteral("Schnellsuche:")));
+    auto *searchLabel = new QLabel(QStringLiteral("Schn&ellsuche:"));
+    row->addWidget(searchLabel);
     m_search = new QLineEdit;
+    searchLabel->setBuddy(m_search);
     row->addWidget(m_search, 1);
     layout->addLayout(row);
     m_model = new QStandardItemModel(0, 2, this);
@@ -119,9 +211,11 @@ void TfrmHauptformular::buildUi()
 bool TfrmHauptformular::FormShow()
 {
     LoadOptions(EditorOpts);
-    QString error;
-    if (!m_db.IsOpen() && !m_db.Open(UserDatabaseFolder(), &error)) {
-        showError(error + QStringLiteral("\n\nDie Datenbank konnte nicht geöffnet werden. Die Anwendung wird deshalb beendet."));
+    QString error, table;
+    ServiceDatabaseProblem problem = ServiceDatabaseProblem::None;
+    if (!m_db.IsOpen() && !m_db.Open(UserDatabaseFolder(), &error, &problem, &table)) {
+        showError(databaseProblemText(UserDatabaseFolder(), problem, table, error)
+                  + QStringLiteral("\n\nDie Datenbank konnte nicht geöffnet werden. Die Anwendung wird deshalb beendet."));
         return false;
     }
     const EditorPlace place = ReadPlace();
@@ -212,11 +306,11 @@ void TfrmHauptformular::aDetailsExecute()
 
 void TfrmHauptformular::InsertService()
 {
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Neuer Suchdienst"),
-                                               QStringLiteral("Name des Suchdiensts:"), QLineEdit::Normal, {}, &ok)
-                             .trimmed();
-    if (!ok || name.isEmpty())
+    TNewServiceDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString name = dialog.name();
+    if (name.isEmpty())
         return;
     const int nr = m_db.AddService(name);
     if (nr == 0) {
@@ -252,19 +346,23 @@ void TfrmHauptformular::aAllesLoeschenExecute()
     fillGrid(0);
 }
 
-void TfrmHauptformular::savePlace()
+void TfrmHauptformular::saveSettings()
 {
-    if (!m_db.IsOpen())
-        return;
-    if (!WritePlace({m_db.IndexName(), RecordNumber()}))
-        showError(QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(PlaceFilePath()));
+    QStringList failures;
+    QString error;
+    if (!SaveOptions(EditorOpts, OptionsFilePath(), &error)) {
+        EditorOpts.IDBrowser = false;
+        failures << error;
+    }
+    if (m_db.IsOpen() && !WritePlace({m_db.IndexName(), RecordNumber()}, PlaceFilePath(), &error))
+        failures << error;
+    if (!failures.isEmpty())
+        showError(failures.join(QStringLiteral("\n\n")));
 }
 
 void TfrmHauptformular::closeEvent(QCloseEvent *event)
 {
-    if (!SaveOptions(EditorOpts))
-        EditorOpts.IDBrowser = false;
-    savePlace();
+    saveSettings();
     event->accept();
 }
 

@@ -60,7 +60,8 @@ private:
     void fillGrid(int selectNr);
     void quickSearch();
     void updateStatus();
-    void savePlace();
+    // Writes "opts.ini" and "einstellungen.txt"; what failed is said once, with its reason.
+    void saveSettings();
 
     TDatenmodul &m_db;
     QList<int> m_nrs;

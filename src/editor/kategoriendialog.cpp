@@ -218,7 +218,7 @@ void TKategorienDialog::SchaetzungBearbeitenExecute()
     // Unsaved learning goes to the file first, so the editor shows it.
     QString failed;
     if (!m_keywords.Save(&failed))
-        showError(QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(failed));
+        showError(failed);
     m_editor->LoadFile(m_keywords.FilePath(number));
     m_editor->exec();
     QString error;

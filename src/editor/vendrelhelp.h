@@ -9,6 +9,7 @@ inline constexpr int kHelpMainWindow = 10;
 inline constexpr int kHelpServiceEditor = 13;
 inline constexpr int kHelpCategories = 14;
 inline constexpr int kHelpTestSubmission = 15;
+inline constexpr int kHelpTextEditor = 16;
 
 // Opens vendrel's help page of a topic. Its windows are German, so is its
 // help, whatever orvanta's interface language.

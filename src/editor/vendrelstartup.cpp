@@ -2,6 +2,7 @@
 
 #include "common/dataroot.h"
 #include "common/dmstorage.h"
+#include "common/format.h"
 #include "common/globvars.h"
 #include "common/messages.h"
 #include "common/qttranslations.h"
@@ -29,21 +30,38 @@ QtTranslations *SetUpVendrelApplication()
     return qtTexts;
 }
 
+bool StartVendrelDataRoot(const QStringList &arguments)
+{
+    // The texts orvanta shows for its data folder, in vendrel's German, the
+    // reasons of the writer included.
+    const TextLanguage german(LangGerman);
+    const StringTable texts(QStringLiteral("splash"));
+    const QString chosen = QDir(ChosenDataRoot(arguments)).absolutePath();
+    if (HoldsLineBreak(chosen)) {
+        showError(Format(texts.text(QStringLiteral("DataRootLineBreak")), QDir::toNativeSeparators(chosen)));
+        return false;
+    }
+    const QString root = ResolveDataRoot(arguments);
+    if (root.isEmpty()) {
+        showError(Format(texts.text(QStringLiteral("DataRootError")),
+                         QStringLiteral("Der Ordner %1 konnte nicht angelegt werden.").arg(QDir::toNativeSeparators(chosen))));
+        return false;
+    }
+    GlobaleVariablen.ProgrammPfad = root;
+    QString error;
+    if (!SeedDataRoot(root, &error))
+        showWarning(Format(texts.text(QStringLiteral("DataRootError")), error));
+    return true;
+}
+
 int RunVendrel(int argc, char **argv)
 {
     QApplication app(argc, argv);
     SetUpVendrelApplication();
     TMessageBoxService boxes(LangGerman);
     setMessageService(&boxes);
-    QString error;
-    const QString root = ResolveDataRoot(QApplication::arguments(), &error);
-    if (root.isEmpty()) {
-        showError(QStringLiteral("Der Programmordner konnte nicht angelegt werden:\n") + error);
+    if (!StartVendrelDataRoot(QApplication::arguments()))
         return 1;
-    }
-    GlobaleVariablen.ProgrammPfad = root;
-    if (!SeedDataRoot(root, &error))
-        showWarning(error);
     // The shared storage module and wait dialog speak the language orvanta
     // was set to; vendrel's own windows are German. Settings it cannot read
     // are kept aside (orvanta writes new ones).

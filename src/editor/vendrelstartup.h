@@ -1,10 +1,18 @@
 #pragma once
 
+#include <QStringList>
+
 namespace vt {
 class QtTranslations;
 }
 
 namespace vt::editor {
+
+// The data root of vendrel as orvanta takes it: a folder whose path holds a
+// line break is refused before anything is made there; the root is made and
+// seeded, and becomes the program folder. False (after the message, in
+// German) when vendrel cannot start there.
+bool StartVendrelDataRoot(const QStringList &arguments);
 
 // The main block of vendrel: data root, storage module and message boxes,
 // the main window over the user database, then the message loop.

@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -62,6 +63,97 @@ QStringList nonBlankLines(const QStringList &lines)
             out << line;
     return out;
 }
+
+// The keyword box's lines as keywords: a tab pasted into a line is a blank,
+// never part of what is asked, stored or reported.
+QStringList keywordLines(const QString &text)
+{
+    QString plain = text;
+    plain.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return plain.split(QLatin1Char('\n'));
+}
+
+// A text box of lines in which Tab, and Ctrl+Tab as in Qt's lists, moves on
+// (Shift goes back): none of its lines ever holds a tab.
+class TabMovesOn : public QObject
+{
+public:
+    explicit TabMovesOn(QPlainTextEdit *edit)
+        : QObject(edit), m_edit(edit)
+    {
+        edit->setTabChangesFocus(true);
+        edit->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_edit || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || !(key->modifiers() & Qt::ControlModifier))
+            return false;
+        QKeyEvent plain(QEvent::KeyPress, key->key(), key->modifiers() & Qt::ShiftModifier);
+        QCoreApplication::sendEvent(m_edit, &plain);
+        return true;
+    }
+
+private:
+    QPlainTextEdit *m_edit;
+};
+
+// A dialog of the analyzer that holds what the user changed: Escape, Cancel
+// and the title bar ask whether to keep the changes, to drop them or to stay.
+class KeepAskingDialog : public QDialog
+{
+public:
+    KeepAskingDialog(QWidget *parent, QString question, std::function<bool()> changed)
+        : QDialog(parent), m_question(std::move(question)), m_changed(std::move(changed))
+    {
+    }
+
+    void reject() override
+    {
+        switch (m_changed() ? askAboutTypedValues(m_question) : TypedValuesChoice::Discard) {
+        case TypedValuesChoice::Keep: accept(); break;
+        case TypedValuesChoice::Discard: QDialog::reject(); break;
+        case TypedValuesChoice::Stay: break;
+        }
+    }
+
+private:
+    QString m_question;
+    std::function<bool()> m_changed;
+};
+
+// Return or Enter on an item of a list moves it, as a double click does; the
+// dialog's default button never takes the key from the list.
+class MoveOnReturn : public QObject
+{
+public:
+    MoveOnReturn(QListWidget *list, std::function<void()> move)
+        : QObject(list), m_list(list), m_move(std::move(move))
+    {
+        list->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_list || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !m_list->currentItem())
+            return false;
+        if (m_list->selectedItems().isEmpty())
+            m_list->currentItem()->setSelected(true);
+        m_move();
+        return true;
+    }
+
+private:
+    QListWidget *m_list;
+    std::function<void()> m_move;
+};
 
 void pushRecent(QStringList &list, const QString &item)
 {
@@ -184,6 +276,11 @@ void tfrmrankingmain::buildWindow()
     cbDomain->setEditable(true);
     cbDomain->setInsertPolicy(QComboBox::NoInsert);
     domainLayout->addWidget(cbDomain);
+    lbAddHint = new QLabel(domainBox);
+    lbAddHint->setObjectName(QStringLiteral("lbAddHint"));
+    lbAddHint->setWordWrap(true);
+    lbAddHint->hide();
+    domainLayout->addWidget(lbAddHint);
     auto *domainButtons = new QHBoxLayout;
     btAddDomain = new QPushButton(domainBox);
     btDelete = new QPushButton(domainBox);
@@ -201,6 +298,7 @@ void tfrmrankingmain::buildWindow()
     auto *keywordLayout = new QVBoxLayout(keywordBox);
     meKeywords = new QPlainTextEdit(keywordBox);
     meKeywords->setObjectName(QStringLiteral("meKeywords"));
+    new TabMovesOn(meKeywords);
     keywordLayout->addWidget(meKeywords);
     spPanels->addWidget(keywordBox);
     m_keywordBox = keywordBox;
@@ -264,12 +362,7 @@ void tfrmrankingmain::buildWindow()
     m_labels[3]->setBuddy(edFileName);
     m_labels[4]->setBuddy(btSelEngineFile);
 
-    connect(cbDomain, &QComboBox::editTextChanged, this, [this](const QString &text) {
-        bool allowed = !CheckForPrefixes || Prefixes.isEmpty();
-        for (const QString &p : Prefixes)
-            allowed = allowed || (!p.isEmpty() && text.startsWith(p));
-        btAddDomain->setEnabled(allowed && !text.trimmed().isEmpty());
-    });
+    connect(cbDomain, &QComboBox::editTextChanged, this, &tfrmrankingmain::updateAddDomain);
     connect(btAddDomain, &QPushButton::clicked, this, [this] { AddDomain(cbDomain->currentText()); });
     connect(lbDomains, &QListWidget::itemSelectionChanged, this,
             [this] { btDelete->setEnabled(!lbDomains->selectedItems().isEmpty()); });
@@ -295,7 +388,7 @@ void tfrmrankingmain::buildWindow()
     connect(meKeywords, &QPlainTextEdit::textChanged, this, [this] {
         if (m_showing)
             return;
-        Mission.Keywords = meKeywords->toPlainText().split(QLatin1Char('\n'));
+        Mission.Keywords = keywordLines(meKeywords->toPlainText());
         if (Mission.Keywords == QStringList{QString()})
             Mission.Keywords.clear();
         UpdateControls(true);
@@ -385,7 +478,24 @@ void tfrmrankingmain::applyLanguage()
         action->setToolTip(t(id));
         action->setStatusTip(t(id));
     }
+    updateAddDomain();
     SetWndDescription(description());
+}
+
+// "&Add" follows the prefix rule; while the rule keeps it grey for a typed
+// name, a hint under the name says what the name must begin with.
+void tfrmrankingmain::updateAddDomain()
+{
+    const QString text = cbDomain->currentText();
+    bool allowed = !CheckForPrefixes || Prefixes.isEmpty();
+    for (const QString &p : Prefixes)
+        allowed = allowed || (!p.isEmpty() && text.startsWith(p));
+    btAddDomain->setEnabled(allowed && !text.trimmed().isEmpty());
+    const QString hint =
+        allowed ? QString() : m_st.text(QStringLiteral("PrefixHint")).arg(Prefixes.join(QStringLiteral(", ")));
+    lbAddHint->setText(hint);
+    lbAddHint->setVisible(!allowed && !text.trimmed().isEmpty());
+    btAddDomain->setToolTip(hint);
 }
 
 void tfrmrankingmain::SetDescription(const QString &Description)
@@ -655,14 +765,25 @@ bool tfrmrankingmain::AddDomain(const QString &Text)
 
 void tfrmrankingmain::ShowOptions()
 {
-    QDialog dialog(this);
+    QRadioButton *prefixes = nullptr;
+    QPlainTextEdit *list = nullptr;
+    const auto typedPrefixes = [&list] {
+        QStringList typed = nonBlankLines(list->toPlainText().split(QLatin1Char('\n')));
+        for (QString &p : typed)
+            p = p.trimmed();
+        return typed;
+    };
+    KeepAskingDialog dialog(this, m_st.text(QStringLiteral("OptionsKeepQuestion")), [&] {
+        return prefixes->isChecked() != CheckForPrefixes || typedPrefixes() != Prefixes;
+    });
     dialog.setObjectName(QStringLiteral("TfrmOptions"));
     dialog.setWindowTitle(m_st.text(QStringLiteral("OptionsCaption")));
     auto *layout = new QVBoxLayout(&dialog);
-    auto *prefixes = new QRadioButton(m_st.text(QStringLiteral("rbPrefixes")), &dialog);
+    prefixes = new QRadioButton(m_st.text(QStringLiteral("rbPrefixes")), &dialog);
     auto *qualify = new QRadioButton(m_st.text(QStringLiteral("rbQualify")), &dialog);
-    auto *list = new QPlainTextEdit(&dialog);
+    list = new QPlainTextEdit(&dialog);
     list->setObjectName(QStringLiteral("mePrefixes"));
+    new TabMovesOn(list);
     prefixes->setChecked(CheckForPrefixes);
     qualify->setChecked(!CheckForPrefixes);
     list->setPlainText(Prefixes.join(QLatin1Char('\n')));
@@ -680,24 +801,25 @@ void tfrmrankingmain::ShowOptions()
         return;
     CheckForPrefixes = prefixes->isChecked();
     QualifyURL = qualify->isChecked();
-    Prefixes = nonBlankLines(list->toPlainText().split(QLatin1Char('\n')));
-    for (QString &p : Prefixes)
-        p = p.trimmed();
-    emit cbDomain->editTextChanged(cbDomain->currentText());
+    Prefixes = typedPrefixes();
+    updateAddDomain();
 }
 
 void tfrmrankingmain::chooseEngines()
 {
-    QDialog dialog(this);
+    const QStringList chosen = listTexts(lbEngines);
+    QListWidget *selected = nullptr;
+    KeepAskingDialog dialog(this, m_st.text(QStringLiteral("EnginesKeepQuestion")),
+                            [&] { return listTexts(selected) != chosen; });
+    dialog.setObjectName(QStringLiteral("TfrmEngineChooser"));
     dialog.setWindowTitle(m_st.text(QStringLiteral("dlgChooser")));
     auto *layout = new QGridLayout(&dialog);
     auto *available = new QListWidget(&dialog);
-    auto *selected = new QListWidget(&dialog);
+    selected = new QListWidget(&dialog);
     available->setObjectName(QStringLiteral("lbAvailable"));
     selected->setObjectName(QStringLiteral("lbSelected"));
     for (QListWidget *l : {available, selected})
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    const QStringList chosen = listTexts(lbEngines);
     selected->addItems(chosen);
     for (const TEngineInfo &e : EngineList.Items)
         if (!chosen.contains(e.Text, Qt::CaseInsensitive))
@@ -726,6 +848,8 @@ void tfrmrankingmain::chooseEngines()
     connect(left, &QPushButton::clicked, &dialog, [=] { move(selected, available); });
     connect(available, &QListWidget::itemDoubleClicked, &dialog, [=] { move(available, selected); });
     connect(selected, &QListWidget::itemDoubleClicked, &dialog, [=] { move(selected, available); });
+    new MoveOnReturn(available, [=] { move(available, selected); });
+    new MoveOnReturn(selected, [=] { move(selected, available); });
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -742,7 +866,7 @@ void tfrmrankingmain::Run()
 {
     if (m_run)
         return;
-    const QStringList keywords = nonBlankLines(meKeywords->toPlainText().split(QLatin1Char('\n')));
+    const QStringList keywords = nonBlankLines(keywordLines(meKeywords->toPlainText()));
     QStringList missing;
     TEngines engines;
     std::vector<TQueryJob> jobs;
@@ -806,24 +930,30 @@ void tfrmrankingmain::report(const TRankReportInput &Input)
     dialog.setObjectName(QStringLiteral("TfrmReport"));
     dialog.setWindowTitle(m_st.text(QStringLiteral("ReportCaption")));
     auto *layout = new QVBoxLayout(&dialog);
-    auto *list = new QTableWidget(0, 5, &dialog);
+    // One row per domain, engine and keyword: the keyword tells apart the
+    // rows of one engine.
+    auto *list = new QTableWidget(0, 6, &dialog);
     list->setObjectName(QStringLiteral("lvReport"));
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->verticalHeader()->hide();
     list->setHorizontalHeaderLabels({m_st.text(QStringLiteral("ColDomain")), m_st.text(QStringLiteral("ColService")),
-                                     m_st.text(QStringLiteral("ColTop")), m_st.text(QStringLiteral("ColMatches")),
-                                     m_st.text(QStringLiteral("ColTotal"))});
-    SetColumnWidths(list, {150, 150, 80, 60, 90});
+                                     m_st.text(QStringLiteral("ColKeywords")), m_st.text(QStringLiteral("ColTop")),
+                                     m_st.text(QStringLiteral("ColMatches")), m_st.text(QStringLiteral("ColTotal"))});
+    SetColumnWidths(list, {150, 150, 120, 80, 60, 90});
     for (const QString &domain : Input.Domains)
         for (const TQueryResult &r : Input.Results) {
             const int row = list->rowCount();
             list->insertRow(row);
-            const QString cells[5] = {domain, r.EngineName, QString::number(GetTopPosition(r.Links, domain)),
-                                      QString::number(CountHits(r.Links, domain)), QString::number(r.Links.size())};
-            for (int c = 0; c < 5; ++c) {
+            const QString cells[6] = {domain,
+                                      r.EngineName,
+                                      r.Term,
+                                      QString::number(GetTopPosition(r.Links, domain)),
+                                      QString::number(CountHits(r.Links, domain)),
+                                      QString::number(r.Links.size())};
+            for (int c = 0; c < 6; ++c) {
                 auto *item = new QTableWidgetItem(cells[c]);
-                if (c >= 2)
+                if (c >= 3)
                     item->setTextAlignment(Qt::AlignCenter);
                 list->setItem(row, c, item);
             }
@@ -834,7 +964,7 @@ void tfrmrankingmain::report(const TRankReportInput &Input)
     connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
     layout->addWidget(close, 0, Qt::AlignRight);
     const QMargins margins = layout->contentsMargins();
-    dialog.resize(std::max(580, WidthForAllColumns(list) + margins.left() + margins.right()), 360);
+    dialog.resize(std::max(700, WidthForAllColumns(list) + margins.left() + margins.right()), 360);
     dialog.exec();
 }
 

@@ -76,6 +76,8 @@ public:
     TQueryRun *CurrentRun() const { return m_run; }
 
     QComboBox *cbDomain;
+    // Under the name while the prefix rule keeps "&Add" grey: what the name must begin with.
+    QLabel *lbAddHint;
     QListWidget *lbDomains, *lbEngines;
     QPlainTextEdit *meKeywords;
     QSpinBox *seMatches;
@@ -107,6 +109,7 @@ private:
     void loadSettings();
     void saveSettings() const;
     void chooseEngines();
+    void updateAddDomain();
     void showEngineFile();
     void report(const TRankReportInput &Input);
     void rememberMission(const QString &FileName);

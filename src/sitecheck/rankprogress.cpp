@@ -21,7 +21,7 @@ QString TfrmProgressRanker::StateName(int State) const
 }
 
 TfrmProgressRanker::TfrmProgressRanker(TQueryRun *Run, const QString &TermHeading, QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent), m_run(Run)
 {
     setObjectName(QStringLiteral("TfrmProgressRanker"));
     setWindowTitle(m_st.text(QStringLiteral("ProgressCaption")));
@@ -92,6 +92,7 @@ void TfrmProgressRanker::setState(int Row, int State)
         return;
     m_states[Row] = State;
     setCell(Row, 4, StateName(State));
+    sgProgress->item(Row, 4)->setToolTip(State == RowError && m_run ? m_run->FailureReason(Row) : QString());
     const QColor colour = State == RowActive ? QColor(Qt::blue) : State == RowError ? QColor(Qt::red) : palette().text().color();
     for (int c = 2; c < 5; ++c)
         if (QTableWidgetItem *item = sgProgress->item(Row, c))

@@ -3,6 +3,7 @@
 #include "common/stringtable.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QPushButton;
 class QTableWidget;
@@ -12,7 +13,7 @@ namespace vt {
 class TQueryRun;
 
 // The progress grid of a query run: a row per job with its bytes, matches
-// and state. "&Stop" closes it with OK (the results so far are reported),
+// and state (a failed row tells why in its hint). "&Stop" closes it with OK (the results so far are reported),
 // "&Cancel" with Cancel (nothing is); it closes with OK by itself when the
 // run has finished.
 class TfrmProgressRanker : public QDialog
@@ -34,6 +35,7 @@ private:
     void setState(int Row, int State);
     void FinishRun();
     StringTable m_st{QStringLiteral("rankingmain")};
+    QPointer<TQueryRun> m_run;
     void showMark(int Row);
     std::vector<int> m_states;
     std::vector<bool> m_marks;

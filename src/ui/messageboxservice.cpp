@@ -87,7 +87,9 @@ MsgButton TMessageBoxService::show(MsgType type, const QString &text, int button
         parent = QApplication::activeWindow();
     QMessageBox box(parent);
     box.setIcon(iconOf(type));
-    box.setWindowTitle(m_language ? titleIn(type, m_language) : messageTitle(type));
+    // A window that speaks its own language asks in it.
+    const int language = TextLanguage::current() ? TextLanguage::current() : m_language;
+    box.setWindowTitle(language ? titleIn(type, language) : messageTitle(type));
     // Texts may quote pages, servers and files: never read them as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
@@ -99,7 +101,7 @@ MsgButton TMessageBoxService::show(MsgType type, const QString &text, int button
     for (int b = MsgYes; b <= MsgHelp; b <<= 1) {
         if (!(buttons & b))
             continue;
-        QPushButton *button = box.addButton(m_language ? captionIn(MsgButton(b), m_language) : buttonCaption(MsgButton(b)),
+        QPushButton *button = box.addButton(language ? captionIn(MsgButton(b), language) : buttonCaption(MsgButton(b)),
                                               roleOf(MsgButton(b)));
         chosen.insert(button, MsgButton(b));
         added.insert(MsgButton(b), button);

@@ -45,6 +45,36 @@ TEST(StringTables, EscapesAndFallbacks)
     EXPECT_EQ(missing.text(QStringLiteral("ST_1")), QStringLiteral("ST_1"));
 }
 
+// A window's own language holds in its thread while it lives, nested ones
+// included, and the interface language comes back after it, with no switch
+// signalled meanwhile.
+TEST(StringTables, AWindowsOwnLanguageHoldsWhileItLives)
+{
+    LanguageDispatcher &dispatcher = LanguageDispatcher::instance();
+    dispatcher.setActiveLanguage(LangFrench);
+    int switches = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&dispatcher, &LanguageDispatcher::languageChanged, [&] { ++switches; });
+    const StringTable table(QStringLiteral("global"));
+    const auto yes = [&] { return table.text(QStringLiteral("BtnYes")); };
+    EXPECT_EQ(yes(), QStringLiteral("&Oui"));
+    {
+        const TextLanguage german(LangGerman);
+        EXPECT_EQ(yes(), QStringLiteral("&Ja"));
+        {
+            const TextLanguage english(LangEnglish);
+            EXPECT_EQ(yes(), QStringLiteral("&Yes"));
+            EXPECT_EQ(TextLanguage::current(), LangEnglish);
+        }
+        EXPECT_EQ(yes(), QStringLiteral("&Ja"));
+    }
+    EXPECT_EQ(yes(), QStringLiteral("&Oui"));
+    EXPECT_EQ(TextLanguage::current(), 0);
+    EXPECT_EQ(switches, 0);
+    QObject::disconnect(counting);
+    dispatcher.setActiveLanguage(LangEnglish);
+}
+
 TEST(Format, Directives)
 {
     EXPECT_EQ(Format(QStringLiteral("%s of %s bytes"), 5, 10), QStringLiteral("5 of 10 bytes"));

@@ -2,6 +2,7 @@
 // editor from fetching a served page to the stored mapping, the category
 // dialog, the test submission and the text editor.
 #include "common/dataroot.h"
+#include "common/format.h"
 #include "common/globvars.h"
 #include "common/qttranslations.h"
 #include "common/stringtable.h"
@@ -10,6 +11,7 @@
 #include "editor/einlesen.h"
 #include "editor/engine/editordatabase.h"
 #include "editor/engine/editorsettings.h"
+#include "editor/engine/formtags.h"
 #include "editor/engine/testsubmission.h"
 #include "editor/hauptformular.h"
 #include "editor/httptestform.h"
@@ -23,7 +25,10 @@
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
+#include "support/fifowatchdog.h"
+#include "support/fulldisk.h"
 #include "support/tempdataroot.h"
+#include "support/testfiles.h"
 #include "ui/uitest.h"
 
 #include <QComboBox>
@@ -50,8 +55,11 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vt;
 using namespace vt::editor;
@@ -175,7 +183,10 @@ TEST_F(Vendrel, EveryWindowOpensItsGermanHelpPage)
         QWidget *window;
         int topic;
     };
-    const Case cases[] = {{&window, 10}, {window.Einlesen(), 13}, {&categories, 14}, {window.TestForm(), 15}};
+    TFindDlg find;
+    TReplDlg replace;
+    const Case cases[] = {{&window, 10},          {window.Einlesen(), 13}, {&categories, 14}, {window.TestForm(), 15},
+                          {window.TextEditor(), 16}, {&find, 16},          {&replace, 16}};
     for (const Case &c : cases) {
         opened.clear();
         c.window->show();
@@ -208,6 +219,156 @@ TEST_F(Vendrel, AMissingDatabaseEndsTheStart)
     ASSERT_FALSE(messages.texts.isEmpty());
     EXPECT_TRUE(messages.texts.last().endsWith(
         QStringLiteral("Die Datenbank konnte nicht geöffnet werden. Die Anwendung wird deshalb beendet.")));
+}
+
+// A database that does not open is named with what is wrong with it, all in
+// German, whatever orvanta's language is; then the start ends.
+TEST_F(Vendrel, ADatabaseThatDoesNotOpenIsNamedInGerman)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish); // orvanta's language does not matter
+    const QString path = UserDatabaseFolder() + QLatin1String(kServiceDatabaseFile);
+    const QString end = QStringLiteral("\n\nDie Datenbank konnte nicht geöffnet werden. Die Anwendung wird deshalb beendet.");
+    const struct {
+        const char *what;
+        std::function<void()> make;
+        QString text;
+    } cases[] = {
+        {"missing", [] {}, QStringLiteral("Die Datenbankdatei %1 ist nicht vorhanden.").arg(path)},
+        {"empty", [&] { test::writeFile(path, {}); }, QStringLiteral("Die Datenbankdatei %1 ist leer (0 Byte).").arg(path)},
+        {"no database", [&] { test::writeFile(path, QByteArray(4096, 'x')); },
+         QStringLiteral("Die Datei %1 ist beschädigt oder keine Suchdienst-Datenbank.").arg(path)},
+        {"folder", [&] { QDir().mkpath(path); },
+         QStringLiteral("%1 ist keine gewöhnliche Datei, sondern ein Ordner, ein Gerät, eine Pipe oder ein Socket.").arg(path)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        QDir().rmdir(path);
+        c.make();
+        messages.clear();
+        TDatenmodul db;
+        TfrmHauptformular window(db);
+        EXPECT_FALSE(window.FormShow());
+        EXPECT_EQ(messages.texts, QStringList{c.text + end});
+    }
+    // A FIFO is refused without a wait.
+    QDir().rmdir(path);
+    const test::FifoWatchdog watchdog(path);
+    messages.clear();
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    EXPECT_FALSE(window.FormShow());
+    EXPECT_FALSE(watchdog.released());
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("%1 ist keine gewöhnliche Datei, sondern ein Ordner, ein Gerät, eine Pipe oder ein "
+                                         "Socket.")
+                              .arg(path)
+                          + end});
+}
+
+// Closing on a full disk tells once, in German, which settings were not
+// saved and why; the program still ends.
+TEST_F(Vendrel, ClosingOnAFullDiskSaysOnceWhatWasNotSavedAndWhy)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    window.show();
+    messages.clear();
+    {
+        const test::FileSizeLimit fullDisk(1);
+        EXPECT_TRUE(window.close());
+    }
+    ASSERT_EQ(messages.texts.size(), 1);
+    const QString reason = StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"), LangGerman);
+    EXPECT_EQ(messages.texts.first(),
+              QStringLiteral("Die Optionen konnten nicht gespeichert werden:\n%1: %3\n\n"
+                             "Sortierung und Datensatz der Liste konnten nicht gespeichert werden:\n%2: %3")
+                  .arg(OptionsFilePath(), PlaceFilePath(), reason));
+    EXPECT_FALSE(QFileInfo::exists(PlaceFilePath()));
+}
+
+// "Neuer Suchdienst": its title shows whole, and leaving it with a typed name
+// asks whether to create the service, to drop the name or to stay.
+TEST_F(Vendrel, ANewServiceNameIsNotDroppedWithoutAsking)
+{
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int before = db.Count();
+    struct Case {
+        MsgButton answer;
+        int added;
+    };
+    for (const Case c : {Case{MsgYes, 1}, Case{MsgNo, 0}}) {
+        const int count = db.Count();
+        bool stayed = false;
+        int width = 0, titleWidth = 0;
+        test::onNextModal([&](QWidget *dialog) {
+            width = dialog->width();
+            titleWidth = dialog->fontMetrics().horizontalAdvance(dialog->windowTitle());
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Gefunden"));
+            messages.clear();
+            messages.answers = {MsgCancel};
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            stayed = dialog->isVisible() && messages.texts.size() == 1;
+            messages.answers = {c.answer};
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        window.InsertService();
+        EXPECT_TRUE(stayed) << "Escape after typing asks, and Cancel stays";
+        EXPECT_EQ(messages.texts, (QStringList{2, QStringLiteral("Soll der Suchdienst \u201EGefunden\u201C angelegt werden?")}));
+        EXPECT_EQ(db.Count(), count + c.added);
+        EXPECT_GE(width, titleWidth + 200) << "room for the whole title beside the title bar's buttons";
+    }
+    ASSERT_EQ(db.Services().last().Name, QStringLiteral("Gefunden"));
+    // Nothing typed: Escape leaves at once.
+    messages.clear();
+    test::onNextModal([](QWidget *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+    window.InsertService();
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(db.Count(), before + 1);
+}
+
+// vendrel takes its data folder as orvanta does: one whose path holds a line
+// break is refused before anything is made there, and seeding on a full disk
+// says why, in German.
+TEST(VendrelStart, TheDataFolderIsRefusedOrSeededAsOrvantaDoes)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    const QString before = GlobaleVariablen.ProgrammPfad;
+    QTemporaryDir dir;
+    test::MessageRecorder messages;
+    const StringTable texts(QStringLiteral("splash"));
+    for (const char *name : {"data\nfolder", "data\rfolder"}) {
+        const QString folder = dir.filePath(QLatin1String(name));
+        messages.clear();
+        EXPECT_FALSE(StartVendrelDataRoot({QStringLiteral("vendrel"), QStringLiteral("--data-dir"), folder}));
+        EXPECT_EQ(messages.texts, QStringList{Format(texts.text(QStringLiteral("DataRootLineBreak"), LangGerman), folder)});
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_EQ(GlobaleVariablen.ProgrammPfad, before);
+    }
+
+    const QString full = dir.filePath(QStringLiteral("full"));
+    messages.clear();
+    {
+        const test::FileSizeLimit fullDisk(4);
+        EXPECT_TRUE(StartVendrelDataRoot({QStringLiteral("vendrel"), QStringLiteral("--data-dir=") + full}));
+    }
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.types, QList<MsgType>{MsgType::Warning});
+    const QString head = Format(texts.text(QStringLiteral("DataRootError"), LangGerman), full + QLatin1Char('/'));
+    EXPECT_TRUE(messages.texts.first().startsWith(head)) << messages.texts.first().toStdString();
+    EXPECT_TRUE(messages.texts.first().endsWith(
+        QStringLiteral(": ") + StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"), LangGerman)))
+        << messages.texts.first().toStdString();
+
+    messages.clear();
+    EXPECT_TRUE(StartVendrelDataRoot({QStringLiteral("vendrel"), QStringLiteral("--data-dir=") + full}));
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_GT(QFileInfo(full + QStringLiteral("/DATEN/CUSTOM/services.db")).size(), 0);
+    GlobaleVariablen.ProgrammPfad = before;
 }
 
 TEST_F(Vendrel, AServiceIsReadMappedAndTested)
@@ -570,19 +731,28 @@ TEST_F(Vendrel, ACachedPageOfTagsThatNeverEndIsReadInOnePass)
     TfrmHauptformular window(db);
     ASSERT_TRUE(window.FormShow());
     const int nr = db.AddService(QStringLiteral("Unclosed"));
-    {
-        // 512 KB of "a<b ": each "<" read as a tag to the end of the page took many minutes.
-        QFile cache(TfrmEinlesen::CacheFilePath(nr));
-        ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
-        cache.write("<form action=/add><input name=url><input name=title></form>" + QByteArray("a<b ").repeated(131072));
-    }
     TfrmEinlesen *editor = window.Einlesen();
-    editor->FormShow(nr);
-    editor->HTMLEinlesenExecute();
-    ASSERT_EQ(editor->FormBox->count(), 1);
-    editor->ChooseForm(0);
-    EXPECT_EQ(editor->FieldTable->rowCount(), 2);
-    editor->hide();
+    // Each "<" read as a tag to the end of the page took many minutes for
+    // 512 KB of "a<b ". The work is bounded on 16 KB first, so that a reader
+    // gone quadratic fails at once.
+    for (const int units : {4096, 131072}) {
+        const QByteArray page =
+            "<form action=/add><input name=url><input name=title></form>" + QByteArray("a<b ").repeated(units);
+        {
+            QFile cache(TfrmEinlesen::CacheFilePath(nr));
+            ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+            cache.write(page);
+        }
+        const qint64 before = TagCharactersRead();
+        editor->FormShow(nr);
+        editor->HTMLEinlesenExecute();
+        ASSERT_EQ(editor->FormBox->count(), 1);
+        editor->ChooseForm(0);
+        EXPECT_EQ(editor->FieldTable->rowCount(), 2);
+        editor->hide();
+        const qint64 work = TagCharactersRead() - before;
+        ASSERT_LE(work, 12 * page.size()) << "characters read per character of the page: " << work / page.size();
+    }
 }
 
 TEST_F(Vendrel, TheTextEditorKeepsEncodingBackupAndUnsavedText)
@@ -650,6 +820,140 @@ TEST_F(Vendrel, TheFixedFilesLiveInTheDataRootAndNoLinkIsFollowed)
     }
     ASSERT_TRUE(editor.LoadFile(TEditForm::htmlFile()));
     EXPECT_EQ(editor.Editor->toPlainText(), QStringLiteral("<form>"));
+}
+
+// The file about to be replaced is copied to "<name>.BAK" as any file is
+// read and saved: a FIFO, a link to one or a FIFO where the backup goes makes
+// no wait and is never removed; a full disk leaves the file and the old
+// backup whole; the editor says why, in its English.
+TEST_F(Vendrel, TheBackupIsReadAndWrittenAsEveryFileTheEditorSaves)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman); // orvanta's language does not matter
+    const StringTable reads(QStringLiteral("regularfile"));
+    const StringTable global(QStringLiteral("global"));
+    TEditForm editor;
+    editor.Editor->setPlainText(QStringLiteral("new text"));
+    const QString target = root.filePath(QStringLiteral("target.txt"));
+    const QString backup = root.filePath(QStringLiteral("target.BAK"));
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "link to a FIFO" : "FIFO");
+        const QString fifo = link ? target + QStringLiteral(".fifo") : target;
+        const test::FifoWatchdog watchdog(fifo);
+        if (link) {
+            ASSERT_TRUE(QFile::link(fifo, target));
+        }
+        messages.clear();
+        EXPECT_FALSE(editor.SaveFile(target));
+        EXPECT_FALSE(watchdog.released()) << "the save waited for the FIFO's writer";
+        EXPECT_FALSE(QFileInfo::exists(backup));
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts.first().contains(reads.text(QStringLiteral("NotRegular"), LangEnglish)))
+            << messages.texts.first().toStdString();
+        QFile::remove(target);
+        QFile::remove(fifo);
+    }
+
+    test::writeFile(target, "old text\n");
+    {
+        const test::FifoWatchdog watchdog(backup);
+        messages.clear();
+        EXPECT_FALSE(editor.SaveFile(target));
+        EXPECT_FALSE(watchdog.released());
+        EXPECT_TRUE(QFileInfo(backup).exists() && !QFileInfo(backup).isFile()) << "the FIFO was removed";
+        EXPECT_EQ(readFile(target), QByteArray("old text\n"));
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Cannot write the backup file ") + backup))
+            << messages.texts.first().toStdString();
+        QFile::remove(backup);
+    }
+
+    test::writeFile(backup, "older text\n");
+    messages.clear();
+    {
+        const test::FileSizeLimit fullDisk(4);
+        EXPECT_FALSE(editor.SaveFile(target));
+    }
+    EXPECT_EQ(readFile(target), QByteArray("old text\n"));
+    EXPECT_EQ(readFile(backup), QByteArray("older text\n"));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts.first(), QStringLiteral("Cannot write the backup file %1:\n%1: %2")
+                                          .arg(backup, global.text(QStringLiteral("SaveFileTooBig"), LangEnglish)));
+    ASSERT_TRUE(editor.SaveFile(target));
+    EXPECT_EQ(readFile(backup), QByteArray("old text\n"));
+    EXPECT_EQ(readFile(target), QByteArray("new text"));
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
+// The text editor speaks English in a German vendrel: its question whether
+// to save (under a question icon), its dialogs' buttons and its menus, each
+// with a letter; the find dialog's label leads to its field.
+TEST_F(Vendrel, TheTextEditorSpeaksItsOwnEnglishEverywhere)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    QtTranslations qtTexts;
+    qtTexts.SetLanguage(LangGerman);
+    TMessageBoxService boxes(LangGerman);
+    setMessageService(&boxes);
+    const auto buttonTexts = [](QWidget *dialog) {
+        QStringList texts;
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+            if (qobject_cast<QPushButton *>(button) && button->isVisible())
+                texts << button->text().remove(QLatin1Char('&'));
+        texts.sort();
+        return texts;
+    };
+
+    TEditForm editor;
+    editor.showNormal();
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.Editor->setFocus();
+    QTest::keyClicks(editor.Editor, QStringLiteral("typed"));
+    QString title;
+    QStringList buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    test::onNextModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        icon = box->icon();
+        buttons = buttonTexts(box);
+        test::saveScreenshot(box, QStringLiteral("vendrel-text-editor-question"));
+        box->reject();
+    });
+    QTest::keyClick(editor.Editor, Qt::Key_Escape);
+    EXPECT_EQ(title, QStringLiteral("Confirm"));
+    EXPECT_EQ(icon, QMessageBox::Question);
+    EXPECT_EQ(buttons, (QStringList{"Cancel", "No", "Yes"}));
+    EXPECT_TRUE(editor.isVisible()) << "Cancel keeps the window and the text";
+    EXPECT_EQ(editor.Editor->toPlainText(), QStringLiteral("typed"));
+
+    QWidget *focused = nullptr;
+    test::onNextModal([&](QWidget *modal) {
+        buttons = buttonTexts(modal);
+        editor.FindDlg->Backward->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        focused = QApplication::focusWidget();
+        test::saveScreenshot(modal, QStringLiteral("vendrel-text-editor-find"));
+        static_cast<QDialog *>(modal)->reject();
+    });
+    editor.FindExecute();
+    EXPECT_EQ(buttons, (QStringList{"Cancel", "OK"}));
+    EXPECT_EQ(focused, editor.FindDlg->SearchText) << "Alt+S leads to the search text";
+
+    test::onNextModal([&](QWidget *modal) {
+        buttons = buttonTexts(modal);
+        static_cast<QDialog *>(modal)->reject();
+    });
+    editor.GotoLineExecute();
+    EXPECT_EQ(buttons, (QStringList{"Cancel", "OK"}));
+
+    for (QAction *menu : editor.findChild<QMenuBar *>()->actions())
+        EXPECT_TRUE(menu->text().contains(QLatin1Char('&'))) << menu->text().toStdString();
+    editor.Editor->document()->setModified(false);
+    editor.hide();
+    setMessageService(&messages);
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }
 
 TEST_F(Vendrel, TheTextEditorsEntriesFollowTheTextAndItsStatusTheKeys)
@@ -905,7 +1209,7 @@ TEST_F(Vendrel, TheEditorOptionsSetTabsWrapAndWordStarKeys)
     for (const QString &name : {QStringLiteral("Formularabschnitt"), QStringLiteral("HTML")}) {
         editor.Editor->document()->setModified(false);
         for (QAction *action : editor.findChild<QMenuBar *>()->actions())
-            if (action->text() == name)
+            if (QString(action->text()).remove(QLatin1Char('&')) == name)
                 action->trigger();
         EXPECT_EQ(editor.FileName(), name == QStringLiteral("HTML") ? TEditForm::htmlFile() : TEditForm::formSectionFile());
     }

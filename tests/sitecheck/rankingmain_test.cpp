@@ -7,6 +7,7 @@
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "support/tempdataroot.h"
+#include "ui/uitest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -444,7 +445,12 @@ TEST_F(RankingFixture, ASilentEngineEndsTheRunAtTheProgramsTimeOut)
     w.Mission.Options.TimeOut = 200;
     w.ShowMission();
     bool reported = false;
-    w.ShowReportList = [&](const TRankReportInput &) { reported = true; };
+    QString why;
+    w.ShowReportList = [&](const TRankReportInput &) {
+        reported = true;
+        if (auto *progress = w.findChild<TfrmProgressRanker *>())
+            why = progress->sgProgress->item(0, 4)->toolTip();
+    };
     const ModalWatchdog watchdog(15000);
     QElapsedTimer took;
     took.start();
@@ -453,6 +459,7 @@ TEST_F(RankingFixture, ASilentEngineEndsTheRunAtTheProgramsTimeOut)
     EXPECT_TRUE(reported) << "the run did not end by itself";
     EXPECT_LT(took.elapsed(), 8000);
     EXPECT_EQ(w.QueryErrorCount, 1);
+    EXPECT_EQ(why, StringTable(QStringLiteral("net")).text(QStringLiteral("TimedOut"))) << "the failed row's hint says why";
     EXPECT_EQ(w.Mission.Options.TimeOut, 200) << "the mission's value stays for its file";
 }
 
@@ -464,7 +471,7 @@ TEST_F(RankingFixture, TheResultListShowsEveryHeadingWhole)
         LanguageDispatcher::instance().setActiveLanguage(language);
         tfrmrankingmain w;
         fill(w, {"Fast"});
-        QStringList cut;
+        QStringList cut, keywords;
         int rows = -1, hidden = -1;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -473,6 +480,8 @@ TEST_F(RankingFixture, TheResultListShowsEveryHeadingWhole)
                 return;
             auto *list = dialog->findChild<QTableWidget *>(QStringLiteral("lvReport"));
             rows = list->rowCount();
+            for (int r = 0; r < rows; ++r)
+                keywords << list->item(r, 2)->text();
             for (int c = 0; c < list->columnCount(); ++c)
                 if (list->columnWidth(c) < list->horizontalHeader()->sectionSizeHint(c))
                     cut << list->horizontalHeaderItem(c)->text();
@@ -483,6 +492,7 @@ TEST_F(RankingFixture, TheResultListShowsEveryHeadingWhole)
         poll.start(20);
         w.Run();
         EXPECT_EQ(rows, 2) << "one row per keyword's section";
+        EXPECT_EQ(keywords, (QStringList{"seo", "SEO"})) << "the keyword tells the rows of one engine apart";
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(hidden, 0) << "pixels of the columns out of view, language " << language;
     }
@@ -520,6 +530,129 @@ TEST_F(RankingFixture, TheProgressGridShowsEveryColumnWhole)
                 << states[state] << ", language " << language;
         }
         vt::test::saveScreenshot(&progress, QStringLiteral("ranking_progress_%1").arg(language));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
+// Tab moves on from the keywords and from the allowed prefixes, in every
+// language: neither ever holds a tab, nor does a stored keyword.
+TEST_F(RankingFixture, TabMovesOnFromTheKeywordsAndTheAllowedPrefixes)
+{
+    for (const int language : {LangEnglish, LangGerman, LangFrench}) {
+        SCOPED_TRACE(language);
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        tfrmrankingmain w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier),
+                                                      Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+            w.meKeywords->setFocus();
+            QTest::keyClicks(w.meKeywords, QStringLiteral("seeds"));
+            QTest::keyClick(w.meKeywords, Qt::Key_Tab, modifiers);
+            EXPECT_NE(QApplication::focusWidget(), w.meKeywords) << "modifiers " << int(modifiers);
+            EXPECT_FALSE(w.meKeywords->toPlainText().contains(QLatin1Char('\t')));
+            w.meKeywords->clear();
+        }
+        w.meKeywords->insertPlainText(QStringLiteral("seeds\tand bulbs"));
+        EXPECT_EQ(w.Mission.Keywords, QStringList{"seeds and bulbs"}) << "a pasted tab is a blank";
+
+        QString prefixes;
+        bool movedOn = false;
+        test::onNextModal([&](QWidget *options) {
+            auto *list = options->findChild<QPlainTextEdit *>(QStringLiteral("mePrefixes"));
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Tab);
+            movedOn = QApplication::focusWidget() && QApplication::focusWidget() != list;
+            prefixes = list->toPlainText();
+            static_cast<QDialog *>(options)->reject();
+        });
+        w.ShowOptions();
+        EXPECT_TRUE(movedOn) << "the focus stayed in the prefix list";
+        EXPECT_FALSE(prefixes.contains(QLatin1Char('\t')));
+        w.Mission.Modified = false;
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
+// Escape after a change in the options or in the engine chooser asks whether
+// to keep it, to drop it or to stay; without a change it leaves at once.
+// Return on a list item of the chooser moves it, as a double click does.
+TEST_F(RankingFixture, EscapeAsksBeforeChangedOptionsOrEnginesAreLost)
+{
+    tfrmrankingmain w;
+    const QStringList prefixes = w.Prefixes;
+    for (const MsgButton answer : {MsgNo, MsgYes}) {
+        bool stayed = false;
+        test::onNextModal([&](QWidget *options) {
+            auto *list = options->findChild<QPlainTextEdit *>(QStringLiteral("mePrefixes"));
+            list->setFocus();
+            list->moveCursor(QTextCursor::End);
+            QTest::keyClick(list, Qt::Key_Return);
+            QTest::keyClicks(list, QStringLiteral("https://"));
+            boxes.clear();
+            boxes.answers = {MsgCancel, answer};
+            QTest::keyClick(list, Qt::Key_Escape);
+            stayed = options->isVisible();
+            QTest::keyClick(list, Qt::Key_Escape);
+        });
+        w.ShowOptions();
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(boxes.texts.size(), 2);
+        EXPECT_EQ(w.Prefixes, answer == MsgYes ? prefixes + QStringList{"https://"} : prefixes);
+    }
+    boxes.clear();
+    test::onNextModal([](QWidget *options) { QTest::keyClick(options, Qt::Key_Escape); });
+    w.ShowOptions();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << "nothing changed, nothing asked";
+
+    for (const MsgButton answer : {MsgNo, MsgYes}) {
+        bool stayed = false;
+        int moved = 0;
+        test::onNextModal([&](QWidget *chooser) {
+            auto *available = chooser->findChild<QListWidget *>(QStringLiteral("lbAvailable"));
+            auto *selected = chooser->findChild<QListWidget *>(QStringLiteral("lbSelected"));
+            available->setFocus();
+            QTest::keyClick(available, Qt::Key_Home);
+            QTest::keyClick(available, Qt::Key_Return);
+            moved = selected->count();
+            boxes.clear();
+            boxes.answers = {MsgCancel, answer};
+            QTest::keyClick(available, Qt::Key_Escape);
+            stayed = chooser->isVisible();
+            QTest::keyClick(available, Qt::Key_Escape);
+        });
+        w.btEngines->click();
+        EXPECT_EQ(moved, 1) << "Return moved the engine";
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(boxes.texts.size(), 2);
+        EXPECT_EQ(w.lbEngines->count(), answer == MsgYes ? 1 : 0);
+    }
+}
+
+// While the prefix rule keeps "Add" grey for a typed name, a hint says what
+// the name must begin with, in the user's language.
+TEST_F(RankingFixture, AGreyAddSaysWhatTheDomainMustBeginWith)
+{
+    for (const int language : {LangEnglish, LangGerman, LangFrench}) {
+        SCOPED_TRACE(language);
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        tfrmrankingmain w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_FALSE(w.lbAddHint->isVisible()) << "nothing typed, nothing to say";
+        QTest::keyClicks(w.cbDomain->lineEdit(), QStringLiteral("www.mysite.example"));
+        EXPECT_FALSE(w.btAddDomain->isEnabled());
+        const QString hint = StringTable(QStringLiteral("rankingmain"))
+                                 .text(QStringLiteral("PrefixHint"))
+                                 .arg(QStringLiteral("http://, ftp://, mailto:"));
+        EXPECT_TRUE(w.lbAddHint->isVisible());
+        EXPECT_EQ(w.lbAddHint->text(), hint);
+        vt::test::saveScreenshot(&w, QStringLiteral("ranking_add_hint_%1").arg(language));
+        w.cbDomain->lineEdit()->clear();
+        QTest::keyClicks(w.cbDomain->lineEdit(), QStringLiteral("http://mysite.example"));
+        EXPECT_TRUE(w.btAddDomain->isEnabled());
+        EXPECT_FALSE(w.lbAddHint->isVisible());
     }
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }

@@ -2,10 +2,13 @@
 
 #include "common/regularfile.h"
 #include "common/safefile.h"
+#include "common/stringtable.h"
 #include "editor/engine/editordatabase.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <utility>
 
 namespace vt::editor {
 
@@ -343,6 +346,7 @@ bool KeywordStore::Reload(int number, QString *error)
 {
     if (number < 1 || number > kEditorCategoryCount)
         return false;
+    const TextLanguage german(LangGerman); // the reason goes into vendrel's German windows
     QByteArray bytes;
     QString why;
     const FileReadResult read = readRegularFile(FilePath(number), kMaxFileBytes, bytes, &why);
@@ -368,21 +372,29 @@ bool KeywordStore::Load(QString *error)
 
 bool KeywordStore::Save(QString *error)
 {
+    const TextLanguage german(LangGerman);
     bool saved = true;
+    bool folderTried = false, folderMade = false;
     for (int n = 1; n <= kEditorCategoryCount; ++n) {
         if (m_keywords.at(n - 1) == m_loaded.at(n - 1))
             continue;
-        QDir().mkpath(m_folder);
+        if (!std::exchange(folderTried, true))
+            folderMade = QDir().mkpath(m_folder);
         QByteArray bytes;
         for (const QString &keyword : m_keywords.at(n - 1))
             bytes += keyword.toUtf8() + '\n';
-        if (WriteFileAtomically(FilePath(n), bytes)) {
+        // Without the folder the write fails too, and says why.
+        QString why;
+        if (WriteFileAtomically(FilePath(n), bytes, &why)) {
             m_loaded[n - 1] = m_keywords.at(n - 1);
             continue;
         }
+        if (saved && error) {
+            *error = folderMade ? QStringLiteral("Die Stichwörter konnten nicht gespeichert werden:\n%1").arg(why)
+                                : QStringLiteral("Der Ordner %1 für die Stichwörter konnte nicht angelegt werden:\n%2")
+                                      .arg(QDir::toNativeSeparators(m_folder), why);
+        }
         saved = false;
-        if (error)
-            *error = FilePath(n);
     }
     return saved;
 }

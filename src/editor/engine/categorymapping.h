@@ -79,13 +79,14 @@ public:
     // Far above what learning writes; a bigger file is refused, not cut.
     static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 
-    // Reads all 146; false with *error (what the user is told, naming the
-    // file) when a file exists but is refused or cannot be read.
+    // Reads all 146; false with *error (what the user is told in German,
+    // naming the file) when a file exists but is refused or cannot be read.
     bool Load(QString *error = nullptr);
     bool Reload(int number, QString *error = nullptr);
     const QList<QStringList> &Keywords() const { return m_keywords; }
     QList<QStringList> &Keywords() { return m_keywords; }
-    // Writes the lists that differ from the files; false when one failed.
+    // Writes the lists that differ from the files; false when one failed,
+    // with *error telling the first failure in German, with its reason.
     bool Save(QString *error = nullptr);
 
     // One keyword per line, blank lines and surrounding blanks dropped.

@@ -42,18 +42,13 @@ QString searchColumn(const QString &indexName)
 // The rows of one service from a table of its fields or categories: four
 // columns, three numbers and a name, which is read cut (CutServiceText).
 template <typename Row>
-QList<Row> serviceRows(const QSqlDatabase &db, const QString &sql, int nr)
+QList<Row> serviceRows(QSqlQuery query)
 {
     QList<Row> rows;
-    QSqlQuery query(db);
-    query.prepare(sql);
-    query.addBindValue(nr);
-    if (query.exec()) {
-        while (query.next()) {
-            QString name = query.value(3).toString();
-            CutServiceText(&name);
-            rows.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(), name});
-        }
+    while (query.next()) {
+        QString name = query.value(3).toString();
+        CutServiceText(&name);
+        rows.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(), name});
     }
     return rows;
 }
@@ -76,11 +71,11 @@ TDatenmodul::~TDatenmodul()
     Close();
 }
 
-bool TDatenmodul::Open(const QString &folder, QString *error)
+bool TDatenmodul::Open(const QString &folder, QString *error, ServiceDatabaseProblem *problem, QString *table)
 {
     Close();
     QString why;
-    if (!OpenServiceDatabase(m_connection, folder, DatabaseAccess::Shared, &why)) {
+    if (!OpenServiceDatabase(m_connection, folder, DatabaseAccess::Shared, &why, problem, table)) {
         m_lastError = why;
         if (error)
             *error = why;
@@ -90,6 +85,8 @@ bool TDatenmodul::Open(const QString &folder, QString *error)
     if (!run(QStringLiteral("PRAGMA foreign_keys = ON"))) {
         if (error)
             *error = m_lastError;
+        if (problem)
+            *problem = ServiceDatabaseProblem::Unavailable;
         Close();
         return false;
     }
@@ -280,14 +277,28 @@ bool TDatenmodul::DeleteAll()
     return deleted;
 }
 
+QSqlQuery TDatenmodul::serviceRowsQuery(const QString &sql, int nr) const
+{
+    QSqlQuery query(database());
+    if (!m_open)
+        return query;
+    query.prepare(sql);
+    query.addBindValue(nr);
+    query.exec();
+    return query;
+}
+
+QSqlQuery TDatenmodul::FieldRowsQuery(int nr) const
+{
+    return serviceRowsQuery(QStringLiteral("SELECT FelderID, EngineID, FeldNrInZembrat, ")
+                                + ServiceColumn(QStringLiteral("FeldNameInEngine"))
+                                + QStringLiteral(" FROM dbd WHERE EngineID = ? ORDER BY FelderID"),
+                            nr);
+}
+
 QList<FieldRow> TDatenmodul::Fields(int nr) const
 {
-    return m_open ? serviceRows<FieldRow>(database(),
-                                          QStringLiteral("SELECT FelderID, EngineID, FeldNrInZembrat, ")
-                                              + ServiceColumn(QStringLiteral("FeldNameInEngine"))
-                                              + QStringLiteral(" FROM dbd WHERE EngineID = ? ORDER BY FelderID"),
-                                          nr)
-                  : QList<FieldRow>{};
+    return serviceRows<FieldRow>(FieldRowsQuery(nr));
 }
 
 bool TDatenmodul::ReplaceFields(int nr, const QList<FieldRow> &fields)
@@ -309,15 +320,17 @@ bool TDatenmodul::DeleteFields(int nr)
     return run(QStringLiteral("DELETE FROM dbd WHERE EngineID = ?"), {nr});
 }
 
+QSqlQuery TDatenmodul::CategoryRowsQuery(int nr) const
+{
+    return serviceRowsQuery(QStringLiteral("SELECT KategorieID, EngineID, KategorieNRInZembrat, ")
+                                + ServiceColumn(QStringLiteral("KategorieInEngine"))
+                                + QStringLiteral(" FROM dbc WHERE EngineID = ? ORDER BY KategorieNRInZembrat, KategorieID"),
+                            nr);
+}
+
 QList<CategoryRow> TDatenmodul::Categories(int nr) const
 {
-    return m_open ? serviceRows<CategoryRow>(database(),
-                                             QStringLiteral("SELECT KategorieID, EngineID, KategorieNRInZembrat, ")
-                                                 + ServiceColumn(QStringLiteral("KategorieInEngine"))
-                                                 + QStringLiteral(" FROM dbc WHERE EngineID = ? "
-                                                                  "ORDER BY KategorieNRInZembrat, KategorieID"),
-                                             nr)
-                  : QList<CategoryRow>{};
+    return serviceRows<CategoryRow>(CategoryRowsQuery(nr));
 }
 
 QStringList TDatenmodul::CategoryValues(int nr) const
@@ -337,7 +350,8 @@ QStringList TDatenmodul::CategoryValues(int nr) const
 bool TDatenmodul::WriteCategories(int nr, const QStringList &values)
 {
     // A value that was read cut and comes back as it was read keeps its row,
-    // and with it the whole stored value.
+    // and with it the whole stored value; so does one that comes back marked
+    // as no longer offered by the form, which the user did not change either.
     QList<bool> seen(kEditorCategoryCount, false);
     QList<bool> kept(kEditorCategoryCount, false);
     QStringList keptRows;
@@ -346,7 +360,9 @@ bool TDatenmodul::WriteCategories(int nr, const QStringList &values)
         if (index < 0 || index >= kEditorCategoryCount || seen.at(index))
             continue;
         seen[index] = true;
-        if (isCutText(row.KategorieInEngine) && row.KategorieInEngine == values.value(index)) {
+        const QString value = values.value(index);
+        if (isCutText(row.KategorieInEngine)
+            && (value == row.KategorieInEngine || value == QLatin1Char('#') + row.KategorieInEngine)) {
             kept[index] = true;
             keptRows << QString::number(row.KategorieID);
         }

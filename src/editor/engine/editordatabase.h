@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <optional>
 
@@ -25,8 +26,10 @@ public:
     explicit TDatenmodul(QObject *parent = nullptr);
     ~TDatenmodul() override;
 
-    // Opens folder/services.db (never creates it); false with *error set.
-    bool Open(const QString &folder, QString *error = nullptr);
+    // Opens folder/services.db (never creates it); false with *error set, and
+    // what is wrong with the file in *problem (the table at fault in *table).
+    bool Open(const QString &folder, QString *error = nullptr, ServiceDatabaseProblem *problem = nullptr,
+              QString *table = nullptr);
     void Close();
     bool IsOpen() const { return m_open; }
     QString LastError() const { return m_lastError; }
@@ -55,6 +58,11 @@ public:
 
     // Field and category texts are read cut (CutServiceText).
     QList<FieldRow> Fields(int nr) const;
+    // The executed queries that Fields and Categories read: their texts hold
+    // no more than one character beyond what is shown, however long the
+    // stored value is.
+    QSqlQuery FieldRowsQuery(int nr) const;
+    QSqlQuery CategoryRowsQuery(int nr) const;
     // The service's field rows become exactly these (name and number of each).
     bool ReplaceFields(int nr, const QList<FieldRow> &fields);
     bool DeleteFields(int nr);
@@ -66,7 +74,8 @@ public:
     // the first in table order counts.
     QStringList CategoryValues(int nr) const;
     // The service's category rows become exactly 146, row n holding values[n-1];
-    // a value read cut that comes back unchanged keeps its whole stored text.
+    // a value read cut that comes back unchanged, or only marked with "#" as
+    // no longer offered, keeps its whole stored text.
     bool WriteCategories(int nr, const QStringList &values);
     bool DeleteCategories(int nr);
     // Removes every occurrence of text from the service's category values;
@@ -81,6 +90,7 @@ signals:
 
 private:
     bool run(const QString &statement, const QVariantList &values = {}) const;
+    QSqlQuery serviceRowsQuery(const QString &sql, int nr) const;
     template<typename Work> bool inTransaction(Work work);
 
     QString m_connection;

@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "common/regularfile.h"
 #include "common/safefile.h"
+#include "common/stringtable.h"
 #include "common/textcodec.h"
 #include "data/servicedatabase.h"
 
@@ -57,12 +58,12 @@ bool loadOptionsFile(IniFile &ini)
 
 // A file that cannot be read is kept as it was under a dated name, out of
 // the way of the options saved later; the user is told where.
-bool keepUnreadableOptions(const QString &path)
+bool keepUnreadableOptions(const QString &path, QString *error = nullptr)
 {
     const QFileInfo there(path);
     if (there.isDir() || (!there.exists() && !there.isSymLink()))
         return false;
-    const QString kept = KeepUnreadableFile(path);
+    const QString kept = KeepUnreadableFile(path, error);
     if (kept.isEmpty())
         return false;
     showWarning(QStringLiteral("Die Optionsdatei %1 konnte nicht gelesen werden. Sie wurde unverändert als %2 "
@@ -77,6 +78,20 @@ QString readOption(const IniFile &ini, const QString &key, const QString &def)
         return ini.readString(kTopLevel, key);
     return ini.readString(kOldSection, key, def);
 }
+
+// vendrel's windows are German: so is a writer's reason inside their messages.
+bool writeGerman(const QString &path, const QByteArray &bytes, const QString &what, QString *error)
+{
+    const TextLanguage german(LangGerman);
+    QString why;
+    if (WriteFileAtomically(path, bytes, &why))
+        return true;
+    if (error)
+        *error = what + QStringLiteral("\n") + why;
+    return false;
+}
+
+const QString kOptionsNotSaved = QStringLiteral("Die Optionen konnten nicht gespeichert werden:");
 
 EditorOptions optionsOf(const IniFile &ini)
 {
@@ -119,13 +134,20 @@ EditorOptions ParseOptions(const QString &text)
     return optionsOf(ini);
 }
 
-bool SaveOptions(const EditorOptions &options, const QString &path)
+bool SaveOptions(const EditorOptions &options, const QString &path, QString *error)
 {
     IniFile ini(path);
     // Keys of other versions stay; a file that cannot be read is kept aside.
     if (!loadOptionsFile(ini)) {
-        if (!keepUnreadableOptions(path) && QFileInfo::exists(path))
+        // Where nothing can be kept aside (a folder is in the way), the
+        // writer refuses below and says why.
+        const TextLanguage german(LangGerman);
+        QString why;
+        if (!keepUnreadableOptions(path, &why) && !why.isEmpty()) {
+            if (error)
+                *error = kOptionsNotSaved + QStringLiteral("\n") + why;
             return false;
+        }
         ini.clear();
     }
     for (const QString &key : kKeys)
@@ -138,7 +160,7 @@ bool SaveOptions(const EditorOptions &options, const QString &path)
     // The keys without a section come first, without a header.
     QString text = ini.toText();
     text.remove(0, text.indexOf(QLatin1Char('\n')) + 1);
-    return WriteFileAtomically(path, text.toUtf8());
+    return writeGerman(path, text.toUtf8(), kOptionsNotSaved, error);
 }
 
 EditorPlace ParsePlace(const QByteArray &text)
@@ -162,9 +184,10 @@ EditorPlace ReadPlace(const QString &path)
     return ParsePlace(bytes);
 }
 
-bool WritePlace(const EditorPlace &place, const QString &path)
+bool WritePlace(const EditorPlace &place, const QString &path, QString *error)
 {
-    return WriteFileAtomically(path, place.indexName.toUtf8() + '\n' + QByteArray::number(place.recordNumber) + '\n');
+    return writeGerman(path, place.indexName.toUtf8() + '\n' + QByteArray::number(place.recordNumber) + '\n',
+                       QStringLiteral("Sortierung und Datensatz der Liste konnten nicht gespeichert werden:"), error);
 }
 
 } // namespace vt::editor

@@ -29,9 +29,10 @@ EditorOptions ParseOptions(const QString &text);
 // to the defaults and returns false; it is kept as it was under a dated name
 // ("opts.ini.unreadable-...") and the user is told where.
 bool LoadOptions(EditorOptions &options, const QString &path = OptionsFilePath());
-// Writes them atomically; on failure the file stays as it was and the result
-// is false. A file there that cannot be read is first kept aside.
-bool SaveOptions(const EditorOptions &options, const QString &path = OptionsFilePath());
+// Writes them atomically; on failure the file stays as it was, the result is
+// false and *error says so in German, with the file and the reason. A file
+// there that cannot be read is first kept aside.
+bool SaveOptions(const EditorOptions &options, const QString &path = OptionsFilePath(), QString *error = nullptr);
 
 // Where the main window stands: line 1 of "einstellungen.txt" is the index
 // name, line 2 the 1-based record number in that order.
@@ -45,6 +46,7 @@ struct EditorPlace {
 // none, so a damaged file never stops the program.
 EditorPlace ParsePlace(const QByteArray &text);
 EditorPlace ReadPlace(const QString &path = PlaceFilePath());
-bool WritePlace(const EditorPlace &place, const QString &path = PlaceFilePath());
+// As SaveOptions writes.
+bool WritePlace(const EditorPlace &place, const QString &path = PlaceFilePath(), QString *error = nullptr);
 
 } // namespace vt::editor

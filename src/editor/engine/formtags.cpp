@@ -10,6 +10,8 @@ namespace vt::editor {
 
 namespace {
 
+thread_local qint64 t_charactersRead = 0;
+
 bool isNameChar(QChar c)
 {
     return !c.isSpace() && c != QLatin1Char('>') && c != QLatin1Char('/') && c != QLatin1Char('=');
@@ -112,18 +114,29 @@ bool FormTag::hasAttribute(const QString &key) const
     return false;
 }
 
-bool ReadTag(const QString &t, int lt, FormTag &tag)
+qint64 TagCharactersRead()
+{
+    return t_charactersRead;
+}
+
+namespace {
+
+// ReadTag's work; reached is how far into the text it looked.
+bool readTag(const QString &t, int lt, FormTag &tag, int &reached)
 {
     const int n = int(t.size());
     int i = lt + 1;
     tag = FormTag();
     tag.start = lt;
+    reached = n; // where the tag does not end, the rest of the text was read
     if (i < n && t.at(i) == QLatin1Char('/')) {
         tag.closing = true;
         ++i;
     }
-    if (i >= n || !t.at(i).isLetter())
+    if (i >= n || !t.at(i).isLetter()) {
+        reached = i;
         return false;
+    }
     const int nameStart = i;
     while (i < n && isNameChar(t.at(i)))
         ++i;
@@ -137,7 +150,7 @@ bool ReadTag(const QString &t, int lt, FormTag &tag)
             return false;
         if (t.at(i) == QLatin1Char('>')) {
             tag.attributeText = t.mid(attributesStart, i - attributesStart);
-            tag.end = i + 1;
+            tag.end = reached = i + 1;
             return true;
         }
         const int keyStart = i;
@@ -176,6 +189,16 @@ bool ReadTag(const QString &t, int lt, FormTag &tag)
     return false;
 }
 
+} // namespace
+
+bool ReadTag(const QString &t, int lt, FormTag &tag)
+{
+    int reached = lt;
+    const bool ended = readTag(t, lt, tag, reached);
+    t_charactersRead += std::max(1, reached - lt);
+    return ended;
+}
+
 // Each "<" that may open a tag starts a walk. Walks that reach the same state
 // at the same character go on as one, so at most one walk per state is ever
 // under way and every character is looked at a few times at most; a walk
@@ -199,15 +222,22 @@ TagEnds::TagEnds(const QString &t)
     bool underWay = false;
     const int n = int(t.size());
     for (int p = 0; p < n; ++p) {
-        if (!underWay && (p = int(t.indexOf(QLatin1Char('<'), p))) < 0)
-            break;
+        if (!underWay) {
+            const int from = p;
+            p = int(t.indexOf(QLatin1Char('<'), p));
+            t_charactersRead += (p < 0 ? n : p) - from;
+            if (p < 0)
+                break;
+        }
         const QChar c = t.at(p);
+        ++t_charactersRead;
         if (underWay) {
             Tags stepped[kWalkStates];
             underWay = false;
             for (int s = 0; s < kWalkStates; ++s) {
                 if (walks[s].first < 0)
                     continue;
+                ++t_charactersRead;
                 const Walk to = step(Walk(s), c);
                 if (to == Walk::Ended) {
                     for (int k = walks[s].first; k >= 0; k = next[size_t(k)])

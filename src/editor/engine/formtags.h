@@ -22,6 +22,11 @@ struct FormTag {
     bool hasAttribute(const QString &key) const;
 };
 
+// The characters the tag reading of this thread (ReadTag, TagEnds) has looked
+// at so far, a character counted once for each walk that steps over it: the
+// work a page costs, which grows with the page, never with its square.
+qint64 TagCharactersRead();
+
 // Reads the tag that begins with "<" at lt; false when the text there is no
 // tag (as a browser reads it) or the tag does not end. Its cost grows with
 // the text it reads, which is the rest of the text for a tag that never ends.

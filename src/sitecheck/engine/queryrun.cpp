@@ -1,5 +1,6 @@
 #include "sitecheck/engine/queryrun.h"
 
+#include "common/stringtable.h"
 #include "sitecheck/engine/wigeturl.h"
 
 namespace vt {
@@ -13,6 +14,7 @@ TQueryRun::TQueryRun(TEngines Engines, std::vector<TQueryJob> Jobs, int SearchMa
     std::erase_if(FJobs, [this](const TQueryJob &j) { return j.Engine < 0 || j.Engine >= FEngines.Count(); });
     FDone.assign(FJobs.size(), false);
     FLinks.resize(FJobs.size());
+    FFailures.resize(FJobs.size());
     connect(this, &TQueryRun::workerState, this, &TQueryRun::jobState, Qt::QueuedConnection);
     connect(this, &TQueryRun::workerBytes, this, &TQueryRun::jobBytes, Qt::QueuedConnection);
     connect(this, &TQueryRun::workerMatches, this, &TQueryRun::jobMatches, Qt::QueuedConnection);
@@ -32,6 +34,7 @@ void TQueryRun::Start()
         return;
     FErrors = 0;
     FPending = int(FJobs.size());
+    FLanguage = LanguageDispatcher::instance().activeLanguage();
     if (FJobs.empty()) {
         QMetaObject::invokeMethod(this, &TQueryRun::Finished, Qt::QueuedConnection);
         return;
@@ -65,6 +68,11 @@ void TQueryRun::joinWorkers()
     FWorkers.clear();
 }
 
+QString TQueryRun::FailureReason(int Job) const
+{
+    return Job >= 0 && Job < int(FFailures.size()) ? FFailures[Job] : QString();
+}
+
 std::vector<TQueryResult> TQueryRun::Results() const
 {
     std::vector<TQueryResult> out;
@@ -94,7 +102,11 @@ void TQueryRun::runJob(int Job)
     TWIGetURL fetcher(Net);
     fetcher.Abort = FAbort;
     fetcher.ApplicationName = UserAgent;
-    fetcher.TotalTimeoutMs = 0;
+    fetcher.Language = FLanguage;
+    // The options' time-out bounds each page as a whole too: a server that
+    // drips a byte, a header line or an interim answer now and then would
+    // otherwise hold the run for ever.
+    fetcher.TotalTimeoutMs = Net.timeOutMs;
     qint64 earlier = 0;
     fetcher.OnFileProgress = [&](qint64 received) {
         if (!FStop)
@@ -107,7 +119,7 @@ void TQueryRun::runJob(int Job)
         if (FStop)
             return;
         if (failed) {
-            emit workerEnded(Job, true, {});
+            emit workerEnded(Job, fetcher.FailureReason.isEmpty() ? fetcher.ErrorMessage : fetcher.FailureReason, {});
             return;
         }
         earlier += fetcher.Content.size();
@@ -116,7 +128,7 @@ void TQueryRun::runJob(int Job)
         if (FStop)
             return;
         if (!more) {
-            emit workerEnded(Job, false, parser.Links());
+            emit workerEnded(Job, QString(), parser.Links());
             return;
         }
         emit workerState(Job, RowActive);
@@ -144,12 +156,13 @@ void TQueryRun::jobMatches(int Job, int Count)
         emit RowMatchesChanged(Job, Count);
 }
 
-void TQueryRun::jobEnded(int Job, bool Failed, const QStringList &Links)
+void TQueryRun::jobEnded(int Job, const QString &Failure, const QStringList &Links)
 {
     if (FStopped)
         return;
-    if (Failed) {
+    if (!Failure.isEmpty()) {
         ++FErrors;
+        FFailures[Job] = Failure;
         emit RowStateChanged(Job, RowError);
     } else {
         emit RowStateChanged(Job, RowReporting);

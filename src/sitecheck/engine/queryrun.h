@@ -48,15 +48,18 @@ public:
               QObject *parent = nullptr);
     ~TQueryRun() override;
 
-    // The proxy, and the time-out after which a silent page fails. The owner
-    // copies the program's options here (net::netOptionsFromSettings) when
-    // the run starts; the workers read only this copy.
+    // The proxy, and the time-out after which a page fails: a silent one, and
+    // one that takes longer as a whole (a server that drips its answer). The
+    // owner copies the program's options here (net::netOptionsFromSettings)
+    // when the run starts; the workers read only this copy.
     net::NetOptions Net;
     QString UserAgent = QStringLiteral("Veltrane");
 
     const TEngines &Engines() const { return FEngines; }
     const std::vector<TQueryJob> &Jobs() const { return FJobs; }
 
+    // In the owner's thread: the reasons of failed jobs follow the interface
+    // language as it is now.
     void Start();
     // Aborts every fetch in progress and starts no further job; only jobs that
     // ended before keep their results. Returns once every worker has left.
@@ -68,6 +71,9 @@ public:
     int QueryErrorCount() const { return FErrors; }
     // The results of the jobs that completed, in job order.
     std::vector<TQueryResult> Results() const;
+    // Why a job failed, in the interface language; empty for any other job.
+    // Set before its row turns to RowError.
+    QString FailureReason(int Job) const;
 
 signals:
     void RowStateChanged(int Job, int State);
@@ -80,13 +86,14 @@ private slots:
     void jobState(int Job, int State);
     void jobBytes(int Job, qint64 Bytes);
     void jobMatches(int Job, int Count);
-    void jobEnded(int Job, bool Failed, const QStringList &Links);
+    void jobEnded(int Job, const QString &Failure, const QStringList &Links);
 
 signals:
     void workerState(int Job, int State);
     void workerBytes(int Job, qint64 Bytes);
     void workerMatches(int Job, int Count);
-    void workerEnded(int Job, bool Failed, const QStringList &Links);
+    // An empty failure: the job ended with its links.
+    void workerEnded(int Job, const QString &Failure, const QStringList &Links);
 
 private:
     void work();
@@ -109,6 +116,8 @@ private:
     int FErrors = 0;
     std::vector<bool> FDone;
     std::vector<QStringList> FLinks;
+    std::vector<QString> FFailures;
+    int FLanguage = 1;
 };
 
 } // namespace vt

@@ -1,5 +1,6 @@
 #include "sitecheck/engine/wigeturl.h"
 
+#include "common/net/failuretext.h"
 #include "common/safefile.h"
 
 #include <QCoreApplication>
@@ -61,7 +62,7 @@ int TWIGetURL::Get(const QString &FileName)
         Content.clear();
         ErrorCode = 0;
         ErrorFlag = 1;
-        ErrorMessage = file.errorString();
+        ErrorMessage = FailureReason = file.errorString();
         return 1;
     }
     const int result = get(&file);
@@ -69,7 +70,7 @@ int TWIGetURL::Get(const QString &FileName)
         file.cancelWriting();
         if (result == 0) {
             ErrorFlag = 1;
-            ErrorMessage = file.errorString();
+            ErrorMessage = FailureReason = file.errorString();
             return 1;
         }
     }
@@ -82,6 +83,7 @@ int TWIGetURL::get(QIODevice *sink)
     ErrorCode = 0;
     ErrorFlag = 0;
     ErrorMessage.clear();
+    FailureReason.clear();
     ResponseHeaders.clear();
     RequestHeaders.clear();
     ContentType.clear();
@@ -144,6 +146,8 @@ int TWIGetURL::get(QIODevice *sink)
     ContentType = QString::fromLatin1(r.header("Content-Type"));
     EffectiveURL = r.effectiveUrl;
     BytesReceived = r.bytesReceived;
+    if (r.failure != net::Failure::None || r.statusCode < 200 || r.statusCode >= 300)
+        FailureReason = net::FailureText(r, Language);
 
     if (r.statusCode != 0 && (r.statusCode < 200 || r.statusCode >= 300)) {
         ErrorCode = r.statusCode;
@@ -153,7 +157,7 @@ int TWIGetURL::get(QIODevice *sink)
     }
     if (denied) {
         ErrorCode = r.statusCode;
-        ErrorMessage = QStringLiteral("Retrieval Denied");
+        ErrorMessage = FailureReason = QStringLiteral("Retrieval Denied");
         return 1;
     }
     switch (r.failure) {

@@ -85,6 +85,9 @@ public:
     int IdleTimeoutMs = 60000;
     int TotalTimeoutMs = 300000;
     qint64 MaxBodyBytes = 16 * 1024 * 1024; // a longer body fails with "Retrieval Interrupted"
+    // The language of FailureReason (1 English, 2 German, 3 French), taken
+    // by the owner where the settings live.
+    int Language = 1;
 
     std::function<void()> OnIdle;
     // After the status code is known; clearing RetrieveDoc stops before the body.
@@ -98,7 +101,8 @@ public:
     QString Path() const { return FPath; }
     QString BaseURL() const { return FBaseURL; }
 
-    // 0 on success; otherwise ErrorCode, ErrorFlag and ErrorMessage say why.
+    // 0 on success; otherwise ErrorCode, ErrorFlag and ErrorMessage say why,
+    // and FailureReason says it to the user.
     int Get();
     // The body goes to FileName, which is replaced only when the whole body
     // arrived: a failed download leaves no half file.
@@ -108,6 +112,7 @@ public:
     int ErrorCode = 0;
     int ErrorFlag = 0;
     QString ErrorMessage;
+    QString FailureReason; // in Language: the time-out, the connection, the status, ...
     QByteArray ResponseHeaders;
     QByteArray RequestHeaders;
     QString ContentType;

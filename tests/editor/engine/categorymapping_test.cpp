@@ -1,13 +1,16 @@
 // The category mapping: stored values, estimate, general groups, learning
 // and the keyword files.
+#include "common/stringtable.h"
 #include "editor/engine/categorymapping.h"
 #include "editor/engine/editordatabase.h"
+#include "support/fulldisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace vt;
 using namespace vt::editor;
 
 namespace {
@@ -115,4 +118,51 @@ TEST(KeywordStore, MissingFilesAreEmptyAndOnlyChangedListsAreWritten)
     ASSERT_TRUE(one.open(QIODevice::ReadOnly));
     EXPECT_EQ(one.readAll(), QByteArray("Waren\n"));
     EXPECT_FALSE(QFile::exists(store.FilePath(2)));
+}
+
+// What goes wrong with the keyword files is told in vendrel's German, with
+// the file and the reason, whatever orvanta's language is.
+TEST(KeywordStore, FailuresNameTheFileAndTheReasonInGerman)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    const StringTable global(QStringLiteral("global"));
+    QTemporaryDir dir;
+
+    // A full disk: the old file stays.
+    const QString folder = dir.filePath(QStringLiteral("Schaetzung"));
+    QDir().mkpath(folder);
+    KeywordStore store(folder);
+    writeFile(store.FilePath(3), "Audio\n");
+    ASSERT_TRUE(store.Load());
+    store.Keywords()[2] << QStringLiteral("Klang");
+    QString error;
+    {
+        const test::FileSizeLimit fullDisk(4);
+        EXPECT_FALSE(store.Save(&error));
+    }
+    EXPECT_EQ(error, QStringLiteral("Die Stichwörter konnten nicht gespeichert werden:\n%1: %2")
+                         .arg(store.FilePath(3), global.text(QStringLiteral("SaveFileTooBig"), LangGerman)));
+    QFile three(store.FilePath(3));
+    ASSERT_TRUE(three.open(QIODevice::ReadOnly));
+    EXPECT_EQ(three.readAll(), QByteArray("Audio\n"));
+
+    // A file where the folder belongs.
+    const QString blocked = dir.filePath(QStringLiteral("blocked"));
+    writeFile(blocked, "not a folder");
+    KeywordStore nowhere(blocked);
+    nowhere.Keywords()[0] << QStringLiteral("Waren");
+    error.clear();
+    EXPECT_FALSE(nowhere.Save(&error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Der Ordner %1/ für die Stichwörter konnte nicht angelegt werden:\n%2: ")
+                                     .arg(blocked, nowhere.FilePath(1))))
+        << error.toStdString();
+    EXPECT_TRUE(error.endsWith(global.text(QStringLiteral("SaveNoFolder"), LangGerman))) << error.toStdString();
+
+    // A folder where a keyword file belongs cannot be read.
+    QDir().mkpath(store.FilePath(5));
+    error.clear();
+    EXPECT_FALSE(store.Load(&error));
+    const StringTable reads(QStringLiteral("regularfile"));
+    EXPECT_EQ(error, reads.text(QStringLiteral("NotRead"), LangGerman)
+                         .arg(store.FilePath(5), reads.text(QStringLiteral("NotRegular"), LangGerman)));
 }

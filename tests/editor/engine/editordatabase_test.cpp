@@ -1,11 +1,14 @@
 // vendrel's module over the user database: rows are added, changed and
 // deleted with bound values, multi-row writes are all or nothing.
+#include "editor/engine/categorymapping.h"
 #include "editor/engine/editordatabase.h"
 #include "support/servicedbfixture.h"
 #include "support/tempdataroot.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace vt;
 using namespace vt::editor;
@@ -116,19 +119,35 @@ TEST_F(EditorDatabase, CategoriesAreReadAndWrittenByNumber)
     EXPECT_TRUE(db.Categories(2).isEmpty());
 }
 
-// Long field and category texts are read cut; writing the categories back
-// keeps a cut value that comes back as it was read, and writes a changed one.
+// Long field and category texts are read cut, by the queries themselves;
+// writing the categories back keeps a cut value that comes back as it was
+// read or only marked as no longer offered by the form, and writes a changed
+// one.
 TEST_F(EditorDatabase, LongTextsAreReadCutAndKeptWhenWrittenBackUnchanged)
 {
     QSqlQuery query(db.database());
     ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO dbc (EngineID, KategorieNRInZembrat, KategorieInEngine) VALUES "
-                                          "(2, 3, hex(zeroblob(100000)) || 'end'), (2, 4, hex(zeroblob(100000)))")));
+                                          "(2, 3, hex(zeroblob(100000)) || 'end'), (2, 4, hex(zeroblob(100000))), "
+                                          "(2, 5, hex(zeroblob(100000)) || 'five')")));
     ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO dbd (EngineID, FeldNrInZembrat, FeldNameInEngine) VALUES "
                                           "(2, 1, hex(zeroblob(100000)))")));
+    const auto longest = [](QSqlQuery rows) {
+        int most = 0;
+        while (rows.next())
+            most = std::max(most, int(rows.value(3).toString().size()));
+        return most;
+    };
+    EXPECT_EQ(longest(db.FieldRowsQuery(2)), kMaxServiceText + 1) << "the query loads whole texts";
+    EXPECT_EQ(longest(db.CategoryRowsQuery(2)), kMaxServiceText + 1) << "the query loads whole texts";
     const QString cut = QString(kMaxServiceText, QLatin1Char('0')) + QChar(0x2026);
     EXPECT_EQ(db.Fields(2).value(0).FeldNameInEngine, cut);
-    QStringList values = db.CategoryValues(2);
-    EXPECT_EQ(values[2], cut);
+    // The form now offers other options: the stored values come back marked.
+    CategoryMapping mapping;
+    mapping.SetOptions({QStringLiteral("Arts")}, {QStringLiteral("arts")});
+    ASSERT_TRUE(mapping.SetStoredValues(db.CategoryValues(2)));
+    QStringList values = mapping.Values();
+    EXPECT_EQ(values[2], QLatin1Char('#') + cut);
+    EXPECT_EQ(values[4], QLatin1Char('#') + cut);
     values[3] = QStringLiteral("changed");
     ASSERT_TRUE(db.WriteCategories(2, values));
     EXPECT_EQ(db.Categories(2).size(), kEditorCategoryCount);
@@ -140,6 +159,10 @@ TEST_F(EditorDatabase, LongTextsAreReadCutAndKeptWhenWrittenBackUnchanged)
     EXPECT_EQ(query.value(1).toString(), QStringLiteral("end"));
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.value(0).toInt(), 7);
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT substr(KategorieInEngine, -4) FROM dbc "
+                                          "WHERE EngineID = 2 AND KategorieNRInZembrat = 5")));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toString(), QStringLiteral("five"));
 }
 
 TEST_F(EditorDatabase, DeletingAServiceTakesItsRowsAlong)

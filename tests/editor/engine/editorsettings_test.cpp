@@ -1,6 +1,9 @@
 // "opts.ini" and "einstellungen.txt".
+#include "common/format.h"
 #include "common/globvars.h"
+#include "common/stringtable.h"
 #include "editor/engine/editorsettings.h"
+#include "support/fulldisk.h"
 #include "support/messagerecorder.h"
 #include "support/tempdataroot.h"
 #include "support/testfiles.h"
@@ -10,6 +13,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <functional>
 
 using namespace vt;
 using namespace vt::editor;
@@ -65,6 +69,46 @@ TEST(EditorSettings, FilesRoundTripAndFailuresKeepTheOldFile)
     QDir().mkpath(blocked);
     EXPECT_FALSE(SaveOptions(options, blocked));
     EXPECT_FALSE(WritePlace({}, blocked));
+}
+
+// A failed save says why in vendrel's German, whatever orvanta's language
+// is: the file, and the reason the writer found.
+TEST(EditorSettings, AFailedSaveNamesTheFileAndTheReasonInGerman)
+{
+    test::TempDataRoot root;
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    const StringTable global(QStringLiteral("global"));
+    const struct {
+        const char *what;
+        std::function<bool(const QString &path, QString *error)> save;
+        QString head;
+    } saves[] = {
+        {"options", [](const QString &path, QString *error) { return SaveOptions(EditorOptions(), path, error); },
+         QStringLiteral("Die Optionen konnten nicht gespeichert werden:\n")},
+        {"place", [](const QString &path, QString *error) { return WritePlace({QStringLiteral("IdxName"), 2}, path, error); },
+         QStringLiteral("Sortierung und Datensatz der Liste konnten nicht gespeichert werden:\n")},
+    };
+    for (const auto &save : saves) {
+        SCOPED_TRACE(save.what);
+        // A folder in the way of the file.
+        const QString blocked = root.filePath(QStringLiteral("blocked-") + QLatin1String(save.what));
+        ASSERT_TRUE(QDir().mkpath(blocked));
+        QString error;
+        EXPECT_FALSE(save.save(blocked, &error));
+        EXPECT_TRUE(error.startsWith(save.head)) << error.toStdString();
+        EXPECT_TRUE(error.contains(Format(global.text(QStringLiteral("SaveNotRegular"), LangGerman), blocked)))
+            << error.toStdString();
+        // A disk that is full.
+        const QString path = root.filePath(QStringLiteral("full-") + QLatin1String(save.what));
+        error.clear();
+        {
+            const test::FileSizeLimit fullDisk(4);
+            EXPECT_FALSE(save.save(path, &error));
+        }
+        EXPECT_TRUE(error.startsWith(save.head + path)) << error.toStdString();
+        EXPECT_TRUE(error.endsWith(global.text(QStringLiteral("SaveFileTooBig"), LangGerman))) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
 }
 
 TEST(EditorSettings, OptionsStandBeforeAnySectionAndOldFilesStillCount)

@@ -1,6 +1,7 @@
 // The form analysis against a real HTML parser (gumbo): the forms a browser
 // sees and the fields in each, then what the analysis makes of them.
 #include "editor/engine/formanalysis.h"
+#include "editor/engine/formtags.h"
 #include "editor/engine/submissionpages.h"
 #include "submission/engine/requestbuilder.h"
 #include "support/sampledetails.h"
@@ -189,11 +190,29 @@ TEST(FormAnalysis, TagsThatNeverEnd)
     ASSERT_EQ(fields.Fields.size(), 1);
     EXPECT_EQ(fields.Fields.at(0).Name, QStringLiteral("b"));
 
+    // Each reading looks at every character a few times at most: read tag by
+    // tag, a page would be read once per "<". Bounded on a small page first, so
+    // that a reader gone quadratic fails at once instead of taking minutes below.
+    const QString form = QStringLiteral("<title>T</title><form name=f><input name=x><input name=y></form>");
+    const QStringList units = {QStringLiteral("a<b "), QStringLiteral("<a x=\""), QStringLiteral("<i<")};
+    for (const QString &unit : units) {
+        const QString flood = unit.repeated(16 * 1024 / int(unit.size()));
+        for (const QString &page : {form + flood, flood + form}) {
+            const qint64 before = TagCharactersRead();
+            const TFormList list = ParseFormList(page);
+            ASSERT_EQ(list.Forms.size(), 1);
+            AnalyseForm(list.Forms.at(0).Text + flood, QString());
+            const qint64 work = TagCharactersRead() - before;
+            const qint64 read = page.size() + list.Forms.at(0).Text.size() + flood.size();
+            ASSERT_GE(work, read);
+            ASSERT_LE(work, 12 * read) << qPrintable(unit) << ": characters read per character " << work / read;
+        }
+    }
+
     // 256 KB of tags that never end, before and after a form: the "<b" of a
     // flood before the form runs up to the title's ">", so the title is lost
     // and the form is not.
-    const QString form = QStringLiteral("<title>T</title><form name=f><input name=x><input name=y></form>");
-    for (const QString &unit : {QStringLiteral("a<b "), QStringLiteral("<a x=\""), QStringLiteral("<i<")}) {
+    for (const QString &unit : units) {
         SCOPED_TRACE(qPrintable(unit));
         const QString flood = unit.repeated(256 * 1024 / int(unit.size()));
         const TFormList after = ParseFormList(form + flood);

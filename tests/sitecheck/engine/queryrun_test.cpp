@@ -1,5 +1,7 @@
 #include "sitecheck/engine/queryrun.h"
 
+#include "common/stringtable.h"
+
 #include "support/loopbackserver.h"
 
 #include <QCoreApplication>
@@ -189,4 +191,45 @@ TEST(QueryRun, ARunWithoutJobsFinishesAtOnceWithoutResults)
     EXPECT_TRUE(finished);
     EXPECT_EQ(run.QueryThreadCount(), 0);
     EXPECT_TRUE(run.Results().empty());
+}
+
+// A server that drips its answer (a byte of the page, a header line or an
+// interim "102 Processing" now and then, never silent for long) holds a query
+// only for the options' time-out: then the job is an error with its reason,
+// in the interface language, whatever status line came first.
+TEST(QueryRun, ADrippingServerEndsTheQueryAtTheTimeOutAsAnError)
+{
+    LoopbackServer server;
+    ServerReply body = ServerReply::text(200, "OK", resultPage(1, 3) + QByteArray(100000, ' '));
+    body.dripBytes = 1;
+    body.dripIntervalMs = 200;
+    server.setReply("/body/kw/first", body);
+    ServerReply headers;
+    headers.raw = "HTTP/1.1 200 OK\r\n" + QByteArray("X-Filler: f\r\n").repeated(1000);
+    headers.dripBytes = 13;
+    headers.dripIntervalMs = 200;
+    server.setReply("/headers/kw/first", headers);
+    ServerReply interim;
+    interim.raw = QByteArray("HTTP/1.1 102 Processing\r\n\r\n").repeated(1000);
+    interim.dripBytes = 27;
+    interim.dripIntervalMs = 200;
+    server.setReply("/interim/kw/first", interim);
+    TEngines engines;
+    for (const char *name : {"body", "headers", "interim"})
+        engines.Items.push_back(engineAt(server, QLatin1String(name), false));
+    TQueryRun run(engines, {{0, QStringLiteral("kw")}, {1, QStringLiteral("kw")}, {2, QStringLiteral("kw")}}, 30,
+                  AllLinkKinds);
+    run.Net.timeOutMs = 1000;
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    std::vector<int> finalStates(3, -1);
+    QObject::connect(&run, &TQueryRun::RowStateChanged, [&](int job, int state) { finalStates[job] = state; });
+    run.Start();
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    ASSERT_TRUE(waitFinished(run, 15000)) << "a dripping server held the run";
+    EXPECT_EQ(run.QueryErrorCount(), 3);
+    EXPECT_EQ(finalStates, (std::vector<int>{RowError, RowError, RowError}));
+    EXPECT_TRUE(run.Results().empty());
+    const QString timedOut = StringTable(QStringLiteral("net")).text(QStringLiteral("TimedOut"), LangGerman);
+    for (int job = 0; job < 3; ++job)
+        EXPECT_EQ(run.FailureReason(job), timedOut) << job;
 }
