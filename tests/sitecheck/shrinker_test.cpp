@@ -1,4 +1,5 @@
 #include "common/inifile.h"
+#include "common/stringtable.h"
 #include "sitecheck/actionselect.h"
 #include "sitecheck/checkini.h"
 #include "sitecheck/engine/filelist.h"
@@ -10,6 +11,7 @@
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "support/tempdataroot.h"
+#include "ui/uitest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,6 +29,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +55,15 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// The tool bar button of a command of the shrinker.
+QWidget *buttonOf(QWidget *window, QAction *action)
+{
+    for (QToolBar *bar : window->findChildren<QToolBar *>())
+        if (QWidget *button = bar->widgetForAction(action))
+            return button;
+    return nullptr;
 }
 
 class ShrinkerTest : public ::testing::Test
@@ -489,6 +502,84 @@ TEST_F(ShrinkerTest, ServerDialogStoresEntriesWithoutClearPasswords)
     messages.answers = {MsgYes};
     third.reject();
     EXPECT_EQ(TfrmFTPServers().lbServers->count(), 0);
+}
+
+// Escape in the server dialog with details typed, and Yes to keeping them:
+// they are stored, with or without "Add" pressed first, and nothing is
+// uploaded. Only the dialog's OK uploads.
+TEST_F(ShrinkerTest, KeepingTypedServerDetailsStoresThemWithoutUploading)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    TFileList files;
+    files.AddFile(QStringLiteral("http://h.test/index.htm"), Page);
+    TfrmShrinker *w = run(QStringLiteral("http://h.test/"), files);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    QWidget *uploadButton = buttonOf(w, w->sbFTPOne);
+    ASSERT_NE(uploadButton, nullptr);
+    const QString keep = StringTable(QStringLiteral("shrinker")).text(QStringLiteral("FtpKeepQuestion"));
+    auto typeInto = [](QLineEdit *edit, const QString &text) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+    };
+    // Runs Upload to FTP by mouse; act fills the dialog and leaves it.
+    auto upload = [&](const std::function<void(TfrmFTPServers *)> &act) {
+        bool seen = false;
+        test::onNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<TfrmFTPServers *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            act(dialog);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                dialog->done(QDialog::Rejected);
+            }
+        });
+        messages.clear();
+        QTest::mouseClick(uploadButton, Qt::LeftButton);
+        EXPECT_TRUE(seen);
+    };
+    auto escapeAndKeep = [&](TfrmFTPServers *dialog) {
+        messages.answers = {MsgYes};
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+    };
+
+    // A host typed with no entry chosen.
+    upload([&](TfrmFTPServers *d) {
+        typeInto(d->edHost, QStringLiteral("ftp.example.test"));
+        escapeAndKeep(d);
+    });
+    EXPECT_EQ(messages.texts, QStringList{keep});
+    {
+        TfrmFTPServers stored;
+        EXPECT_EQ(stored.lbServers->count(), 1) << "the typed host is lost";
+        EXPECT_EQ(stored.Servers().LastFTP, QStringLiteral("ftp.example.test"));
+    }
+
+    // Add, then the test server's details.
+    upload([&](TfrmFTPServers *d) {
+        QTest::mouseClick(d->btAdd, Qt::LeftButton);
+        typeInto(d->edHost, QStringLiteral("127.0.0.1"));
+        typeInto(d->edPort, QString::number(server.port()));
+        typeInto(d->edUser, server.user());
+        typeInto(d->edPassword, server.password());
+        escapeAndKeep(d);
+    });
+    EXPECT_EQ(messages.texts, QStringList{keep});
+    EXPECT_EQ(QDir(server.root()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList())
+        << "nothing is stored on the server";
+
+    // The kept entry comes back chosen; OK uploads.
+    upload([&](TfrmFTPServers *d) {
+        ASSERT_EQ(d->lbServers->count(), 2);
+        EXPECT_EQ(d->lbServers->currentRow(), 1);
+        EXPECT_EQ(d->edPort->text(), QString::number(server.port()));
+        QTest::mouseClick(d->btOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("File transfered successful.")});
+    EXPECT_EQ(server.fileBytes(QStringLiteral("index.htm")), w->CompressedText(0));
 }
 
 TEST_F(ShrinkerTest, OptionsPageStoresPassesAndTheHubRunsTheShrinker)
