@@ -83,7 +83,7 @@ private:
     bool confirmReplaceOriginals();
 
     StringTable m_st{QStringLiteral("shrinker")};
-    QToolBar *m_toolBar;
+    QToolBar *m_saveBar, *m_uploadBar, *m_stopBar;
     bool m_replaceConfirmed = false; // asked once per save operation
     net::AbortToken m_uploadAbort;
 };

@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "ui/helptopic.h"
 #include "ui/languagefollow.h"
+#include "ui/toolbarkeys.h"
 
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciprinter.h>
@@ -356,11 +357,11 @@ TfrmTextEditor::TfrmTextEditor(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *bars = new QHBoxLayout;
-    bars->addWidget(pnEditAction);
-    bars->addWidget(pnFont);
-    bars->addStretch();
-    layout->addLayout(bars);
+    // One row each, the editing commands on top: side by side they would not
+    // fit the validator's width in every language.
+    layout->addWidget(pnEditAction);
+    layout->addWidget(pnFont);
+    MakeToolBarTabStops(pnEditAction);
     layout->addWidget(reScript, 1);
     layout->addWidget(status);
 

@@ -18,6 +18,7 @@
 #include "ui/embeddedbrowser.h"
 #include "ui/windowplacement.h"
 #include "ui/languagefollow.h"
+#include "ui/toolbarkeys.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -405,6 +406,7 @@ TfrmValidator::TfrmValidator(QWidget *parent)
     pnToolBar = addToolBar(QString());
     pnToolBar->setObjectName(QStringLiteral("pnToolBar"));
     pnToolBar->addActions({aSave, aPrint, aValidate, aShowTags, aPreview});
+    MakeToolBarTabStops(pnToolBar);
     view->addSeparator();
     auto *toolbars = view->addMenu(QString());
     toolbars->setObjectName(QStringLiteral("mnToolbars"));

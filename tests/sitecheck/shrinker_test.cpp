@@ -29,6 +29,9 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QMenu>
+#include <QContextMenuEvent>
+#include <QApplication>
 #include <QToolBar>
 #include <QTest>
 
@@ -644,6 +647,117 @@ TEST_F(ShrinkerTest, TheHubShrinksALocalSite)
     EXPECT_EQ(readAll(site.filePath(QStringLiteral("min/index.htm"))), w->CompressedText(0)) << "auto-saved";
     QStringList report;
     EXPECT_TRUE(ShrinkerReport(report));
+}
+
+} // namespace
+
+namespace {
+
+// In the hub's tab at the hub's first size every command shows in each
+// language, and each answers its Alt letter, Tab and the table's context menu.
+TEST_F(ShrinkerTest, EveryCommandShowsAndAnswersTheKeyboardInTheHubsTab)
+{
+    QTemporaryDir site;
+    writeFile(site.filePath(QStringLiteral("index.htm")), Page);
+    TfrmWebsiteKorvexMain hub;
+    for (int t = 0; t < 6; ++t)
+        hub.ActionSelect()->Button(t)->setChecked(t == 5);
+    hub.ActionSelect()->ckbDefault->setChecked(true);
+    hub.show();
+    hub.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&hub));
+    hub.OpenFile(site.filePath(QStringLiteral("index.htm")));
+    TfrmShrinker *w = ShrinkerWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->RowCount(), 1);
+    hub.ReportTabs()->setCurrentIndex(4);
+    ASSERT_TRUE(w->isVisible());
+    hub.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&hub));
+
+    const QList<QAction *> commands{w->sbSave, w->sbSaveAll, w->sbFTPOne, w->sbFTPAll, w->sbFTPStop};
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        // The new captions' layouts travel up the widget tree, a step a turn.
+        for (int turn = 0; turn < 5; ++turn)
+            QApplication::processEvents();
+        for (QToolBar *bar : w->findChildren<QToolBar *>()) {
+            auto *more = bar->findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button"));
+            EXPECT_FALSE(more && more->isVisible()) << "» on a tool bar in language " << language;
+        }
+        for (QAction *a : commands) {
+            QWidget *button = buttonOf(w, a);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible()) << a->text().toStdString();
+            // Whole: as wide as its caption asks, and inside its bar and the window.
+            EXPECT_GE(button->width(), button->sizeHint().width()) << a->text().toStdString();
+            EXPECT_TRUE(button->parentWidget()->rect().contains(button->geometry())) << a->text().toStdString();
+            EXPECT_TRUE(w->rect().contains(QRect(button->mapTo(w, QPoint()), button->size())))
+                << a->text().toStdString();
+            EXPECT_TRUE(a->text().contains(QLatin1Char('&'))) << a->text().toStdString();
+        }
+        vt::test::saveScreenshot(&hub, QStringLiteral("hub_shrinker_commands_%1").arg(language));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+
+    // Which command ran: uploads ask for a server, saves of the local page
+    // ask before its source is replaced.
+    QStringList ran;
+    w->ChooseServer = [&](TFtpServerInfo &) {
+        ran << QStringLiteral("server");
+        return false;
+    };
+    const QString overwrite = QStringLiteral("File already exists. Owerwrite?");
+    const QString replaceAll = StringTable(QStringLiteral("shrinker")).text(QStringLiteral("ReplaceOriginals"));
+    // A button pressed by its letter clicks a moment later, as the eye sees it.
+    auto lastRun = [&] {
+        QTest::qWaitFor([&] { return !messages.texts.isEmpty() || !ran.isEmpty(); }, 2000);
+        const QString last = !messages.texts.isEmpty() ? messages.texts.last() : ran.value(0);
+        messages.clear();
+        ran.clear();
+        return last;
+    };
+    auto clickRow = [w] {
+        QTest::mouseClick(w->sgShrinker->viewport(), Qt::LeftButton, {},
+                          w->sgShrinker->visualRect(w->sgShrinker->model()->index(0, 1)).center());
+    };
+    clickRow();
+    ASSERT_EQ(QApplication::focusWidget(), w->sgShrinker);
+    EXPECT_EQ(w->SelectedRow(), 0);
+
+    const struct { Qt::Key letter; QString asks; } letters[] = {
+        {Qt::Key_S, overwrite}, {Qt::Key_A, replaceAll}, {Qt::Key_U, QStringLiteral("server")},
+        {Qt::Key_L, QStringLiteral("server")},
+    };
+    for (const auto &l : letters) {
+        messages.answers = {MsgCancel};
+        QTest::keyClick(QApplication::focusWidget(), l.letter, Qt::AltModifier);
+        EXPECT_EQ(lastRun(), l.asks) << QKeySequence(l.letter).toString().toStdString();
+    }
+
+    // Shift+Tab from the table reaches the last command that can run now.
+    clickRow();
+    QTest::keyClick(w->sgShrinker, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), buttonOf(w, w->sbFTPAll));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(lastRun(), QStringLiteral("server"));
+
+    // The menu key over the table: its context menu, with the letters.
+    w->sgShrinker->setFocus();
+    QString menuTexts;
+    QTimer::singleShot(50, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *a : menu->actions())
+            menuTexts += a->text() + QLatin1Char('|');
+        QTest::keyClick(menu, Qt::Key_S);
+    });
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    messages.answers = {MsgCancel};
+    QApplication::sendEvent(w->sgShrinker, &menuKey);
+    EXPECT_EQ(menuTexts.toStdString(), "&Save selected|Save &all||&Upload to FTP|Upload a&ll|Sto&p upload|");
+    EXPECT_EQ(lastRun(), overwrite);
 }
 
 } // namespace

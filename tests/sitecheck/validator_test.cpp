@@ -359,6 +359,32 @@ TEST(Validator, LayoutIsStoredInCheckIniAndRestored)
     EXPECT_EQ(w.dockWidgetArea(w.findChild<QDockWidget *>(QStringLiteral("dockResults"))), Qt::BottomDockWidgetArea);
 }
 
+// At its first size the window shows every tool bar whole, in each language:
+// no command waits behind a tool bar's "»".
+TEST(Validator, EveryToolBarShowsWholeAtTheFirstSize)
+{
+    TempDataRoot root;
+    TempSettings settings;
+    TfrmValidator w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_EQ(w.size(), QSize(900, 650));
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        for (int turn = 0; turn < 5; ++turn)
+            QApplication::processEvents();
+        const QList<QToolBar *> bars = w.findChildren<QToolBar *>();
+        EXPECT_EQ(bars.size(), 3);
+        for (QToolBar *bar : bars) {
+            ASSERT_TRUE(bar->isVisible()) << bar->objectName().toStdString();
+            auto *more = bar->findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button"));
+            EXPECT_FALSE(more && more->isVisible()) << bar->objectName().toStdString() << " in language " << language;
+        }
+        test::saveScreenshot(&w, QStringLiteral("validator_bars_%1").arg(language));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
 TEST(TextEditor, HighlighterAttributesAreEditedAppliedAndStored)
 {
     TempSettings settings;
