@@ -505,6 +505,7 @@ void TfrmShrinker::UploadAll()
     const UploadStopper stopper(sbFTPStop, m_uploadAbort);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool stopped = false;
+    QStringList failed;
     const int total = RowCount();
     for (int r = 0; r < total && !stopped; ++r) {
         lbProgress->setText(m_st.text(QStringLiteral("IDS_34")).arg(r + 1).arg(total));
@@ -514,14 +515,29 @@ void TfrmShrinker::UploadAll()
             stopped = true;
             break;
         }
+        failed << CellText(r, 0);
         const QString question = m_st.text(QStringLiteral("IDS_35")).arg(CellText(r, 0)) + QLatin1Char('\n')
             + m_st.text(QStringLiteral("IDS_36"));
         stopped = askUser(MsgType::Error, question, MsgYes | MsgNo, MsgNo) != MsgYes;
     }
-    if (!stopped)
+    if (!stopped && failed.isEmpty())
         showInformation(m_st.text(QStringLiteral("IDS_37")));
+    else if (!stopped)
+        showWarning(m_st.text(QStringLiteral("IDS_37")) + QLatin1Char('\n') + failedFilesText(failed, total));
     lbProgress->clear();
     QApplication::restoreOverrideCursor();
+}
+
+QString TfrmShrinker::failedFilesText(const QStringList &Failed, int Total) const
+{
+    // A long list is cut so that the box still fits the screen.
+    constexpr int kShown = 20;
+    QString text = m_st.text(QStringLiteral("UploadsFailed")).arg(Failed.size()).arg(Total);
+    for (const QString &name : Failed.mid(0, kShown))
+        text += QLatin1Char('\n') + name;
+    if (Failed.size() > kShown)
+        text += QLatin1Char('\n') + m_st.text(QStringLiteral("UploadsFailedMore")).arg(Failed.size() - kShown);
+    return text;
 }
 
 bool TfrmShrinker::ReportToStrings(QStringList &List)

@@ -265,6 +265,29 @@ TEST_F(ShrinkerTest, UploadsAllPagesAndStopsWhenTheUserSaysNo)
     EXPECT_FALSE(messages.texts[0].contains(server.password()));
 }
 
+// A file that fails while the user goes on is named at the end, not passed
+// over by "completed".
+TEST_F(ShrinkerTest, UploadAllNamesTheFilesThatFailedWhenTheUserWentOn)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    ASSERT_TRUE(QDir(server.root()).mkpath(QStringLiteral("b.htm"))) << "a folder where the file should go";
+    TFileList files;
+    for (const char *name : {"a.htm", "b.htm", "c.htm"})
+        files.AddFile(QStringLiteral("http://h.test/") + QLatin1String(name), Page);
+    TfrmShrinker *w = run(QStringLiteral("http://h.test/"), files);
+    const TFtpServerInfo entry = entryFor(server);
+    w->ChooseServer = [&](TFtpServerInfo &s) { s = entry; return true; };
+    messages.answers = {MsgOk, MsgYes};
+    w->UploadAll();
+    ASSERT_EQ(messages.texts.size(), 3) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages.texts[1].startsWith(QStringLiteral("File \"http://h.test/b.htm\" could not be transferred!")));
+    EXPECT_EQ(messages.texts[2].toStdString(),
+              "File(s) transfer completed.\n1 of 3 files could not be transferred:\nhttp://h.test/b.htm");
+    EXPECT_EQ(messages.types[2], MsgType::Warning);
+    EXPECT_EQ(server.fileBytes(QStringLiteral("c.htm")), w->CompressedText(2)) << "the files after it still go";
+}
+
 // The reasons inside the shrinker's messages speak the user's language: an
 // upload the server refuses, and an address that cannot become a file name.
 TEST_F(ShrinkerTest, ReasonsOfFailedUploadsAndSavesAreInTheUsersLanguage)
