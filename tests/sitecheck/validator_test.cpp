@@ -1,5 +1,6 @@
 #include "common/inifile.h"
 #include "common/stringtable.h"
+#include "common/urlopener.h"
 #include "sitecheck/checkini.h"
 #include "sitecheck/engine/filelist.h"
 #include "sitecheck/texteditor.h"
@@ -449,6 +450,42 @@ TEST(TextEditor, HighlighterAttributesAreEditedAppliedAndStored)
     EXPECT_EQ(lexer->font(QsciLexerHTML::HTMLComment).pointSize(), 14);
     EXPECT_TRUE(lexer->font(QsciLexerHTML::HTMLComment).italic());
     EXPECT_TRUE(lexer->font(QsciLexerHTML::UnknownTag).bold());
+}
+
+// F1 in the editor options opens the page its Help button opens, wherever
+// the focus is.
+TEST(TextEditor, F1InTheOptionsHelpsAsTheHelpButtonDoes)
+{
+    TempDataRoot root;
+    TempSettings settings;
+    QStringList opened;
+    UrlOpener::instance().setLauncher([&](const QUrl &url) {
+        opened << url.toString();
+        return true;
+    });
+    TfrmTextEditor e;
+    e.show();
+    bool seen = false;
+    test::onNextModal([&](QWidget *dialog) {
+        seen = true;
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        auto *help = dialog->findChild<QPushButton *>(QStringLiteral("Button3"));
+        ASSERT_NE(help, nullptr);
+        QTest::mouseClick(help, Qt::LeftButton);
+        for (const char *field : {"cbxAttrSelect", "WantTabs"}) {
+            auto *w = dialog->findChild<QWidget *>(QLatin1String(field));
+            w->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        }
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    e.ShowOptionsDialog();
+    UrlOpener::instance().setLauncher(&UrlOpener::desktopLauncher);
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(opened.size(), 3) << opened.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(opened[1], opened[0]);
+    EXPECT_EQ(opened[2], opened[0]);
 }
 
 TEST(ValOptions, EveryCaptionFollowsTheLanguageAndDetailsShowTheSelection)
