@@ -1,3 +1,4 @@
+#include "common/globvars.h"
 #include "common/inifile.h"
 #include "common/stringtable.h"
 #include "sitecheck/actionselect.h"
@@ -670,6 +671,15 @@ TEST_F(ShrinkerTest, TheHubShrinksALocalSite)
     EXPECT_EQ(readAll(site.filePath(QStringLiteral("min/index.htm"))), w->CompressedText(0)) << "auto-saved";
     QStringList report;
     EXPECT_TRUE(ShrinkerReport(report));
+
+    // The saved site report carries the program's name.
+    const QString saved = site.filePath(QStringLiteral("report.htm"));
+    ASSERT_TRUE(hub.SaveReport(saved));
+    const QString html = QString::fromUtf8(readAll(saved));
+    const QString title = QString::fromLatin1(kProgramName) + QStringLiteral(" report");
+    EXPECT_TRUE(html.contains(QStringLiteral("<title>") + title + QStringLiteral("</title>"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<h1>") + title + QStringLiteral("<br>"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("HTML Shrinker report")));
 }
 
 } // namespace
