@@ -38,6 +38,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QToolBar>
 #include <QScrollBar>
 #include <QSplitter>
@@ -703,15 +705,17 @@ TEST(Validator, SavingKeepsTheEncodingOfThePage)
     }
 }
 
-// Ctrl+S on a disk that fills up: the error names the page, which stays as
-// it was, and the caption still marks the text as changed.
-TEST(Validator, SaveOnAFullDiskSaysSoAndKeepsThePage)
+// Ctrl+S on a disk that fills up, in each language: the error names the page
+// and gives the writer's reason in that language; the page stays as it was,
+// and the caption still marks the text as changed. Saving the messages says
+// the same.
+TEST(Validator, SaveOnAFullDiskSaysWhyAndKeepsThePage)
 {
     TempDataRoot root;
     TempSettings settings;
     MessageRecorder boxes;
     QTemporaryDir dir;
-    const QByteArray before = "<html><head><title>t</title></head><body><p>the page as it was</p></body></html>";
+    const QByteArray before = "<html><head><title>t</title></head><body><p>the page as it was</p><zork></body></html>";
     const QString path = WriteFile(dir, QStringLiteral("page.htm"), before);
     TfrmValidator w;
     ASSERT_TRUE(w.OpenDocument(path));
@@ -721,17 +725,56 @@ TEST(Validator, SaveOnAFullDiskSaysSoAndKeepsThePage)
     w.Editor()->reScript->append(QStringLiteral("<p>typed since</p>"));
     const QString caption = w.windowTitle();
     ASSERT_TRUE(caption.endsWith(QStringLiteral(" *")));
-    w.Editor()->reScript->setFocus();
+    auto fullDiskText = [](int language, const QString &file) {
+        return StringTable(QStringLiteral("validator")).text(QStringLiteral("IDS_17"), language)
+            .arg(file + QStringLiteral(": ")
+                 + StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"), language));
+    };
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        boxes.clear();
+        w.Editor()->reScript->setFocus();
+        {
+            const vt::test::FileSizeLimit fullDisk(16);
+            QTest::keySequence(w.Editor()->reScript, QKeySequence(Qt::CTRL | Qt::Key_S));
+        }
+        EXPECT_EQ(boxes.texts.join(QLatin1Char('|')).toStdString(), fullDiskText(language, path).toStdString());
+        EXPECT_EQ(readAll(path), before);
+        EXPECT_TRUE(w.Editor()->Modified());
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    EXPECT_EQ(w.windowTitle(), caption);
+
+    // The message list's "Save to file..." by its context menu and letter.
+    w.aValidate->trigger();
+    TfrmResults *results = w.Results();
+    ASSERT_FALSE(results->OnlyNoErrorLine()) << "a page with a fault to report";
+    results->lvMessages->setFocus();
+    boxes.clear();
+    const QString messagesFile = dir.filePath(QStringLiteral("messages.txt"));
+    vt::test::onNextFileDialog(dir.path(), QStringLiteral("messages.txt"));
+    bool menuShown = false;
+    QTimer popupWatch;
+    QObject::connect(&popupWatch, &QTimer::timeout, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            popupWatch.stop();
+            menuShown = true;
+            QTest::keyClick(menu, Qt::Key_F);
+            if (menu->isVisible()) { // the letter did nothing: never wait on the menu
+                ADD_FAILURE() << "Save to file did not answer its letter";
+                menu->close();
+            }
+        }
+    });
+    popupWatch.start(10);
     {
         const vt::test::FileSizeLimit fullDisk(16);
-        QTest::keySequence(w.Editor()->reScript, QKeySequence(Qt::CTRL | Qt::Key_S));
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QApplication::sendEvent(results->lvMessages, &menuKey);
     }
-    EXPECT_EQ(boxes.texts, QStringList{StringTable(QStringLiteral("validator")).text(QStringLiteral("IDS_17")).arg(path)});
-    QFile page(path);
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    EXPECT_EQ(page.readAll(), before);
-    EXPECT_TRUE(w.Editor()->Modified());
-    EXPECT_EQ(w.windowTitle(), caption);
+    EXPECT_TRUE(menuShown);
+    EXPECT_EQ(boxes.texts.join(QLatin1Char('|')).toStdString(), fullDiskText(LangEnglish, messagesFile).toStdString());
+    EXPECT_FALSE(QFile::exists(messagesFile));
 }
 
 // Tools > HTML editor: typed text is a document too. Every way out asks
