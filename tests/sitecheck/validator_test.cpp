@@ -7,6 +7,7 @@
 #include "sitecheck/valmain.h"
 #include "sitecheck/valoptions.h"
 #include "sitecheck/tempeditorsettings.h"
+#include "support/fifowatchdog.h"
 #include "support/fulldisk.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
@@ -55,8 +56,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-#include <sys/stat.h>
 
 using namespace vt;
 using vt::test::MessageRecorder;
@@ -867,7 +866,8 @@ TEST(Validator, OnlyRegularPagesUpToTheCapAreOpened)
     QTemporaryDir dir;
     WriteFile(dir, QStringLiteral("page.htm"), "<p>a</p>");
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.htm"))));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo.htm"))).constData(), 0600), 0);
+    // Should the open wait on the FIFO, the watchdog lets it go and the case fails.
+    const vt::test::FifoWatchdog fifo(dir.filePath(QStringLiteral("fifo.htm")));
     {
         QFile big(dir.filePath(QStringLiteral("big.htm")));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(TfrmValidator::kMaxDocumentBytes + 1));
@@ -894,6 +894,7 @@ TEST(Validator, OnlyRegularPagesUpToTheCapAreOpened)
                 << boxes.texts[0].toStdString();
         }
     }
+    EXPECT_FALSE(fifo.released()) << "the open waited on the FIFO";
 }
 
 // A local page taken from the hub's list is saved to its own file, by Ctrl+S
