@@ -378,7 +378,8 @@ TEST_F(ShrinkerTest, SingleUploadTellsSuccessOrFailure)
     EXPECT_EQ(messages.texts[1], QStringLiteral("File transfer failed!"));
 }
 
-// A server that accepts the connection and never greets: only Stop ends the wait.
+// A server that accepts the connection and never greets: only Stop ends the
+// wait, pressed by mouse or by its Alt letter.
 TEST_F(ShrinkerTest, StopEndsUploadAllWithoutFurtherFilesOrQuestions)
 {
     QTcpServer silent;
@@ -387,29 +388,38 @@ TEST_F(ShrinkerTest, StopEndsUploadAllWithoutFurtherFilesOrQuestions)
     files.AddFile(QStringLiteral("http://h.test/a.htm"), Page);
     files.AddFile(QStringLiteral("http://h.test/b.htm"), Page);
     TfrmShrinker *w = run(QStringLiteral("http://h.test/"), files);
+    parent.show();
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
     TFtpServerInfo entry;
     entry.HostName = QStringLiteral("127.0.0.1");
     entry.Port = QString::number(silent.serverPort());
     w->ChooseServer = [&](TFtpServerInfo &s) { s = entry; return true; };
-    EXPECT_FALSE(w->sbFTPStop->isEnabled());
-    bool stopOffered = false;
-    QTimer::singleShot(300, w, [&] {
-        stopOffered = w->sbFTPStop->isEnabled();
-        w->sbFTPStop->trigger();
-    });
-    QElapsedTimer took;
-    took.start();
-    w->UploadAll();
-    EXPECT_LT(took.elapsed(), 10000);
-    EXPECT_TRUE(stopOffered);
-    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
-    int connections = 0;
-    while (silent.hasPendingConnections() || silent.waitForNewConnection(100))
-        connections += silent.nextPendingConnection() ? 1 : 0;
-    EXPECT_EQ(connections, 1) << "the second file is never started";
-    EXPECT_FALSE(w->sbFTPStop->isEnabled());
-    EXPECT_TRUE(w->sbFTPAll->isEnabled());
-    EXPECT_TRUE(w->lbProgress->text().isEmpty());
+    const std::function<void()> stops[] = {
+        [w] { QTest::mouseClick(buttonOf(w, w->sbFTPStop), Qt::LeftButton); },
+        [w] { QTest::keyClick(w->sgShrinker, Qt::Key_P, Qt::AltModifier); },
+    };
+    for (const auto &stop : stops) {
+        EXPECT_FALSE(w->sbFTPStop->isEnabled());
+        bool stopOffered = false;
+        QTimer::singleShot(300, w, [&] {
+            stopOffered = w->sbFTPStop->isEnabled();
+            stop();
+        });
+        QElapsedTimer took;
+        took.start();
+        w->UploadAll();
+        EXPECT_LT(took.elapsed(), 10000);
+        EXPECT_TRUE(stopOffered);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+        int connections = 0;
+        while (silent.hasPendingConnections() || silent.waitForNewConnection(100))
+            connections += silent.nextPendingConnection() ? 1 : 0;
+        EXPECT_EQ(connections, 1) << "the second file is never started";
+        EXPECT_FALSE(w->sbFTPStop->isEnabled());
+        EXPECT_TRUE(w->sbFTPAll->isEnabled());
+        EXPECT_TRUE(w->lbProgress->text().isEmpty());
+    }
 }
 
 TEST_F(ShrinkerTest, LocalPagesWithPercentInTheirNamesAreSavedAndQuestionsChooseTheTarget)
