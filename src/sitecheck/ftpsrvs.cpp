@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace vt {
@@ -139,6 +140,8 @@ void TfrmFTPServers::selectionChanged()
     ckPassive->setChecked(shown.Passive);
     if (s)
         m_servers.LastFTP = lbServers->currentItem()->text();
+    else
+        m_blankDetails = detailValues();
 }
 
 void TfrmFTPServers::Add()
@@ -154,18 +157,44 @@ void TfrmFTPServers::Refresh()
     TFtpServerInfo *s = current();
     if (!s)
         return;
-    s->HostName = edHost->text().trimmed();
-    s->Port = edPort->text().trimmed();
-    s->UserName = edUser->text();
-    if (edPassword->text() != s->PassWord) {
-        s->PassWord = edPassword->text();
-        s->UnreadableSeal.clear(); // a newly typed password replaces one that could not be read
-    }
-    s->HostDirName = edDir->text().trimmed();
-    s->Binary = ckBinary->isChecked();
-    s->Passive = ckPassive->isChecked();
+    detailsInto(*s);
     lbServers->currentItem()->setText(s->HostName);
     m_servers.LastFTP = s->HostName;
+}
+
+void TfrmFTPServers::detailsInto(TFtpServerInfo &Server) const
+{
+    Server.HostName = edHost->text().trimmed();
+    Server.Port = edPort->text().trimmed();
+    Server.UserName = edUser->text();
+    if (edPassword->text() != Server.PassWord) {
+        Server.PassWord = edPassword->text();
+        Server.UnreadableSeal.clear(); // a newly typed password replaces one that could not be read
+    }
+    Server.HostDirName = edDir->text().trimmed();
+    Server.Binary = ckBinary->isChecked();
+    Server.Passive = ckPassive->isChecked();
+}
+
+void TfrmFTPServers::keepTyped()
+{
+    if (current()) {
+        Refresh();
+        return;
+    }
+    // Details typed with no entry chosen become a new entry; a password
+    // left empty keeps the new entry's anonymous one.
+    if (detailValues() == m_blankDetails)
+        return;
+    TFtpServerInfo &added = m_servers.FTPServers.Add();
+    const QString anonymous = added.PassWord;
+    detailsInto(added);
+    if (added.PassWord.isEmpty())
+        added.PassWord = anonymous;
+    const QSignalBlocker block(lbServers);
+    lbServers->addItem(added.HostName);
+    lbServers->setCurrentRow(lbServers->count() - 1);
+    m_servers.LastFTP = added.HostName;
 }
 
 void TfrmFTPServers::Delete()
@@ -186,6 +215,12 @@ QStringList TfrmFTPServers::Values() const
         values << s.HostName << s.Port << s.UserName << s.PassWord << s.HostDirName
                << QString::number(s.Binary) + QString::number(s.Passive);
     }
+    return values << detailValues();
+}
+
+QStringList TfrmFTPServers::detailValues() const
+{
+    QStringList values;
     for (const QLineEdit *edit : {edHost, edPort, edUser, edPassword, edDir})
         values << edit->text();
     return values << QString::number(ckBinary->isChecked()) + QString::number(ckPassive->isChecked());
@@ -196,11 +231,11 @@ void TfrmFTPServers::reject()
     const TypedValuesChoice choice = Values() == m_shown
                                          ? TypedValuesChoice::Discard
                                          : askAboutTypedValues(m_st.text(QStringLiteral("FtpKeepQuestion")));
-    // Entries kept with none selected (all deleted) are stored, and no
-    // server is chosen.
-    if (choice == TypedValuesChoice::Keep && current())
-        accept();
-    else if (choice == TypedValuesChoice::Discard || (choice == TypedValuesChoice::Keep && Store()))
+    // Keeping stores what was typed and leaves without choosing a server:
+    // only OK starts an upload.
+    if (choice == TypedValuesChoice::Keep)
+        keepTyped();
+    if (choice == TypedValuesChoice::Discard || (choice == TypedValuesChoice::Keep && Store()))
         QDialog::reject();
 }
 

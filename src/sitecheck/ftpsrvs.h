@@ -48,6 +48,11 @@ private:
     TFtpServerInfo *current() const;
     // The entries and the details as shown, to tell whether anything was typed.
     QStringList Values() const;
+    QStringList detailValues() const;
+    void detailsInto(TFtpServerInfo &Server) const;
+    // What was typed goes into the selected entry, or into a new one when
+    // none is selected.
+    void keepTyped();
     // Writes the entries; false with the message shown.
     bool Store();
 
@@ -56,6 +61,7 @@ private:
     TServers m_servers;
     TFtpServerInfo m_selected;
     QStringList m_shown;
+    QStringList m_blankDetails; // the details shown with no entry selected
     QGroupBox *gbDetails;
     QLabel *m_labels[5];
 };

@@ -13,6 +13,7 @@
 #include "sitecheck/ftpsrvs.h"
 #include "sitecheck/shropt.h"
 #include "ui/languagefollow.h"
+#include "ui/toolbarkeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QTemporaryFile>
 #include <QTime>
 #include <QToolBar>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace vt {
@@ -96,26 +98,31 @@ TfrmShrinker::TfrmShrinker(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmShrinker"));
-    m_toolBar = new QToolBar(this);
-    auto action = [this](const char *name, void (TfrmShrinker::*slot)()) {
-        auto *a = m_toolBar->addAction(QString());
+    // Rows of a few commands, so that every one shows in the hub's narrow
+    // tab in each language: saving and uploading above the table, the
+    // progress of an upload and its Stop below it.
+    m_saveBar = new QToolBar(this);
+    m_uploadBar = new QToolBar(this);
+    m_stopBar = new QToolBar(this);
+    auto action = [this](QToolBar *bar, const char *name, void (TfrmShrinker::*slot)()) {
+        auto *a = bar->addAction(QString());
         a->setObjectName(QLatin1String(name));
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    sbSave = action("sbSave", &TfrmShrinker::SaveSelected);
-    sbSaveAll = action("sbSaveAll", &TfrmShrinker::SaveAll);
-    m_toolBar->addSeparator();
-    sbFTPOne = action("sbFTPOne", &TfrmShrinker::UploadSelected);
-    sbFTPAll = action("sbFTPAll", &TfrmShrinker::UploadAll);
-    sbFTPStop = m_toolBar->addAction(QString());
+    sbSave = action(m_saveBar, "sbSave", &TfrmShrinker::SaveSelected);
+    sbSaveAll = action(m_saveBar, "sbSaveAll", &TfrmShrinker::SaveAll);
+    sbFTPOne = action(m_uploadBar, "sbFTPOne", &TfrmShrinker::UploadSelected);
+    sbFTPAll = action(m_uploadBar, "sbFTPAll", &TfrmShrinker::UploadAll);
+    sbFTPStop = m_stopBar->addAction(QString());
     sbFTPStop->setObjectName(QStringLiteral("sbFTPStop"));
     sbFTPStop->setEnabled(false);
     connect(sbFTPStop, &QAction::triggered, this, [this] { m_uploadAbort.abort(); });
     lbProgress = new QLabel(this);
     lbProgress->setObjectName(QStringLiteral("lbProgress"));
-    m_toolBar->addSeparator();
-    m_toolBar->addWidget(lbProgress);
+    // A long count is cut rather than pushing Stop out of sight.
+    lbProgress->setMinimumWidth(1);
+    m_stopBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
     sgShrinker = new QTableWidget(0, 5, this);
     sgShrinker->setObjectName(QStringLiteral("sgShrinker"));
@@ -125,11 +132,26 @@ TfrmShrinker::TfrmShrinker(QWidget *parent)
     sgShrinker->verticalHeader()->hide();
     sgShrinker->setWordWrap(true);
     sgShrinker->horizontalHeader()->setStretchLastSection(true);
+    // Rows are chosen whole: Tab leaves the table instead of walking its cells.
+    sgShrinker->setTabKeyNavigation(false);
+    // The commands are the table's context menu too (the menu key opens it).
+    sgShrinker->setContextMenuPolicy(Qt::ActionsContextMenu);
+    sgShrinker->addActions({sbSave, sbSaveAll});
+    auto *separator = new QAction(sgShrinker);
+    separator->setSeparator(true);
+    sgShrinker->addActions({separator, sbFTPOne, sbFTPAll, sbFTPStop});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_toolBar);
-    layout->addWidget(sgShrinker);
+    layout->setSpacing(0);
+    layout->addWidget(m_saveBar);
+    layout->addWidget(m_uploadBar);
+    layout->addWidget(sgShrinker, 1);
+    auto *progress = new QHBoxLayout;
+    progress->setContentsMargins(4, 0, 0, 0);
+    progress->addWidget(lbProgress, 1);
+    progress->addWidget(m_stopBar);
+    layout->addLayout(progress);
 
     AskSaveFile = [this](const QString &Folder, const QString &Name) {
         QFileDialog dialog(this, m_st.text(QStringLiteral("SaveTitle")), Folder,
@@ -184,6 +206,8 @@ void TfrmShrinker::applyLanguage()
         a->setText(m_st.text(a->objectName()));
         a->setToolTip(m_st.text(a->objectName() + QStringLiteral("Hint")));
     }
+    for (QToolBar *bar : {m_saveBar, m_uploadBar, m_stopBar})
+        MakeToolBarKeyboardReady(bar);
 }
 
 void TfrmShrinker::ClearTable()
@@ -481,6 +505,7 @@ void TfrmShrinker::UploadAll()
     const UploadStopper stopper(sbFTPStop, m_uploadAbort);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool stopped = false;
+    QStringList failed;
     const int total = RowCount();
     for (int r = 0; r < total && !stopped; ++r) {
         lbProgress->setText(m_st.text(QStringLiteral("IDS_34")).arg(r + 1).arg(total));
@@ -490,14 +515,29 @@ void TfrmShrinker::UploadAll()
             stopped = true;
             break;
         }
+        failed << CellText(r, 0);
         const QString question = m_st.text(QStringLiteral("IDS_35")).arg(CellText(r, 0)) + QLatin1Char('\n')
             + m_st.text(QStringLiteral("IDS_36"));
         stopped = askUser(MsgType::Error, question, MsgYes | MsgNo, MsgNo) != MsgYes;
     }
-    if (!stopped)
+    if (!stopped && failed.isEmpty())
         showInformation(m_st.text(QStringLiteral("IDS_37")));
+    else if (!stopped)
+        showWarning(m_st.text(QStringLiteral("IDS_37")) + QLatin1Char('\n') + failedFilesText(failed, total));
     lbProgress->clear();
     QApplication::restoreOverrideCursor();
+}
+
+QString TfrmShrinker::failedFilesText(const QStringList &Failed, int Total) const
+{
+    // A long list is cut so that the box still fits the screen.
+    constexpr int kShown = 20;
+    QString text = m_st.text(QStringLiteral("UploadsFailed")).arg(Failed.size()).arg(Total);
+    for (const QString &name : Failed.mid(0, kShown))
+        text += QLatin1Char('\n') + name;
+    if (Failed.size() > kShown)
+        text += QLatin1Char('\n') + m_st.text(QStringLiteral("UploadsFailedMore")).arg(Failed.size() - kShown);
+    return text;
 }
 
 bool TfrmShrinker::ReportToStrings(QStringList &List)

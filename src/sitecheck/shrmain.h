@@ -81,9 +81,11 @@ private:
     SaveResult saveLocal(int Row, bool Ask);
     SaveResult saveWeb(int Row, const QString &Folder, bool Ask);
     bool confirmReplaceOriginals();
+    // How many of Total files an upload could not transfer, and which.
+    QString failedFilesText(const QStringList &Failed, int Total) const;
 
     StringTable m_st{QStringLiteral("shrinker")};
-    QToolBar *m_toolBar;
+    QToolBar *m_saveBar, *m_uploadBar, *m_stopBar;
     bool m_replaceConfirmed = false; // asked once per save operation
     net::AbortToken m_uploadAbort;
 };

@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "ui/helptopic.h"
 #include "ui/languagefollow.h"
+#include "ui/toolbarkeys.h"
 
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciprinter.h>
@@ -30,6 +31,7 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStatusBar>
@@ -356,11 +358,11 @@ TfrmTextEditor::TfrmTextEditor(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *bars = new QHBoxLayout;
-    bars->addWidget(pnEditAction);
-    bars->addWidget(pnFont);
-    bars->addStretch();
-    layout->addLayout(bars);
+    // One row each, the editing commands on top: side by side they would not
+    // fit the validator's width in every language.
+    layout->addWidget(pnEditAction);
+    layout->addWidget(pnFont);
+    MakeToolBarTabStops(pnEditAction);
     layout->addWidget(reScript, 1);
     layout->addWidget(status);
 
@@ -785,6 +787,8 @@ void TfrmTextEditor::ShowOptionsDialog()
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, &dialog, [] { ShowHelpTopic(kHelpContext); });
+    auto *helpKey = new QShortcut(QKeySequence::HelpContents, &dialog);
+    connect(helpKey, &QShortcut::activated, &dialog, [] { ShowHelpTopic(kHelpContext); });
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) {
         for (int i = 0; i < kAttributeCount; ++i)

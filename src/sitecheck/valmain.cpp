@@ -18,6 +18,7 @@
 #include "ui/embeddedbrowser.h"
 #include "ui/windowplacement.h"
 #include "ui/languagefollow.h"
+#include "ui/toolbarkeys.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -243,8 +244,9 @@ TfrmResults::TfrmResults(QWidget *parent)
     add("mnSaveToFile", {}, [this] {
         const QString path = QFileDialog::getSaveFileName(this, m_st.text(QStringLiteral("ResIDS_1")), QString(),
                                                           QStringLiteral("*.txt"));
-        if (!path.isEmpty() && !SaveToFile(path.endsWith(u".txt", Qt::CaseInsensitive) ? path : path + ".txt"))
-            showError(m_st.text(QStringLiteral("IDS_17")).arg(path));
+        QString why;
+        if (!path.isEmpty() && !SaveToFile(path.endsWith(u".txt", Qt::CaseInsensitive) ? path : path + ".txt", &why))
+            showError(m_st.text(QStringLiteral("IDS_17")).arg(why));
     });
     connect(lvMessages, &QListWidget::itemDoubleClicked, this, [go] { go(true); });
     connect(lvMessages, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -322,12 +324,12 @@ void TfrmResults::DeleteRows(bool Errors)
     AddMessages(std::move(kept));
 }
 
-bool TfrmResults::SaveToFile(const QString &Path) const
+bool TfrmResults::SaveToFile(const QString &Path, QString *Error) const
 {
     QByteArray bytes;
     for (const THTMLMessage &m : FMessages)
         bytes += m.Text.toUtf8() + '\n';
-    return WriteFileAtomically(Path, bytes);
+    return WriteFileAtomically(Path, bytes, Error);
 }
 
 // ---------------------------------------------------------------------------
@@ -405,6 +407,7 @@ TfrmValidator::TfrmValidator(QWidget *parent)
     pnToolBar = addToolBar(QString());
     pnToolBar->setObjectName(QStringLiteral("pnToolBar"));
     pnToolBar->addActions({aSave, aPrint, aValidate, aShowTags, aPreview});
+    MakeToolBarTabStops(pnToolBar);
     view->addSeparator();
     auto *toolbars = view->addMenu(QString());
     toolbars->setObjectName(QStringLiteral("mnToolbars"));
@@ -627,8 +630,9 @@ bool TfrmValidator::SaveDocumentAs(const QString &Path)
         showError(m_st.text(QStringLiteral("SaveTooLarge")).arg(Path).arg(kMaxDocumentBytes / (1024 * 1024)));
         return false;
     }
-    if (!WriteFileAtomically(Path, bytes)) {
-        showError(m_st.text(QStringLiteral("IDS_17")).arg(Path));
+    QString why;
+    if (!WriteFileAtomically(Path, bytes, &why)) {
+        showError(m_st.text(QStringLiteral("IDS_17")).arg(why));
         return false;
     }
     // A page of the hub's list saved to its own file keeps its address: the

@@ -46,7 +46,8 @@ public:
     const std::vector<THTMLMessage> &Messages() const { return FMessages; }
     bool OnlyNoErrorLine() const;
     void DeleteRows(bool Errors);
-    bool SaveToFile(const QString &Path) const;
+    // False with *Error naming the file and the reason.
+    bool SaveToFile(const QString &Path, QString *Error = nullptr) const;
 
     // Of the hub's run that filled the list, for its report: how many pages
     // were validated, and whether they are a local site's files.

@@ -1,5 +1,6 @@
 #include "common/net/ftp.h"
 
+#include "common/stringtable.h"
 #include "support/ftpserver.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <curl/curl.h>
+
+#include <functional>
 
 using namespace vt::net;
 
@@ -110,6 +115,67 @@ TEST_F(FtpTest, ClosedPortAndKilledServerFailClearly)
     r = ftpUpload(u);
     EXPECT_EQ(r.failure, Failure::Network);
     EXPECT_FALSE(r.errorText.isEmpty());
+}
+
+// Why an upload failed, in each interface language, with nothing of
+// libcurl's English inside: a refused port, a server that never answers, a
+// log-in the server refuses, and a server name that cannot be found (told by
+// its code: a lookup would leave the machine).
+TEST_F(FtpTest, EveryFailureReasonIsInTheUsersLanguage)
+{
+    QTcpServer probe; // a port that was free a moment ago and is closed now
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const int closedPort = probe.serverPort();
+    probe.close();
+    QTcpServer silent; // takes the connection and never greets
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+
+    struct Case {
+        const char *reason;
+        std::function<QString()> failure;
+        bool serverReply; // the server's own words follow
+    };
+    const Case cases[] = {
+        {"Refused", [&] {
+             FtpUpload u = upload("x");
+             u.port = closedPort;
+             return ftpUpload(u).errorText;
+         }, false},
+        {"TimedOut", [&] {
+             FtpUpload u = upload("x");
+             u.port = silent.serverPort();
+             u.idleTimeoutMs = 1000;
+             return ftpUpload(u).errorText;
+         }, false},
+        {"FtpLoginDenied", [&] {
+             FtpUpload u = upload("x");
+             u.password = QStringLiteral("not it");
+             return ftpUpload(u).errorText;
+         }, true},
+        {"HostNotFound", [] {
+             return ftpFailureText(CURLE_COULDNT_RESOLVE_HOST, QStringLiteral("Could not resolve host: nowhere.invalid"));
+         }, false},
+    };
+    const vt::StringTable net(QStringLiteral("net"));
+    for (int language : {vt::LangEnglish, vt::LangGerman, vt::LangFrench}) {
+        vt::LanguageDispatcher::instance().setActiveLanguage(language);
+        for (const Case &c : cases) {
+            const QString text = c.failure();
+            const QString reason = net.text(QLatin1String(c.reason), language);
+            if (c.serverReply) {
+                const QString reply = net.text(QStringLiteral("FtpServerReply"), language);
+                EXPECT_TRUE(text.startsWith(reason + QLatin1Char(' ') + reply.left(reply.indexOf(QLatin1Char('%')))))
+                    << text.toStdString();
+                EXPECT_TRUE(text.endsWith(QLatin1Char(')'))) << text.toStdString();
+            } else {
+                EXPECT_EQ(text.toStdString(), reason.toStdString()) << c.reason << " in language " << language;
+            }
+        }
+    }
+    vt::LanguageDispatcher::instance().setActiveLanguage(vt::LangEnglish);
+    // A failure without a reason of its own keeps libcurl's words for the expert.
+    EXPECT_EQ(ftpFailureText(CURLE_UPLOAD_FAILED, QStringLiteral("Failed FTP upload: 553")),
+              QStringLiteral("The transfer failed. (Failed FTP upload: 553)"));
 }
 
 TEST_F(FtpTest, UnsafeNamesAreRefusedBeforeConnecting)

@@ -1,4 +1,6 @@
+#include "common/globvars.h"
 #include "common/inifile.h"
+#include "common/stringtable.h"
 #include "sitecheck/actionselect.h"
 #include "sitecheck/checkini.h"
 #include "sitecheck/engine/filelist.h"
@@ -10,6 +12,7 @@
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "support/tempdataroot.h"
+#include "ui/uitest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,6 +30,11 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QMenu>
+#include <QContextMenuEvent>
+#include <QApplication>
+#include <QToolBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +59,15 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// The tool bar button of a command of the shrinker.
+QWidget *buttonOf(QWidget *window, QAction *action)
+{
+    for (QToolBar *bar : window->findChildren<QToolBar *>())
+        if (QWidget *button = bar->widgetForAction(action))
+            return button;
+    return nullptr;
 }
 
 class ShrinkerTest : public ::testing::Test
@@ -249,6 +266,29 @@ TEST_F(ShrinkerTest, UploadsAllPagesAndStopsWhenTheUserSaysNo)
     EXPECT_FALSE(messages.texts[0].contains(server.password()));
 }
 
+// A file that fails while the user goes on is named at the end, not passed
+// over by "completed".
+TEST_F(ShrinkerTest, UploadAllNamesTheFilesThatFailedWhenTheUserWentOn)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    ASSERT_TRUE(QDir(server.root()).mkpath(QStringLiteral("b.htm"))) << "a folder where the file should go";
+    TFileList files;
+    for (const char *name : {"a.htm", "b.htm", "c.htm"})
+        files.AddFile(QStringLiteral("http://h.test/") + QLatin1String(name), Page);
+    TfrmShrinker *w = run(QStringLiteral("http://h.test/"), files);
+    const TFtpServerInfo entry = entryFor(server);
+    w->ChooseServer = [&](TFtpServerInfo &s) { s = entry; return true; };
+    messages.answers = {MsgOk, MsgYes};
+    w->UploadAll();
+    ASSERT_EQ(messages.texts.size(), 3) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages.texts[1].startsWith(QStringLiteral("File \"http://h.test/b.htm\" could not be transferred!")));
+    EXPECT_EQ(messages.texts[2].toStdString(),
+              "File(s) transfer completed.\n1 of 3 files could not be transferred:\nhttp://h.test/b.htm");
+    EXPECT_EQ(messages.types[2], MsgType::Warning);
+    EXPECT_EQ(server.fileBytes(QStringLiteral("c.htm")), w->CompressedText(2)) << "the files after it still go";
+}
+
 // The reasons inside the shrinker's messages speak the user's language: an
 // upload the server refuses, and an address that cannot become a file name.
 TEST_F(ShrinkerTest, ReasonsOfFailedUploadsAndSavesAreInTheUsersLanguage)
@@ -338,7 +378,8 @@ TEST_F(ShrinkerTest, SingleUploadTellsSuccessOrFailure)
     EXPECT_EQ(messages.texts[1], QStringLiteral("File transfer failed!"));
 }
 
-// A server that accepts the connection and never greets: only Stop ends the wait.
+// A server that accepts the connection and never greets: only Stop ends the
+// wait, pressed by mouse or by its Alt letter.
 TEST_F(ShrinkerTest, StopEndsUploadAllWithoutFurtherFilesOrQuestions)
 {
     QTcpServer silent;
@@ -347,29 +388,38 @@ TEST_F(ShrinkerTest, StopEndsUploadAllWithoutFurtherFilesOrQuestions)
     files.AddFile(QStringLiteral("http://h.test/a.htm"), Page);
     files.AddFile(QStringLiteral("http://h.test/b.htm"), Page);
     TfrmShrinker *w = run(QStringLiteral("http://h.test/"), files);
+    parent.show();
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
     TFtpServerInfo entry;
     entry.HostName = QStringLiteral("127.0.0.1");
     entry.Port = QString::number(silent.serverPort());
     w->ChooseServer = [&](TFtpServerInfo &s) { s = entry; return true; };
-    EXPECT_FALSE(w->sbFTPStop->isEnabled());
-    bool stopOffered = false;
-    QTimer::singleShot(300, w, [&] {
-        stopOffered = w->sbFTPStop->isEnabled();
-        w->sbFTPStop->trigger();
-    });
-    QElapsedTimer took;
-    took.start();
-    w->UploadAll();
-    EXPECT_LT(took.elapsed(), 10000);
-    EXPECT_TRUE(stopOffered);
-    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
-    int connections = 0;
-    while (silent.hasPendingConnections() || silent.waitForNewConnection(100))
-        connections += silent.nextPendingConnection() ? 1 : 0;
-    EXPECT_EQ(connections, 1) << "the second file is never started";
-    EXPECT_FALSE(w->sbFTPStop->isEnabled());
-    EXPECT_TRUE(w->sbFTPAll->isEnabled());
-    EXPECT_TRUE(w->lbProgress->text().isEmpty());
+    const std::function<void()> stops[] = {
+        [w] { QTest::mouseClick(buttonOf(w, w->sbFTPStop), Qt::LeftButton); },
+        [w] { QTest::keyClick(w->sgShrinker, Qt::Key_P, Qt::AltModifier); },
+    };
+    for (const auto &stop : stops) {
+        EXPECT_FALSE(w->sbFTPStop->isEnabled());
+        bool stopOffered = false;
+        QTimer::singleShot(300, w, [&] {
+            stopOffered = w->sbFTPStop->isEnabled();
+            stop();
+        });
+        QElapsedTimer took;
+        took.start();
+        w->UploadAll();
+        EXPECT_LT(took.elapsed(), 10000);
+        EXPECT_TRUE(stopOffered);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+        int connections = 0;
+        while (silent.hasPendingConnections() || silent.waitForNewConnection(100))
+            connections += silent.nextPendingConnection() ? 1 : 0;
+        EXPECT_EQ(connections, 1) << "the second file is never started";
+        EXPECT_FALSE(w->sbFTPStop->isEnabled());
+        EXPECT_TRUE(w->sbFTPAll->isEnabled());
+        EXPECT_TRUE(w->lbProgress->text().isEmpty());
+    }
 }
 
 TEST_F(ShrinkerTest, LocalPagesWithPercentInTheirNamesAreSavedAndQuestionsChooseTheTarget)
@@ -491,6 +541,84 @@ TEST_F(ShrinkerTest, ServerDialogStoresEntriesWithoutClearPasswords)
     EXPECT_EQ(TfrmFTPServers().lbServers->count(), 0);
 }
 
+// Escape in the server dialog with details typed, and Yes to keeping them:
+// they are stored, with or without "Add" pressed first, and nothing is
+// uploaded. Only the dialog's OK uploads.
+TEST_F(ShrinkerTest, KeepingTypedServerDetailsStoresThemWithoutUploading)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    TFileList files;
+    files.AddFile(QStringLiteral("http://h.test/index.htm"), Page);
+    TfrmShrinker *w = run(QStringLiteral("http://h.test/"), files);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    QWidget *uploadButton = buttonOf(w, w->sbFTPOne);
+    ASSERT_NE(uploadButton, nullptr);
+    const QString keep = StringTable(QStringLiteral("shrinker")).text(QStringLiteral("FtpKeepQuestion"));
+    auto typeInto = [](QLineEdit *edit, const QString &text) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+    };
+    // Runs Upload to FTP by mouse; act fills the dialog and leaves it.
+    auto upload = [&](const std::function<void(TfrmFTPServers *)> &act) {
+        bool seen = false;
+        test::onNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<TfrmFTPServers *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            act(dialog);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                dialog->done(QDialog::Rejected);
+            }
+        });
+        messages.clear();
+        QTest::mouseClick(uploadButton, Qt::LeftButton);
+        EXPECT_TRUE(seen);
+    };
+    auto escapeAndKeep = [&](TfrmFTPServers *dialog) {
+        messages.answers = {MsgYes};
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+    };
+
+    // A host typed with no entry chosen.
+    upload([&](TfrmFTPServers *d) {
+        typeInto(d->edHost, QStringLiteral("ftp.example.test"));
+        escapeAndKeep(d);
+    });
+    EXPECT_EQ(messages.texts, QStringList{keep});
+    {
+        TfrmFTPServers stored;
+        EXPECT_EQ(stored.lbServers->count(), 1) << "the typed host is lost";
+        EXPECT_EQ(stored.Servers().LastFTP, QStringLiteral("ftp.example.test"));
+    }
+
+    // Add, then the test server's details.
+    upload([&](TfrmFTPServers *d) {
+        QTest::mouseClick(d->btAdd, Qt::LeftButton);
+        typeInto(d->edHost, QStringLiteral("127.0.0.1"));
+        typeInto(d->edPort, QString::number(server.port()));
+        typeInto(d->edUser, server.user());
+        typeInto(d->edPassword, server.password());
+        escapeAndKeep(d);
+    });
+    EXPECT_EQ(messages.texts, QStringList{keep});
+    EXPECT_EQ(QDir(server.root()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList())
+        << "nothing is stored on the server";
+
+    // The kept entry comes back chosen; OK uploads.
+    upload([&](TfrmFTPServers *d) {
+        ASSERT_EQ(d->lbServers->count(), 2);
+        EXPECT_EQ(d->lbServers->currentRow(), 1);
+        EXPECT_EQ(d->edPort->text(), QString::number(server.port()));
+        QTest::mouseClick(d->btOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("File transfered successful.")});
+    EXPECT_EQ(server.fileBytes(QStringLiteral("index.htm")), w->CompressedText(0));
+}
+
 TEST_F(ShrinkerTest, OptionsPageStoresPassesAndTheHubRunsTheShrinker)
 {
     {
@@ -553,6 +681,126 @@ TEST_F(ShrinkerTest, TheHubShrinksALocalSite)
     EXPECT_EQ(readAll(site.filePath(QStringLiteral("min/index.htm"))), w->CompressedText(0)) << "auto-saved";
     QStringList report;
     EXPECT_TRUE(ShrinkerReport(report));
+
+    // The saved site report carries the program's name.
+    const QString saved = site.filePath(QStringLiteral("report.htm"));
+    ASSERT_TRUE(hub.SaveReport(saved));
+    const QString html = QString::fromUtf8(readAll(saved));
+    const QString title = QString::fromLatin1(kProgramName) + QStringLiteral(" report");
+    EXPECT_TRUE(html.contains(QStringLiteral("<title>") + title + QStringLiteral("</title>"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<h1>") + title + QStringLiteral("<br>"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("HTML Shrinker report")));
+}
+
+} // namespace
+
+namespace {
+
+// In the hub's tab at the hub's first size every command shows in each
+// language, and each answers its Alt letter, Tab and the table's context menu.
+TEST_F(ShrinkerTest, EveryCommandShowsAndAnswersTheKeyboardInTheHubsTab)
+{
+    QTemporaryDir site;
+    writeFile(site.filePath(QStringLiteral("index.htm")), Page);
+    TfrmWebsiteKorvexMain hub;
+    for (int t = 0; t < 6; ++t)
+        hub.ActionSelect()->Button(t)->setChecked(t == 5);
+    hub.ActionSelect()->ckbDefault->setChecked(true);
+    hub.show();
+    hub.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&hub));
+    hub.OpenFile(site.filePath(QStringLiteral("index.htm")));
+    TfrmShrinker *w = ShrinkerWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->RowCount(), 1);
+    hub.ReportTabs()->setCurrentIndex(4);
+    ASSERT_TRUE(w->isVisible());
+    hub.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&hub));
+
+    const QList<QAction *> commands{w->sbSave, w->sbSaveAll, w->sbFTPOne, w->sbFTPAll, w->sbFTPStop};
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        // The new captions' layouts travel up the widget tree, a step a turn.
+        for (int turn = 0; turn < 5; ++turn)
+            QApplication::processEvents();
+        for (QToolBar *bar : w->findChildren<QToolBar *>()) {
+            auto *more = bar->findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button"));
+            EXPECT_FALSE(more && more->isVisible()) << "» on a tool bar in language " << language;
+        }
+        for (QAction *a : commands) {
+            QWidget *button = buttonOf(w, a);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible()) << a->text().toStdString();
+            // Whole: as wide as its caption asks, and inside its bar and the window.
+            EXPECT_GE(button->width(), button->sizeHint().width()) << a->text().toStdString();
+            EXPECT_TRUE(button->parentWidget()->rect().contains(button->geometry())) << a->text().toStdString();
+            EXPECT_TRUE(w->rect().contains(QRect(button->mapTo(w, QPoint()), button->size())))
+                << a->text().toStdString();
+            EXPECT_TRUE(a->text().contains(QLatin1Char('&'))) << a->text().toStdString();
+        }
+        vt::test::saveScreenshot(&hub, QStringLiteral("hub_shrinker_commands_%1").arg(language));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+
+    // Which command ran: uploads ask for a server, saves of the local page
+    // ask before its source is replaced.
+    QStringList ran;
+    w->ChooseServer = [&](TFtpServerInfo &) {
+        ran << QStringLiteral("server");
+        return false;
+    };
+    const QString overwrite = QStringLiteral("File already exists. Owerwrite?");
+    const QString replaceAll = StringTable(QStringLiteral("shrinker")).text(QStringLiteral("ReplaceOriginals"));
+    // A button pressed by its letter clicks a moment later, as the eye sees it.
+    auto lastRun = [&] {
+        QTest::qWaitFor([&] { return !messages.texts.isEmpty() || !ran.isEmpty(); }, 2000);
+        const QString last = !messages.texts.isEmpty() ? messages.texts.last() : ran.value(0);
+        messages.clear();
+        ran.clear();
+        return last;
+    };
+    auto clickRow = [w] {
+        QTest::mouseClick(w->sgShrinker->viewport(), Qt::LeftButton, {},
+                          w->sgShrinker->visualRect(w->sgShrinker->model()->index(0, 1)).center());
+    };
+    clickRow();
+    ASSERT_EQ(QApplication::focusWidget(), w->sgShrinker);
+    EXPECT_EQ(w->SelectedRow(), 0);
+
+    const struct { Qt::Key letter; QString asks; } letters[] = {
+        {Qt::Key_S, overwrite}, {Qt::Key_A, replaceAll}, {Qt::Key_U, QStringLiteral("server")},
+        {Qt::Key_L, QStringLiteral("server")},
+    };
+    for (const auto &l : letters) {
+        messages.answers = {MsgCancel};
+        QTest::keyClick(QApplication::focusWidget(), l.letter, Qt::AltModifier);
+        EXPECT_EQ(lastRun(), l.asks) << QKeySequence(l.letter).toString().toStdString();
+    }
+
+    // Shift+Tab from the table reaches the last command that can run now.
+    clickRow();
+    QTest::keyClick(w->sgShrinker, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), buttonOf(w, w->sbFTPAll));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(lastRun(), QStringLiteral("server"));
+
+    // The menu key over the table: its context menu, with the letters.
+    w->sgShrinker->setFocus();
+    QString menuTexts;
+    QTimer::singleShot(50, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *a : menu->actions())
+            menuTexts += a->text() + QLatin1Char('|');
+        QTest::keyClick(menu, Qt::Key_S);
+    });
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    messages.answers = {MsgCancel};
+    QApplication::sendEvent(w->sgShrinker, &menuKey);
+    EXPECT_EQ(menuTexts.toStdString(), "&Save selected|Save &all||&Upload to FTP|Upload a&ll|Sto&p upload|");
+    EXPECT_EQ(lastRun(), overwrite);
 }
 
 } // namespace

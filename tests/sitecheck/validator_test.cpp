@@ -1,11 +1,13 @@
 #include "common/inifile.h"
 #include "common/stringtable.h"
+#include "common/urlopener.h"
 #include "sitecheck/checkini.h"
 #include "sitecheck/engine/filelist.h"
 #include "sitecheck/texteditor.h"
 #include "sitecheck/valmain.h"
 #include "sitecheck/valoptions.h"
 #include "sitecheck/tempeditorsettings.h"
+#include "support/fifowatchdog.h"
 #include "support/fulldisk.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
@@ -37,6 +39,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QToolBar>
 #include <QScrollBar>
 #include <QSplitter>
@@ -52,8 +56,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-#include <sys/stat.h>
 
 using namespace vt;
 using vt::test::MessageRecorder;
@@ -359,6 +361,32 @@ TEST(Validator, LayoutIsStoredInCheckIniAndRestored)
     EXPECT_EQ(w.dockWidgetArea(w.findChild<QDockWidget *>(QStringLiteral("dockResults"))), Qt::BottomDockWidgetArea);
 }
 
+// At its first size the window shows every tool bar whole, in each language:
+// no command waits behind a tool bar's "»".
+TEST(Validator, EveryToolBarShowsWholeAtTheFirstSize)
+{
+    TempDataRoot root;
+    TempSettings settings;
+    TfrmValidator w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_EQ(w.size(), QSize(900, 650));
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        for (int turn = 0; turn < 5; ++turn)
+            QApplication::processEvents();
+        const QList<QToolBar *> bars = w.findChildren<QToolBar *>();
+        EXPECT_EQ(bars.size(), 3);
+        for (QToolBar *bar : bars) {
+            ASSERT_TRUE(bar->isVisible()) << bar->objectName().toStdString();
+            auto *more = bar->findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button"));
+            EXPECT_FALSE(more && more->isVisible()) << bar->objectName().toStdString() << " in language " << language;
+        }
+        test::saveScreenshot(&w, QStringLiteral("validator_bars_%1").arg(language));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
 TEST(TextEditor, HighlighterAttributesAreEditedAppliedAndStored)
 {
     TempSettings settings;
@@ -423,6 +451,42 @@ TEST(TextEditor, HighlighterAttributesAreEditedAppliedAndStored)
     EXPECT_EQ(lexer->font(QsciLexerHTML::HTMLComment).pointSize(), 14);
     EXPECT_TRUE(lexer->font(QsciLexerHTML::HTMLComment).italic());
     EXPECT_TRUE(lexer->font(QsciLexerHTML::UnknownTag).bold());
+}
+
+// F1 in the editor options opens the page its Help button opens, wherever
+// the focus is.
+TEST(TextEditor, F1InTheOptionsHelpsAsTheHelpButtonDoes)
+{
+    TempDataRoot root;
+    TempSettings settings;
+    QStringList opened;
+    UrlOpener::instance().setLauncher([&](const QUrl &url) {
+        opened << url.toString();
+        return true;
+    });
+    TfrmTextEditor e;
+    e.show();
+    bool seen = false;
+    test::onNextModal([&](QWidget *dialog) {
+        seen = true;
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        auto *help = dialog->findChild<QPushButton *>(QStringLiteral("Button3"));
+        ASSERT_NE(help, nullptr);
+        QTest::mouseClick(help, Qt::LeftButton);
+        for (const char *field : {"cbxAttrSelect", "WantTabs"}) {
+            auto *w = dialog->findChild<QWidget *>(QLatin1String(field));
+            w->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        }
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    e.ShowOptionsDialog();
+    UrlOpener::instance().setLauncher(&UrlOpener::desktopLauncher);
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(opened.size(), 3) << opened.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(opened[1], opened[0]);
+    EXPECT_EQ(opened[2], opened[0]);
 }
 
 TEST(ValOptions, EveryCaptionFollowsTheLanguageAndDetailsShowTheSelection)
@@ -640,15 +704,17 @@ TEST(Validator, SavingKeepsTheEncodingOfThePage)
     }
 }
 
-// Ctrl+S on a disk that fills up: the error names the page, which stays as
-// it was, and the caption still marks the text as changed.
-TEST(Validator, SaveOnAFullDiskSaysSoAndKeepsThePage)
+// Ctrl+S on a disk that fills up, in each language: the error names the page
+// and gives the writer's reason in that language; the page stays as it was,
+// and the caption still marks the text as changed. Saving the messages says
+// the same.
+TEST(Validator, SaveOnAFullDiskSaysWhyAndKeepsThePage)
 {
     TempDataRoot root;
     TempSettings settings;
     MessageRecorder boxes;
     QTemporaryDir dir;
-    const QByteArray before = "<html><head><title>t</title></head><body><p>the page as it was</p></body></html>";
+    const QByteArray before = "<html><head><title>t</title></head><body><p>the page as it was</p><zork></body></html>";
     const QString path = WriteFile(dir, QStringLiteral("page.htm"), before);
     TfrmValidator w;
     ASSERT_TRUE(w.OpenDocument(path));
@@ -658,17 +724,56 @@ TEST(Validator, SaveOnAFullDiskSaysSoAndKeepsThePage)
     w.Editor()->reScript->append(QStringLiteral("<p>typed since</p>"));
     const QString caption = w.windowTitle();
     ASSERT_TRUE(caption.endsWith(QStringLiteral(" *")));
-    w.Editor()->reScript->setFocus();
+    auto fullDiskText = [](int language, const QString &file) {
+        return StringTable(QStringLiteral("validator")).text(QStringLiteral("IDS_17"), language)
+            .arg(file + QStringLiteral(": ")
+                 + StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"), language));
+    };
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        boxes.clear();
+        w.Editor()->reScript->setFocus();
+        {
+            const vt::test::FileSizeLimit fullDisk(16);
+            QTest::keySequence(w.Editor()->reScript, QKeySequence(Qt::CTRL | Qt::Key_S));
+        }
+        EXPECT_EQ(boxes.texts.join(QLatin1Char('|')).toStdString(), fullDiskText(language, path).toStdString());
+        EXPECT_EQ(readAll(path), before);
+        EXPECT_TRUE(w.Editor()->Modified());
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    EXPECT_EQ(w.windowTitle(), caption);
+
+    // The message list's "Save to file..." by its context menu and letter.
+    w.aValidate->trigger();
+    TfrmResults *results = w.Results();
+    ASSERT_FALSE(results->OnlyNoErrorLine()) << "a page with a fault to report";
+    results->lvMessages->setFocus();
+    boxes.clear();
+    const QString messagesFile = dir.filePath(QStringLiteral("messages.txt"));
+    vt::test::onNextFileDialog(dir.path(), QStringLiteral("messages.txt"));
+    bool menuShown = false;
+    QTimer popupWatch;
+    QObject::connect(&popupWatch, &QTimer::timeout, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            popupWatch.stop();
+            menuShown = true;
+            QTest::keyClick(menu, Qt::Key_F);
+            if (menu->isVisible()) { // the letter did nothing: never wait on the menu
+                ADD_FAILURE() << "Save to file did not answer its letter";
+                menu->close();
+            }
+        }
+    });
+    popupWatch.start(10);
     {
         const vt::test::FileSizeLimit fullDisk(16);
-        QTest::keySequence(w.Editor()->reScript, QKeySequence(Qt::CTRL | Qt::Key_S));
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QApplication::sendEvent(results->lvMessages, &menuKey);
     }
-    EXPECT_EQ(boxes.texts, QStringList{StringTable(QStringLiteral("validator")).text(QStringLiteral("IDS_17")).arg(path)});
-    QFile page(path);
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    EXPECT_EQ(page.readAll(), before);
-    EXPECT_TRUE(w.Editor()->Modified());
-    EXPECT_EQ(w.windowTitle(), caption);
+    EXPECT_TRUE(menuShown);
+    EXPECT_EQ(boxes.texts.join(QLatin1Char('|')).toStdString(), fullDiskText(LangEnglish, messagesFile).toStdString());
+    EXPECT_FALSE(QFile::exists(messagesFile));
 }
 
 // Tools > HTML editor: typed text is a document too. Every way out asks
@@ -761,7 +866,8 @@ TEST(Validator, OnlyRegularPagesUpToTheCapAreOpened)
     QTemporaryDir dir;
     WriteFile(dir, QStringLiteral("page.htm"), "<p>a</p>");
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.htm"))));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo.htm"))).constData(), 0600), 0);
+    // Should the open wait on the FIFO, the watchdog lets it go and the case fails.
+    const vt::test::FifoWatchdog fifo(dir.filePath(QStringLiteral("fifo.htm")));
     {
         QFile big(dir.filePath(QStringLiteral("big.htm")));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(TfrmValidator::kMaxDocumentBytes + 1));
@@ -788,6 +894,7 @@ TEST(Validator, OnlyRegularPagesUpToTheCapAreOpened)
                 << boxes.texts[0].toStdString();
         }
     }
+    EXPECT_FALSE(fifo.released()) << "the open waited on the FIFO";
 }
 
 // A local page taken from the hub's list is saved to its own file, by Ctrl+S

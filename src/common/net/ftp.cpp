@@ -45,20 +45,6 @@ QString checkComponent(const QString &name, bool folder)
     return {};
 }
 
-// The sentence for a failure of libcurl, followed by libcurl's own text.
-QString curlFailureText(CURLcode code, const char *curlText)
-{
-    const char *id = "FtpFailed";
-    switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST: id = "HostNotFound"; break;
-    case CURLE_COULDNT_CONNECT: id = "Refused"; break;
-    case CURLE_OPERATION_TIMEDOUT: id = "TimedOut"; break;
-    case CURLE_LOGIN_DENIED: id = "FtpLoginDenied"; break;
-    default: break;
-    }
-    return reason(id) + QStringLiteral(" (%1)").arg(QString::fromUtf8(curlText));
-}
-
 QByteArray hostPart(const QString &host)
 {
     return host.contains(QLatin1Char(':')) ? '[' + host.toUtf8() + ']' : QUrl::toAce(host);
@@ -158,6 +144,17 @@ Failure failureOf(CURLcode code)
 }
 
 } // namespace
+
+QString ftpFailureText(int curlCode, const QString &detail)
+{
+    switch (curlCode) {
+    case CURLE_COULDNT_RESOLVE_HOST: return reason("HostNotFound");
+    case CURLE_COULDNT_CONNECT: return reason("Refused");
+    case CURLE_OPERATION_TIMEDOUT: return reason("TimedOut");
+    case CURLE_LOGIN_DENIED: return reason("FtpLoginDenied");
+    default: return reason("FtpFailed") + QStringLiteral(" (%1)").arg(detail);
+    }
+}
 
 QByteArray toLfLineEnds(const QByteArray &text)
 {
@@ -307,7 +304,7 @@ FtpResult ftpUpload(const FtpUpload &request, const AbortToken &abort)
     // A failed CWD from the quote list says only "QUOT command failed".
     QString text = code == CURLE_QUOTE_ERROR
         ? reason("FtpNoFolder").arg(request.baseFolder)
-        : curlFailureText(code, errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+        : ftpFailureText(code, QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)));
     if (result.failure == Failure::Aborted)
         text = reason("Aborted");
     if (upload.strangerRefused) {

@@ -39,6 +39,11 @@ struct FtpResult {
     bool ok() const { return failure == Failure::None; }
 };
 
+// Why an upload failed, in the interface language, for a libcurl result code
+// (CURLcode). detail, libcurl's own English text, is added only where the
+// code tells no more than that the transfer failed.
+QString ftpFailureText(int curlCode, const QString &detail);
+
 // For ASCII mode: every line end (CRLF, LF or a lone CR) becomes one LF.
 // libcurl puts a CR before every LF it sends in ASCII mode, so text that
 // already had CRLF would otherwise arrive with two CRs per line.
