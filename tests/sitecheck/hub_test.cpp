@@ -18,6 +18,7 @@
 #include "sitecheck/strelvoptions.h"
 #include "sitecheck/urldlg.h"
 #include "sitecheck/valoptions.h"
+#include "support/fifowatchdog.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
@@ -520,13 +521,14 @@ TEST(LinkCheckerWindow, FiltersSavesAndReopensResults)
     // Only regular files are read: a link to an endless device and a FIFO
     // are refused at once, and the rows stay.
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), root.filePath("zero.lcf")));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(root.filePath("fifo.lcf")).constData(), 0600), 0);
+    vt::test::FifoWatchdog fifo(root.filePath("fifo.lcf"));
     for (const char *name : {"zero.lcf", "fifo.lcf"}) {
         boxes.clear();
         EXPECT_FALSE(other.OpenResults(root.filePath(QString::fromLatin1(name))));
         EXPECT_EQ(boxes.texts, QStringList{"The results file could not be read: it is not a regular file"}) << name;
         EXPECT_EQ(other.Grid()->RowCount(), rows);
     }
+    EXPECT_FALSE(fifo.released()); // refused at once, not let go by the watchdog
 
     // Only "ok" and skipped rows: nothing to filter.
     server.setReply("/gone.html", html("back"));
