@@ -29,6 +29,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -47,6 +48,7 @@
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -54,7 +56,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <climits>
+#include <thread>
 
 namespace vt {
 
@@ -736,9 +740,43 @@ void TfrmWebsiteKorvexMain::ShowURLTreeAsHierarchy()
         ClearURLTree();
         return;
     }
-    m_urlTree->ShowHierarchy(*checker->Grid());
-    tvURLTree->expand(m_urlTree->RootIndex());
-    treeShown();
+    if (m_running)
+        return;
+    // A large site's hierarchy takes a while: it is built from a copy of the
+    // rows on a thread of its own while the window goes on, showing the
+    // progress box with its Cancel, and replaces the tree when complete.
+    m_running = true;
+    m_cancelled = false;
+    const TURLTreeModel::TRowsCopy rows = TURLTreeModel::CopyRows(*checker->Grid());
+    ToolStart(m_st.text(QStringLiteral("HierarchyCaption")));
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+    TURLTreeModel::TNodes nodes;
+    QEventLoop loop;
+    std::thread builder([&] {
+        nodes = TURLTreeModel::BuildHierarchy(rows, [&](int Done) {
+            done = Done;
+            return !stop;
+        });
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QTimer progress;
+    connect(&progress, &QTimer::timeout, this, [&] {
+        bool go = true;
+        ToolProgress(done, int(rows.Rows.size()), go);
+        stop = stop || !go;
+    });
+    progress.start(100);
+    loop.exec();
+    builder.join();
+    progress.stop();
+    ToolEnd();
+    if (!stop && !m_cancelled) {
+        m_urlTree->ShowNodes(std::move(nodes));
+        tvURLTree->expand(m_urlTree->RootIndex());
+        treeShown();
+    }
+    m_running = false;
 }
 
 const TWebFileInfo *TfrmWebsiteKorvexMain::treeInfo(const QModelIndex &Node) const

@@ -386,6 +386,43 @@ TEST(SiteCheckerHub, ChecksARealSiteAndWritesTheCombinedReport)
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
 }
 
+// The hierarchy is built while the window's events go on, with the progress
+// box; its Cancel keeps the tree as it was.
+TEST(SiteCheckerHub, TheHierarchyIsBuiltWhileTheWindowGoesOnAndCancelKeepsTheTree)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    LoopbackServer server;
+    serveSite(server);
+    TfrmWebsiteKorvexMain hub;
+    hub.show();
+    rememberTools(hub.ActionSelect(), {1});
+    ASSERT_TRUE(hub.OpenURL(server.url("/")));
+    TURLTreeModel *tree = hub.URLTreeModel();
+    ASSERT_EQ(tree->rowCount(tree->RootIndex()), 6); // the list
+
+    for (const bool cancel : {true, false}) {
+        QString shown;
+        QTimer::singleShot(0, &hub, [&] {
+            ASSERT_NE(hub.ProgressBox(), nullptr);
+            shown = hub.ProgressBox()->lbTool->text();
+            EXPECT_FALSE(hub.URLTree()->isEnabled()); // only the box takes input
+            if (cancel)
+                QTest::mouseClick(hub.ProgressBox()->btCancel, Qt::LeftButton);
+        });
+        hub.aAsHierarchy->trigger();
+        EXPECT_EQ(shown, "Processing: URL tree as hierarchy") << cancel;
+        EXPECT_EQ(hub.ProgressBox(), nullptr);
+        if (cancel) {
+            EXPECT_EQ(tree->rowCount(tree->RootIndex()), 6);
+            continue;
+        }
+        ASSERT_EQ(tree->rowCount(tree->RootIndex()), 1); // the home page, its links below it
+        EXPECT_EQ(tree->rowCount(tree->index(0, 0, tree->RootIndex())), 5);
+    }
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
+}
+
 TEST(SiteCheckerHub, TheURLTreeSharesItsPicturesAndFitsAddressesToThePanel)
 {
     TempDataRoot root;

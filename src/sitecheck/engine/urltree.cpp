@@ -352,29 +352,42 @@ TURLTreeModel::TNodes::TNodes()
     m_nodes.push_back(Node{0, nkNone, -1});
 }
 
-std::vector<TURLTreeModel::TRowCopy> TURLTreeModel::CopyRows(const TCheckGrid &Grid)
+TURLTreeModel::TRowsCopy TURLTreeModel::CopyRows(const TCheckGrid &Grid)
 {
-    std::vector<TRowCopy> rows(size_t(Grid.RowCount()));
+    TRowsCopy copy;
+    copy.Rows.resize(size_t(Grid.RowCount()));
+    QHash<const TStringPool *, int> pools;
     for (int row = 0; row < Grid.RowCount(); ++row) {
-        TRowCopy &copy = rows[size_t(row)];
-        copy.Url = Grid.Cell(row, 0);
-        copy.Row = Grid.RowOf(copy.Url);
+        TRowCopy &r = copy.Rows[size_t(row)];
+        r.Url = Grid.Cell(row, 0);
+        r.Row = Grid.RowOf(r.Url);
         const TWebFileInfo *info = Grid.Info(row);
-        copy.Kind = KindOf(info);
-        if (info)
-            copy.Links = info->LinksOn.toStringList();
+        r.Kind = KindOf(info);
+        if (!info || info->LinksOn.isEmpty())
+            continue;
+        const TStringPool *pool = info->LinksOn.Pool();
+        auto known = pools.constFind(pool);
+        if (known == pools.constEnd()) {
+            std::vector<QString> texts(size_t(pool->Count()));
+            for (int i = 0; i < pool->Count(); ++i)
+                texts[size_t(i)] = pool->At(quint32(i));
+            known = pools.insert(pool, int(copy.Texts.size()));
+            copy.Texts.push_back(std::move(texts));
+        }
+        r.Texts = *known;
+        r.Links = info->LinksOn.Ids();
     }
-    return rows;
+    return copy;
 }
 
-TURLTreeModel::TNodes TURLTreeModel::BuildHierarchy(const std::vector<TRowCopy> &Rows,
-                                                   const std::function<bool(int Done)> &Progress)
+TURLTreeModel::TNodes TURLTreeModel::BuildHierarchy(const TRowsCopy &Copy, const std::function<bool(int Done)> &Progress)
 {
+    const std::vector<TRowCopy> &Rows = Copy.Rows;
     TNodes t;
     t.m_decoded = true;
     size_t links = 0;
     for (const TRowCopy &row : Rows)
-        links += size_t(row.Links.size());
+        links += row.Links.size();
     t.m_nodes.reserve(1 + Rows.size() + links);
     t.m_scattered.insert(0, {}); // pages found nowhere come one by one
     TNodes::Builder build(t, &Rows);
@@ -390,14 +403,15 @@ TURLTreeModel::TNodes TURLTreeModel::BuildHierarchy(const std::vector<TRowCopy> 
             build.place(after, node);
             build.index(node);
         }
-        if (row.Links.isEmpty())
+        if (row.Links.empty())
             continue;
         build.takeChildren(node);
         const int after = build.lastEntry(node);
         const int first = t.Count();
         const QUrl base(row.Url);
-        for (const QString &link : row.Links) {
-            const TNodes::Builder::Link target = build.link(base.resolved(QUrl(link)).toString());
+        const std::vector<QString> &texts = Copy.Texts[size_t(row.Texts)];
+        for (const quint32 id : row.Links) {
+            const TNodes::Builder::Link target = build.link(base.resolved(QUrl(texts[id])).toString());
             if (build.holds(node, target.Address))
                 continue;
             build.add(node, target.Address, target.Kind);

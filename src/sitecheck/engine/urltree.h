@@ -29,16 +29,22 @@ public:
     static constexpr int AddressRole = Qt::UserRole; // the node's address (QString)
     static constexpr int KindRole = Qt::UserRole + 1;  // TNodeKind
 
-    // A row of the grid as the hierarchy reads it: a copy, so that the
+    // The grid's rows as the hierarchy reads them: a copy, so that the
     // hierarchy can be built on another thread while the grid stays with
-    // the window.
+    // the window. The links of a page are numbers into a copy of the texts
+    // its record shares with others.
     struct TRowCopy {
-        QString Url;      // as the grid's first column writes it
-        int Row = -1;     // the row the grid finds for Url (the first of equal ones)
+        QString Url;  // as the grid's first column writes it
+        int Row = -1; // the row the grid finds for Url
         TNodeKind Kind = nkNone;
-        QStringList Links; // found on the page, as written
+        int Texts = -1;              // in TRowsCopy::Texts
+        std::vector<quint32> Links;  // found on the page, as written
     };
-    static std::vector<TRowCopy> CopyRows(const TCheckGrid &Grid);
+    struct TRowsCopy {
+        std::vector<TRowCopy> Rows;
+        std::vector<std::vector<QString>> Texts;
+    };
+    static TRowsCopy CopyRows(const TCheckGrid &Grid);
 
     // The nodes of a tree, built apart from the model that shows them.
     class TNodes
@@ -82,8 +88,7 @@ public:
     // of the same text is there already. Runs on any thread; after each row
     // Progress (when given) is told how many rows are done, and a false
     // answer stops the build (the nodes are then incomplete).
-    static TNodes BuildHierarchy(const std::vector<TRowCopy> &Rows,
-                                 const std::function<bool(int Done)> &Progress = {});
+    static TNodes BuildHierarchy(const TRowsCopy &Rows, const std::function<bool(int Done)> &Progress = {});
 
     explicit TURLTreeModel(QObject *parent = nullptr);
 
