@@ -145,8 +145,10 @@ bool TfrmActionSelect::ShowActionDialog()
     for (int t = 0; t < 6; ++t)
         kept[t] = m_buttons[t]->isChecked();
     const bool keptDefault = ckbDefault->isChecked();
-    if (exec() == QDialog::Accepted)
+    if (exec() == QDialog::Accepted) {
+        SaveState(); // kept from now on
         return true;
+    }
     for (int t = 0; t < 6; ++t)
         m_buttons[t]->setChecked(kept[t]);
     ckbDefault->setChecked(keptDefault);
@@ -171,7 +173,7 @@ bool TfrmActionSelect::SaveState() const
     for (int t = 0; t < 6; ++t)
         ini.writeBool(section, m_buttons[t]->objectName() + QStringLiteral(".Down"), m_buttons[t]->isChecked());
     ini.writeBool(section, QStringLiteral("ckbDefault.Checked"), ckbDefault->isChecked());
-    return ini.save();
+    return SaveCheckIni(ini);
 }
 
 } // namespace vt

@@ -149,8 +149,7 @@ void TCheckWindow::StoreEngineSettings(const QString &Section)
     WriteIniList(ini, Section, prefix + QStringLiteral("ReportLinks"), tags);
     WriteIniList(ini, Section, prefix + QStringLiteral("SkipTypes"), m_engine->SkipTypes);
     StoreMoreSettings(ini, Section, prefix);
-    if (!ini.save())
-        qWarning("The checker's settings could not be stored in %s", qPrintable(ini.path()));
+    SaveCheckIni(ini);
 }
 
 void TCheckWindow::ApplyLanguage()

@@ -201,7 +201,6 @@ TfrmWebsiteKorvexMain::~TfrmWebsiteKorvexMain()
     // The validator outlives the hub: it must not keep reading its page list.
     if (TfrmValidator *validator = ValidatorWindow(); validator && validator->PageList == &m_fileList)
         validator->PageList = nullptr;
-    m_actionSelect->SaveState();
 }
 
 void TfrmWebsiteKorvexMain::buildMenus()
@@ -373,6 +372,7 @@ void TfrmWebsiteKorvexMain::buildPanels()
             if (selected.size() != 1)
                 return;
             const QString path = selected.first()->data(0, Qt::UserRole).toString();
+            const TCheckIniFailures failures;
             setRoot(QUrl::fromLocalFile(path).toString());
             addRecent(QStringLiteral("RecentFiles"), path);
             Inspect(tag);
@@ -530,7 +530,7 @@ void TfrmWebsiteKorvexMain::addRecent(const QString &Key, const QString &Value)
     list.removeAll(Value);
     list.prepend(Value);
     WriteIniList(ini, kSection, Key, list.mid(0, kRecentMax));
-    ini.save();
+    SaveCheckIni(ini);
     rebuildRecentMenus();
 }
 
@@ -562,6 +562,7 @@ bool TfrmWebsiteKorvexMain::chooseTool(int &Tool)
 
 bool TfrmWebsiteKorvexMain::OpenURL(const QString &Url)
 {
+    const TCheckIniFailures failures; // told once, when the run has ended
     int tool = 0;
     if (m_running || !chooseTool(tool))
         return false;
@@ -574,6 +575,7 @@ bool TfrmWebsiteKorvexMain::OpenURL(const QString &Url)
 
 bool TfrmWebsiteKorvexMain::OpenFile(const QString &Path)
 {
+    const TCheckIniFailures failures;
     int tool = 0;
     if (m_running || !chooseTool(tool))
         return false;
@@ -588,6 +590,7 @@ void TfrmWebsiteKorvexMain::Inspect(int Tool)
 {
     if (m_root.isEmpty() || m_running)
         return;
+    const TCheckIniFailures failures;
     m_actionSelect->FromDialog = false;
     m_actionSelect->AllChosen = Tool == 0;
     m_actionSelect->ChosenTool = Tool;
@@ -862,7 +865,7 @@ bool TfrmWebsiteKorvexMain::SaveReport(const QString &FileName)
     ini.load();
     ini.writeString(kSection, QStringLiteral("sdSaveHTML.FileName"), FileName);
     ini.writeString(kSection, QStringLiteral("sdSaveHTML.InitialDir"), QFileInfo(FileName).absolutePath());
-    ini.save();
+    SaveCheckIni(ini);
     return true;
 }
 
@@ -881,7 +884,7 @@ void TfrmWebsiteKorvexMain::saveState()
     // The hub keeps its place, not its size.
     ini.writeInteger(kSection, QStringLiteral("Left"), x());
     ini.writeInteger(kSection, QStringLiteral("Top"), y());
-    ini.save();
+    SaveCheckIni(ini);
 }
 
 void TfrmWebsiteKorvexMain::placePanels()

@@ -2,6 +2,7 @@
 
 #include "common/globvars.h"
 #include "common/messages.h"
+#include "sitecheck/checkini.h"
 #include "sitecheck/engineseditor.h"
 #include "sitecheck/listeditor.h"
 #include "ui/languagefollow.h"
@@ -213,9 +214,14 @@ QStringList TfrmStrelvpOptions::Values() const
 
 void TfrmStrelvpOptions::accept()
 {
-    if (!SavePages())
-        showError(m_st.text(QStringLiteral("OptionsSaveError")));
-    TfrmVTDialogfeld::accept();
+    bool saved = false;
+    {
+        const TCheckIniFailures failures; // each page tells its failure; the store's once
+        saved = SavePages();
+    }
+    // What could not be stored stays in the dialog, to try again or abort.
+    if (saved)
+        TfrmVTDialogfeld::accept();
 }
 
 void TfrmStrelvpOptions::reject()

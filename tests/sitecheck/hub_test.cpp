@@ -19,6 +19,7 @@
 #include "sitecheck/urldlg.h"
 #include "sitecheck/valoptions.h"
 #include "support/fifowatchdog.h"
+#include "support/fulldisk.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
@@ -971,6 +972,90 @@ TEST(WebsiteScanner, ScansUpToTheLimitAndSavesTheList)
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll().count('\n'), 5);
+}
+
+// A store that cannot be written is told, with the writer's reason, once per
+// action: a run that writes it three times, closing the hub, the chooser's
+// OK. The options' OK keeps the dialog and what was typed in it.
+TEST(SiteCheckerHub, SettingsThatCannotBeStoredAreToldOnceWithTheReason)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    LoopbackServer server;
+    serveSite(server);
+    {
+        IniFile ini(CheckIniPath());
+        ini.writeString(QStringLiteral("HAUPT"), QStringLiteral("Kept"), QStringLiteral("1"));
+        ASSERT_TRUE(ini.save());
+    }
+    QFile store(CheckIniPath());
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    const QByteArray before = store.readAll();
+    store.close();
+    for (const int language : {LangEnglish, LangGerman}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        const QString told = StringTable(QStringLiteral("sitechecker"))
+                                 .text(QStringLiteral("SettingsSaveError"))
+                                 .arg(CheckIniPath() + QStringLiteral(": ")
+                                      + StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig")));
+        boxes.clear();
+        auto hub = std::make_unique<TfrmWebsiteKorvexMain>();
+        hub->show();
+        rememberTools(hub->ActionSelect(), {1, 3});
+        {
+            const vt::test::FileSizeLimit fullDisk(16);
+            ASSERT_TRUE(hub->OpenURL(server.url("/")));
+        }
+        EXPECT_EQ(boxes.texts, QStringList{told}) << language; // recent URLs, link and load-time checkers
+        ASSERT_NE(LinkCheckerWindow(), nullptr);
+        EXPECT_EQ(LinkCheckerWindow()->Grid()->RowCount(), 6); // the run itself went on
+
+        boxes.clear();
+        vt::test::onNextModal([&](QWidget *) {
+            QTest::mouseClick(hub->ActionSelect()->Button(2), Qt::LeftButton);
+            QTest::mouseClick(hub->ActionSelect()->btOK, Qt::LeftButton);
+        });
+        {
+            const vt::test::FileSizeLimit fullDisk(16);
+            hub->aToolsConfig->trigger();
+        }
+        EXPECT_EQ(boxes.texts, QStringList{told}) << language;
+
+        boxes.clear();
+        TCheckerOptionsPage *page = LinkCheckerOptionsPage();
+        ASSERT_NE(page, nullptr);
+        bool stayed = false;
+        vt::test::onNextModal([&](QWidget *dialog) {
+            page->seThreads->setValue(42);
+            {
+                const vt::test::FileSizeLimit fullDisk(16);
+                QTest::mouseClick(hub->Options()->btnOK, Qt::LeftButton);
+            }
+            stayed = dialog->isVisible() && page->seThreads->value() == 42;
+            boxes.answers = {MsgNo}; // Abort: the change is not kept
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        hub->aToolOptions->trigger();
+        EXPECT_TRUE(stayed) << language;
+        EXPECT_EQ(boxes.texts.value(0), told) << language;
+        EXPECT_EQ(page->seThreads->value(), 15);
+
+        boxes.clear();
+        {
+            const vt::test::FileSizeLimit fullDisk(16);
+            hub->close();
+        }
+        EXPECT_EQ(boxes.texts, QStringList{told}) << language;
+        {
+            const vt::test::FileSizeLimit fullDisk(16);
+            hub.reset(); // the program's end writes nothing more
+        }
+        EXPECT_EQ(boxes.texts.size(), 1) << language;
+        ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+        EXPECT_EQ(store.readAll(), before);
+        store.close();
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }
 
 TEST(CheckerOptionsPage, ListsAreEditedAndStoredAndAbortDiscardsChanges)
