@@ -577,6 +577,58 @@ TEST(LinkCheckerWindow, FiltersSavesAndReopensResults)
     EXPECT_EQ(boxes.texts, QStringList{"No broken links found!"});
 }
 
+// A page of the list opens in the validator by Return on its row and from
+// the row's menu, as by a double click; other rows open nothing.
+TEST(LinkCheckerWindow, ReturnAndTheRowsMenuOpenAPageInTheValidator)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    LoopbackServer server;
+    serveSite(server);
+    TfrmCheckMain window;
+    QStringList opened;
+    window.OpenInValidator = [&](const QString &url) { opened << url; };
+    window.resize(900, 400);
+    window.show();
+    window.StartCheck(server.url("/"));
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTableView *view = window.View();
+    auto rowRect = [&](const QString &url) {
+        return view->visualRect(window.Grid()->index(window.Grid()->RowOf(url), 0));
+    };
+    auto menuEntry = [&](const QString &url) {
+        const QPoint at = rowRect(url).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        bool enabled = false;
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            enabled = window.aValidate->isEnabled() && menu->actions().contains(window.aValidate);
+            if (enabled)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(window.aValidate).center());
+            else
+                menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &event);
+        return enabled;
+    };
+    for (const QString &url : {server.url("/"), server.url("/a.html"), server.url("/logo.gif"), server.url("/gone.html")}) {
+        const bool page = url.endsWith(u'/') || url.endsWith(u"a.html");
+        opened.clear();
+        QApplication::setActiveWindow(&window); // back from the menu
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowRect(url).center());
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->hasFocus(); }, 5000)) << url.toStdString();
+        QTest::keyClick(view, Qt::Key_Return);
+        QTest::keyClick(view, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(menuEntry(url), page) << url.toStdString();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowRect(url).center());
+        EXPECT_EQ(opened, page ? QStringList(4, url) : QStringList()) << url.toStdString();
+    }
+    EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
 TEST(LinkCheckerWindow, BrokenOnlySkipsHiddenRowsBothWaysAndBigFilesAreRefused)
 {
     TempDataRoot root;
