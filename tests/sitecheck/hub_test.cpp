@@ -1110,6 +1110,40 @@ TEST(SiteCheckerHub, SettingsThatCannotBeStoredAreToldOnceWithTheReason)
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }
 
+// Walking the options' pages by Ctrl+Tab changes nothing: Escape closes
+// without a question. A value changed on any page asks.
+TEST(SiteCheckerOptions, EscapeAsksOnlyWhenAValueChanged)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    TfrmWebsiteKorvexMain hub;
+    hub.show();
+    for (const bool change : {false, true}) {
+        boxes.clear();
+        boxes.answers = {MsgNo}; // not kept
+        bool closed = false;
+        vt::test::onNextModal([&](QWidget *dialog) {
+            QApplication::setActiveWindow(dialog);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            for (int i = 0; i < 2 * hub.Options()->pcOptions->count(); ++i) {
+                QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+                QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+                QApplication::processEvents();
+            }
+            if (change)
+                LinkCheckerOptionsPage()->seThreads->setValue(LinkCheckerOptionsPage()->seThreads->value() + 1);
+            QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+            QTest::keyClick(focus, Qt::Key_Escape);
+            closed = !dialog->isVisible();
+            if (!closed)
+                static_cast<QDialog *>(dialog)->done(QDialog::Rejected);
+        });
+        hub.aToolOptions->trigger();
+        EXPECT_TRUE(closed) << change;
+        EXPECT_EQ(boxes.texts.size(), change ? 1 : 0) << change << ": " << boxes.texts.join('\n').toStdString();
+    }
+}
+
 TEST(CheckerOptionsPage, ListsAreEditedAndStoredAndAbortDiscardsChanges)
 {
     TempDataRoot root;
