@@ -281,6 +281,61 @@ TEST(SiteCheckerHub, TheChooserIsWorkedByKeyboard)
     EXPECT_TRUE(chooser.Button(1)->isChecked());
 }
 
+// Every choice of the chooser has a letter of its own in each language, and
+// Return confirms on every opening, whichever button had the focus last.
+TEST(SiteCheckerHub, TheChoosersLettersAndReturnConfirmOnEveryOpening)
+{
+    TempDataRoot root;
+    TfrmActionSelect chooser;
+    QList<QAbstractButton *> choices;
+    for (int t = 0; t < 6; ++t)
+        choices << chooser.Button(t);
+    choices << chooser.ckbDefault << chooser.btOK << chooser.btCancel;
+    for (const int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        QSet<QChar> letters;
+        for (QAbstractButton *b : choices) {
+            const QString text = b->text();
+            const qsizetype amp = text.indexOf(u'&');
+            ASSERT_TRUE(amp >= 0 && amp + 1 < text.size()) << text.toStdString();
+            letters << text[amp + 1].toLower();
+        }
+        EXPECT_EQ(letters.size(), choices.size()) << language;
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+
+    // The remembered choice; the first opening is left by Cancel, by keyboard.
+    chooser.Button(3)->setChecked(true);
+    auto opened = [&](const std::function<void()> &keys) {
+        vt::test::onNextModal([&](QWidget *) {
+            QApplication::setActiveWindow(&chooser);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&chooser));
+            keys();
+            if (chooser.isVisible())
+                chooser.reject();
+        });
+        return chooser.ShowActionDialog();
+    };
+    EXPECT_FALSE(opened([&] {
+        chooser.btCancel->setFocus();
+        QTest::keyClick(chooser.btCancel, Qt::Key_Space);
+    }));
+    // The next opening starts where it was left; Return confirms.
+    bool focusOnCancel = false;
+    EXPECT_TRUE(opened([&] {
+        focusOnCancel = chooser.focusWidget() == chooser.btCancel;
+        QTest::keyClick(chooser.focusWidget(), Qt::Key_Return);
+    }));
+    EXPECT_TRUE(focusOnCancel);
+    // A tool by its letter, then Return.
+    EXPECT_TRUE(opened([&] {
+        QTest::keySequence(chooser.focusWidget(), QKeySequence(Qt::ALT | Qt::Key_P));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return chooser.Button(4)->isChecked(); }, 1000));
+        QTest::keyClick(chooser.focusWidget(), Qt::Key_Return);
+    }));
+    EXPECT_TRUE(chooser.Button(3)->isChecked() && chooser.Button(4)->isChecked());
+}
+
 // At the default size every tool shows on the tool bar, nothing behind its
 // extension button, and the chooser's caption has room in its title bar.
 TEST(SiteCheckerHub, EveryToolAndTheChoosersCaptionShowInEveryLanguage)
