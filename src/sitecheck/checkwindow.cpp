@@ -173,6 +173,9 @@ void TCheckWindow::ApplyLanguage()
     if (m_grid->Headings.isEmpty())
         m_grid->Headings = headings;
     emit m_grid->headerDataChanged(Qt::Horizontal, 0, m_grid->ColumnCount() - 1);
+    // Dates and times are written as the view asks: it asks again.
+    if (m_grid->RowCount() > 0)
+        emit m_grid->dataChanged(m_grid->index(0, 0), m_grid->index(m_grid->RowCount() - 1, m_grid->ColumnCount() - 1));
     ShowCount();
 }
 

@@ -87,6 +87,12 @@ public:
 
 const QString kSection = QStringLiteral("HAUPT");
 
+// A file's date in the explorer's list, in the interface language.
+QString fileDateText(const QDateTime &Date)
+{
+    return QLocale().toString(Date, QLocale::ShortFormat);
+}
+
 // The URL tree as the hub draws it: one picture per kind of node, shared by
 // every node of that kind, and broken links in red.
 class TDrawnURLTree : public TURLTreeModel
@@ -463,7 +469,7 @@ void TfrmWebsiteKorvexMain::ListFolder(const QString &Folder)
         item->setText(0, f.fileName());
         item->setText(1, QStringLiteral("%1 KB").arg(kb));
         item->setData(1, Qt::UserRole, kb);
-        item->setText(2, QLocale().toString(f.lastModified(), QLocale::ShortFormat));
+        item->setText(2, fileDateText(f.lastModified()));
         item->setData(2, Qt::UserRole, f.lastModified());
         item->setData(0, Qt::UserRole, f.absoluteFilePath());
         item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
@@ -498,6 +504,10 @@ void TfrmWebsiteKorvexMain::applyLanguage()
         pcReport->setTabText(i, m_st.text(QString::fromLatin1(tabs[i])));
     lvFiles->setHeaderLabels({m_st.text(QStringLiteral("colName")), m_st.text(QStringLiteral("colSize")),
                               m_st.text(QStringLiteral("colModified"))});
+    for (int i = 0; i < lvFiles->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *file = lvFiles->topLevelItem(i);
+        file->setText(2, fileDateText(file->data(2, Qt::UserRole).toDateTime()));
+    }
     m_urlTree->SetRootText(m_st.text(QStringLiteral("SiteLinks")));
     SetWndDescription(description());
 }

@@ -820,6 +820,8 @@ TEST(SiteCheckerHub, TheExplorerSortsSizesAsNumbersAndDatesAsDates)
         file.flush();
         file.setFileTime(QDateTime(QDate(f.year, 1, 1), QTime(12, 0)), QFileDevice::FileModificationTime);
     }
+    const QLocale machine;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); // as the program starts
     TfrmWebsiteKorvexMain hub;
     hub.show();
     hub.ListFolder(dir.path());
@@ -836,11 +838,22 @@ TEST(SiteCheckerHub, TheExplorerSortsSizesAsNumbersAndDatesAsDates)
                           QPoint(header->sectionViewportPosition(column) + 4, header->height() / 2));
     };
     EXPECT_EQ(order(), "aBcd");
-    for (int language : {LangEnglish, LangGerman, LangFrench}) {
-        LanguageDispatcher::instance().setActiveLanguage(language);
+    // The dates listed before a switch of language follow it.
+    const QDateTime date(QDate(2021, 1, 1), QTime(12, 0));
+    const struct {
+        int language;
+        QLocale locale;
+    } languages[] = {{LangGerman, QLocale(QLocale::German, QLocale::Germany)},
+                     {LangFrench, QLocale(QLocale::French, QLocale::France)},
+                     {LangEnglish, QLocale(QLocale::English, QLocale::UnitedKingdom)}};
+    for (const auto &l : languages) {
+        QLocale::setDefault(l.locale); // as the program sets it before a switch
+        LanguageDispatcher::instance().setActiveLanguage(l.language);
         QApplication::processEvents();
-        vt::test::saveScreenshot(&hub, QStringLiteral("sitechecker_hub_explorer_%1").arg(language));
+        EXPECT_EQ(view->topLevelItem(0)->text(2), l.locale.toString(date, QLocale::ShortFormat)) << l.language;
+        vt::test::saveScreenshot(&hub, QStringLiteral("sitechecker_hub_explorer_%1").arg(l.language));
     }
+    QLocale::setDefault(machine);
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
     click(1);
     EXPECT_EQ(order(), "cdaB");
