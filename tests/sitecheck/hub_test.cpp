@@ -462,6 +462,7 @@ TEST(SiteCheckerHub, TheHierarchyIsBuiltWhileTheWindowGoesOnAndCancelKeepsTheTre
         QTimer::singleShot(0, &hub, [&] {
             ASSERT_NE(hub.ProgressBox(), nullptr);
             shown = hub.ProgressBox()->lbTool->text();
+            vt::test::saveScreenshot(hub.ProgressBox(), QStringLiteral("sitechecker_hierarchy_progress"));
             EXPECT_FALSE(hub.URLTree()->isEnabled()); // only the box takes input
             if (cancel)
                 QTest::mouseClick(hub.ProgressBox()->btCancel, Qt::LeftButton);
@@ -660,6 +661,7 @@ TEST(LinkCheckerWindow, ReturnAndTheRowsMenuOpenAPageInTheValidator)
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             ASSERT_NE(menu, nullptr);
             enabled = window.aValidate->isEnabled() && menu->actions().contains(window.aValidate);
+            vt::test::saveScreenshot(menu, QStringLiteral("sitechecker_row_menu"));
             if (enabled)
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(window.aValidate).center());
             else

@@ -3,7 +3,6 @@
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <vector>
