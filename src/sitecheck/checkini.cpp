@@ -25,16 +25,14 @@ QString programFolder()
     return folder;
 }
 
-int g_gathering = 0;   // TCheckIniFailures alive
-QString g_failure;     // the first failure's reason since the outermost began
-bool g_failed = false;
+int g_gathering = 0; // TCheckIniFailures alive
+QString g_failure;   // the first failure's reason since the outermost began
 
 } // namespace
 
 TCheckIniFailures::TCheckIniFailures()
 {
-    if (g_gathering++ == 0)
-        g_failed = false;
+    ++g_gathering;
 }
 
 TCheckIniFailures::~TCheckIniFailures()
@@ -45,18 +43,12 @@ TCheckIniFailures::~TCheckIniFailures()
     showError(StringTable(QStringLiteral("sitechecker")).text(QStringLiteral("SettingsSaveError")).arg(reason));
 }
 
-bool TCheckIniFailures::Any()
-{
-    return g_failed;
-}
-
 bool SaveCheckIni(IniFile &Ini)
 {
     QString error;
     if (Ini.save(&error))
         return true;
     const TCheckIniFailures one;
-    g_failed = true;
     if (g_failure.isEmpty())
         g_failure = error.isEmpty() ? Ini.path() : error;
     return false;

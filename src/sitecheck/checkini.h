@@ -12,6 +12,10 @@ QString CheckIniPath();
 // writer's reason, in the interface language: at once, or, while a
 // TCheckIniFailures lives, once when the last of them ends.
 bool SaveCheckIni(IniFile &Ini);
+// "LastReport.htm" in the program folder: the last single tool report.
+QString LastReportPath();
+// A complete UTF-8 HTML page around a report section.
+QByteArray StandaloneReport(const QString &Title, const QString &Body);
 
 // Gathers the failed saves of the store during one action of the user (a
 // run, closing the hub, the options' OK) into one message.
@@ -22,12 +26,6 @@ public:
     ~TCheckIniFailures();
     TCheckIniFailures(const TCheckIniFailures &) = delete;
     TCheckIniFailures &operator=(const TCheckIniFailures &) = delete;
-    // A save failed since the outermost one began.
-    static bool Any();
 };
-// "LastReport.htm" in the program folder: the last single tool report.
-QString LastReportPath();
-// A complete UTF-8 HTML page around a report section.
-QByteArray StandaloneReport(const QString &Title, const QString &Body);
 
 } // namespace vt
