@@ -7,7 +7,8 @@
 // second and peak memory. Measured apart: the engine alone, the link checker
 // window (with the hub's page list, as the hub runs it), opening the window's
 // saved result file, and the hub's whole path (a run with the link checker,
-// then the URL tree as a hierarchy and as a list). Each runs as a child
+// then the URL tree as a hierarchy and as a list, each with the longest stall
+// of the window's event loop). Each runs as a child
 // process so that its memory is its own. The summary gives each figure per
 // 1,000 pages at every size (flat when it grows linearly) and LinkChecker's
 // peak at the largest size.
@@ -49,6 +50,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTextStream>
+#include <QTimer>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -75,6 +77,7 @@ struct Findings {
     QSet<QString> checked, broken, skipped;
     QMap<QString, QSet<QString>> parents; // of broken URLs
     QStringList phases;                    // "name seconds peak-KiB" of a child's steps
+    QStringList stalls;                    // "name ms": the longest stall of the window's event loop
     double seconds = 0;
     long peakKb = 0;
 };
@@ -168,9 +171,48 @@ int childResults(const QString &file)
     return 0;
 }
 
+// The longest time the window's event loop went without running: a timer
+// asks every 5 ms, and the longest wait between two of its calls beyond
+// that is the longest the window could not answer the user.
+class StallWatch
+{
+public:
+    StallWatch()
+    {
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_timer.start(5);
+    }
+    // The longest stall since the last call, in milliseconds.
+    double take()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        const double longest = std::max(m_longest, now - m_last) / 1e6 - 5;
+        m_longest = 0;
+        m_last = now;
+        return std::max(0.0, longest);
+    }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    qint64 m_last = 0, m_longest = 0;
+};
+
+void printStall(const char *name, double ms)
+{
+    std::printf("STALL\t%s %.0f\n", name, ms);
+    std::fflush(stdout);
+}
+
 // The hub's whole path: a run with the link checker alone (which ends with
 // the URL tree as a list), then the tree as a hierarchy and as a list again.
-// Every step ends with the hub drawn once, as a user would see it.
+// Every step ends with the hub drawn once, as a user would see it; each
+// reports the longest stall of the window's event loop during it.
 int childHub(const QString &url, int threads)
 {
     vt::test::TempDataRoot root;
@@ -191,17 +233,21 @@ int childHub(const QString &url, int threads)
     };
     QElapsedTimer timer;
     timer.start();
+    StallWatch stalls;
     if (!hub.OpenURL(url))
         return 1;
     drawn();
     const double run = elapsed(timer);
     printPhase("run", run);
+    printStall("run", stalls.take());
     hub.ShowURLTreeAsHierarchy();
     drawn();
     printPhase("hierarchy", elapsed(timer));
+    printStall("hierarchy", stalls.take());
     hub.ShowURLTreeAsList();
     drawn();
     printPhase("list", elapsed(timer));
+    printStall("list", stalls.take());
     const TfrmCheckMain *checker = LinkCheckerWindow();
     if (!checker)
         return 1;
@@ -344,6 +390,8 @@ Findings ours(const QStringList &args)
             f.seconds = value.toDouble();
         else if (cells[0] == "PHASE")
             f.phases << value;
+        else if (cells[0] == "STALL")
+            f.stalls << value;
         else if (cells[0] == "SKIPPED")
             f.skipped << value;
         else
@@ -444,6 +492,12 @@ void report(QList<Measure> &all, const QString &what, int pages, const Findings 
         all.append({what + u' ' + p.value(0), pages, p.value(1).toDouble(), p.value(2).toLong()});
     }
     std::printf("; whole child: peak %ld MiB\n", f.peakKb / 1024);
+    if (!f.stalls.isEmpty()) {
+        std::printf("    %-22s longest stall of the window:", "");
+        for (const QString &stall : f.stalls)
+            std::printf(" %s %s ms", qPrintable(stall.section(u' ', 0, 0)), qPrintable(stall.section(u' ', 1)));
+        std::printf("\n");
+    }
     all.append({what + QStringLiteral(" (whole)"), pages, f.seconds, f.peakKb});
 }
 

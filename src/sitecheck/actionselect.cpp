@@ -15,10 +15,10 @@
 namespace vt {
 
 namespace {
-// Buttons in the order of the chooser; their tool numbers and stored names.
+// Buttons in the order of the chooser; their tool numbers and stored names,
+// which name their captions too.
 const int kOrder[6] = {1, 2, 3, 4, 0, 5};
 const char *kStoreNames[6] = {"sbDefAll", "sbDefCheck", "sbDefValid", "sbDefLoad", "sbDefPopul", "sbDefShrink"};
-const char *kCaptionIds[6] = {"ActAll", "ActChecker", "ActValidator", "ActLoad", "ActPopul", "ActShrinker"};
 
 // Wide enough for the caption in the title bar, bold as window managers set
 // it, beside the window's icon and its three buttons.
@@ -61,6 +61,8 @@ TfrmActionSelect::TfrmActionSelect(QWidget *parent)
     btOK->setDefault(true);
     btOK->setEnabled(false);
     btCancel = new QPushButton(this);
+    // Return confirms, also when Cancel had the focus last.
+    btCancel->setAutoDefault(false);
     buttons->addWidget(btOK);
     buttons->addWidget(btCancel);
     layout->addLayout(buttons);
@@ -71,10 +73,10 @@ TfrmActionSelect::TfrmActionSelect(QWidget *parent)
         setMinimumWidth(TitleWidth(this));
         group->setTitle(m_st.text(QStringLiteral("ActAvailable")));
         for (int t = 0; t < 6; ++t)
-            m_buttons[t]->setText(m_st.text(QString::fromLatin1(kCaptionIds[t])));
+            m_buttons[t]->setText(m_st.text(QString::fromLatin1(kStoreNames[t])));
         ckbDefault->setText(m_st.text(QStringLiteral("ckbDefault")));
-        btOK->setText(m_st.text(QStringLiteral("btOK")).remove(u'&'));
-        btCancel->setText(m_st.text(QStringLiteral("btCancel")).remove(u'&'));
+        btOK->setText(m_st.text(QStringLiteral("btOK")));
+        btCancel->setText(m_st.text(QStringLiteral("btCancel")));
     });
 }
 
@@ -145,8 +147,10 @@ bool TfrmActionSelect::ShowActionDialog()
     for (int t = 0; t < 6; ++t)
         kept[t] = m_buttons[t]->isChecked();
     const bool keptDefault = ckbDefault->isChecked();
-    if (exec() == QDialog::Accepted)
+    if (exec() == QDialog::Accepted) {
+        SaveState(); // kept from now on
         return true;
+    }
     for (int t = 0; t < 6; ++t)
         m_buttons[t]->setChecked(kept[t]);
     ckbDefault->setChecked(keptDefault);
@@ -171,7 +175,7 @@ bool TfrmActionSelect::SaveState() const
     for (int t = 0; t < 6; ++t)
         ini.writeBool(section, m_buttons[t]->objectName() + QStringLiteral(".Down"), m_buttons[t]->isChecked());
     ini.writeBool(section, QStringLiteral("ckbDefault.Checked"), ckbDefault->isChecked());
-    return ini.save();
+    return SaveCheckIni(ini);
 }
 
 } // namespace vt

@@ -168,7 +168,7 @@ bool TCheckerOptionsPage::SaveOptions()
     IniFile ini(CheckIniPath());
     ini.load();
     WriteCheckerOptions(ini, m_section, Options(), m_loadTime);
-    return ini.save();
+    return SaveCheckIni(ini);
 }
 
 } // namespace vt

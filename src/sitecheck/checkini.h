@@ -4,11 +4,28 @@
 
 namespace vt {
 
+class IniFile;
+
 // "check.ini" in the program folder: the site checker's stored options.
 QString CheckIniPath();
+// Writes the site checker's store. A failure is told to the user with the
+// writer's reason, in the interface language: at once, or, while a
+// TCheckIniFailures lives, once when the last of them ends.
+bool SaveCheckIni(IniFile &Ini);
 // "LastReport.htm" in the program folder: the last single tool report.
 QString LastReportPath();
 // A complete UTF-8 HTML page around a report section.
 QByteArray StandaloneReport(const QString &Title, const QString &Body);
+
+// Gathers the failed saves of the store during one action of the user (a
+// run, closing the hub, the options' OK) into one message.
+class TCheckIniFailures
+{
+public:
+    TCheckIniFailures();
+    ~TCheckIniFailures();
+    TCheckIniFailures(const TCheckIniFailures &) = delete;
+    TCheckIniFailures &operator=(const TCheckIniFailures &) = delete;
+};
 
 } // namespace vt

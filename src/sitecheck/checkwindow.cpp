@@ -86,6 +86,15 @@ TCheckWindow::TCheckWindow(TsxLinkChecker *Engine, const QString &Strings, QWidg
     aCopy = action("aCopy", &TCheckWindow::copyUrl, true);
     aProps = action("aProps", &TCheckWindow::showProperties, true);
     aOpenIE = action("aOpenIE", &TCheckWindow::openInBrowser, true);
+    // A page of the site opens in the validator by Return or from the
+    // row's menu, as by a double click.
+    aValidate = new QAction(this);
+    aValidate->setObjectName(QStringLiteral("aValidate"));
+    aValidate->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    aValidate->setShortcutContext(Qt::WidgetShortcut);
+    aValidate->setEnabled(false);
+    connect(aValidate, &QAction::triggered, this, [this] { openInValidator(CurrentRow()); });
+    sgReport->addAction(aValidate);
     sbBadOnly = new QAction(this);
     sbBadOnly->setObjectName(QStringLiteral("sbBadOnly"));
     sbBadOnly->setCheckable(true);
@@ -121,7 +130,7 @@ TCheckWindow::TCheckWindow(TsxLinkChecker *Engine, const QString &Strings, QWidg
                 UpdateRowActions();
             });
     connect(m_grid, &QAbstractItemModel::dataChanged, this, [this] { UpdateRowActions(); });
-    connect(sgReport, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { doubleClicked(i.row()); });
+    connect(sgReport, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { openInValidator(i.row()); });
     connect(sgReport->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_grid->Sort(column, SortKindOf(column));
@@ -149,13 +158,12 @@ void TCheckWindow::StoreEngineSettings(const QString &Section)
     WriteIniList(ini, Section, prefix + QStringLiteral("ReportLinks"), tags);
     WriteIniList(ini, Section, prefix + QStringLiteral("SkipTypes"), m_engine->SkipTypes);
     StoreMoreSettings(ini, Section, prefix);
-    if (!ini.save())
-        qWarning("The checker's settings could not be stored in %s", qPrintable(ini.path()));
+    SaveCheckIni(ini);
 }
 
 void TCheckWindow::ApplyLanguage()
 {
-    for (QAction *a : {aFind, aCopy, aProps, aOpenIE, sbBadOnly, aRecheck, aSave, aOpen, aReport, aStop})
+    for (QAction *a : {aFind, aCopy, aProps, aOpenIE, aValidate, sbBadOnly, aRecheck, aSave, aOpen, aReport, aStop})
         a->setText(m_st.text(a->objectName()));
     QStringList headings;
     for (int i = 2; i <= 8; ++i)
@@ -165,6 +173,9 @@ void TCheckWindow::ApplyLanguage()
     if (m_grid->Headings.isEmpty())
         m_grid->Headings = headings;
     emit m_grid->headerDataChanged(Qt::Horizontal, 0, m_grid->ColumnCount() - 1);
+    // Dates and times are written as the view asks: it asks again.
+    if (m_grid->RowCount() > 0)
+        emit m_grid->dataChanged(m_grid->index(0, 0), m_grid->index(m_grid->RowCount() - 1, m_grid->ColumnCount() - 1));
     ShowCount();
 }
 
@@ -202,6 +213,7 @@ void TCheckWindow::UpdateRowActions()
     aRecheck->setEnabled(row >= 0 && !url.isEmpty() && status != u"pending" && !m_engine->IsSkipType(url)
                          && !m_engine->RootURL().isEmpty());
     aOpenIE->setEnabled(status == u"ok");
+    aValidate->setEnabled(isPage(row) && OpenInValidator);
 }
 
 bool TCheckWindow::FindText(const QString &Text, bool Down, bool MatchCase)
@@ -270,10 +282,14 @@ void TCheckWindow::recheck()
         aRecheck->setEnabled(false);
 }
 
-void TCheckWindow::doubleClicked(int Row)
+bool TCheckWindow::isPage(int Row) const
 {
-    if (m_grid->Cell(Row, 1) == u"ok" && m_grid->Cell(Row, 2).section(u';', 0, 0).trimmed() == u"text/html"
-        && OpenInValidator)
+    return m_grid->Cell(Row, 1) == u"ok" && m_grid->Cell(Row, 2).section(u';', 0, 0).trimmed() == u"text/html";
+}
+
+void TCheckWindow::openInValidator(int Row)
+{
+    if (isPage(Row) && OpenInValidator)
         OpenInValidator(m_grid->Cell(Row, 0));
 }
 

@@ -50,7 +50,7 @@ public:
     int CurrentRow() const;
     void SetCurrentRow(int Row);
 
-    QAction *aFind, *aCopy, *aProps, *aOpenIE, *sbBadOnly, *aRecheck, *aSave, *aOpen, *aReport, *aStop;
+    QAction *aFind, *aCopy, *aProps, *aOpenIE, *aValidate, *sbBadOnly, *aRecheck, *aSave, *aOpen, *aReport, *aStop;
 
     // Writes the engine's settings to the window's section of "check.ini".
     void StoreEngineSettings(const QString &Section);
@@ -86,7 +86,8 @@ private:
     void recheck();
     void saveResults();
     void openResults();
-    void doubleClicked(int Row);
+    void openInValidator(int Row);
+    bool isPage(int Row) const;
     QString tooLargeText() const;
 
     TsxLinkChecker *m_engine;

@@ -139,10 +139,9 @@ void TfrmShrOptions::LoadOptions()
 bool TfrmShrOptions::SaveOptions()
 {
     IniFile ini(CheckIniPath());
-    if (!ini.load())
-        return false;
+    ini.load(); // an unreadable store is kept aside by the save
     WriteShrinkerOptions(ini, Options());
-    return ini.save();
+    return SaveCheckIni(ini);
 }
 
 } // namespace vt

@@ -29,6 +29,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -47,6 +48,7 @@
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -54,7 +56,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <climits>
+#include <thread>
 
 namespace vt {
 
@@ -82,6 +86,12 @@ public:
 };
 
 const QString kSection = QStringLiteral("HAUPT");
+
+// A file's date in the explorer's list, in the interface language.
+QString fileDateText(const QDateTime &Date)
+{
+    return QLocale().toString(Date, QLocale::ShortFormat);
+}
 
 // The URL tree as the hub draws it: one picture per kind of node, shared by
 // every node of that kind, and broken links in red.
@@ -197,7 +207,6 @@ TfrmWebsiteKorvexMain::~TfrmWebsiteKorvexMain()
     // The validator outlives the hub: it must not keep reading its page list.
     if (TfrmValidator *validator = ValidatorWindow(); validator && validator->PageList == &m_fileList)
         validator->PageList = nullptr;
-    m_actionSelect->SaveState();
 }
 
 void TfrmWebsiteKorvexMain::buildMenus()
@@ -369,6 +378,7 @@ void TfrmWebsiteKorvexMain::buildPanels()
             if (selected.size() != 1)
                 return;
             const QString path = selected.first()->data(0, Qt::UserRole).toString();
+            const TCheckIniFailures failures;
             setRoot(QUrl::fromLocalFile(path).toString());
             addRecent(QStringLiteral("RecentFiles"), path);
             Inspect(tag);
@@ -459,7 +469,7 @@ void TfrmWebsiteKorvexMain::ListFolder(const QString &Folder)
         item->setText(0, f.fileName());
         item->setText(1, QStringLiteral("%1 KB").arg(kb));
         item->setData(1, Qt::UserRole, kb);
-        item->setText(2, QLocale().toString(f.lastModified(), QLocale::ShortFormat));
+        item->setText(2, fileDateText(f.lastModified()));
         item->setData(2, Qt::UserRole, f.lastModified());
         item->setData(0, Qt::UserRole, f.absoluteFilePath());
         item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
@@ -494,6 +504,10 @@ void TfrmWebsiteKorvexMain::applyLanguage()
         pcReport->setTabText(i, m_st.text(QString::fromLatin1(tabs[i])));
     lvFiles->setHeaderLabels({m_st.text(QStringLiteral("colName")), m_st.text(QStringLiteral("colSize")),
                               m_st.text(QStringLiteral("colModified"))});
+    for (int i = 0; i < lvFiles->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *file = lvFiles->topLevelItem(i);
+        file->setText(2, fileDateText(file->data(2, Qt::UserRole).toDateTime()));
+    }
     m_urlTree->SetRootText(m_st.text(QStringLiteral("SiteLinks")));
     SetWndDescription(description());
 }
@@ -526,7 +540,7 @@ void TfrmWebsiteKorvexMain::addRecent(const QString &Key, const QString &Value)
     list.removeAll(Value);
     list.prepend(Value);
     WriteIniList(ini, kSection, Key, list.mid(0, kRecentMax));
-    ini.save();
+    SaveCheckIni(ini);
     rebuildRecentMenus();
 }
 
@@ -558,6 +572,7 @@ bool TfrmWebsiteKorvexMain::chooseTool(int &Tool)
 
 bool TfrmWebsiteKorvexMain::OpenURL(const QString &Url)
 {
+    const TCheckIniFailures failures; // told once, when the run has ended
     int tool = 0;
     if (m_running || !chooseTool(tool))
         return false;
@@ -570,6 +585,7 @@ bool TfrmWebsiteKorvexMain::OpenURL(const QString &Url)
 
 bool TfrmWebsiteKorvexMain::OpenFile(const QString &Path)
 {
+    const TCheckIniFailures failures;
     int tool = 0;
     if (m_running || !chooseTool(tool))
         return false;
@@ -584,6 +600,7 @@ void TfrmWebsiteKorvexMain::Inspect(int Tool)
 {
     if (m_root.isEmpty() || m_running)
         return;
+    const TCheckIniFailures failures;
     m_actionSelect->FromDialog = false;
     m_actionSelect->AllChosen = Tool == 0;
     m_actionSelect->ChosenTool = Tool;
@@ -736,9 +753,43 @@ void TfrmWebsiteKorvexMain::ShowURLTreeAsHierarchy()
         ClearURLTree();
         return;
     }
-    m_urlTree->ShowHierarchy(*checker->Grid());
-    tvURLTree->expand(m_urlTree->RootIndex());
-    treeShown();
+    if (m_running)
+        return;
+    // A large site's hierarchy takes a while: it is built from a copy of the
+    // rows on a thread of its own while the window goes on, showing the
+    // progress box with its Cancel, and replaces the tree when complete.
+    m_running = true;
+    m_cancelled = false;
+    const TURLTreeModel::TRowsCopy rows = TURLTreeModel::CopyRows(*checker->Grid());
+    ToolStart(m_st.text(QStringLiteral("HierarchyCaption")));
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+    TURLTreeModel::TNodes nodes;
+    QEventLoop loop;
+    std::thread builder([&] {
+        nodes = TURLTreeModel::BuildHierarchy(rows, [&](int Done) {
+            done = Done;
+            return !stop;
+        });
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QTimer progress;
+    connect(&progress, &QTimer::timeout, this, [&] {
+        bool go = true;
+        ToolProgress(done, int(rows.Rows.size()), go);
+        stop = stop || !go;
+    });
+    progress.start(100);
+    loop.exec();
+    builder.join();
+    progress.stop();
+    ToolEnd();
+    if (!stop && !m_cancelled) {
+        m_urlTree->ShowNodes(std::move(nodes));
+        tvURLTree->expand(m_urlTree->RootIndex());
+        treeShown();
+    }
+    m_running = false;
 }
 
 const TWebFileInfo *TfrmWebsiteKorvexMain::treeInfo(const QModelIndex &Node) const
@@ -824,7 +875,7 @@ bool TfrmWebsiteKorvexMain::SaveReport(const QString &FileName)
     ini.load();
     ini.writeString(kSection, QStringLiteral("sdSaveHTML.FileName"), FileName);
     ini.writeString(kSection, QStringLiteral("sdSaveHTML.InitialDir"), QFileInfo(FileName).absolutePath());
-    ini.save();
+    SaveCheckIni(ini);
     return true;
 }
 
@@ -843,7 +894,7 @@ void TfrmWebsiteKorvexMain::saveState()
     // The hub keeps its place, not its size.
     ini.writeInteger(kSection, QStringLiteral("Left"), x());
     ini.writeInteger(kSection, QStringLiteral("Top"), y());
-    ini.save();
+    SaveCheckIni(ini);
 }
 
 void TfrmWebsiteKorvexMain::placePanels()

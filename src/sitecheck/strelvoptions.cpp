@@ -2,6 +2,7 @@
 
 #include "common/globvars.h"
 #include "common/messages.h"
+#include "sitecheck/checkini.h"
 #include "sitecheck/engineseditor.h"
 #include "sitecheck/listeditor.h"
 #include "ui/languagefollow.h"
@@ -187,35 +188,40 @@ void TfrmStrelvpOptions::showEvent(QShowEvent *event)
 
 // What the user can change on the pages: fields, boxes, choices and lists.
 // The engines count as their file text (their fields show one at a time).
-QStringList TfrmStrelvpOptions::Values() const
+QHash<const QWidget *, QString> TfrmStrelvpOptions::Values() const
 {
-    QStringList values;
+    QHash<const QWidget *, QString> values;
     const QWidget *engines = m_engines ? m_engines->Editor : nullptr;
     if (engines)
-        values << QString::fromUtf8(m_engines->Editor->Engines.SaveToText(true));
+        values.insert(nullptr, QString::fromUtf8(m_engines->Editor->Engines.SaveToText(true)));
     for (const QWidget *w : pcOptions->findChildren<QWidget *>()) {
         if (engines && engines->isAncestorOf(w))
             continue;
         if (auto *edit = qobject_cast<const QLineEdit *>(w); edit && !edit->isReadOnly())
-            values << edit->text();
+            values.insert(w, edit->text());
         else if (auto *box = qobject_cast<const QAbstractButton *>(w);
                  box && box->isCheckable() && !box->testAttribute(Qt::WA_TransparentForMouseEvents))
-            values << QString::number(box->isChecked());
+            values.insert(w, QString::number(box->isChecked()));
         else if (auto *spin = qobject_cast<const QAbstractSpinBox *>(w))
-            values << spin->text();
+            values.insert(w, spin->text());
         else if (auto *combo = qobject_cast<const QComboBox *>(w))
-            values << combo->currentText();
+            values.insert(w, combo->currentText());
         else if (auto *list = qobject_cast<const TListEditor *>(w))
-            values << list->Items().join(QLatin1Char('\n'));
+            values.insert(w, list->Items().join(QLatin1Char('\n')));
     }
     return values;
 }
 
 void TfrmStrelvpOptions::accept()
 {
-    if (!SavePages())
-        showError(m_st.text(QStringLiteral("OptionsSaveError")));
-    TfrmVTDialogfeld::accept();
+    bool saved = false;
+    {
+        const TCheckIniFailures failures; // each page tells its failure; the store's once
+        saved = SavePages();
+    }
+    // What could not be stored stays in the dialog, to try again or abort.
+    if (saved)
+        TfrmVTDialogfeld::accept();
 }
 
 void TfrmStrelvpOptions::reject()

@@ -4,6 +4,8 @@
 #include "sitecheck/toolentry.h"
 #include "ui/stddialogfeldunit.h"
 
+#include <QHash>
+
 #include <vector>
 
 class QCheckBox;
@@ -53,11 +55,14 @@ protected:
 
 private:
     QWidget *popularityPanel(QWidget *EnginesPage);
-    QStringList Values() const;
+    // What the user can change, by the control that shows it (the engines
+    // under none): the controls change their order among their siblings as
+    // pages are shown.
+    QHash<const QWidget *, QString> Values() const;
     std::vector<IToolOptionsPage *> m_pages;
     TPopularityOptionsPage *m_engines = nullptr;
     QLabel *m_lbEngines = nullptr;
-    QStringList m_shown; // the pages' values when shown
+    QHash<const QWidget *, QString> m_shown; // the pages' values when shown
     StringTable m_st{QStringLiteral("sitechecker")};
 };
 

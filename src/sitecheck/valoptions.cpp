@@ -51,7 +51,7 @@ bool TValidatorState::Save() const
     IniFile ini(CheckIniPath());
     ini.load();
     WriteValidatorOptions(ini, Options);
-    return ini.save();
+    return SaveCheckIni(ini);
 }
 
 void TValidatorState::Select(int Index)

@@ -18,6 +18,8 @@
 #include "sitecheck/strelvoptions.h"
 #include "sitecheck/urldlg.h"
 #include "sitecheck/valoptions.h"
+#include "support/fifowatchdog.h"
+#include "support/fulldisk.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
@@ -279,6 +281,61 @@ TEST(SiteCheckerHub, TheChooserIsWorkedByKeyboard)
     EXPECT_TRUE(chooser.Button(1)->isChecked());
 }
 
+// Every choice of the chooser has a letter of its own in each language, and
+// Return confirms on every opening, whichever button had the focus last.
+TEST(SiteCheckerHub, TheChoosersLettersAndReturnConfirmOnEveryOpening)
+{
+    TempDataRoot root;
+    TfrmActionSelect chooser;
+    QList<QAbstractButton *> choices;
+    for (int t = 0; t < 6; ++t)
+        choices << chooser.Button(t);
+    choices << chooser.ckbDefault << chooser.btOK << chooser.btCancel;
+    for (const int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        QSet<QChar> letters;
+        for (QAbstractButton *b : choices) {
+            const QString text = b->text();
+            const qsizetype amp = text.indexOf(u'&');
+            ASSERT_TRUE(amp >= 0 && amp + 1 < text.size()) << text.toStdString();
+            letters << text[amp + 1].toLower();
+        }
+        EXPECT_EQ(letters.size(), choices.size()) << language;
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+
+    // The remembered choice; the first opening is left by Cancel, by keyboard.
+    chooser.Button(3)->setChecked(true);
+    auto opened = [&](const std::function<void()> &keys) {
+        vt::test::onNextModal([&](QWidget *) {
+            QApplication::setActiveWindow(&chooser);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&chooser));
+            keys();
+            if (chooser.isVisible())
+                chooser.reject();
+        });
+        return chooser.ShowActionDialog();
+    };
+    EXPECT_FALSE(opened([&] {
+        chooser.btCancel->setFocus();
+        QTest::keyClick(chooser.btCancel, Qt::Key_Space);
+    }));
+    // The next opening starts where it was left; Return confirms.
+    bool focusOnCancel = false;
+    EXPECT_TRUE(opened([&] {
+        focusOnCancel = chooser.focusWidget() == chooser.btCancel;
+        QTest::keyClick(chooser.focusWidget(), Qt::Key_Return);
+    }));
+    EXPECT_TRUE(focusOnCancel);
+    // A tool by its letter, then Return.
+    EXPECT_TRUE(opened([&] {
+        QTest::keySequence(chooser.focusWidget(), QKeySequence(Qt::ALT | Qt::Key_P));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return chooser.Button(4)->isChecked(); }, 1000));
+        QTest::keyClick(chooser.focusWidget(), Qt::Key_Return);
+    }));
+    EXPECT_TRUE(chooser.Button(3)->isChecked() && chooser.Button(4)->isChecked());
+}
+
 // At the default size every tool shows on the tool bar, nothing behind its
 // extension button, and the chooser's caption has room in its title bar.
 TEST(SiteCheckerHub, EveryToolAndTheChoosersCaptionShowInEveryLanguage)
@@ -382,6 +439,44 @@ TEST(SiteCheckerHub, ChecksARealSiteAndWritesTheCombinedReport)
     const int records = loadTime->Engine()->InfoCount();
     hub.Inspect(3);
     EXPECT_EQ(loadTime->Engine()->InfoCount(), records);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
+}
+
+// The hierarchy is built while the window's events go on, with the progress
+// box; its Cancel keeps the tree as it was.
+TEST(SiteCheckerHub, TheHierarchyIsBuiltWhileTheWindowGoesOnAndCancelKeepsTheTree)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    LoopbackServer server;
+    serveSite(server);
+    TfrmWebsiteKorvexMain hub;
+    hub.show();
+    rememberTools(hub.ActionSelect(), {1});
+    ASSERT_TRUE(hub.OpenURL(server.url("/")));
+    TURLTreeModel *tree = hub.URLTreeModel();
+    ASSERT_EQ(tree->rowCount(tree->RootIndex()), 6); // the list
+
+    for (const bool cancel : {true, false}) {
+        QString shown;
+        QTimer::singleShot(0, &hub, [&] {
+            ASSERT_NE(hub.ProgressBox(), nullptr);
+            shown = hub.ProgressBox()->lbTool->text();
+            vt::test::saveScreenshot(hub.ProgressBox(), QStringLiteral("sitechecker_hierarchy_progress"));
+            EXPECT_FALSE(hub.URLTree()->isEnabled()); // only the box takes input
+            if (cancel)
+                QTest::mouseClick(hub.ProgressBox()->btCancel, Qt::LeftButton);
+        });
+        hub.aAsHierarchy->trigger();
+        EXPECT_EQ(shown, "Processing: URL tree as hierarchy") << cancel;
+        EXPECT_EQ(hub.ProgressBox(), nullptr);
+        if (cancel) {
+            EXPECT_EQ(tree->rowCount(tree->RootIndex()), 6);
+            continue;
+        }
+        ASSERT_EQ(tree->rowCount(tree->RootIndex()), 1); // the home page, its links below it
+        EXPECT_EQ(tree->rowCount(tree->index(0, 0, tree->RootIndex())), 5);
+    }
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
 }
 
@@ -520,13 +615,14 @@ TEST(LinkCheckerWindow, FiltersSavesAndReopensResults)
     // Only regular files are read: a link to an endless device and a FIFO
     // are refused at once, and the rows stay.
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), root.filePath("zero.lcf")));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(root.filePath("fifo.lcf")).constData(), 0600), 0);
+    vt::test::FifoWatchdog fifo(root.filePath("fifo.lcf"));
     for (const char *name : {"zero.lcf", "fifo.lcf"}) {
         boxes.clear();
         EXPECT_FALSE(other.OpenResults(root.filePath(QString::fromLatin1(name))));
         EXPECT_EQ(boxes.texts, QStringList{"The results file could not be read: it is not a regular file"}) << name;
         EXPECT_EQ(other.Grid()->RowCount(), rows);
     }
+    EXPECT_FALSE(fifo.released()); // refused at once, not let go by the watchdog
 
     // Only "ok" and skipped rows: nothing to filter.
     server.setReply("/gone.html", html("back"));
@@ -535,6 +631,59 @@ TEST(LinkCheckerWindow, FiltersSavesAndReopensResults)
     EXPECT_FALSE(window.SetBrokenOnly(true));
     EXPECT_FALSE(window.sbBadOnly->isChecked());
     EXPECT_EQ(boxes.texts, QStringList{"No broken links found!"});
+}
+
+// A page of the list opens in the validator by Return on its row and from
+// the row's menu, as by a double click; other rows open nothing.
+TEST(LinkCheckerWindow, ReturnAndTheRowsMenuOpenAPageInTheValidator)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    LoopbackServer server;
+    serveSite(server);
+    TfrmCheckMain window;
+    QStringList opened;
+    window.OpenInValidator = [&](const QString &url) { opened << url; };
+    window.resize(900, 400);
+    window.show();
+    window.StartCheck(server.url("/"));
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTableView *view = window.View();
+    auto rowRect = [&](const QString &url) {
+        return view->visualRect(window.Grid()->index(window.Grid()->RowOf(url), 0));
+    };
+    auto menuEntry = [&](const QString &url) {
+        const QPoint at = rowRect(url).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        bool enabled = false;
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            enabled = window.aValidate->isEnabled() && menu->actions().contains(window.aValidate);
+            vt::test::saveScreenshot(menu, QStringLiteral("sitechecker_row_menu"));
+            if (enabled)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(window.aValidate).center());
+            else
+                menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &event);
+        return enabled;
+    };
+    for (const QString &url : {server.url("/"), server.url("/a.html"), server.url("/logo.gif"), server.url("/gone.html")}) {
+        const bool page = url.endsWith(u'/') || url.endsWith(u"a.html");
+        opened.clear();
+        QApplication::setActiveWindow(&window); // back from the menu
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowRect(url).center());
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->hasFocus(); }, 5000)) << url.toStdString();
+        QTest::keyClick(view, Qt::Key_Return);
+        QTest::keyClick(view, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(menuEntry(url), page) << url.toStdString();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowRect(url).center());
+        EXPECT_EQ(opened, page ? QStringList(4, url) : QStringList()) << url.toStdString();
+    }
+    EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
 TEST(LinkCheckerWindow, BrokenOnlySkipsHiddenRowsBothWaysAndBigFilesAreRefused)
@@ -673,6 +822,8 @@ TEST(SiteCheckerHub, TheExplorerSortsSizesAsNumbersAndDatesAsDates)
         file.flush();
         file.setFileTime(QDateTime(QDate(f.year, 1, 1), QTime(12, 0)), QFileDevice::FileModificationTime);
     }
+    const QLocale machine;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); // as the program starts
     TfrmWebsiteKorvexMain hub;
     hub.show();
     hub.ListFolder(dir.path());
@@ -689,11 +840,22 @@ TEST(SiteCheckerHub, TheExplorerSortsSizesAsNumbersAndDatesAsDates)
                           QPoint(header->sectionViewportPosition(column) + 4, header->height() / 2));
     };
     EXPECT_EQ(order(), "aBcd");
-    for (int language : {LangEnglish, LangGerman, LangFrench}) {
-        LanguageDispatcher::instance().setActiveLanguage(language);
+    // The dates listed before a switch of language follow it.
+    const QDateTime date(QDate(2021, 1, 1), QTime(12, 0));
+    const struct {
+        int language;
+        QLocale locale;
+    } languages[] = {{LangGerman, QLocale(QLocale::German, QLocale::Germany)},
+                     {LangFrench, QLocale(QLocale::French, QLocale::France)},
+                     {LangEnglish, QLocale(QLocale::English, QLocale::UnitedKingdom)}};
+    for (const auto &l : languages) {
+        QLocale::setDefault(l.locale); // as the program sets it before a switch
+        LanguageDispatcher::instance().setActiveLanguage(l.language);
         QApplication::processEvents();
-        vt::test::saveScreenshot(&hub, QStringLiteral("sitechecker_hub_explorer_%1").arg(language));
+        EXPECT_EQ(view->topLevelItem(0)->text(2), l.locale.toString(date, QLocale::ShortFormat)) << l.language;
+        vt::test::saveScreenshot(&hub, QStringLiteral("sitechecker_hub_explorer_%1").arg(l.language));
     }
+    QLocale::setDefault(machine);
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
     click(1);
     EXPECT_EQ(order(), "cdaB");
@@ -932,6 +1094,124 @@ TEST(WebsiteScanner, ScansUpToTheLimitAndSavesTheList)
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll().count('\n'), 5);
+}
+
+// A store that cannot be written is told, with the writer's reason, once per
+// action: a run that writes it three times, closing the hub, the chooser's
+// OK. The options' OK keeps the dialog and what was typed in it.
+TEST(SiteCheckerHub, SettingsThatCannotBeStoredAreToldOnceWithTheReason)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    LoopbackServer server;
+    serveSite(server);
+    {
+        IniFile ini(CheckIniPath());
+        ini.writeString(QStringLiteral("HAUPT"), QStringLiteral("Kept"), QStringLiteral("1"));
+        ASSERT_TRUE(ini.save());
+    }
+    QFile store(CheckIniPath());
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    const QByteArray before = store.readAll();
+    store.close();
+    for (const int language : {LangEnglish, LangGerman}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        const QString told = StringTable(QStringLiteral("sitechecker"))
+                                 .text(QStringLiteral("SettingsSaveError"))
+                                 .arg(CheckIniPath() + QStringLiteral(": ")
+                                      + StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig")));
+        boxes.clear();
+        auto hub = std::make_unique<TfrmWebsiteKorvexMain>();
+        hub->show();
+        rememberTools(hub->ActionSelect(), {1, 3});
+        {
+            const vt::test::FileSizeLimit fullDisk(16);
+            ASSERT_TRUE(hub->OpenURL(server.url("/")));
+        }
+        EXPECT_EQ(boxes.texts, QStringList{told}) << language; // recent URLs, link and load-time checkers
+        ASSERT_NE(LinkCheckerWindow(), nullptr);
+        EXPECT_EQ(LinkCheckerWindow()->Grid()->RowCount(), 6); // the run itself went on
+
+        boxes.clear();
+        vt::test::onNextModal([&](QWidget *) {
+            QTest::mouseClick(hub->ActionSelect()->Button(2), Qt::LeftButton);
+            QTest::mouseClick(hub->ActionSelect()->btOK, Qt::LeftButton);
+        });
+        {
+            const vt::test::FileSizeLimit fullDisk(16);
+            hub->aToolsConfig->trigger();
+        }
+        EXPECT_EQ(boxes.texts, QStringList{told}) << language;
+
+        boxes.clear();
+        TCheckerOptionsPage *page = LinkCheckerOptionsPage();
+        ASSERT_NE(page, nullptr);
+        bool stayed = false;
+        vt::test::onNextModal([&](QWidget *dialog) {
+            page->seThreads->setValue(42);
+            {
+                const vt::test::FileSizeLimit fullDisk(16);
+                QTest::mouseClick(hub->Options()->btnOK, Qt::LeftButton);
+            }
+            stayed = dialog->isVisible() && page->seThreads->value() == 42;
+            boxes.answers = {MsgNo}; // Abort: the change is not kept
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        hub->aToolOptions->trigger();
+        EXPECT_TRUE(stayed) << language;
+        EXPECT_EQ(boxes.texts.value(0), told) << language;
+        EXPECT_EQ(page->seThreads->value(), 15);
+
+        boxes.clear();
+        {
+            const vt::test::FileSizeLimit fullDisk(16);
+            hub->close();
+        }
+        EXPECT_EQ(boxes.texts, QStringList{told}) << language;
+        {
+            const vt::test::FileSizeLimit fullDisk(16);
+            hub.reset(); // the program's end writes nothing more
+        }
+        EXPECT_EQ(boxes.texts.size(), 1) << language;
+        ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+        EXPECT_EQ(store.readAll(), before);
+        store.close();
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
+// Walking the options' pages by Ctrl+Tab changes nothing: Escape closes
+// without a question. A value changed on any page asks.
+TEST(SiteCheckerOptions, EscapeAsksOnlyWhenAValueChanged)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    TfrmWebsiteKorvexMain hub;
+    hub.show();
+    for (const bool change : {false, true}) {
+        boxes.clear();
+        boxes.answers = {MsgNo}; // not kept
+        bool closed = false;
+        vt::test::onNextModal([&](QWidget *dialog) {
+            QApplication::setActiveWindow(dialog);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            for (int i = 0; i < 2 * hub.Options()->pcOptions->count(); ++i) {
+                QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+                QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+                QApplication::processEvents();
+            }
+            if (change)
+                LinkCheckerOptionsPage()->seThreads->setValue(LinkCheckerOptionsPage()->seThreads->value() + 1);
+            QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+            QTest::keyClick(focus, Qt::Key_Escape);
+            closed = !dialog->isVisible();
+            if (!closed)
+                static_cast<QDialog *>(dialog)->done(QDialog::Rejected);
+        });
+        hub.aToolOptions->trigger();
+        EXPECT_TRUE(closed) << change;
+        EXPECT_EQ(boxes.texts.size(), change ? 1 : 0) << change << ": " << boxes.texts.join('\n').toStdString();
+    }
 }
 
 TEST(CheckerOptionsPage, ListsAreEditedAndStoredAndAbortDiscardsChanges)

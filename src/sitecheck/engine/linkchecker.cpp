@@ -136,7 +136,9 @@ void fetch(const QString &url, bool external, const TCheckSettings &s, TCheckRes
     request.headers = {{"Cache-Control", "no-cache"}};
     net::Hooks hooks;
     hooks.abort = s.Abort;
+    bool answered = false; // the final answer's headers came whole
     hooks.onHeaders = [&](const net::Response &r) {
+        answered = true;
         const bool available = (r.statusCode >= 200 && r.statusCode < 300);
         readPage = available && !external && mediaType(QString::fromLatin1(r.header("Content-Type"))) == u"text/html"
             && (!s.StartPageOnly || url == s.StartURL)
@@ -149,8 +151,12 @@ void fetch(const QString &url, bool external, const TCheckSettings &s, TCheckRes
         result.Aborted = true;
         return;
     }
-    if (r.statusCode == 0) {
+    // A status line alone is no answer: the headers may break off, run over
+    // their limit or never end, and an interim 1xx is never the result.
+    if (r.statusCode == 0 || !answered) {
         info.ErrorCode = NetFailureCode(r);
+        if (info.ErrorCode == 0)
+            info.ErrorCode = 12152; // ended on an interim answer
         info.Status = statusOfCode(info.ErrorCode, r.errorText);
         if (info.Status.isEmpty())
             info.Status = QStringLiteral("no connection");
@@ -178,14 +184,17 @@ void fetch(const QString &url, bool external, const TCheckSettings &s, TCheckRes
     const QByteArray modified = r.header("Last-Modified");
     if (!modified.isEmpty())
         info.FileDate = net::ParseHttpDate(modified);
-    if (!readPage)
-        return;
-    if (!r.completed()) {
+    // A body that broke off fails the row, whether it was read for links or
+    // for its size; one over the cap was only not read whole.
+    const bool interrupted = !r.completed() && r.failure != net::Failure::Declined
+        && !(r.capped() && !readPage);
+    if (interrupted) {
         result.ReadFailed = true;
         info.ErrorText = QStringLiteral("Retrieval Interrupted");
         return;
     }
-    info.PageText = r.body;
+    if (readPage)
+        info.PageText = r.body;
 }
 
 } // namespace

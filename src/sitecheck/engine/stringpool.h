@@ -65,6 +65,9 @@ public:
     QString at(qsizetype Index) const { return m_pool->At(m_ids[size_t(Index)]); }
     QString value(qsizetype Index) const { return Index >= 0 && Index < size() ? at(Index) : QString(); }
     QStringList toStringList() const;
+    // The texts' numbers in the pool, in order.
+    const std::vector<quint32> &Ids() const { return m_ids; }
+    const TStringPool *Pool() const { return m_pool.data(); }
 
     class const_iterator
     {

@@ -26,14 +26,36 @@ QString decoded(const QString &Address)
 // are told apart, by plain array look-ups. Nodes with the same address have
 // the same text; different addresses are compared in full only when their
 // texts share a 64-bit key.
-class TURLTreeModel::Builder
+//
+// Which of two nodes a depth-first search meets first is read from order
+// labels: every node has an opening and a closing entry in one list in
+// depth-first order (the closing one after its subtree). New children of a
+// node go just before its closing entry, so nothing is ever climbed, however
+// deep the node lies. The list is cut into groups of neighbouring entries:
+// an entry's label is its group's number, which grows along the list of
+// groups, and its own number inside the group. A full group is split in
+// halves, with their entries numbered evenly; a new group gets a number
+// between its neighbours, and when they leave none, the groups after the
+// first are spread out again over as few of them as make room (the list
+// labelling of Dietz and Sleator). Groups are split once every few dozen
+// entries, so each entry costs a few steps whatever the size of the tree.
+class TURLTreeModel::TNodes::Builder
 {
 public:
-    explicit Builder(TURLTreeModel &Tree)
+    explicit Builder(TNodes &Tree, const std::vector<TRowCopy> *Rows = nullptr)
         : t(Tree)
-        , m_depth(Tree.m_nodes.size(), 0) // the root
+        , m_rows(Rows)
     {
-        m_depth.reserve(Tree.m_nodes.capacity());
+        if (!Rows)
+            return;
+        m_rowOf.reserve(qsizetype(Rows->size()));
+        for (const TRowCopy &row : *Rows)
+            m_rowOf.insert(row.Url, row.Row);
+        // The root's two entries, alone in the first group.
+        m_group = {0, 0};
+        m_local = {0, quint32(kLocalEnd - 1)};
+        m_next = {1, -1};
+        m_groups.push_back(Group{0, 0, 2, -1});
     }
 
     int address(const QString &Address)
@@ -54,14 +76,14 @@ public:
     // The address of a link as a page gives it (absolute) and the look of
     // its row: a link to a row keeps the row's copy of the address. Worked
     // out once per address and kept where the address is the link as written.
-    Link link(const QString &Absolute, const TCheckGrid &Grid)
+    Link link(const QString &Absolute)
     {
         if (const auto it = m_addressIds.constFind(Absolute); it != m_addressIds.constEnd())
             if (size_t(*it) < m_links.size() && m_links[size_t(*it)].Address >= 0)
                 return m_links[size_t(*it)];
-        const int linked = Grid.RowOf(Absolute);
-        const Link l{address(linked >= 0 ? Grid.Cell(linked, 0) : Absolute),
-                     linked >= 0 ? KindOf(Grid.Info(linked)) : nkNone};
+        const int linked = m_rowOf.value(Absolute, -1);
+        const TRowCopy *row = linked >= 0 && size_t(linked) < m_rows->size() ? &(*m_rows)[size_t(linked)] : nullptr;
+        const Link l{address(row ? row->Url : Absolute), row ? row->Kind : nkNone};
         if (t.m_addresses[size_t(l.Address)] == Absolute) {
             if (size_t(l.Address) >= m_links.size())
                 m_links.resize(t.m_addresses.size(), Link{-1, nkNone});
@@ -104,8 +126,35 @@ public:
             }
         }
         t.m_nodes.push_back(Node{quint32(Address), quint32(Kind), Parent});
-        m_depth.push_back(Parent < 0 ? 0 : m_depth[size_t(Parent)] + 1);
         return id;
+    }
+
+    // The entry after which new children of Node go: the closing entry of
+    // its last child, or its own opening entry.
+    int lastEntry(int Node) const
+    {
+        const int count = t.childCount(Node);
+        return count > 0 ? closing(t.childOf(Node, count - 1)) : opening(Node);
+    }
+
+    // The nodes from First on, new children of one node, go into the order
+    // after the entry After, each with its opening and closing entry.
+    void place(int After, int First)
+    {
+        const size_t entries = 2 * t.m_nodes.size();
+        if (m_next.capacity() < entries) {
+            m_group.reserve(2 * t.m_nodes.capacity());
+            m_local.reserve(2 * t.m_nodes.capacity());
+            m_next.reserve(2 * t.m_nodes.capacity());
+        }
+        m_group.resize(entries, -1);
+        m_local.resize(entries, 0);
+        m_next.resize(entries, -1);
+        std::vector<int> fresh;
+        fresh.reserve(2 * (t.m_nodes.size() - size_t(First)));
+        for (int n = First; n < int(t.m_nodes.size()); ++n)
+            fresh.insert(fresh.end(), {opening(n), closing(n)});
+        insertAfter(After, fresh);
     }
 
     // The node of Address's text that comes first depth first; -1 when none.
@@ -115,12 +164,13 @@ public:
         return m_first[size_t(textOf(Address))];
     }
 
-    // Node is the one added last: it becomes the first of its text when no
-    // node of that text comes before it depth first.
+    // Node, placed in the order, becomes the first of its text when no node
+    // of that text comes before it depth first.
     void index(int Node)
     {
+        ++t.m_probes;
         int &first = m_first[size_t(textOf(int(t.m_nodes[size_t(Node)].Address)))];
-        if (first < 0 || newestPrecedes(Node, first))
+        if (first < 0 || before(opening(Node), opening(first)))
             first = Node;
     }
 
@@ -134,6 +184,126 @@ public:
     void mark(int Node, int Address) { m_under[size_t(textOf(Address))] = Node; }
 
 private:
+    // Groups are numbered below kEnd, entries inside a group below kLocalEnd.
+    static constexpr quint64 kEnd = quint64(1) << 62;
+    static constexpr quint64 kLocalEnd = quint64(1) << 32;
+    static constexpr int kGroupMax = 64;
+    struct Group {
+        quint64 Label;
+        int First; // its first entry; the others follow it in the list
+        int Size;
+        int Next;  // the group after it (-1: none)
+    };
+
+    static int opening(int Node) { return 2 * Node; }
+    static int closing(int Node) { return 2 * Node + 1; }
+
+    bool before(int A, int B) const
+    {
+        const quint64 a = m_groups[size_t(m_group[size_t(A)])].Label, b = m_groups[size_t(m_group[size_t(B)])].Label;
+        return a != b ? a < b : m_local[size_t(A)] < m_local[size_t(B)];
+    }
+
+    // Puts Entries, in their order, right after the entry X: numbered in
+    // the room X's group has after X, or by splitting the group.
+    void insertAfter(int X, const std::vector<int> &Entries)
+    {
+        const int g = m_group[size_t(X)];
+        const int y = m_next[size_t(X)];
+        const quint64 bound = y >= 0 && m_group[size_t(y)] == g ? m_local[size_t(y)] : kLocalEnd;
+        const quint64 count = Entries.size();
+        int at = X;
+        for (const int e : Entries) {
+            m_next[size_t(at)] = e;
+            m_group[size_t(e)] = g;
+            at = e;
+        }
+        m_next[size_t(at)] = y;
+        m_groups[size_t(g)].Size += int(count);
+        const quint64 step = (bound - m_local[size_t(X)]) / (count + 1);
+        if (m_groups[size_t(g)].Size <= kGroupMax && step > 0) {
+            quint64 local = m_local[size_t(X)];
+            for (const int e : Entries)
+                m_local[size_t(e)] = quint32(local += step);
+            t.m_probes += qint64(count);
+            return;
+        }
+        split(g);
+    }
+
+    // Cuts the group into groups of half the most entries, each numbered
+    // evenly; the new ones follow it in the list of groups.
+    void split(int G)
+    {
+        std::vector<int> entries;
+        entries.reserve(size_t(m_groups[size_t(G)].Size));
+        for (int e = m_groups[size_t(G)].First; e >= 0 && m_group[size_t(e)] == G; e = m_next[size_t(e)])
+            entries.push_back(e);
+        t.m_probes += qint64(entries.size());
+        const size_t half = kGroupMax / 2;
+        std::vector<int> added;
+        for (size_t from = 0; from < entries.size(); from += half) {
+            const size_t size = std::min(half, entries.size() - from);
+            int group = G;
+            if (from > 0) {
+                group = int(m_groups.size());
+                m_groups.push_back(Group{0, entries[from], 0, -1});
+                added.push_back(group);
+            }
+            m_groups[size_t(group)].Size = int(size);
+            const quint64 step = kLocalEnd / (size + 1);
+            for (size_t i = 0; i < size; ++i) {
+                m_group[size_t(entries[from + i])] = group;
+                m_local[size_t(entries[from + i])] = quint32((i + 1) * step);
+            }
+        }
+        if (!added.empty())
+            insertGroupsAfter(G, added);
+    }
+
+    // Puts the groups Added, in their order, right after the group X. The j
+    // groups that follow X are walked until the numbers between X and the
+    // j-th leave room for more than (j + new groups) squared; the new groups
+    // and the j - 1 before it are then spread evenly over that room.
+    void insertGroupsAfter(int X, const std::vector<int> &Added)
+    {
+        const quint64 from = m_groups[size_t(X)].Label;
+        const quint64 count = Added.size();
+        auto label = [this](int g) { return g >= 0 ? m_groups[size_t(g)].Label : kEnd; };
+        int y = m_groups[size_t(X)].Next;
+        quint64 j = 1;
+        while (y >= 0 && label(y) - from <= (j + count) * (j + count)) {
+            y = m_groups[size_t(y)].Next;
+            ++j;
+            ++t.m_probes;
+        }
+        const quint64 step = (label(y) - from) / (j + count);
+        const int old = m_groups[size_t(X)].Next;
+        int at = X;
+        for (const int g : Added) {
+            m_groups[size_t(at)].Next = g;
+            at = g;
+        }
+        m_groups[size_t(at)].Next = old;
+        if (step == 0) { // full: never with fewer than 2^31 entries
+            relabelGroups();
+            return;
+        }
+        quint64 next = from;
+        for (const int g : Added)
+            m_groups[size_t(g)].Label = next += step;
+        for (int g = old; g != y; g = m_groups[size_t(g)].Next, ++t.m_probes)
+            m_groups[size_t(g)].Label = next += step;
+    }
+
+    void relabelGroups()
+    {
+        const quint64 step = kEnd / (m_groups.size() + 1);
+        quint64 label = 0;
+        for (int g = 0; g >= 0; g = m_groups[size_t(g)].Next, ++t.m_probes)
+            m_groups[size_t(g)].Label = label += step;
+    }
+
     QString text(int Address) const { return decoded(t.m_addresses[size_t(Address)]).toCaseFolded(); }
 
     int textOf(int Address)
@@ -158,32 +328,9 @@ private:
         return id;
     }
 
-    // Node, the one added last and so the last child of its parent, comes
-    // before F in a depth-first walk: F lies in a later branch of one of
-    // Node's ancestors. Only F's side is climbed, up to Node's path, which
-    // is kept for the parent that takes children now.
-    bool newestPrecedes(int Node, int F)
-    {
-        const int parent = t.m_nodes[size_t(Node)].Parent;
-        if (parent != m_pathOf) {
-            m_pathOf = parent;
-            m_path.assign(size_t(m_depth[size_t(parent)]) + 1, 0);
-            for (int a = parent; a >= 0; a = t.m_nodes[size_t(a)].Parent, ++t.m_probes)
-                m_path[size_t(m_depth[size_t(a)])] = a;
-        }
-        int f = F, branch = -1; // branch: the child of f on F's side
-        for (int d = m_depth[size_t(f)]; size_t(d) >= m_path.size() || m_path[size_t(d)] != f; --d, ++t.m_probes) {
-            branch = f;
-            f = t.m_nodes[size_t(f)].Parent;
-        }
-        if (branch < 0) // F lies above Node
-            return false;
-        const size_t below = size_t(m_depth[size_t(f)]) + 1;
-        const int mine = below < m_path.size() ? m_path[below] : Node;
-        return t.indexInParent(mine) < t.indexInParent(branch);
-    }
-
-    TURLTreeModel &t;
+    TNodes &t;
+    const std::vector<TRowCopy> *m_rows;
+    QHash<QString, int> m_rowOf;           // a row's URL: the row the grid finds for it
     QHash<QString, int> m_addressIds;
     std::vector<Link> m_links;             // by address: the link as written (-1: not yet)
     std::vector<int> m_textOf;             // by address: its text
@@ -191,18 +338,99 @@ private:
     std::vector<int> m_textAddress;        // by text: an address of it
     std::vector<int> m_first;              // by text: the first node depth first
     std::vector<int> m_under;              // by text: the node whose children were last found to hold it
-    std::vector<int> m_depth;              // by node
-    int m_pathOf = -1;                     // the node whose path from the root m_path holds, by depth
-    std::vector<int> m_path;
+    std::vector<int> m_group;              // by entry: its group
+    std::vector<quint32> m_local;          // by entry: its number in the group
+    std::vector<int> m_next;               // by entry: the entry after it in depth-first order (-1: none)
+    std::vector<Group> m_groups;
     int m_parent = -1;                     // of the last node added, and its children's entry
     std::vector<int> *m_list = nullptr;
     Children *m_run = nullptr;
 };
 
+TURLTreeModel::TNodes::TNodes()
+{
+    m_nodes.push_back(Node{0, nkNone, -1});
+}
+
+TURLTreeModel::TRowsCopy TURLTreeModel::CopyRows(const TCheckGrid &Grid)
+{
+    TRowsCopy copy;
+    copy.Rows.resize(size_t(Grid.RowCount()));
+    QHash<const TStringPool *, int> pools;
+    for (int row = 0; row < Grid.RowCount(); ++row) {
+        TRowCopy &r = copy.Rows[size_t(row)];
+        r.Url = Grid.Cell(row, 0);
+        r.Row = Grid.RowOf(r.Url);
+        const TWebFileInfo *info = Grid.Info(row);
+        r.Kind = KindOf(info);
+        if (!info || info->LinksOn.isEmpty())
+            continue;
+        const TStringPool *pool = info->LinksOn.Pool();
+        auto known = pools.constFind(pool);
+        if (known == pools.constEnd()) {
+            std::vector<QString> texts(size_t(pool->Count()));
+            for (int i = 0; i < pool->Count(); ++i)
+                texts[size_t(i)] = pool->At(quint32(i));
+            known = pools.insert(pool, int(copy.Texts.size()));
+            copy.Texts.push_back(std::move(texts));
+        }
+        r.Texts = *known;
+        r.Links = info->LinksOn.Ids();
+    }
+    return copy;
+}
+
+TURLTreeModel::TNodes TURLTreeModel::BuildHierarchy(const TRowsCopy &Copy, const std::function<bool(int Done)> &Progress)
+{
+    const std::vector<TRowCopy> &Rows = Copy.Rows;
+    TNodes t;
+    t.m_decoded = true;
+    size_t links = 0;
+    for (const TRowCopy &row : Rows)
+        links += row.Links.size();
+    t.m_nodes.reserve(1 + Rows.size() + links);
+    t.m_scattered.insert(0, {}); // pages found nowhere come one by one
+    TNodes::Builder build(t, &Rows);
+    for (size_t r = 0; r < Rows.size(); ++r) {
+        if (Progress && r > 0 && !Progress(int(r)))
+            return t;
+        const TRowCopy &row = Rows[r];
+        const int page = build.address(row.Url);
+        int node = build.find(page);
+        if (node < 0) {
+            const int after = build.lastEntry(0);
+            node = build.add(0, page, row.Kind);
+            build.place(after, node);
+            build.index(node);
+        }
+        if (row.Links.empty())
+            continue;
+        build.takeChildren(node);
+        const int after = build.lastEntry(node);
+        const int first = t.Count();
+        const QUrl base(row.Url);
+        const std::vector<QString> &texts = Copy.Texts[size_t(row.Texts)];
+        for (const quint32 id : row.Links) {
+            const TNodes::Builder::Link target = build.link(base.resolved(QUrl(texts[id])).toString());
+            if (build.holds(node, target.Address))
+                continue;
+            build.add(node, target.Address, target.Kind);
+            build.mark(node, target.Address);
+        }
+        if (first == t.Count())
+            continue;
+        build.place(after, first);
+        for (int child = first; child < t.Count(); ++child)
+            build.index(child);
+    }
+    if (Progress)
+        Progress(int(Rows.size()));
+    return t;
+}
+
 TURLTreeModel::TURLTreeModel(QObject *parent)
     : QAbstractItemModel(parent)
 {
-    reset();
 }
 
 void TURLTreeModel::SetRootText(const QString &Text)
@@ -212,76 +440,34 @@ void TURLTreeModel::SetRootText(const QString &Text)
     emit dataChanged(root, root);
 }
 
-void TURLTreeModel::reset()
-{
-    m_nodes.clear();
-    m_nodes.shrink_to_fit();
-    m_addresses.clear();
-    m_addresses.shrink_to_fit();
-    m_children.clear();
-    m_scattered.clear();
-    m_positions.clear();
-    m_probes = 0;
-    m_nodes.push_back(Node{0, nkNone, -1});
-}
-
 void TURLTreeModel::Clear()
 {
+    ShowNodes(TNodes());
+}
+
+void TURLTreeModel::ShowNodes(TNodes Nodes)
+{
     beginResetModel();
-    reset();
+    m_t = std::move(Nodes);
     endResetModel();
 }
 
 void TURLTreeModel::ShowList(const TCheckGrid &Grid)
 {
-    beginResetModel();
-    reset();
-    m_decoded = false;
-    m_nodes.reserve(size_t(Grid.RowCount()) + 1);
-    m_addresses.reserve(size_t(Grid.RowCount()));
-    Builder build(*this);
+    TNodes t;
+    t.m_nodes.reserve(size_t(Grid.RowCount()) + 1);
+    t.m_addresses.reserve(size_t(Grid.RowCount()));
+    TNodes::Builder build(t);
     for (int row = 0; row < Grid.RowCount(); ++row) {
-        m_addresses.push_back(Grid.Cell(row, 0));
+        t.m_addresses.push_back(Grid.Cell(row, 0));
         build.add(0, row, KindOf(Grid.Info(row)));
     }
-    endResetModel();
+    ShowNodes(std::move(t));
 }
 
 void TURLTreeModel::ShowHierarchy(const TCheckGrid &Grid)
 {
-    beginResetModel();
-    reset();
-    m_decoded = true;
-    size_t links = 0;
-    for (int row = 0; row < Grid.RowCount(); ++row)
-        if (const TWebFileInfo *info = Grid.Info(row))
-            links += size_t(info->LinksOn.size());
-    m_nodes.reserve(1 + size_t(Grid.RowCount()) + links);
-    m_scattered.insert(0, {}); // pages found nowhere come one by one
-    Builder build(*this);
-    for (int row = 0; row < Grid.RowCount(); ++row) {
-        const QString url = Grid.Cell(row, 0);
-        const int page = build.address(url);
-        int node = build.find(page);
-        if (node < 0) {
-            node = build.add(0, page, KindOf(Grid.Info(row)));
-            build.index(node);
-        }
-        const TWebFileInfo *info = Grid.Info(row);
-        if (!info || info->LinksOn.isEmpty())
-            continue;
-        build.takeChildren(node);
-        const QUrl base(url);
-        for (const QString &link : info->LinksOn) {
-            const Builder::Link target = build.link(base.resolved(QUrl(link)).toString(), Grid);
-            if (build.holds(node, target.Address))
-                continue;
-            const int child = build.add(node, target.Address, target.Kind);
-            build.mark(node, target.Address);
-            build.index(child);
-        }
-    }
-    endResetModel();
+    ShowNodes(BuildHierarchy(CopyRows(Grid)));
 }
 
 TURLTreeModel::TNodeKind TURLTreeModel::KindOf(const TWebFileInfo *Info)
@@ -293,21 +479,21 @@ TURLTreeModel::TNodeKind TURLTreeModel::KindOf(const TWebFileInfo *Info)
     return Info->Available ? nkReached : nkBroken;
 }
 
-int TURLTreeModel::childOf(int Node, int Row) const
+int TURLTreeModel::TNodes::childOf(int Node, int Row) const
 {
     if (const auto it = m_scattered.constFind(Node); it != m_scattered.constEnd())
         return it->at(size_t(Row));
     return m_children.value(Node).First + Row;
 }
 
-int TURLTreeModel::childCount(int Node) const
+int TURLTreeModel::TNodes::childCount(int Node) const
 {
     if (const auto it = m_scattered.constFind(Node); it != m_scattered.constEnd())
         return int(it->size());
     return m_children.value(Node).Count;
 }
 
-int TURLTreeModel::indexInParent(int Node) const
+int TURLTreeModel::TNodes::indexInParent(int Node) const
 {
     const int parent = m_nodes[size_t(Node)].Parent;
     if (parent < 0)
@@ -326,8 +512,8 @@ QString TURLTreeModel::textOf(int Node) const
 {
     if (Node <= 0)
         return m_rootText;
-    const QString &address = m_addresses[size_t(m_nodes[size_t(Node)].Address)];
-    return m_decoded ? decoded(address) : address;
+    const QString &address = m_t.m_addresses[size_t(m_t.m_nodes[size_t(Node)].Address)];
+    return m_t.m_decoded ? decoded(address) : address;
 }
 
 QString TURLTreeModel::Text(const QModelIndex &Index) const
@@ -339,13 +525,13 @@ QString TURLTreeModel::Text(const QModelIndex &Index) const
 QString TURLTreeModel::Address(const QModelIndex &Index) const
 {
     const int node = nodeOf(Index);
-    return node <= 0 ? QString() : m_addresses[size_t(m_nodes[size_t(node)].Address)];
+    return node <= 0 ? QString() : m_t.m_addresses[size_t(m_t.m_nodes[size_t(node)].Address)];
 }
 
 TURLTreeModel::TNodeKind TURLTreeModel::Kind(const QModelIndex &Index) const
 {
     const int node = nodeOf(Index);
-    return node < 0 ? nkNone : TNodeKind(m_nodes[size_t(node)].Kind);
+    return node < 0 ? nkNone : TNodeKind(m_t.m_nodes[size_t(node)].Kind);
 }
 
 QModelIndex TURLTreeModel::index(int row, int column, const QModelIndex &parent) const
@@ -355,9 +541,9 @@ QModelIndex TURLTreeModel::index(int row, int column, const QModelIndex &parent)
     if (!parent.isValid())
         return row == 0 ? createIndex(0, 0, quintptr(0)) : QModelIndex();
     const int node = nodeOf(parent);
-    if (row >= childCount(node))
+    if (row >= m_t.childCount(node))
         return {};
-    return createIndex(row, 0, quintptr(childOf(node, row)));
+    return createIndex(row, 0, quintptr(m_t.childOf(node, row)));
 }
 
 QModelIndex TURLTreeModel::parent(const QModelIndex &child) const
@@ -365,15 +551,15 @@ QModelIndex TURLTreeModel::parent(const QModelIndex &child) const
     const int node = nodeOf(child);
     if (node <= 0)
         return {};
-    const int up = m_nodes[size_t(node)].Parent;
-    return createIndex(indexInParent(up), 0, quintptr(up));
+    const int up = m_t.m_nodes[size_t(node)].Parent;
+    return createIndex(m_t.indexInParent(up), 0, quintptr(up));
 }
 
 int TURLTreeModel::rowCount(const QModelIndex &parent) const
 {
     if (!parent.isValid())
         return 1;
-    return parent.column() == 0 ? childCount(nodeOf(parent)) : 0;
+    return parent.column() == 0 ? m_t.childCount(nodeOf(parent)) : 0;
 }
 
 int TURLTreeModel::columnCount(const QModelIndex &) const
@@ -411,8 +597,8 @@ QVariant TURLTreeModel::data(const QModelIndex &index, int role) const
         const int node = nodeOf(index);
         if (node <= 0)
             return Text(index);
-        const int parent = m_nodes[size_t(node)].Parent;
-        const int base = parent > 0 ? parent : childOf(0, 0);
+        const int parent = m_t.m_nodes[size_t(node)].Parent;
+        const int base = parent > 0 ? parent : m_t.childOf(0, 0);
         return base > 0 && base != node ? AddressBelow(textOf(node), textOf(base)) : textOf(node);
     }
     case Qt::ToolTipRole:

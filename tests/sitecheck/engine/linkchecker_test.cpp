@@ -619,6 +619,70 @@ TEST(LinkChecker, GoesThroughTheProgramsProxyWithItsTimeOut)
         EXPECT_TRUE(r.viaProxy) << r.target.constData();
 }
 
+// A status line is no answer: whatever broke the headers off, or an answer
+// that never got past its interim 1xx, is a broken row with its reason, and
+// so is a body that broke off.
+TEST(LinkChecker, AnAnswerThatBrokeOffIsABrokenRowWithItsReason)
+{
+    LoopbackServer server;
+    auto raw = [](const QByteArray &bytes, int dripBytes = 0) {
+        ServerReply reply;
+        reply.raw = bytes;
+        reply.dripBytes = dripBytes;
+        reply.dripIntervalMs = dripBytes > 0 ? 100 : 0;
+        return reply;
+    };
+    QByteArray manyHeaders = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n";
+    for (int i = 0; i < 1000; ++i)
+        manyHeaders += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(70, 'f') + "\r\n";
+    QByteArray slowHeaders = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; i < 1000; ++i)
+        slowHeaders += "X-Slow: " + QByteArray::number(i) + "\r\n";
+    const QByteArray cut = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 5000\r\n\r\n<title>cut</title>";
+    const struct {
+        const char *path;
+        ServerReply reply;
+        const char *status;
+    } cases[] = {
+        {"/longline", raw("HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(300 * 1024, 'l') + "\r\n\r\nbody"),
+         "invalid server response"},
+        {"/manyheaders", raw(manyHeaders + "\r\n<title>x</title>"), "invalid server response"},
+        {"/endlessheaders", raw(slowHeaders, 12), "time-out expired"},
+        {"/processing", raw(QByteArray("HTTP/1.1 102 Processing\r\n\r\n").repeated(1000), 28), "time-out expired"},
+        {"/continue", raw("HTTP/1.1 100 Continue\r\n\r\n"), nullptr},
+        {"/cut.html", raw(cut), "Error"},
+        {"/cut.gif", raw("HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\nTransfer-Encoding: chunked\r\n\r\n"
+                         "10\r\n0123456789abcdef\r\n"),
+         "Error"},
+    };
+    QByteArray links;
+    for (const auto &c : cases) {
+        server.setReply(c.path, c.reply);
+        links += "<a href=\"" + QByteArray(c.path).mid(1) + "\">x</a>";
+    }
+    server.setReply("/", html(links));
+
+    Checked c;
+    c.engine.NetFromSettings = false;
+    c.engine.ConnectTimeoutMs = c.engine.IdleTimeoutMs = 5000;
+    c.engine.TotalTimeoutMs = 1500;
+    c.engine.Start(server.url("/"));
+    for (const auto &e : cases) {
+        const TWebFileInfo *info = c.info(server.url(QString::fromLatin1(e.path)));
+        ASSERT_NE(info, nullptr) << e.path;
+        EXPECT_NE(info->Status.toStdString(), "ok") << e.path;
+        if (e.status) {
+            EXPECT_EQ(info->Status.toStdString(), e.status) << e.path;
+        }
+        EXPECT_FALSE(info->ErrorCode >= 100 && info->ErrorCode < 200) << e.path << " " << info->ErrorCode;
+        if (info->Status == u"Error") // the page's text could not be read
+            EXPECT_EQ(info->ErrorText, "Retrieval Interrupted") << e.path;
+        else
+            EXPECT_EQ(ClassifyRow(*info), TRowClass::Broken) << e.path;
+        EXPECT_TRUE(info->Title.isEmpty()) << e.path;
+    }
+}
+
 TEST(LinkChecker, RefusesAddressesLongerThan8KiB)
 {
     LoopbackServer server;

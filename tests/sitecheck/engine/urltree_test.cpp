@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -247,12 +248,69 @@ TEST(URLTree, TheListShowsEachRowAsWrittenAndBothViewsStayLinear)
     EXPECT_GT(tree.NodeCount(), 30000);
     const double perNode = double(tree.Probes()) / tree.NodeCount();
     EXPECT_LT(perNode, 2 * perNodeSmaller) << perNode << " " << perNodeSmaller;
-    // A node is placed among those of its text by climbing from the deeper
-    // of the two to where their paths meet, not by walking both to the root.
+    // A node is placed among those of its text by its place in the
+    // depth-first order, not by walking up the tree.
     EXPECT_LT(perNode, 10);
     tree.ShowList(site.grid);
     EXPECT_EQ(tree.NodeCount(), pages + 1);
     EXPECT_LE(tree.Probes(), pages);
+}
+
+// Deep sites: chains of "next" pages that also link to home or to the first
+// pages, and two such chains found in turns. The work per node is the same
+// for a site twice as large, however deep its pages lie.
+TEST(URLTree, TheWorkPerNodeStaysFlatOnDeepSites)
+{
+    auto url = [](int i) { return i == 0 ? QStringLiteral("http://h/") : QStringLiteral("http://h/p%1.html").arg(i); };
+    const struct {
+        const char *name;
+        std::function<QList<RowSpec>(int)> site;
+    } shapes[] = {
+        {"next after 30 pages near the top",
+         [&](int pages) {
+             QList<RowSpec> rows;
+             for (int i = 0; i < pages; ++i) {
+                 QStringList links;
+                 for (int k = 1; k <= 30; ++k)
+                     links << QStringLiteral("/p%1.html").arg(k);
+                 links << QStringLiteral("/p%1.html").arg(i + 1);
+                 rows << page(url(i), links);
+             }
+             return rows;
+         }},
+        {"next and home",
+         [&](int pages) {
+             QList<RowSpec> rows;
+             for (int i = 0; i < pages; ++i)
+                 rows << page(url(i), {QStringLiteral("p%1.html").arg(i + 1), QStringLiteral("/")});
+             return rows;
+         }},
+        {"two chains found in turns",
+         [&](int pages) {
+             QList<RowSpec> rows{page(QStringLiteral("http://h/"), {"a0.html", "b0.html"})};
+             for (int i = 0; i < pages / 2; ++i)
+                 for (const char *chain : {"a", "b"})
+                     rows << page(QStringLiteral("http://h/%1%2.html").arg(chain).arg(i),
+                                  {QStringLiteral("%1%2.html").arg(chain).arg(i + 1), QStringLiteral("/")});
+             return rows;
+         }},
+    };
+    for (const auto &shape : shapes) {
+        double perNode[2];
+        for (int twice : {0, 1}) {
+            Site site(shape.site(1500 << twice));
+            TURLTreeModel tree;
+            tree.ShowHierarchy(site.grid);
+            perNode[twice] = double(tree.Probes()) / tree.NodeCount();
+        }
+        EXPECT_LT(perNode[1], 1.25 * perNode[0]) << shape.name;
+        EXPECT_LT(perNode[1], 30) << shape.name;
+    }
+    // The shapes come out as a depth-first search makes them.
+    for (const auto &shape : shapes) {
+        Site site(shape.site(60));
+        EXPECT_EQ(comparedWithReference(site.grid), "") << shape.name;
+    }
 }
 
 // A node shows what tells it from its page, or below the root from the start
