@@ -7,6 +7,7 @@
 #include "common/net/failuretext.h"
 #include "common/net/http.h"
 #include "common/safefile.h"
+#include "common/stringtable.h"
 #include "common/textcodec.h"
 #include "editor/editform.h"
 #include "editor/engine/editordatabase.h"
@@ -751,9 +752,13 @@ void TfrmEinlesen::HTMLVomWebExecute()
             // The cache keeps the last complete page: a failed fetch leaves it.
             QDir().mkpath(QFileInfo(path).absolutePath());
             QString error;
-            if (!WriteFileAtomically(path, reply.body, &error))
-                showError(QStringLiteral("Die Seite wurde abgerufen, konnte aber nicht gespeichert werden:\n")
-                          + GermanSaveError(error));
+            bool saved;
+            {
+                const TextLanguage german(LangGerman); // the writer's reason goes into a German sentence
+                saved = WriteFileAtomically(path, reply.body, &error);
+            }
+            if (!saved)
+                showError(QStringLiteral("Die Seite wurde abgerufen, konnte aber nicht gespeichert werden:\n") + error);
         } else if (reply.completed()) {
             m_db.SetStatus(nr, 2);
             if (nr == m_nr) { // shown without touching the user's other edits

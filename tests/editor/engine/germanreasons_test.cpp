@@ -1,5 +1,6 @@
-// vendrel's messages are German whatever orvanta's language: the reasons the
-// writer gives in that language are told in German.
+// vendrel's messages are German whatever orvanta's language: the writer gives
+// its reasons in German inside vendrel's German sentences, and the
+// database's own English is told in German.
 #include "common/safefile.h"
 #include "common/stringtable.h"
 #include "editor/engine/germanreasons.h"
@@ -36,11 +37,19 @@ TEST(GermanReasons, AFailedSaveIsToldInGermanInEveryInterfaceLanguage)
         LanguageDispatcher::instance().setActiveLanguage(language);
         for (const Case &c : cases) {
             QString error;
-            ASSERT_FALSE(WriteFileAtomically(c.path, "<html>", &error));
-            EXPECT_EQ(GermanSaveError(error).toStdString(), c.german.toStdString()) << language;
+            {
+                const TextLanguage german(LangGerman);
+                ASSERT_FALSE(WriteFileAtomically(c.path, "<html>", &error));
+            }
+            EXPECT_EQ(error.toStdString(), c.german.toStdString()) << language;
         }
     }
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
-    // A reason only the system words stays as it is.
-    EXPECT_EQ(GermanSaveError(QStringLiteral("/x: Input/output error")), QStringLiteral("/x: Input/output error"));
+}
+
+TEST(GermanReasons, TheDatabasesOwnEnglishIsToldInGerman)
+{
+    EXPECT_EQ(GermanDatabaseError(QStringLiteral("database or disk is full Unable to fetch row")),
+              QStringLiteral("auf dem Datenträger ist nicht mehr genug Platz"));
+    EXPECT_EQ(GermanDatabaseError(QStringLiteral("something new")), QStringLiteral("Datenbankfehler: something new"));
 }
