@@ -9,6 +9,7 @@
 #include "common/stringtable.h"
 #include "editor/engine/editordatabase.h"
 #include "editor/hauptformular.h"
+#include "ui/helpkey.h"
 #include "ui/messageboxservice.h"
 #include "ui/valuestart.h"
 
@@ -26,6 +27,7 @@ QtTranslations *SetUpVendrelApplication()
     auto *qtTexts = new QtTranslations(QCoreApplication::instance());
     qtTexts->SetLanguage(LangGerman);
     ShowStartOfProgramValues();
+    AnswerF1WithHelp();
     return qtTexts;
 }
 
