@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -44,6 +45,33 @@ namespace vt {
 namespace {
 
 const QString Main = QStringLiteral("MAIN");
+
+// Return or Enter in a list runs an action of the list's own, and goes no
+// further to the dialog's default button.
+class ReturnKey : public QObject
+{
+public:
+    ReturnKey(QWidget *list, std::function<void()> action)
+        : QObject(list)
+        , m_action(std::move(action))
+    {
+        list->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        m_action();
+        return true;
+    }
+
+private:
+    std::function<void()> m_action;
+};
 constexpr int RecentCount = 8;
 
 QStringList listTexts(const QListWidget *list)
@@ -653,6 +681,16 @@ bool tfrmrankingmain::AddDomain(const QString &Text)
     return true;
 }
 
+QDialogButtonBox *tfrmrankingmain::okCancelButtons(QDialog *dialog) const
+{
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(m_st.text(QStringLiteral("dlgOK")));
+    buttons->button(QDialogButtonBox::Cancel)->setText(m_st.text(QStringLiteral("dlgCancel")));
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
 void tfrmrankingmain::ShowOptions()
 {
     QDialog dialog(this);
@@ -672,9 +710,7 @@ void tfrmrankingmain::ShowOptions()
     listLabel->setBuddy(list);
     layout->addWidget(listLabel);
     layout->addWidget(list);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *buttons = okCancelButtons(&dialog);
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -711,8 +747,8 @@ void tfrmrankingmain::chooseEngines()
     layout->addWidget(available, 1, 0);
     layout->addWidget(selected, 1, 2);
     auto *moves = new QVBoxLayout;
-    auto *right = new QPushButton(QStringLiteral(">"), &dialog);
-    auto *left = new QPushButton(QStringLiteral("<"), &dialog);
+    auto *right = new QPushButton(m_st.text(QStringLiteral("btMoveRight")), &dialog);
+    auto *left = new QPushButton(m_st.text(QStringLiteral("btMoveLeft")), &dialog);
     moves->addStretch();
     moves->addWidget(right);
     moves->addWidget(left);
@@ -726,10 +762,11 @@ void tfrmrankingmain::chooseEngines()
     connect(left, &QPushButton::clicked, &dialog, [=] { move(selected, available); });
     connect(available, &QListWidget::itemDoubleClicked, &dialog, [=] { move(available, selected); });
     connect(selected, &QListWidget::itemDoubleClicked, &dialog, [=] { move(selected, available); });
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons, 2, 0, 1, 3);
+    // Return in a list moves its chosen engines, as a double click does,
+    // instead of closing the dialog.
+    new ReturnKey(available, [=] { move(available, selected); });
+    new ReturnKey(selected, [=] { move(selected, available); });
+    layout->addWidget(okCancelButtons(&dialog), 2, 0, 1, 3);
     if (dialog.exec() != QDialog::Accepted)
         return;
     lbEngines->clear();

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -109,6 +110,7 @@ private:
     void chooseEngines();
     void showEngineFile();
     void report(const TRankReportInput &Input);
+    QDialogButtonBox *okCancelButtons(QDialog *dialog) const;
     void rememberMission(const QString &FileName);
     void fillReopen();
     QString choose(FileKind Kind);
