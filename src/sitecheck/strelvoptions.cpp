@@ -76,7 +76,11 @@ QWidget *TfrmStrelvpOptions::popularityPanel(QWidget *EnginesPage)
 {
     // The run's settings and the engines editor on two pages of their own:
     // together they hold more commands than there are letters.
-    m_populTabs = new QTabWidget(pcOptions);
+    auto *page = new QWidget(pcOptions);
+    m_populTabs = new QTabWidget(page);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(m_populTabs);
     auto *panel = new QWidget(m_populTabs);
     auto *form = new QFormLayout(panel);
     m_populTabs->addTab(panel, QString());
@@ -118,7 +122,7 @@ QWidget *TfrmStrelvpOptions::popularityPanel(QWidget *EnginesPage)
         if (!path.isEmpty())
             SaveEnginesFile(path);
     });
-    return m_populTabs;
+    return page;
 }
 
 QString TfrmStrelvpOptions::EnginesFile() const
