@@ -64,8 +64,8 @@ TfrmStrelvpOptions::TfrmStrelvpOptions(const std::vector<TSiteTool> &Tools, QWid
             m_lbEngines->setText(m_st.text(QStringLiteral("edEngines")));
             btChange->setText(m_st.text(QStringLiteral("btChange")));
             btSave->setText(m_st.text(QStringLiteral("btSaveEngines")));
-            m_populTabs->setTabText(0, m_st.text(QStringLiteral("tsPopulGeneral")));
-            m_populTabs->setTabText(1, m_st.text(QStringLiteral("tsPopulEngines")));
+            m_populTabs->setTabText(0, m_st.text(QStringLiteral("tsPopulEngines")));
+            m_populTabs->setTabText(1, m_st.text(QStringLiteral("tsPopulGeneral")));
         }
         btnAbbruch->setText(m_st.text(QStringLiteral("btAbort")));
     });
@@ -83,8 +83,8 @@ QWidget *TfrmStrelvpOptions::popularityPanel(QWidget *EnginesPage)
     pageLayout->addWidget(m_populTabs);
     auto *panel = new QWidget(m_populTabs);
     auto *form = new QFormLayout(panel);
-    m_populTabs->addTab(panel, QString());
     m_populTabs->addTab(EnginesPage, QString());
+    m_populTabs->addTab(panel, QString());
     // Which engines file the run reads; like the two values below it starts
     // from its preset in every run of the program.
     edEngines = new QLineEdit(QStringLiteral("engines.cfg"), panel);
