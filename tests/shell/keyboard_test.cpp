@@ -95,6 +95,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <functional>
+#include <optional>
 
 using namespace vt;
 
@@ -179,6 +180,14 @@ protected:
             problems << name + QStringLiteral(": never active");
             return;
         }
+        // Windows with a help topic, and those with a Help button, open it.
+        // A window with a topic of its own opens its topic, which its one Help
+        // button opens too; any other window's F1 presses its Help button.
+        const QList<QAbstractButton *> helpButtons = test::HelpButtons(window);
+        const bool ownTopic = dynamic_cast<TfrmVT *>(window);
+        std::optional<QSignalSpy> pressed;
+        if (helpButtons.size() == 1 && !ownTopic)
+            pressed.emplace(helpButtons.front(), &QAbstractButton::clicked);
         test::AmbiguityWatch watch;
         opened.clear();
         QWidget *focus = window->focusWidget() ? window->focusWidget() : window;
@@ -187,12 +196,11 @@ protected:
         for (const QString &message : watch.messages())
             problems << name + QStringLiteral(": ") + message;
         const QStringList byKey = opened;
-        // Windows with a help topic, and those with a Help button, open it;
-        // a dialog's F1 opens what its one Help button does.
-        const QList<QAbstractButton *> helpButtons = test::HelpButtons(window);
-        if ((helpExpected || dynamic_cast<TfrmVT *>(window) || !helpButtons.isEmpty()) && byKey.isEmpty())
+        if ((helpExpected || ownTopic || !helpButtons.isEmpty()) && byKey.isEmpty())
             problems << name + QStringLiteral(": F1 opened no help");
-        if (helpButtons.size() == 1 && !byKey.isEmpty()) {
+        if (pressed && pressed->count() != 1)
+            problems << name + QStringLiteral(": F1 did not press the Help button");
+        if (helpButtons.size() == 1 && ownTopic && !byKey.isEmpty()) {
             opened.clear();
             helpButtons.front()->click();
             QApplication::processEvents();
