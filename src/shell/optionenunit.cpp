@@ -321,8 +321,8 @@ QWidget *tfrmoptionendlg::createPathsPage()
         return grid;
     };
     folderGroup("GroupHTML", "LabelRoot", EditStammHTML, btnChooseHTML, "btnChooseHTML", CBHTML1, CBHTML2, "HTML");
-    QGridLayout *rtf = folderGroup("GroupRTF", "LabelRootRTF", EditStammRTF, btnChooseRTF, "btnChooseRTF", CBRTF1, CBRTF2,
-                                   "RTF");
+    QGridLayout *rtf =
+        folderGroup("GroupRTF", "LabelRootRTF", EditStammRTF, btnChooseRTF, "btnChooseRTF", CBRTF1, CBRTF2, "RTF");
     auto *label = new QLabel;
     m_texts.emplace_back(label, "LabelSchablone");
     EditSchablone = edit(page, "EditSchablone");

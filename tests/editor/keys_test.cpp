@@ -89,7 +89,8 @@ TEST(VendrelKeys, NoKeyIsSharedEveryCommandHasALetterAndF1Helps)
         // The service editor's options and its text viewer, dialogs of their own.
         const std::pair<const char *, std::function<void()>> dialogs[] = {
             {"service editor options", [&] { window.Einlesen()->EinlesenOptionenExecute(); }},
-            {"text viewer", [&] { window.Einlesen()->ShowText(QStringLiteral("HTML"), QStringLiteral("<form></form>")); }},
+            {"text viewer",
+             [&] { window.Einlesen()->ShowText(QStringLiteral("HTML"), QStringLiteral("<form></form>")); }},
         };
         for (const auto &[name, open] : dialogs) {
             bool seen = false;

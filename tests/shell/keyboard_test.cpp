@@ -205,7 +205,8 @@ protected:
             helpButtons.front()->click();
             QApplication::processEvents();
             if (opened != byKey)
-                problems << name + QStringLiteral(": F1 opened %1, the Help button %2").arg(byKey.join(u' '), opened.join(u' '));
+                problems << name + QStringLiteral(": F1 opened %1, the Help button %2")
+                                       .arg(byKey.join(u' '), opened.join(u' '));
         }
     }
 
@@ -242,7 +243,8 @@ protected:
         ASSERT_TRUE(engines.open(QIODevice::WriteOnly));
         for (int i = 0; i < urls.size(); ++i) {
             const QByteArray name = i ? "Find " + QByteArray::number(i + 1) : QByteArray("Find");
-            engines.write("[" + name + "]\r\nTitleBegin=<li n=*>\r\nMatchesStart=<ol>\r\nURL=" + urls[i].toUtf8() + "\r\n");
+            engines.write("[" + name + "]\r\nTitleBegin=<li n=*>\r\nMatchesStart=<ol>\r\nURL=" + urls[i].toUtf8()
+                          + "\r\n");
         }
     }
 
@@ -349,7 +351,8 @@ TEST_F(KeyboardTest, NoKeyIsSharedInTheSiteCheckerAndItsTools)
     qtTexts.FollowInterfaceLanguage();
     // Two search engines, so that the engine editors show their fields (the
     // test asks neither).
-    writeEngines({QStringLiteral("http://127.0.0.1:9/one/$SEARCHTERM"), QStringLiteral("http://127.0.0.1:9/two/$SEARCHTERM")});
+    writeEngines({QStringLiteral("http://127.0.0.1:9/one/$SEARCHTERM"),
+                  QStringLiteral("http://127.0.0.1:9/two/$SEARCHTERM")});
     const QString site = root.filePath(QStringLiteral("site/"));
     QDir().mkpath(site);
     QFile page(site + QStringLiteral("index.html"));
@@ -432,11 +435,13 @@ TEST_F(KeyboardTest, NoKeyIsSharedInTheSiteCheckerAndItsTools)
 TEST_F(KeyboardTest, TheResultListAndTheDownloadBoxHaveTheirKeys)
 {
     test::LoopbackServer server;
-    server.setReply("/find/seo", test::ServerReply::text(200, "OK", "<ol><li n=1><a href=\"http://mysite.example/\">x</a></ol>"));
+    server.setReply("/find/seo",
+                    test::ServerReply::text(200, "OK", "<ol><li n=1><a href=\"http://mysite.example/\">x</a></ol>"));
     writeEngines({server.url(QStringLiteral("/find/$SEARCHTERM"))});
     QByteArray archive("x");
     const QByteArray list = test::cipheredList({test::updateLine(QStringLiteral("DATENBANK"), QStringLiteral("3.0.1.0"),
-                                                                 QStringLiteral("3.0.0.0"), QStringLiteral("DB/DB.ZIP"), archive)});
+                                                                 QStringLiteral("3.0.0.0"), QStringLiteral("DB/DB.ZIP"),
+                                                                 archive)});
     test::UpdateKeyPair keys;
     server.setReply("/v/INFOVEL.DAT", test::ServerReply::text(200, "OK", list));
     server.setReply("/v/INFOVEL.DAT.sig", test::ServerReply::text(200, "OK", keys.sign(list).toBase64()));
@@ -517,7 +522,8 @@ TEST_F(KeyboardTest, LettersAndReturnReachTheirCommands)
     QApplication::processEvents();
     auto *details = qobject_cast<tfrmkenndaten *>(window.DetailsPage()->Widget());
     ASSERT_TRUE(details);
-    writeEngines({QStringLiteral("http://127.0.0.1:9/one/$SEARCHTERM"), QStringLiteral("http://127.0.0.1:9/two/$SEARCHTERM")});
+    writeEngines({QStringLiteral("http://127.0.0.1:9/one/$SEARCHTERM"),
+                  QStringLiteral("http://127.0.0.1:9/two/$SEARCHTERM")});
     for (int language : {LangEnglish, LangGerman, LangFrench}) {
         window.ChooseLanguage(language);
         window.ShowSection(1);

@@ -268,7 +268,8 @@ bool partOfAControl(const QAbstractButton *b)
 bool onlyCheckBoxes(const QGroupBox *group)
 {
     const QList<QAbstractButton *> buttons = group->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly);
-    return std::all_of(buttons.cbegin(), buttons.cend(), [](QAbstractButton *b) { return qobject_cast<QCheckBox *>(b); });
+    return std::all_of(buttons.cbegin(), buttons.cend(),
+                       [](QAbstractButton *b) { return qobject_cast<QCheckBox *>(b) != nullptr; });
 }
 
 bool hasLetter(const QString &caption)
