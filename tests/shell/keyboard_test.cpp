@@ -448,6 +448,8 @@ TEST_F(KeyboardTest, TheResultListAndTheDownloadBoxHaveTheirKeys)
     test::ServerReply hang = test::ServerReply::text(200, "OK", archive);
     hang.hang = true;
     server.setReply("/v/DB/DB.ZIP", hang);
+    const TAktuelleVersionInfo versions = AktuelleVersionInfo;
+    const auto hintsShown = HintShownThisRun;
     AktuelleVersionInfo.VersionSD = QStringLiteral("3.0.0.0");
     AktuelleVersionInfo.VertriebsKennung = QStringLiteral("VELTRANE");
     AktuelleVersionInfo.ProgrammSprache = QStringLiteral("ENGLISCH");
@@ -508,6 +510,8 @@ TEST_F(KeyboardTest, TheResultListAndTheDownloadBoxHaveTheirKeys)
             problems << QStringLiteral("download box") + lang + QStringLiteral(": did not open");
         manager.hide();
     }
+    AktuelleVersionInfo = versions;
+    HintShownThisRun = hintsShown;
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
