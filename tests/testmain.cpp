@@ -3,6 +3,7 @@
 // vt_testmain_gui instead, which makes a QApplication.
 #include <gtest/gtest.h>
 #ifdef VT_TEST_GUI
+#include "ui/helpkey.h"
 #include "ui/valuestart.h"
 #include <QApplication>
 using App = QApplication;
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
 #ifdef VT_TEST_GUI
     // As both programs do at start.
     vt::ShowStartOfProgramValues();
+    vt::AnswerF1WithHelp();
 #endif
     return RUN_ALL_TESTS();
 }

@@ -156,17 +156,25 @@ void TfrmHauptformular::buildUi()
         const int row = to == -2 ? 0 : to == 2 ? int(m_nrs.size()) - 1 : RecordNumber() - 1 + to;
         GotoRecord(qBound(0, row, int(m_nrs.size()) - 1) + 1);
     };
-    navigator->addAction(QStringLiteral("|◀"), this, [step] { step(-2); })->setToolTip(QStringLiteral("Erster Datensatz"));
-    navigator->addAction(QStringLiteral("◀"), this, [step] { step(-1); })->setToolTip(QStringLiteral("Vorheriger Datensatz"));
-    navigator->addAction(QStringLiteral("▶"), this, [step] { step(1); })->setToolTip(QStringLiteral("Nächster Datensatz"));
-    navigator->addAction(QStringLiteral("▶|"), this, [step] { step(2); })->setToolTip(QStringLiteral("Letzter Datensatz"));
+    // The navigator's buttons show symbols; the same commands are entries of
+    // the menu "Datensatz", with their letters.
+    QMenu *records = new QMenu(QStringLiteral("Daten&satz"), this);
+    menuBar()->insertMenu(help->menuAction(), records);
+    const auto command = [&](const char *symbol, const char *entry, const char *hint, auto slot) {
+        QAction *a = records->addAction(QString::fromUtf8(entry), this, slot);
+        a->setIconText(QString::fromUtf8(symbol));
+        a->setToolTip(QString::fromUtf8(hint));
+        navigator->addAction(a);
+    };
+    command("|◀", "&Erster Datensatz", "Erster Datensatz", [step] { step(-2); });
+    command("◀", "&Vorheriger Datensatz", "Vorheriger Datensatz", [step] { step(-1); });
+    command("▶", "&Nächster Datensatz", "Nächster Datensatz", [step] { step(1); });
+    command("▶|", "&Letzter Datensatz", "Letzter Datensatz", [step] { step(2); });
     navigator->addSeparator();
-    navigator->addAction(QStringLiteral("+"), this, &TfrmHauptformular::InsertService)
-        ->setToolTip(QStringLiteral("Neuen Suchdienst anlegen"));
-    navigator->addAction(QStringLiteral("−"), this, &TfrmHauptformular::DeleteService)
-        ->setToolTip(QStringLiteral("Suchdienst löschen"));
-    navigator->addAction(QStringLiteral("↻"), this, &TfrmHauptformular::Refresh)
-        ->setToolTip(QStringLiteral("Daten aktualisieren"));
+    records->addSeparator();
+    command("+", "Neuen Suchdienst &anlegen...", "Neuen Suchdienst anlegen", [this] { InsertService(); });
+    command("−", "Suchdienst lö&schen", "Suchdienst löschen", [this] { DeleteService(); });
+    command("↻", "Daten a&ktualisieren", "Daten aktualisieren", [this] { Refresh(); });
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);

@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "common/stringtable.h"
 #include "editor/shellopen.h"
+#include "ui/helpkey.h"
 #include "ui/helptopic.h"
 
 #include <QKeySequence>
@@ -25,6 +26,7 @@ void InstallHelpKey(QWidget *window, int context)
     auto *key = new QShortcut(QKeySequence::HelpContents, window);
     key->setContext(Qt::WindowShortcut);
     QObject::connect(key, &QShortcut::activated, window, [context] { ShowVendrelHelp(context); });
+    SetWindowHelp(window, [context] { ShowVendrelHelp(context); });
 }
 
 } // namespace vt::editor

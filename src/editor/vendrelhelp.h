@@ -14,7 +14,8 @@ inline constexpr int kHelpTextEditor = 16;
 // Opens vendrel's help page of a topic. Its windows are German, so is its
 // help, whatever orvanta's interface language.
 bool ShowVendrelHelp(int context);
-// F1 in the window opens its topic.
+// F1 in the window opens its topic, and so does F1 in the dialogs opened
+// from it that have no help of their own.
 void InstallHelpKey(QWidget *window, int context);
 
 } // namespace vt::editor

@@ -10,6 +10,7 @@
 #include "common/stringtable.h"
 #include "editor/engine/editordatabase.h"
 #include "editor/hauptformular.h"
+#include "ui/helpkey.h"
 #include "ui/messageboxservice.h"
 #include "ui/valuestart.h"
 
@@ -27,6 +28,7 @@ QtTranslations *SetUpVendrelApplication()
     auto *qtTexts = new QtTranslations(QCoreApplication::instance());
     qtTexts->SetLanguage(LangGerman);
     ShowStartOfProgramValues();
+    AnswerF1WithHelp();
     return qtTexts;
 }
 

@@ -63,7 +63,6 @@ QToolButton *browseButton(QWidget *parent, const char *name)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
-    b->setText(QStringLiteral("..."));
     return b;
 }
 
@@ -268,7 +267,7 @@ QWidget *tfrmoptionendlg::createInfoPage()
         b->setObjectName(QStringLiteral("PosButton%1").arg(i));
         b->setCheckable(true);
         b->setFixedSize(28, 28);
-        b->setText(QString::number(i + 1));
+        b->setText(QStringLiteral("&%1").arg(i + 1));
         PosGroup->addButton(b, i);
         grid->addWidget(b, cells[i].first, cells[i].second);
         PosButtons[i] = b;
@@ -292,8 +291,8 @@ QWidget *tfrmoptionendlg::createPathsPage()
     auto *column = new QVBoxLayout(page);
     // Each group's root label has an Alt letter of its own.
     const auto folderGroup = [this, page, column](const char *title, const char *rootLabelId, QLineEdit *&rootEdit,
-                                                  QToolButton *&button, QComboBox *&first, QComboBox *&second,
-                                                  const char *prefix) {
+                                                  QToolButton *&button, const char *buttonId,
+                                                  QComboBox *&first, QComboBox *&second, const char *prefix) {
         auto *group = new QGroupBox(page);
         m_texts.emplace_back(group, title);
         auto *grid = new QGridLayout(group);
@@ -301,8 +300,8 @@ QWidget *tfrmoptionendlg::createPathsPage()
         m_texts.emplace_back(label, rootLabelId);
         rootEdit = edit(group, QStringLiteral("EditStamm%1").arg(QLatin1String(prefix)).toLatin1().constData());
         label->setBuddy(rootEdit);
-        button = browseButton(group, "btnChoose");
-        button->setObjectName(QStringLiteral("btnChoose%1").arg(QLatin1String(prefix)));
+        button = browseButton(group, buttonId);
+        m_texts.emplace_back(button, buttonId);
         QLineEdit *target = rootEdit;
         connect(button, &QToolButton::clicked, this, [this, target] { ChooseDirClick(target); });
         grid->addWidget(label, 0, 0);
@@ -321,13 +320,15 @@ QWidget *tfrmoptionendlg::createPathsPage()
         column->addWidget(group);
         return grid;
     };
-    folderGroup("GroupHTML", "LabelRoot", EditStammHTML, btnChooseHTML, CBHTML1, CBHTML2, "HTML");
-    QGridLayout *rtf = folderGroup("GroupRTF", "LabelRootRTF", EditStammRTF, btnChooseRTF, CBRTF1, CBRTF2, "RTF");
+    folderGroup("GroupHTML", "LabelRoot", EditStammHTML, btnChooseHTML, "btnChooseHTML", CBHTML1, CBHTML2, "HTML");
+    QGridLayout *rtf =
+        folderGroup("GroupRTF", "LabelRootRTF", EditStammRTF, btnChooseRTF, "btnChooseRTF", CBRTF1, CBRTF2, "RTF");
     auto *label = new QLabel;
     m_texts.emplace_back(label, "LabelSchablone");
     EditSchablone = edit(page, "EditSchablone");
     label->setBuddy(EditSchablone);
     btnChooseFile = browseButton(page, "btnChooseFile");
+    m_texts.emplace_back(btnChooseFile, "btnChooseFile");
     connect(btnChooseFile, &QToolButton::clicked, this, &tfrmoptionendlg::btnChooseFileClick);
     rtf->addWidget(label, 2, 0, 1, 5);
     rtf->addWidget(EditSchablone, 3, 0, 1, 4);

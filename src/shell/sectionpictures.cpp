@@ -96,8 +96,9 @@ QPixmap drawButton(int section, const QString &caption, bool hot)
     font.setBold(true);
     p.setFont(font);
     p.setPen(ink);
-    p.drawText(QRectF(4, 30, kSize.width() - 8, kSize.height() - 32), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-               caption);
+    // The caption is the Go to menu's entry; its letter belongs to the menu.
+    p.drawText(QRectF(4, 30, kSize.width() - 8, kSize.height() - 32),
+               Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextHideMnemonic, caption);
     return pm;
 }
 

@@ -12,6 +12,7 @@
 #include "sitecheck/valmain.h"
 #include "submission/postitprogress.h"
 #include "data/datenmodul.h"
+#include "ui/helpkey.h"
 #include "ui/messageboxservice.h"
 #include "ui/valuestart.h"
 
@@ -51,6 +52,7 @@ int RunOrvanta(int argc, char **argv)
     TMessageBoxService boxes;
     setMessageService(&boxes);
     ShowStartOfProgramValues();
+    AnswerF1WithHelp();
     InstallPostItProgressDialog();
     const StringTable splashTexts(QStringLiteral("splash"));
 

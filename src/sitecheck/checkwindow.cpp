@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTableView>
@@ -243,7 +244,10 @@ void TCheckWindow::find()
     auto *edit = new QLineEdit(&dialog);
     auto *matchCase = new QCheckBox(m_st.text(QStringLiteral("FindCase")), &dialog);
     auto *up = new QCheckBox(m_st.text(QStringLiteral("FindUp")), &dialog);
+    label->setBuddy(edit);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(m_st.text(QStringLiteral("FindOK")));
+    buttons->button(QDialogButtonBox::Cancel)->setText(m_st.text(QStringLiteral("FindCancel")));
     for (QWidget *w : std::initializer_list<QWidget *>{label, edit, matchCase, up, buttons})
         layout->addWidget(w);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

@@ -45,6 +45,7 @@ namespace vt {
 namespace {
 
 const QString Main = QStringLiteral("MAIN");
+
 constexpr int RecentCount = 8;
 
 QStringList listTexts(const QListWidget *list)
@@ -763,6 +764,16 @@ bool tfrmrankingmain::AddDomain(const QString &Text)
     return true;
 }
 
+QDialogButtonBox *tfrmrankingmain::okCancelButtons(QDialog *dialog) const
+{
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(m_st.text(QStringLiteral("dlgOK")));
+    buttons->button(QDialogButtonBox::Cancel)->setText(m_st.text(QStringLiteral("dlgCancel")));
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
 void tfrmrankingmain::ShowOptions()
 {
     QRadioButton *prefixes = nullptr;
@@ -793,9 +804,7 @@ void tfrmrankingmain::ShowOptions()
     listLabel->setBuddy(list);
     layout->addWidget(listLabel);
     layout->addWidget(list);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *buttons = okCancelButtons(&dialog);
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -833,8 +842,8 @@ void tfrmrankingmain::chooseEngines()
     layout->addWidget(available, 1, 0);
     layout->addWidget(selected, 1, 2);
     auto *moves = new QVBoxLayout;
-    auto *right = new QPushButton(QStringLiteral(">"), &dialog);
-    auto *left = new QPushButton(QStringLiteral("<"), &dialog);
+    auto *right = new QPushButton(m_st.text(QStringLiteral("btMoveRight")), &dialog);
+    auto *left = new QPushButton(m_st.text(QStringLiteral("btMoveLeft")), &dialog);
     moves->addStretch();
     moves->addWidget(right);
     moves->addWidget(left);
@@ -850,10 +859,7 @@ void tfrmrankingmain::chooseEngines()
     connect(selected, &QListWidget::itemDoubleClicked, &dialog, [=] { move(selected, available); });
     new MoveOnReturn(available, [=] { move(available, selected); });
     new MoveOnReturn(selected, [=] { move(selected, available); });
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons, 2, 0, 1, 3);
+    layout->addWidget(okCancelButtons(&dialog), 2, 0, 1, 3);
     if (dialog.exec() != QDialog::Accepted)
         return;
     lbEngines->clear();

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -112,6 +113,7 @@ private:
     void updateAddDomain();
     void showEngineFile();
     void report(const TRankReportInput &Input);
+    QDialogButtonBox *okCancelButtons(QDialog *dialog) const;
     void rememberMission(const QString &FileName);
     void fillReopen();
     QString choose(FileKind Kind);

@@ -65,6 +65,8 @@ TfrmStrelvpOptions::TfrmStrelvpOptions(const std::vector<TSiteTool> &Tools, QWid
             m_lbEngines->setText(m_st.text(QStringLiteral("edEngines")));
             btChange->setText(m_st.text(QStringLiteral("btChange")));
             btSave->setText(m_st.text(QStringLiteral("btSaveEngines")));
+            m_populTabs->setTabText(0, m_st.text(QStringLiteral("tsPopulEngines")));
+            m_populTabs->setTabText(1, m_st.text(QStringLiteral("tsPopulGeneral")));
         }
         btnAbbruch->setText(m_st.text(QStringLiteral("btAbort")));
     });
@@ -73,9 +75,17 @@ TfrmStrelvpOptions::TfrmStrelvpOptions(const std::vector<TSiteTool> &Tools, QWid
 
 QWidget *TfrmStrelvpOptions::popularityPanel(QWidget *EnginesPage)
 {
-    auto *panel = new QWidget(pcOptions);
+    // The run's settings and the engines editor on two pages of their own:
+    // together they hold more commands than there are letters.
+    auto *page = new QWidget(pcOptions);
+    m_populTabs = new QTabWidget(page);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(m_populTabs);
+    auto *panel = new QWidget(m_populTabs);
     auto *form = new QFormLayout(panel);
-    form->addRow(EnginesPage);
+    m_populTabs->addTab(EnginesPage, QString());
+    m_populTabs->addTab(panel, QString());
     // Which engines file the run reads; like the two values below it starts
     // from its preset in every run of the program.
     edEngines = new QLineEdit(QStringLiteral("engines.cfg"), panel);
@@ -113,7 +123,7 @@ QWidget *TfrmStrelvpOptions::popularityPanel(QWidget *EnginesPage)
         if (!path.isEmpty())
             SaveEnginesFile(path);
     });
-    return panel;
+    return page;
 }
 
 QString TfrmStrelvpOptions::EnginesFile() const

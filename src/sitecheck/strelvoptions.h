@@ -62,6 +62,7 @@ private:
     std::vector<IToolOptionsPage *> m_pages;
     TPopularityOptionsPage *m_engines = nullptr;
     QLabel *m_lbEngines = nullptr;
+    QTabWidget *m_populTabs = nullptr;
     QHash<const QWidget *, QString> m_shown; // the pages' values when shown
     StringTable m_st{QStringLiteral("sitechecker")};
 };

@@ -658,6 +658,7 @@ void TfrmTextEditor::ShowFindDialog(bool WithReplace)
     form->addRow(wholeWord);
     form->addRow(up);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    buttons->button(QDialogButtonBox::Close)->setText(m_st.text(QStringLiteral("FindClose")));
     auto options = [=] { return TSearchOptions{matchCase->isChecked(), wholeWord->isChecked(), !up->isChecked()}; };
     buttons->addButton(m_st.text(QStringLiteral("FindNext")), QDialogButtonBox::ActionRole);
     connect(buttons, &QDialogButtonBox::clicked, &dialog, [=, this, &dialog](QAbstractButton *b) {
@@ -782,6 +783,8 @@ void TfrmTextEditor::ShowOptionsDialog()
     show();
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(m_st.text(QStringLiteral("OptionsOK")));
+    buttons->button(QDialogButtonBox::Cancel)->setText(m_st.text(QStringLiteral("OptionsCancel")));
     QPushButton *help = buttons->addButton(m_st.text(QStringLiteral("Button3")), QDialogButtonBox::HelpRole);
     help->setObjectName(QStringLiteral("Button3"));
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

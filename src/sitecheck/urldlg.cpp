@@ -1,5 +1,6 @@
 #include "sitecheck/urldlg.h"
 
+#include "ui/helpkey.h"
 #include "ui/helptopic.h"
 #include "ui/languagefollow.h"
 
@@ -49,6 +50,7 @@ TfrmOpenURL::TfrmOpenURL(const QStringList &History, QWidget *parent)
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     // The dialog has no topic of its own; the help's index leads to the site checker.
     connect(btHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(0); });
+    MarkHelpButton(btHelp);
     auto check = [this] { btOK->setEnabled(!cbURL->currentText().trimmed().isEmpty()); };
     connect(cbURL, &QComboBox::editTextChanged, this, check);
     check();

@@ -497,6 +497,8 @@ void TfrmValidator::ApplyLanguage()
         if (a->objectName() == u"mnExit")
             a->setText(m_st.text(a->objectName()));
     m_dock->setWindowTitle(m_st.text(QStringLiteral("ResultsCaption")));
+    // The dock names its menu entry after its title; the entry has a letter.
+    m_dock->toggleViewAction()->setText(m_st.text(QStringLiteral("mnResults")));
     for (QAction *a : std::as_const(m_barActions))
         a->setText(m_st.text(a->objectName()));
     pnToolBar->setWindowTitle(m_st.text(QStringLiteral("Maintoolbar1")).remove(QLatin1Char('&')));

@@ -38,6 +38,8 @@ tfrmdetailmulti::tfrmdetailmulti(QWidget *parent, const TMultiSubmissionContext 
     edQuellVerzeichnis = NewPickedPathEdit(this);
     btnChooseDir = new QPushButton(QStringLiteral("..."), this);
     btnChooseDir->setFixedWidth(30);
+    // The path is chosen, not typed: the label's letter presses the button.
+    lblQuellVerzeichnis->setBuddy(btnChooseDir);
 
     grpKenndaten = new QGroupBox(this);
     lstKenndaten = new QListWidget(grpKenndaten);
@@ -98,7 +100,8 @@ void tfrmdetailmulti::ApplyLanguage()
     btnLoeschen->setText(m_st.text(QStringLiteral("aLoeschen")));
     btnRefresh->setText(m_st.text(QStringLiteral("aRefresh")));
     grpAuswahl->ApplyTexts(m_st.text(QStringLiteral("SubmitTo")), m_st.text(QStringLiteral("Item0")),
-                           m_st.text(QStringLiteral("Item1")), m_st.text(QStringLiteral("SelectionFile")));
+                           m_st.text(QStringLiteral("Item1")), m_st.text(QStringLiteral("SelectionFile")),
+                           m_st.text(QStringLiteral("Browse")));
     grpAuswahl->SetBrowseTexts(m_st.text(QStringLiteral("ST_26")), m_st.text(QStringLiteral("ST_27")));
     btnStarten->setText(m_st.text(QStringLiteral("Start")));
     btnSchliessen->setText(m_st.text(QStringLiteral("Close")));

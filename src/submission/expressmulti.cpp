@@ -54,6 +54,8 @@ tfrmexpressmulti::tfrmexpressmulti(QWidget *parent, const TMultiSubmissionContex
     edTextdatei = NewPickedPathEdit(this);
     btnTextdateiauswahl = new QPushButton(QStringLiteral("..."), this);
     btnTextdateiauswahl->setFixedWidth(30);
+    // The path is chosen, not typed: the label's letter presses the button.
+    lblTextdatei->setBuddy(btnTextdateiauswahl);
 
     grpWebsites = new QGroupBox(this);
     lstURLs = new QListWidget(grpWebsites);
@@ -121,7 +123,8 @@ void tfrmexpressmulti::ApplyLanguage()
     btnLoeschen->setText(m_st.text(QStringLiteral("aLoeschen")));
     btnPruefen->setText(m_st.text(QStringLiteral("aPruefen")));
     grpAuswahl->ApplyTexts(m_st.text(QStringLiteral("SubmitTo")), m_st.text(QStringLiteral("Item0")),
-                           m_st.text(QStringLiteral("Item1")), m_st.text(QStringLiteral("SelectionFile")));
+                           m_st.text(QStringLiteral("Item1")), m_st.text(QStringLiteral("SelectionFile")),
+                           m_st.text(QStringLiteral("Browse")));
     grpAuswahl->SetBrowseTexts(m_st.text(QStringLiteral("ST_33")), m_st.text(QStringLiteral("ST_34")));
     btnAnmeldungStarten->setText(m_st.text(QStringLiteral("Start")));
     btnSchliessen->setText(m_st.text(QStringLiteral("Close")));

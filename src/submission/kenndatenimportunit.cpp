@@ -36,6 +36,7 @@ tfrmkenndatenimport::tfrmkenndatenimport(IKenndatenHost *host, tfrmkenndaten *pa
     m_lblZeile = new QLabel(pnlMain);
     edZeile = new QLineEdit(QStringLiteral("1"), pnlMain);
     edZeile->setObjectName(QStringLiteral("edZeile"));
+    m_lblZeile->setBuddy(edZeile);
     edZeile->setMaximumWidth(80);
     rgFehler = new QGroupBox(pnlMain);
     rgFehler->setObjectName(QStringLiteral("rgFehler"));

@@ -429,9 +429,11 @@ void tfrmkenndaten::ApplyLanguage()
     for (int i = 0; i < 4; ++i) {
         Groups[i]->setTitle(tx(groupIds[i]));
         const QString caption = tx(captionIds[i]);
-        const QSize size(GroupButtons[i]->fontMetrics().horizontalAdvance(caption) + 36, 30);
+        const QString shown = QString(caption).remove(QLatin1Char('&'));
+        const QSize size(GroupButtons[i]->fontMetrics().horizontalAdvance(shown) + 36, 30);
         // The hint first: a button that moves under the mouse reports it at once.
         GroupButtons[i]->setToolTip(tx(hintIds[i]));
+        GroupButtons[i]->SetCaption(caption);
         GroupButtons[i]->SetPictures(skin::ButtonPictures(size, caption, kPageColor.lighter(130)));
         GroupButtons[i]->setGeometry(left, 7, size.width(), size.height());
         left += size.width() + 10;

@@ -16,8 +16,8 @@ TSubmitToGroup::TSubmitToGroup(QWidget *parent)
     Items[1] = new QRadioButton(this);
     m_fileLabel = new QLabel(this);
     FileEdit = new QLineEdit(this);
-    BrowseButton = new QPushButton(QStringLiteral("..."), this);
-    BrowseButton->setFixedWidth(30);
+    BrowseButton = new QPushButton(this);
+    m_fileLabel->setBuddy(FileEdit);
     auto *layout = new QGridLayout(this);
     layout->addWidget(Items[0], 0, 0, 1, 3);
     layout->addWidget(Items[1], 1, 0, 1, 3);
@@ -56,12 +56,13 @@ QString TSubmitToGroup::SelectionFile() const
 }
 
 void TSubmitToGroup::ApplyTexts(const QString &title, const QString &item0, const QString &item1,
-                                const QString &fileLabel)
+                                const QString &fileLabel, const QString &browse)
 {
     setTitle(title);
     Items[0]->setText(item0);
     Items[1]->setText(item1);
     m_fileLabel->setText(fileLabel);
+    BrowseButton->setText(browse);
 }
 
 void TSubmitToGroup::SetBrowseTexts(const QString &title, const QString &filter)

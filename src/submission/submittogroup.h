@@ -26,7 +26,8 @@ public:
     void EnableFileFor(int item);
     QString SelectionFile() const;
 
-    void ApplyTexts(const QString &title, const QString &item0, const QString &item1, const QString &fileLabel);
+    void ApplyTexts(const QString &title, const QString &item0, const QString &item1, const QString &fileLabel,
+                    const QString &browse);
     // Title and filter ("Name (*.suc);;All files (*)") of the browse dialog.
     void SetBrowseTexts(const QString &title, const QString &filter);
     void BrowseForFile();

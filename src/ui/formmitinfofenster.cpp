@@ -1,6 +1,7 @@
 #include "ui/formmitinfofenster.h"
 
 #include "common/globvars.h"
+#include "ui/helpkey.h"
 #include "ui/helptopic.h"
 #include "ui/infofensterunit.h"
 
@@ -119,6 +120,8 @@ TfrmVT::TfrmVT(QWidget *window)
     auto *help = new QShortcut(QKeySequence::HelpContents, window);
     help->setContext(Qt::WindowShortcut);
     QObject::connect(help, &QShortcut::activated, m_events, [this] { ShowHelp(); });
+    // The dialogs opened from this window without help of their own answer F1 with it.
+    SetWindowHelp(window, [this] { ShowHelp(); });
 }
 
 TfrmVT::~TfrmVT()

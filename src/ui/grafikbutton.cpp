@@ -1,8 +1,10 @@
 #include "ui/grafikbutton.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcutEvent>
 
 namespace vt {
 
@@ -48,6 +50,26 @@ void TGrafikButton::SetSelected(bool selected)
 {
     m_selected = selected;
     update();
+}
+
+void TGrafikButton::SetCaption(const QString &caption)
+{
+    m_caption = caption;
+    if (m_shortcutId)
+        releaseShortcut(m_shortcutId);
+    m_shortcutId = grabShortcut(QKeySequence::mnemonic(caption));
+    setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+}
+
+bool TGrafikButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent *>(event)->shortcutId() == m_shortcutId) {
+        if (focusPolicy() != Qt::NoFocus)
+            setFocus(Qt::ShortcutFocusReason);
+        emit clicked();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TGrafikButton::SetTransColor(const QColor &color)

@@ -14,6 +14,7 @@ namespace vt {
 class TGrafikButton : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(QString caption READ Caption WRITE SetCaption)
 public:
     enum Picture { PicNormal, PicPressed, PicDisable, PicMouseOver, PictureCount };
 
@@ -36,10 +37,16 @@ public:
     // The picture the button shows now (an index of Picture).
     int CurrentPicture() const;
 
+    // The caption its pictures show: its Alt letter ("&Website") presses the
+    // button, as a click does. The pictures are drawn by the window.
+    QString Caption() const { return m_caption; }
+    void SetCaption(const QString &caption);
+
 signals:
     void clicked();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -58,6 +65,8 @@ private:
     bool m_selected = false;
     QColor m_transColor;
     QColor m_bkColor;
+    QString m_caption;
+    int m_shortcutId = 0;
 };
 
 // Which picture a TGrafikButton shows: while selected the pressed look (or the

@@ -1,6 +1,7 @@
 #include "ui/histeditfrmunit.h"
 
 #include "common/messages.h"
+#include "ui/helpkey.h"
 #include "ui/helptopic.h"
 #include "ui/skin.h"
 
@@ -70,6 +71,7 @@ THistEditForm::THistEditForm(QStringList &history, int maximum, int language, QW
     connect(sbtnSelect, &QToolButton::clicked, this, &THistEditForm::sbtnSelectClick);
     connect(sbtnClear, &QToolButton::clicked, this, &THistEditForm::sbtnClearClick);
     connect(sbtnHelp, &QToolButton::clicked, this, [] { ShowHelpTopic(kHelpContext); });
+    MarkHelpButton(sbtnHelp);
     connect(HistListView, &QListWidget::itemSelectionChanged, this, &THistEditForm::selectionChanged);
     connect(HistListView, &QListWidget::itemDoubleClicked, this, &THistEditForm::sbtnSelectClick);
     connect(HistListView, &QListWidget::itemChanged, this, &THistEditForm::itemEdited);

@@ -1,6 +1,7 @@
 #include "ui/kategorieauswahl.h"
 
 #include "common/lists.h"
+#include "ui/helpkey.h"
 #include "ui/helptopic.h"
 
 #include <QCheckBox>
@@ -72,6 +73,7 @@ TfrmKategorieAuswahl::TfrmKategorieAuswahl(int sprache, QWidget *parent)
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnAbbruch, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHilfe, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpContext); });
+    MarkHelpButton(btnHilfe);
 
     FillAll();
     ApplyLanguage();

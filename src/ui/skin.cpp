@@ -86,7 +86,7 @@ QPixmap buttonLook(const QSize &size, const QString &caption, const QColor &top,
         p.setFont(f);
         p.setPen(text);
         p.drawText(QRectF(pm.rect()).translated(sunken ? 1 : 0, sunken ? 1 : 0),
-                   Qt::AlignCenter | Qt::TextWordWrap, caption);
+                   Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, caption);
     }
     return pm;
 }

@@ -1,9 +1,14 @@
 // A program's real start (its main block, as its own main calls it), with a
 // look at what the desktop gets once the main window is up: the caption the
-// window manager shows, and whether a value put into a line edit is drawn
-// from its start. It prints what it saw and ends at once.
+// window manager shows, whether a value put into a line edit is drawn from
+// its start, and whether F1 in a dialog's field presses the dialog's Help
+// button. It prints what it saw and ends at once.
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QMainWindow>
 #include <QTimer>
 #include <cstdio>
@@ -41,6 +46,23 @@ bool valuesShowTheirStart()
     return edit.cursorPosition() == 0;
 }
 
+// F1 typed into a field of a dialog that binds no key of its own.
+bool f1PressesHelp()
+{
+    QDialog dialog;
+    auto *field = new QLineEdit(&dialog);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Help, &dialog);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(field);
+    layout->addWidget(buttons);
+    bool pressed = false;
+    QObject::connect(buttons, &QDialogButtonBox::helpRequested, [&pressed] { pressed = true; });
+    dialog.show();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(field, &f1);
+    return pressed;
+}
+
 void lookWhenUp()
 {
     auto *timer = new QTimer(QCoreApplication::instance());
@@ -48,7 +70,8 @@ void lookWhenUp()
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (!qobject_cast<QMainWindow *>(w) || !w->isVisible())
                 continue;
-            std::printf("caption=%s\nvaluestart=%d\n", qPrintable(shownCaption(w)), int(valuesShowTheirStart()));
+            std::printf("caption=%s\nvaluestart=%d\nf1help=%d\n", qPrintable(shownCaption(w)),
+                        int(valuesShowTheirStart()), int(f1PressesHelp()));
             std::fflush(stdout);
             std::_Exit(0);
         }

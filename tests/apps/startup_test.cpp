@@ -46,8 +46,9 @@ QMap<QString, QString> startAndLook(const QString &probe)
 } // namespace
 
 // Each window's caption stands alone (no application name appended to it),
-// and a long value the program fills in shows its start.
-TEST(RealStart, CaptionsStandAloneAndValuesShowTheirStart)
+// a long value the program fills in shows its start, and F1 presses a
+// dialog's Help button.
+TEST(RealStart, CaptionsStandAloneValuesShowTheirStartAndF1Helps)
 {
     const Start starts[] = {
         {ORVANTA_PROBE, QStringLiteral("Veltrane! - [Untitled]")},
@@ -58,5 +59,6 @@ TEST(RealStart, CaptionsStandAloneAndValuesShowTheirStart)
         const QMap<QString, QString> seen = startAndLook(QString::fromLocal8Bit(start.program));
         EXPECT_EQ(seen.value(QStringLiteral("caption")).toStdString(), start.caption.toStdString());
         EXPECT_EQ(seen.value(QStringLiteral("valuestart")).toStdString(), "1");
+        EXPECT_EQ(seen.value(QStringLiteral("f1help")).toStdString(), "1");
     }
 }

@@ -1,13 +1,17 @@
 // orvanta by keyboard: every window the tests can open, in English, German
 // and French, is searched for keys that two commands share (an Alt letter
-// twice, a shortcut twice, a letter twice in one menu), and F1 is pressed in
-// each with Qt's "Ambiguous shortcut" warnings watched.
+// twice, a shortcut twice, a letter twice in one menu) and, in a window that
+// has Alt letters, for commands without one (what counts as a command:
+// test::MissingLetters). F1 is pressed in each with Qt's "Ambiguous shortcut"
+// warnings watched: a window with a help topic or a Help button opens help,
+// and a dialog's F1 opens what its Help button does.
 #include "common/globvars.h"
 #include "common/qttranslations.h"
 #include "common/urlopener.h"
 #include "data/datenmodul.h"
 #include "data/projectdata.h"
 #include "shell/hauptformularunit.h"
+#include "shell/upmanagerunit.h"
 #include "shell/mainwindowparts.h"
 #include "shell/sectionpages.h"
 #include "shell/statusview.h"
@@ -32,6 +36,7 @@
 #include "submission/auswertungunit.h"
 #include "submission/browseranmeldung.h"
 #include "submission/detailszumsuchdienstunit.h"
+#include "submission/expressmulti.h"
 #include "submission/filterdlgunit.h"
 #include "submission/importierenunit.h"
 #include "submission/kenndatenunit.h"
@@ -45,27 +50,36 @@
 #include "submission/statussetzenunit.h"
 #include "submission/suchdiensteunit.h"
 #include "submission/trennzeichenunit.h"
+#include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "support/servicedbfixture.h"
 #include "support/tempdataroot.h"
+#include "support/updatefixtures.h"
 #include "support/windowkeys.h"
 #include "ui/detailerklaerungunit.h"
 #include "ui/fetchurl.h"
 #include "ui/helptopic.h"
+#include "ui/histeditfrmunit.h"
 #include "ui/histeditunit.h"
 #include "ui/infofensterunit.h"
 #include "ui/kategorieauswahl.h"
 #include "ui/messageboxservice.h"
+#include "ui/newwait.h"
 #include "ui/selectdirectoryunit.h"
 #include "ui/uitest.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -74,12 +88,14 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <functional>
+#include <optional>
 
 using namespace vt;
 
@@ -116,12 +132,12 @@ protected:
     }
 
     // Every state of the window (each page of its tab widgets and stacks,
-    // one at a time) searched for clashing keys.
+    // one at a time) searched for clashing keys and commands without a letter.
     void searchKeys(QWidget *window, const QString &name, bool mnemonics, const QString &shownState = {})
     {
         const auto search = [&](const QString &state) {
             QApplication::processEvents();
-            for (const QString &clash : test::KeyClashes(window, mnemonics)) {
+            for (const QString &clash : test::KeyClashes(window, mnemonics) + test::MissingLetters(window)) {
                 // Once per window, with the first state it shows in.
                 const QString problem = QStringLiteral("%1: %2").arg(name, clash);
                 if (!reported.contains(problem)) {
@@ -157,29 +173,47 @@ protected:
     }
 
     // F1 where the focus is opens help, and nothing says the key is ambiguous.
-    void pressF1(QWidget *window, const QString &name)
+    void pressF1(QWidget *window, const QString &name, bool helpExpected = false)
     {
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window)) {
             problems << name + QStringLiteral(": never active");
             return;
         }
+        // Windows with a help topic, and those with a Help button, open it.
+        // A window with a topic of its own opens its topic, which its one Help
+        // button opens too; any other window's F1 presses its Help button.
+        const QList<QAbstractButton *> helpButtons = test::HelpButtons(window);
+        const bool ownTopic = dynamic_cast<TfrmVT *>(window);
+        std::optional<QSignalSpy> pressed;
+        if (helpButtons.size() == 1 && !ownTopic)
+            pressed.emplace(helpButtons.front(), &QAbstractButton::clicked);
         test::AmbiguityWatch watch;
-        const qsizetype before = opened.size();
+        opened.clear();
         QWidget *focus = window->focusWidget() ? window->focusWidget() : window;
         QTest::keyClick(focus, Qt::Key_F1);
         QApplication::processEvents();
         for (const QString &message : watch.messages())
             problems << name + QStringLiteral(": ") + message;
-        // Windows with a help topic open it.
-        if (dynamic_cast<TfrmVT *>(window) && opened.size() == before)
+        const QStringList byKey = opened;
+        if ((helpExpected || ownTopic || !helpButtons.isEmpty()) && byKey.isEmpty())
             problems << name + QStringLiteral(": F1 opened no help");
+        if (pressed && pressed->count() != 1)
+            problems << name + QStringLiteral(": F1 did not press the Help button");
+        if (helpButtons.size() == 1 && ownTopic && !byKey.isEmpty()) {
+            opened.clear();
+            helpButtons.front()->click();
+            QApplication::processEvents();
+            if (opened != byKey)
+                problems << name + QStringLiteral(": F1 opened %1, the Help button %2")
+                                       .arg(byKey.join(u' '), opened.join(u' '));
+        }
     }
 
-    void checkWindow(QWidget *window, const QString &name, bool mnemonics)
+    void checkWindow(QWidget *window, const QString &name, bool mnemonics, bool helpExpected = false)
     {
         searchKeys(window, name, mnemonics);
-        pressF1(window, name);
+        pressF1(window, name, helpExpected);
         // A picture to look at, when VT_SCREENSHOT_DIR asks for one.
         static const QRegularExpression notWord(QStringLiteral("\\W+"));
         test::saveScreenshot(window, QStringLiteral("keys %1").arg(name).replace(notWord, QStringLiteral("_")));
@@ -202,6 +236,18 @@ protected:
             problems << name + QStringLiteral(": did not open");
     }
 
+    // An engines file with one search engine per URL (named "Find", "Find 2", ...).
+    void writeEngines(const QStringList &urls)
+    {
+        QFile engines(root.filePath(QStringLiteral("engines.cfg")));
+        ASSERT_TRUE(engines.open(QIODevice::WriteOnly));
+        for (int i = 0; i < urls.size(); ++i) {
+            const QByteArray name = i ? "Find " + QByteArray::number(i + 1) : QByteArray("Find");
+            engines.write("[" + name + "]\r\nTitleBegin=<li n=*>\r\nMatchesStart=<ol>\r\nURL=" + urls[i].toUtf8()
+                          + "\r\n");
+        }
+    }
+
     test::TempDataRoot root;
     test::MessageRecorder messages;
     tdatenmodul database;
@@ -221,6 +267,7 @@ TEST_F(KeyboardTest, NoKeyIsSharedAndF1HelpsInEveryWindow)
     ASSERT_TRUE(details);
     TVTProjectData project;
     TStatusbericht status;
+    QStringList history{QStringLiteral("first"), QStringLiteral("second")};
 
     for (int language : {LangEnglish, LangGerman, LangFrench}) {
         const QString lang = QStringLiteral(" [%1]").arg(language);
@@ -274,12 +321,19 @@ TEST_F(KeyboardTest, NoKeyIsSharedAndF1HelpsInEveryWindow)
             {"fetch", [] { return new TfrmFetchURL; }},
             {"folder picker", [] { return new tfrmselectdirectory; }},
             {"category chooser", [] { return new TfrmKategorieAuswahl(1); }},
+            {"history editor", [&] { return new THistEditForm(history, 10, language); }},
         };
         for (const auto &[name, make] : dialogs) {
             std::unique_ptr<QWidget> dialog(make());
             dialog->show();
             checkWindow(dialog.get(), QLatin1String(name) + lang, true);
         }
+        ASSERT_TRUE(ShowWaitDialog(&window, QStringLiteral("Wait"), QStringLiteral("Working"), true, true));
+        if (auto *wait = window.findChild<TfrmWaitDialog *>())
+            checkWindow(wait, QStringLiteral("wait box") + lang, true);
+        else
+            problems << QStringLiteral("wait box: not found");
+        HideWaitDialog();
     }
     window.ChooseLanguage(LangEnglish);
     window.hide();
@@ -295,6 +349,10 @@ TEST_F(KeyboardTest, NoKeyIsSharedInTheSiteCheckerAndItsTools)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, editorSettings.path());
     QtTranslations qtTexts;
     qtTexts.FollowInterfaceLanguage();
+    // Two search engines, so that the engine editors show their fields (the
+    // test asks neither).
+    writeEngines({QStringLiteral("http://127.0.0.1:9/one/$SEARCHTERM"),
+                  QStringLiteral("http://127.0.0.1:9/two/$SEARCHTERM")});
     const QString site = root.filePath(QStringLiteral("site/"));
     QDir().mkpath(site);
     QFile page(site + QStringLiteral("index.html"));
@@ -369,6 +427,162 @@ TEST_F(KeyboardTest, NoKeyIsSharedInTheSiteCheckerAndItsTools)
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
     validator->close();
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// The Ranking Analyzer's result list after a run against a search engine of
+// the test, and the update manager's download box while a download hangs:
+// windows that only a run opens.
+TEST_F(KeyboardTest, TheResultListAndTheDownloadBoxHaveTheirKeys)
+{
+    test::LoopbackServer server;
+    server.setReply("/find/seo",
+                    test::ServerReply::text(200, "OK", "<ol><li n=1><a href=\"http://mysite.example/\">x</a></ol>"));
+    writeEngines({server.url(QStringLiteral("/find/$SEARCHTERM"))});
+    QByteArray archive("x");
+    const QByteArray list = test::cipheredList({test::updateLine(QStringLiteral("DATENBANK"), QStringLiteral("3.0.1.0"),
+                                                                 QStringLiteral("3.0.0.0"), QStringLiteral("DB/DB.ZIP"),
+                                                                 archive)});
+    test::UpdateKeyPair keys;
+    server.setReply("/v/INFOVEL.DAT", test::ServerReply::text(200, "OK", list));
+    server.setReply("/v/INFOVEL.DAT.sig", test::ServerReply::text(200, "OK", keys.sign(list).toBase64()));
+    test::ServerReply hang = test::ServerReply::text(200, "OK", archive);
+    hang.hang = true;
+    server.setReply("/v/DB/DB.ZIP", hang);
+    const TAktuelleVersionInfo versions = AktuelleVersionInfo;
+    const auto hintsShown = HintShownThisRun;
+    AktuelleVersionInfo.VersionSD = QStringLiteral("3.0.0.0");
+    AktuelleVersionInfo.VertriebsKennung = QStringLiteral("VELTRANE");
+    AktuelleVersionInfo.ProgrammSprache = QStringLiteral("ENGLISCH");
+    HintShownThisRun.fill(true);
+
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        const QString lang = QStringLiteral(" [%1]").arg(language);
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        tfrmrankingmain ranker;
+        ranker.Mission.Domains = QStringList{QStringLiteral("http://mysite.example")};
+        ranker.Mission.Keywords = QStringList{QStringLiteral("seo")};
+        ranker.Mission.Engines = QStringList{QStringLiteral("Find")};
+        ranker.ShowMission();
+        ranker.UpdateControls(true);
+        ranker.show();
+        bool listed = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *list = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!list || list->objectName() != QLatin1String("TfrmReport") || listed)
+                return;
+            listed = true;
+            checkWindow(list, QStringLiteral("result list") + lang, true, true);
+            list->accept();
+        });
+        poll.start(20);
+        ranker.Run();
+        poll.stop();
+        if (!listed)
+            problems << QStringLiteral("result list") + lang + QStringLiteral(": did not open");
+        ranker.hide();
+
+        tfrmupmanager manager(&database);
+        UpdateServer where;
+        where.listUrl = server.url(QStringLiteral("/v/INFOVEL.DAT"));
+        where.baseUrl = server.url(QStringLiteral("/v/"));
+        where.publicKey = keys.publicKeyHex();
+        where.timeoutMs = 20000;
+        manager.SetServer(where);
+        manager.show();
+        manager.BtnWeiter->click();
+        manager.BtnWeiter->click();
+        bool boxSeen = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QDialog *box : manager.findChildren<QDialog *>()) {
+                if (!box->isVisible() || !box->findChild<QProgressBar *>() || boxSeen)
+                    continue;
+                boxSeen = true;
+                checkWindow(box, QStringLiteral("download box") + lang, true);
+                box->reject(); // Cancel
+            }
+        });
+        watch.start(20);
+        manager.BtnWeiter->click(); // the download starts
+        watch.stop();
+        if (!boxSeen)
+            problems << QStringLiteral("download box") + lang + QStringLiteral(": did not open");
+        manager.hide();
+    }
+    AktuelleVersionInfo = versions;
+    HintShownThisRun = hintsShown;
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// A group button's digit, pressed in a field of section 1, opens its group;
+// Return in a list of the engine chooser moves the engine, as a double click
+// does, and leaves the dialog open; a label's letter presses the "..." that
+// is its buddy.
+TEST_F(KeyboardTest, LettersAndReturnReachTheirCommands)
+{
+    TfrmHauptFormular window(MainWindowParts());
+    window.show();
+    QApplication::processEvents();
+    auto *details = qobject_cast<tfrmkenndaten *>(window.DetailsPage()->Widget());
+    ASSERT_TRUE(details);
+    writeEngines({QStringLiteral("http://127.0.0.1:9/one/$SEARCHTERM"),
+                  QStringLiteral("http://127.0.0.1:9/two/$SEARCHTERM")});
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        window.ChooseLanguage(language);
+        window.ShowSection(1);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        details->ShowGroup(1);
+        details->TitleEdit->setFocus();
+        for (int group : {2, 4, 1}) {
+            QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window, Qt::Key(Qt::Key_0 + group),
+                            Qt::AltModifier);
+            EXPECT_EQ(details->CurrentGroup(), group) << "Alt+" << group << ", language " << language;
+        }
+
+        tfrmrankingmain ranker;
+        ranker.show();
+        QStringList moved;
+        bool stillOpen = false;
+        test::onNextModal([&](QWidget *chooser) {
+            auto *available = chooser->findChild<QListWidget *>(QStringLiteral("lbAvailable"));
+            auto *selected = chooser->findChild<QListWidget *>(QStringLiteral("lbSelected"));
+            if (available && selected && available->count() > 0) {
+                available->setFocus();
+                QTest::keyClick(available, Qt::Key_Down); // the first engine, as a user chooses it
+                QTest::keyClick(available, Qt::Key_Return);
+                for (int i = 0; i < selected->count(); ++i)
+                    moved << selected->item(i)->text();
+            }
+            stillOpen = chooser->isVisible();
+            static_cast<QDialog *>(chooser)->reject();
+        });
+        ranker.btEngines->click();
+        EXPECT_EQ(moved.size(), 1) << "language " << language;
+        EXPECT_TRUE(stillOpen) << "language " << language;
+        ranker.hide();
+
+        tfrmexpressmulti express(nullptr, TMultiSubmissionContext{});
+        express.show();
+        express.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&express));
+        bool chooserOpened = false;
+        test::onNextModal([&](QWidget *files) {
+            chooserOpened = qobject_cast<QFileDialog *>(files) != nullptr;
+            static_cast<QDialog *>(files)->reject();
+        });
+        QKeySequence letter; // the text file label's, whose buddy is its "..."
+        for (QLabel *label : express.findChildren<QLabel *>()) {
+            if (qobject_cast<QPushButton *>(label->buddy()) && label->isVisible())
+                letter = QKeySequence::mnemonic(label->text());
+        }
+        ASSERT_FALSE(letter.isEmpty());
+        QTest::keySequence(express.focusWidget() ? express.focusWidget() : &express, letter);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return chooserOpened; }, 2000)) << "language " << language;
+    }
+    window.ChooseLanguage(LangEnglish);
+    window.hide();
 }
 
 // The message boxes the program asks: Yes and No (and Yes to All) each have

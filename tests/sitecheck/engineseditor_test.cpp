@@ -74,7 +74,7 @@ TEST(EnginesEditor, EveryFieldIsLabelledAndNamesThatBreakTheFileAreRefused)
     for (const auto &[field, caption] : fields) {
         auto *label = qobject_cast<QLabel *>(form->labelForField(field));
         ASSERT_NE(label, nullptr) << caption;
-        EXPECT_EQ(label->text(), QLatin1String(caption));
+        EXPECT_EQ(label->text().remove(QLatin1Char('&')), QLatin1String(caption));
         EXPECT_EQ(label->buddy(), field) << caption;
     }
     for (const int language : {LangEnglish, LangGerman, LangFrench}) {

@@ -94,7 +94,7 @@ TEST_F(DetailsImportDialog, ImportsAWindows1252FileIntoANewProject)
         test::saveScreenshot(&dialog, QStringLiteral("kenndatenimport_%1").arg(language));
     }
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
-    EXPECT_EQ(dialog.rbLeer->text(), QStringLiteral("Leave field empty"));
+    EXPECT_EQ(dialog.rbLeer->text(), QStringLiteral("&Leave field empty"));
     dialog.hide();
 }
 

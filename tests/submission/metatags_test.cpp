@@ -432,11 +432,11 @@ TEST(MetaTagsPage, FollowsTheLanguageAndLooksRight)
     LanguageDispatcher::instance().setActiveLanguage(LangGerman);
     EXPECT_EQ(f.page.grpGenerator->title(), "META-Tag-Generator");
     EXPECT_EQ(f.page.ComboBoxSeitentyp->currentText(), "Kommerziell");
-    EXPECT_EQ(f.page.Speichern->text(), "Spei&chern");
+    EXPECT_EQ(f.page.Speichern->text(), "S&peichern");
     // The tool bar's button shows its Alt letter in the new language.
     auto *save = qobject_cast<QToolButton *>(f.page.ToolBarMetaTags->widgetForAction(f.page.Speichern));
     ASSERT_TRUE(save);
-    EXPECT_EQ(save->text(), "Spei&chern");
+    EXPECT_EQ(save->text(), "S&peichern");
     test::saveScreenshot(&f.page, "metatags_de");
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
     EXPECT_EQ(f.page.ComboBoxSeitentyp->currentText(), "Commercial");

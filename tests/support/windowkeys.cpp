@@ -1,17 +1,26 @@
 #include "support/windowkeys.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMutex>
+#include <QRadioButton>
 #include <QSet>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace vt::test {
 
@@ -201,18 +210,157 @@ void addMenuClashes(QStringList &out, const QList<QAction *> &items, const QStri
 
 } // namespace
 
-QStringList MenuLetterClashes(QWidget *window)
+QList<WindowMenu> WindowMenus(QWidget *window)
 {
-    QStringList out;
+    QList<WindowMenu> out;
     for (QMenu *menu : window->findChildren<QMenu *>()) {
         if (!menu->parentWidget() || menu->parentWidget()->window() != window)
             continue; // a menu of another window that this one holds
-        addMenuClashes(out, menu->actions(), menu->title());
+        out.append({menu->title(), menu->actions()});
     }
     // Context menus made of a widget's own actions.
     for (QWidget *w : window->findChildren<QWidget *>()) {
         if (w->contextMenuPolicy() == Qt::ActionsContextMenu && w->window() == window)
-            addMenuClashes(out, w->actions(), describe(w));
+            out.append({describe(w), w->actions()});
+    }
+    return out;
+}
+
+QStringList MenuLetterClashes(QWidget *window)
+{
+    QStringList out;
+    for (const WindowMenu &menu : WindowMenus(window))
+        addMenuClashes(out, menu.items, menu.title);
+    return out;
+}
+
+namespace {
+
+// Whether a button draws its caption (an icon-only tool button shows its
+// text only as a tooltip).
+bool captionShown(const QAbstractButton *b)
+{
+    if (b->text().isEmpty())
+        return false;
+    const auto *tool = qobject_cast<const QToolButton *>(b);
+    if (!tool || tool->icon().isNull())
+        return true;
+    Qt::ToolButtonStyle style = tool->toolButtonStyle();
+    if (style == Qt::ToolButtonFollowStyle)
+        style = Qt::ToolButtonStyle(tool->style()->styleHint(QStyle::SH_ToolButtonStyle, nullptr, tool));
+    return style != Qt::ToolButtonIconOnly;
+}
+
+// Buttons that Qt puts inside its own controls (a tab bar's scroll arrows, a
+// table's corner, a line edit's clear button, a tool bar's extension).
+bool partOfAControl(const QAbstractButton *b)
+{
+    if (b->objectName().startsWith(QLatin1String("qt_")))
+        return true;
+    for (QWidget *p = b->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        if (qobject_cast<QTabBar *>(p) || qobject_cast<QLineEdit *>(p) || qobject_cast<QAbstractSpinBox *>(p))
+            return true;
+    }
+    const QByteArray cls = b->metaObject()->className();
+    return cls == "QTableCornerButton" || cls == "QLineEditIconButton";
+}
+
+bool onlyCheckBoxes(const QGroupBox *group)
+{
+    const QList<QAbstractButton *> buttons = group->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly);
+    return std::all_of(buttons.cbegin(), buttons.cend(),
+                       [](QAbstractButton *b) { return qobject_cast<QCheckBox *>(b) != nullptr; });
+}
+
+bool hasLetter(const QString &caption)
+{
+    return !QKeySequence::mnemonic(caption).isEmpty();
+}
+
+} // namespace
+
+QStringList MissingLetters(QWidget *window)
+{
+    QStringList missing;
+    bool anyLetter = false;
+    const auto command = [&](bool letter, const QString &what) {
+        anyLetter = anyLetter || letter;
+        if (!letter)
+            missing << QStringLiteral("no letter: ") + what;
+    };
+    // A tool button whose command is also an entry of one of the window's
+    // menus has the entry's letter.
+    QSet<const QAction *> inMenus;
+    const QList<WindowMenu> menus = WindowMenus(window);
+    for (const WindowMenu &menu : menus) {
+        for (QAction *a : menu.items)
+            inMenus.insert(a);
+    }
+    // A button (a "..." beside a path that is chosen, not typed) may take its
+    // letter from the label that has it as buddy.
+    QSet<const QWidget *> pressedByLabel;
+    for (QLabel *l : window->findChildren<QLabel *>()) {
+        if (l->buddy() && hasLetter(l->text()))
+            pressedByLabel.insert(l->buddy());
+    }
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        if (!shown(b, window) || !captionShown(b) || partOfAControl(b) || pressedByLabel.contains(b)
+            || b->testAttribute(Qt::WA_TransparentForMouseEvents))
+            continue; // (a box that only shows a value is no command)
+        // Radio buttons are reached through their group's letter, then the
+        // arrows; so are check boxes in a group of nothing but check boxes
+        // (a set of like choices, such as tag names), then Tab.
+        const auto *group = qobject_cast<QGroupBox *>(b->parentWidget());
+        if (group && hasLetter(group->title())
+            && (qobject_cast<QRadioButton *>(b) || (qobject_cast<QCheckBox *>(b) && onlyCheckBoxes(group))))
+            continue;
+        auto *tool = qobject_cast<QToolButton *>(b);
+        if (tool && tool->defaultAction() && inMenus.contains(tool->defaultAction()))
+            continue;
+        command(hasLetter(b->text()), describe(b, b->text()));
+    }
+    for (QGroupBox *g : window->findChildren<QGroupBox *>()) {
+        if (shown(g, window) && g->isCheckable())
+            command(hasLetter(g->title()), describe(g, g->title()));
+    }
+    for (const WindowMenu &menu : menus) {
+        for (QAction *a : menu.items) {
+            if (!a->isSeparator() && a->isVisible() && !a->text().isEmpty())
+                command(hasLetter(a->text()),
+                        QStringLiteral("menu \"%1\" item \"%2\"").arg(menu.title, a->text()));
+        }
+    }
+    // Picture buttons that show a caption of their own.
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        const QString caption = w->property("caption").toString();
+        if (w->inherits("vt::TGrafikButton") && shown(w, window) && !caption.isEmpty())
+            command(hasLetter(caption), describe(w, caption));
+    }
+    for (QLabel *l : window->findChildren<QLabel *>()) {
+        if (!shown(l, window) || l->textFormat() == Qt::RichText)
+            continue;
+        if (l->buddy())
+            command(hasLetter(l->text()), describe(l, l->text()));
+        else if (hasLetter(l->text()))
+            missing << QStringLiteral("letter without a field: ") + describe(l, l->text());
+    }
+    for (const WindowKey &key : LiveKeys(window))
+        anyLetter = anyLetter || key.mnemonic;
+    return anyLetter ? missing : QStringList();
+}
+
+QList<QAbstractButton *> HelpButtons(QWidget *window)
+{
+    static const QStringList helpCaptions = {QStringLiteral("help"), QStringLiteral("hilfe"), QStringLiteral("aide")};
+    QList<QAbstractButton *> out;
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        if (!live(b, window))
+            continue;
+        auto *box = qobject_cast<QDialogButtonBox *>(b->parentWidget());
+        const QString caption = captionShown(b) ? b->text() : b->toolTip();
+        if ((box && box->buttonRole(b) == QDialogButtonBox::HelpRole)
+            || helpCaptions.contains(QString(caption).remove(QLatin1Char('&')).trimmed().toLower()))
+            out << b;
     }
     return out;
 }

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QAbstractButton;
+class QAction;
 class QWidget;
 
 namespace vt::test {
@@ -37,6 +39,35 @@ QStringList KeyClashes(QWidget *window, bool mnemonics = true);
 // Letters used twice among the items of one of the window's menus (its menu
 // bar's and its context menus).
 QStringList MenuLetterClashes(QWidget *window);
+
+// Commands of a window that has Alt letters but carry none themselves, one
+// line each ("no letter: QPushButton btnAdd \"Add\""). Commands are: the
+// shown buttons whose caption is drawn (push, tool, check and radio buttons;
+// an icon-only tool button shows no letter, a tool button that stands for an
+// entry of the window's menus has the entry's letter, a button that is a
+// label's buddy has the label's, a radio button is reached through the
+// letter of its group box and then the arrow keys, and so is a check box in a
+// group of nothing but check boxes, then Tab), picture buttons
+// that carry a caption of their own, checkable group boxes, the entries of
+// the window's menus and context menus, and the labels that hand the focus to
+// a field (a label with a buddy). A label that shows a letter without a field
+// to hand the focus to is named too. A window without a single letter is
+// left alone.
+QStringList MissingLetters(QWidget *window);
+
+// The menus the window holds (its menu bar's with their submenus, and its
+// context menus: those its widgets own, and the widgets that show their own
+// actions), each with a title to name it by.
+struct WindowMenu {
+    QString title;
+    QList<QAction *> items;
+};
+QList<WindowMenu> WindowMenus(QWidget *window);
+
+// The shown, enabled buttons of the window that a user knows as Help: a
+// dialog button box's help button, or a button whose caption (or, for an
+// icon-only tool button, tooltip) reads "Help", "Hilfe" or "Aide".
+QList<QAbstractButton *> HelpButtons(QWidget *window);
 
 // Shows each page of the window's shown tab widgets in turn, and on each page
 // the pages of the tab widgets it holds, and calls visit with where it is

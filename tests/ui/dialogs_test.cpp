@@ -192,7 +192,7 @@ TEST_F(DialogTest, HintDialogTextsSwitchAndHelp)
 
     LanguageDispatcher::instance().setActiveLanguage(LangGerman);
     EXPECT_EQ(hint.windowTitle(), QStringLiteral("Bedeutung der Statuscodes"));
-    EXPECT_EQ(hint.chkBoxNichtmehrZeigen->text(), QStringLiteral("Diesen Hinweis nicht mehr anzeigen"));
+    EXPECT_EQ(hint.chkBoxNichtmehrZeigen->text(), QStringLiteral("&Diesen Hinweis nicht mehr anzeigen"));
     EXPECT_TRUE(hint.Memo1->toPlainText().startsWith(QStringLiteral("Beachten Sie")));
     test::saveScreenshot(&hint, QStringLiteral("hintdialog_de"));
     LanguageDispatcher::instance().setActiveLanguage(LangFrench);
