@@ -200,15 +200,15 @@ public:
         auto *tabs = new QTabWidget;
         auto *page = new QWidget;
         auto *form = new QFormLayout(page);
-        browser = new QCheckBox(QStringLiteral("Beim Einlesen autom. in Browser laden"));
+        browser = new QCheckBox(QStringLiteral("Beim Einlesen autom. in &Browser laden"));
         browser->setChecked(EditorOpts.IDBrowser);
         form->addRow(browser);
         website = new QLineEdit(EditorOpts.TestWebsite);
         email = new QLineEdit(EditorOpts.TestEmail);
         auto *testPage = new QWidget;
         auto *testForm = new QFormLayout(testPage);
-        testForm->addRow(QStringLiteral("Test-Website:"), website);
-        testForm->addRow(QStringLiteral("Test-E-Mail:"), email);
+        testForm->addRow(QStringLiteral("Test-&Website:"), website);
+        testForm->addRow(QStringLiteral("Test-&E-Mail:"), email);
         tabs->addTab(page, QStringLiteral("Einlesen"));
         tabs->addTab(testPage, QStringLiteral("Testübertragung"));
         layout->addWidget(tabs);
@@ -479,10 +479,13 @@ QWidget *TfrmEinlesen::buildFormPanel()
     MethodEdit = lineEdit();
     HiddenEdit = lineEdit();
     form->addRow(QStringLiteral("&Vorhandene Formulare:"), FormBox);
-    form->addRow(QStringLiteral("Dokumenttitel:"), TitleEdit);
-    form->addRow(QStringLiteral("Action-URL:"), ActionEdit);
-    form->addRow(QStringLiteral("Methode:"), MethodEdit);
-    form->addRow(QStringLiteral("Hidden-Parameter:"), HiddenEdit);
+    // The window's letters are all taken, and none of these captions holds a
+    // free one: the four fields follow the form list (Alt+V) in the Tab order,
+    // and their labels do not pretend to a letter.
+    form->addRow(new QLabel(QStringLiteral("Dokumenttitel:")), TitleEdit);
+    form->addRow(new QLabel(QStringLiteral("Action-URL:")), ActionEdit);
+    form->addRow(new QLabel(QStringLiteral("Methode:")), MethodEdit);
+    form->addRow(new QLabel(QStringLiteral("Hidden-Parameter:")), HiddenEdit);
     layout->addLayout(form);
     auto *take = new QPushButton(QStringLiteral("Pa&rameter in die Datenbank übernehmen"));
     take->setObjectName(QStringLiteral("ParameterUebernehmen"));

@@ -158,7 +158,7 @@ void TfrmHauptformular::buildUi()
     };
     // The navigator's buttons show symbols; the same commands are entries of
     // the menu "Datensatz", with their letters.
-    QMenu *records = new QMenu(QStringLiteral("Daten&satz"), this);
+    QMenu *records = new QMenu(QStringLiteral("Da&tensatz"), this);
     menuBar()->insertMenu(help->menuAction(), records);
     const auto command = [&](const char *symbol, const char *entry, const char *hint, auto slot) {
         QAction *a = records->addAction(QString::fromUtf8(entry), this, slot);

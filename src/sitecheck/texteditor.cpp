@@ -790,8 +790,6 @@ void TfrmTextEditor::ShowOptionsDialog()
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, &dialog, [] { ShowHelpTopic(kHelpContext); });
-    auto *helpKey = new QShortcut(QKeySequence::HelpContents, &dialog);
-    connect(helpKey, &QShortcut::activated, &dialog, [] { ShowHelpTopic(kHelpContext); });
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) {
         for (int i = 0; i < kAttributeCount; ++i)
