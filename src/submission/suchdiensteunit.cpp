@@ -763,12 +763,13 @@ bool TfrmSuchdiensteAuswahl::SaveSelection(const QString &path)
 {
     ShowWaitDialog(this, tx("ST_28"), tx("ST_29"), false, false);
     int unrecorded = 0;
-    const bool saved = WriteSelectionFile(path, m_module->CurrentSelectionBlock(&unrecorded));
+    QString why;
+    const bool saved = WriteSelectionFile(path, m_module->CurrentSelectionBlock(&unrecorded), &why);
     HideWaitDialog();
     if (unrecorded > 0)
         showWarning(Format(tx("TooManySelected"), unrecorded));
     if (!saved) {
-        showError(Format(tx("WriteError"), path));
+        showError(Format(tx("WriteError"), why));
         return false;
     }
     m_host->SetStatusText(2, Format(tx("ST_30"), QFileInfo(path).fileName()));
@@ -777,10 +778,7 @@ bool TfrmSuchdiensteAuswahl::SaveSelection(const QString &path)
 
 bool TfrmSuchdiensteAuswahl::SaveCurrentSelection()
 {
-    if (m_module->SaveCurrentSelection())
-        return true;
-    showError(Format(tx("WriteError"), tdatenmodul::CurrentSelectionPath()));
-    return false;
+    return m_module->SaveCurrentSelection();
 }
 
 void TfrmSuchdiensteAuswahl::SuchdiensteAuswahlLadenCmdExecute()
@@ -799,7 +797,8 @@ void TfrmSuchdiensteAuswahl::LoadSelection(const QString &path)
 {
     ShowWaitDialog(this, tx("ST_33"), tx("ST_34"), false, false);
     SelectionBlock block;
-    const SelectionFileStatus status = ReadSelectionFile(path, &block);
+    QString why;
+    const SelectionFileStatus status = ReadSelectionFile(path, &block, &why);
     HideWaitDialog();
     switch (status) {
     case SelectionFileStatus::NotFound:
@@ -807,6 +806,9 @@ void TfrmSuchdiensteAuswahl::LoadSelection(const QString &path)
         break;
     case SelectionFileStatus::Invalid:
         showError(Format(tx("InvalidFile"), path));
+        break;
+    case SelectionFileStatus::Unreadable:
+        showError(why);
         break;
     case SelectionFileStatus::Read:
         if (!m_module->ApplySelectionBlock(block))

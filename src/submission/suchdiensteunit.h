@@ -59,7 +59,8 @@ public:
     void SetStep(int step);
     int Step() const { return m_step; }
     void GotoDetailField(int code);
-    // Writes "aktuell.suc"; a write error is reported and gives false.
+    // Writes "aktuell.suc"; a failure is reported (the selection is then
+    // kept in memory for restoring) and gives false.
     bool SaveCurrentSelection();
     // Dates the services the current project's status list says were
     // submitted; returns how many.

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QLabel>
@@ -456,6 +457,13 @@ TEST_F(AssistantTest, ListFilesLoadMarkMissingServicesAndSave)
     QFile back(saved);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), QByteArray("Gamma\nNobody' OR '1'='1\nAlpha\n"));
+
+    // A failed save says the writer's reason.
+    messages.clear();
+    const QString nowhere = root.filePath("no/folder/list.txt");
+    EXPECT_FALSE(assistant->SaveList(nowhere));
+    EXPECT_EQ(messages.texts, QStringList{"The list file could not be saved: " + QDir::toNativeSeparators(nowhere)
+                                          + ": the folder does not exist"});
 }
 
 TEST_F(AssistantTest, ADraggedValueGoesIntoTheFieldWhereItIsReleased)

@@ -9,6 +9,7 @@
 #include "submission/manuelleanmeldungauswahlunit.h"
 #include "submission/servicegrid.h"
 #include "submission/servicelistmodel.h"
+#include "support/fifowatchdog.h"
 #include "support/screenshot.h"
 #include "ui/grafikbutton.h"
 #include "ui/uitest.h"
@@ -245,11 +246,35 @@ TEST_F(ServicePageTest, SelectionFilesThatCannotBeUsedChangeNoTick)
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("The number of search engines has changed.")));
 
-    // A file that cannot be written is reported.
-    messages.clear();
-    EXPECT_FALSE(page->SaveSelection(root.filePath(QStringLiteral("no/folder/x.suc"))));
-    ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("could not be written")));
+    // A pipe in a selection file's place is named with the true reason.
+    const QString fifo = root.filePath(QStringLiteral("pipe.suc"));
+    {
+        test::FifoWatchdog watchdog(fifo);
+        messages.clear();
+        page->LoadSelection(fifo);
+        EXPECT_FALSE(watchdog.released()) << "the selection file's reader waited on a pipe";
+    }
+    EXPECT_EQ(ticked(), QList<int>({1, 4, 5, 6}));
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("%1 was not read: it is no ordinary file but a device, a pipe "
+                                                         "or a folder.").arg(fifo)});
+
+    // A file that cannot be written is reported with the writer's reason, in
+    // the user's language.
+    const QString nowhere = root.filePath(QStringLiteral("no/folder/x.suc"));
+    const struct {
+        int language;
+        QString message;
+    } saves[] = {
+        {LangEnglish, QStringLiteral("The search service selection could not be saved: %1: the folder does not exist")},
+        {LangGerman, QStringLiteral("Die Suchdienst-Auswahl konnte nicht gespeichert werden: %1: der Ordner existiert nicht")},
+    };
+    for (const auto &save : saves) {
+        LanguageDispatcher::instance().setActiveLanguage(save.language);
+        messages.clear();
+        EXPECT_FALSE(page->SaveSelection(nowhere));
+        EXPECT_EQ(messages.texts, QStringList{save.message.arg(nowhere)});
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }
 
 TEST_F(ServicePageTest, SortAndSearchByNameOnly)

@@ -114,7 +114,8 @@ TEnginesArray BuildMultiEngineList(tdatenmodul &Datenmodul, bool OnlyTicked, boo
 TEnginesArray BuildMultiEngineListFromFile(tdatenmodul &Datenmodul, const QString &FileName, TStatusbericht &Status,
                                            QStringList *Skipped)
 {
-    switch (Datenmodul.LoadSelectionFile(FileName)) {
+    QString why;
+    switch (Datenmodul.LoadSelectionFile(FileName, &why)) {
     case tdatenmodul::SelectionFileResult::Applied:
         break;
     case tdatenmodul::SelectionFileResult::NotFound:
@@ -122,6 +123,9 @@ TEnginesArray BuildMultiEngineListFromFile(tdatenmodul &Datenmodul, const QStrin
         return {};
     case tdatenmodul::SelectionFileResult::Invalid:
         showError(Format(text("InvalidSelection"), FileName));
+        return {};
+    case tdatenmodul::SelectionFileResult::Unreadable:
+        showError(why);
         return {};
     case tdatenmodul::SelectionFileResult::ApplyFailed:
         showInternalError("ST_93", "syaa09"); // the ticks that could be applied still count
