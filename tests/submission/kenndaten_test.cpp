@@ -575,6 +575,22 @@ TEST_F(KenndatenPage, URLCheckRatesTheServedPage)
     EXPECT_TRUE(host.project.URLFehler);
     EXPECT_EQ(messages.texts, QStringList{tx("ST_8") + "\n" + Format(tx("ST_9"), 404, "Not Found")});
 
+    // A reply that breaks off after "200 OK", and redirects without end, are
+    // failures with their cause, not "Error code: 200 (OK)".
+    ServerReply cut;
+    cut.raw = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n<html><head>";
+    server.setReply("/cut", cut);
+    server.setReply("/loop", ServerReply::redirect(302, "/loop"));
+    const StringTable net(QStringLiteral("net"));
+    for (const auto &[path, cause] : {std::pair{"/cut", net.text("Dropped")}, {"/loop", net.text("TooManyRedirects").arg(10)}}) {
+        host.project.URLFehler = false;
+        page.URLEdit->setText(server.url(QString::fromLatin1(path)));
+        messages.clear();
+        page.btnURLPruefenClick();
+        EXPECT_TRUE(host.project.URLFehler) << path;
+        EXPECT_EQ(messages.texts, QStringList{tx("ST_8") + "\n" + cause}) << path;
+    }
+
     // No reply at all: the message names the cause, not "Error code: 0".
     LoopbackServer closed;
     page.URLEdit->setText(closed.url("/"));

@@ -332,6 +332,23 @@ TEST(MetaTagsPage, ImportsFromAServedPage)
     f.page.ImportFrom(3);
     EXPECT_EQ(f.messages.texts.last(), "Please ensure that you are connected to the Internet.\rError code: 404 (Not Found).");
 
+    // A reply that breaks off after its status line, and redirects without
+    // end: the cause, not the status line that came first.
+    ServerReply cut;
+    cut.raw = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n<html><head>";
+    server.setReply("/cut.html", cut);
+    server.setReply("/loop.html", ServerReply::redirect(302, "/loop.html"));
+    f.page.ChooseURL = [&] { return server.url("/cut.html"); };
+    f.page.ImportFrom(3);
+    EXPECT_EQ(f.messages.texts.last(),
+              "Please ensure that you are connected to the Internet.\rThe connection was interrupted.");
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    f.page.ChooseURL = [&] { return server.url("/loop.html"); };
+    f.page.ImportFrom(3);
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    EXPECT_TRUE(f.messages.texts.last().endsWith("\rMehr als 10 Weiterleitungen: Die Adresse führt zu keiner Seite."))
+        << f.messages.texts.last().toStdString();
+
     // No reply at all: the network's own words take the place of a reason.
     const QString closed = server.url("/");
     server.stop();
