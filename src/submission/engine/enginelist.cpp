@@ -43,7 +43,9 @@ void addUnavailableEntry(TStatusbericht &status, const ServiceRecord &s)
     TStatusberichtItem &item = status.Add();
     item.Suchdienst = s.Name;
     item.Date = QDateTime::currentDateTime();
-    item.Details.Fehlermeldung = text("ST_106");
+    // A service without a form action has nowhere to send a submission to;
+    // anything else missing is a fault of its record.
+    item.Details.Fehlermeldung = text(s.Action.trimmed().isEmpty() ? "NoFormAction" : "ST_106");
     item.Details.Fehlercode = -1;
     item.Details.EngineNr = s.Nr;
     item.Details.URLAnmeldeseite = s.ManuellURL;
