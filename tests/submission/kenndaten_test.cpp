@@ -1,8 +1,10 @@
 #include "submission/kenndatenunit.h"
 
 #include "common/format.h"
+#include "common/settingsstore.h"
 #include "common/stringtable.h"
 #include "submission/auswertungunit.h"
+#include "submission/fieldhint.h"
 #include "submission/schluesselwoerterunit.h"
 #include "detailsfixtures.h"
 #include "support/loopbackserver.h"
@@ -18,12 +20,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -486,20 +491,132 @@ TEST_F(KenndatenPage, EnteringAFieldShowsItsHelpAndItsHintOnce)
 
     HintShownThisRun.fill(false);
     RegistryEintraege.IDMsgW_URL = true;
-    QObject owner;
-    int hints = 0;
-    whenShown(&owner, [&] {
-        if (auto *hint = topLevel<tfrmdetailerklaerung>()) {
-            EXPECT_EQ(hint->HintKind, 14);
-            ++hints;
-            hint->accept();
-        }
-        return false;
-    });
+    RegistryEintraege.IDMsgT_Email = false;
+    page.resize(650, 555); // as the main window docks it at its default size
+    page.show();
     page.FeldEnter(tfrmkenndaten::TagURL);
-    page.FeldEnter(tfrmkenndaten::TagURL);
-    EXPECT_EQ(hints, 1);
+    ASSERT_TRUE(page.FieldHint->isVisible());
+    EXPECT_EQ(page.FieldHint->Kind(), 14);
+    EXPECT_EQ(page.FieldHint->lblCaption->text(), "Entry of URL");
+    EXPECT_TRUE(page.FieldHint->lblText->text().startsWith("Do not enter the address of an individual page"));
     EXPECT_TRUE(HintShownThisRun[13]);
+    EXPECT_EQ(topLevel<tfrmdetailerklaerung>(), nullptr); // no dialog
+    // It stands below the fields, within the page.
+    EXPECT_GT(page.FieldHint->y(), page.KategorienCombo->mapTo(&page, QPoint(0, page.KategorienCombo->height())).y());
+    EXPECT_LE(page.FieldHint->geometry().bottom(), page.ToolBarKenndaten->y());
+    test::saveScreenshot(&page, QStringLiteral("kenndaten_hint_en"));
+
+    QTest::mouseClick(page.FieldHint->Button1, Qt::LeftButton);
+    EXPECT_FALSE(page.FieldHint->isVisible());
+    page.FeldEnter(tfrmkenndaten::TagURL); // once per run
+    page.FeldEnter(tfrmkenndaten::TagWebmasterEmail); // switched off
+    EXPECT_FALSE(page.FieldHint->isVisible());
+}
+
+// What is typed goes into the fields while the first-entry hints show: the
+// keys go to the focused field one by one, as a user types them, with the
+// event loop running in between; a box that took the focus would take them.
+TEST_F(KenndatenPage, TypingGoesOnIntoTheFieldsWhileHintsShow)
+{
+    LoadSettings(); // a fresh settings file: every hint on
+    ASSERT_TRUE(RegistryEintraege.IDMsgW_URL && RegistryEintraege.IDMsgT_Email && RegistryEintraege.IDMsgW_Kennwort);
+    HintShownThisRun.fill(false);
+    page.resize(650, 555);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+
+    // A user typing: one key every few milliseconds to whatever has the
+    // focus. Windows still up at the end are closed and counted.
+    QList<QPair<int, QString>> keys;
+    const auto type = [&keys](const QString &text) {
+        for (const QChar c : text)
+            keys << qMakePair(0, QString(c));
+    };
+    const auto press = [&keys](int key) { keys << qMakePair(key, QString()); };
+    QStringList popups;
+    QPointer<QWidget> lastPopup;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, &typist, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            if (modal != lastPopup)
+                popups << modal->windowTitle();
+            lastPopup = modal;
+            if (keys.isEmpty())
+                modal->close();
+        }
+        if (keys.isEmpty())
+            return;
+        const auto [key, text] = keys.takeFirst();
+        QWidget *target = QApplication::focusWidget();
+        if (!target)
+            return;
+        if (key)
+            QTest::keyClick(target, Qt::Key(key));
+        else
+            QTest::keyClick(target, text.at(0).toLatin1());
+    });
+
+    page.ShowGroup(tfrmkenndaten::GroupWebsite);
+    type("Garden tools");
+    press(Qt::Key_Tab);
+    type("http://sellgardentools.example.com/");
+    press(Qt::Key_Tab);
+    type("Tools for gardens");
+    typist.start(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keys.isEmpty(); }, 20000));
+    QTest::qWait(50);
+    EXPECT_TRUE(page.FieldHint->isVisible());
+    EXPECT_EQ(page.FieldHint->Kind(), 14);
+
+    page.ShowGroup(tfrmkenndaten::GroupWebmaster);
+    type("Tom Web");
+    press(Qt::Key_Tab);
+    type("tom@example.com");
+    press(Qt::Key_Tab);
+    type("secret99");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keys.isEmpty(); }, 20000));
+    QTest::qWait(50);
+    typist.stop();
+
+    EXPECT_TRUE(popups.isEmpty()) << popups.join(", ").toStdString();
+    EXPECT_EQ(page.TitleEdit->text(), "Garden tools");
+    EXPECT_EQ(page.URLEdit->text(), "http://sellgardentools.example.com/");
+    EXPECT_EQ(page.DescriptionShortEdit->text(), "Tools for gardens");
+    EXPECT_EQ(page.NameVornameWebMasterEdit->text(), "Tom Web");
+    EXPECT_EQ(page.WebmasterEmailEdit->text(), "tom@example.com");
+    EXPECT_EQ(page.passwordedit->text(), "secret99");
+    EXPECT_EQ(QApplication::focusWidget(), page.passwordedit);
+    EXPECT_EQ(page.FieldHint->Kind(), 13); // the password's hint, after the e-mail's
+    EXPECT_TRUE(HintShownThisRun[8] && HintShownThisRun[12] && HintShownThisRun[13]);
+
+    // Its box by its letter from the field: the hint is off for good, and
+    // nothing is typed into the field. Escape puts the hint away.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !RegistryEintraege.IDMsgW_Kennwort; })); // pressed as a click, a moment later
+    EXPECT_TRUE(page.FieldHint->chkBoxNichtmehrZeigen->isChecked());
+    EXPECT_EQ(page.passwordedit->text(), "secret99");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(page.FieldHint->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), page.passwordedit);
+    // In every language its letter is one the main window around the page
+    // leaves free: the menu bar's and the page's own.
+    const StringTable mainWindow(QStringLiteral("hauptformular"));
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        HintShownThisRun.fill(false);
+        RegistryEintraege.IDMsgW_Kennwort = true;
+        page.FeldEnter(tfrmkenndaten::TagPassword);
+        test::saveScreenshot(&page, QStringLiteral("kenndaten_hint_%1").arg(language));
+        const QKeySequence letter = QKeySequence::mnemonic(page.FieldHint->chkBoxNichtmehrZeigen->text());
+        EXPECT_FALSE(letter.isEmpty());
+        QStringList taken{page.btnURLPruefen->text(), page.TBtnHilfe->text()};
+        for (const char *menu : {"MenuFile", "MenuTools", "MenuGoto", "MenuLanguage", "MenuHelp"})
+            taken << mainWindow.text(QString::fromLatin1(menu), language);
+        for (const QString &other : taken)
+            EXPECT_NE(letter, QKeySequence::mnemonic(other)) << other.toStdString();
+    }
+    EXPECT_EQ(page.FieldHint->chkBoxNichtmehrZeigen->text(), "Ne plus afficher cette &remarque");
 }
 
 TEST_F(KenndatenPage, ChoosingAGroupShowsItsDescriptionNotTheFirstFieldsHelp)
