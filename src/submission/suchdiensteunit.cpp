@@ -11,6 +11,7 @@
 #include "submission/filterdlgunit.h"
 #include "submission/manuelleanmeldungauswahlunit.h"
 #include "submission/engine/selectionfile.h"
+#include "submission/fieldhint.h"
 #include "submission/engine/servicedetails.h"
 #include "submission/servicegrid.h"
 #include "submission/servicelistmodel.h"
@@ -259,6 +260,9 @@ void TfrmSuchdiensteAuswahl::CreateControls()
     links->addWidget(ManuellURLHyperlink);
     group->addWidget(GroupBoxGehezu);
     page->addWidget(GroupBoxSuchdiensteAuswahl, 1);
+    SearchHint = new TFieldHint(this);
+    SearchHint->hide();
+    page->addWidget(SearchHint);
 
     ToolBarSuchdienste = new QToolBar(this);
     ToolBarSuchdienste->setObjectName(QStringLiteral("ToolBarSuchdienste"));
@@ -492,7 +496,7 @@ void TfrmSuchdiensteAuswahl::RefreshIndexChooser()
 
 void TfrmSuchdiensteAuswahl::SearchTextEdited(const QString &text)
 {
-    ShowHintLater(HintSearch);
+    SearchHint->ShowOnce(HintSearch); // not a dialog: the user goes on typing
     if (text.isEmpty())
         return;
     const int nameColumn = Model->FieldColumn(QStringLiteral("Name"));
@@ -944,9 +948,17 @@ bool TfrmSuchdiensteAuswahl::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == SearchEditSuchdienste) {
         if (event->type() == QEvent::MouseButtonPress)
-            ShowHintLater(HintSearch);
-        if (event->type() == QEvent::KeyPress && SearchKey(static_cast<QKeyEvent *>(event)))
-            return true;
+            SearchHint->ShowOnce(HintSearch);
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            // Escape puts the hint away; without one it is the field's.
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !SearchHint->isHidden()) {
+                SearchHint->hide();
+                return true;
+            }
+            if (SearchKey(key))
+                return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -17,6 +17,8 @@ class QToolButton;
 
 namespace vt {
 
+class TFieldHint;
+
 class TGrafikButton;
 class TServiceGrid;
 class TServiceListModel;
@@ -105,6 +107,8 @@ public:
     TVTURL *URLHyperlink1, *ManuellURLHyperlink;
     QToolBar *ToolBarSuchdienste;
     QToolButton *TBtnHilfe4;
+    // The search field's hint, under the list: it takes no key from the field.
+    TFieldHint *SearchHint;
     QMenu *PopupMenuDetails;
     QAction *SuchdiensteFilterSetzenCmd, *SuchdiensteAuswahlSpeichernCmd, *SuchdiensteAuswahlLadenCmd,
         *SuchdiensteAlleAuswaehlenCmd, *SuchdiensteKeinenAuswaehlenCmd, *SuchdiensteAutoAnmeldungStartenCmd,

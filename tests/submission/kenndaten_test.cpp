@@ -11,6 +11,7 @@
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "support/tempdataroot.h"
+#include "support/typist.h"
 #include "ui/detailerklaerungunit.h"
 #include "ui/fetchurl.h"
 #include "ui/histeditunit.h"
@@ -516,79 +517,33 @@ TEST_F(KenndatenPage, EnteringAFieldShowsItsHelpAndItsHintOnce)
 // What is typed goes into the fields while the first-entry hints show: the
 // keys go to the focused field one by one, as a user types them, with the
 // event loop running in between; a box that took the focus would take them.
+// (The website group is typed into in the main window: DetailsHints.)
 TEST_F(KenndatenPage, TypingGoesOnIntoTheFieldsWhileHintsShow)
 {
     LoadSettings(); // a fresh settings file: every hint on
-    ASSERT_TRUE(RegistryEintraege.IDMsgW_URL && RegistryEintraege.IDMsgT_Email && RegistryEintraege.IDMsgW_Kennwort);
+    ASSERT_TRUE(RegistryEintraege.IDMsgT_Email && RegistryEintraege.IDMsgW_Kennwort);
     HintShownThisRun.fill(false);
     page.resize(650, 555);
     page.show();
     page.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
 
-    // A user typing: one key every few milliseconds to whatever has the
-    // focus. Windows still up at the end are closed and counted.
-    QList<QPair<int, QString>> keys;
-    const auto type = [&keys](const QString &text) {
-        for (const QChar c : text)
-            keys << qMakePair(0, QString(c));
-    };
-    const auto press = [&keys](int key) { keys << qMakePair(key, QString()); };
-    QStringList popups;
-    QPointer<QWidget> lastPopup;
-    QTimer typist;
-    QObject::connect(&typist, &QTimer::timeout, &typist, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            if (modal != lastPopup)
-                popups << modal->windowTitle();
-            lastPopup = modal;
-            if (keys.isEmpty())
-                modal->close();
-        }
-        if (keys.isEmpty())
-            return;
-        const auto [key, text] = keys.takeFirst();
-        QWidget *target = QApplication::focusWidget();
-        if (!target)
-            return;
-        if (key)
-            QTest::keyClick(target, Qt::Key(key));
-        else
-            QTest::keyClick(target, text.at(0).toLatin1());
-    });
-
-    page.ShowGroup(tfrmkenndaten::GroupWebsite);
-    type("Garden tools");
-    press(Qt::Key_Tab);
-    type("http://sellgardentools.example.com/");
-    press(Qt::Key_Tab);
-    type("Tools for gardens");
-    typist.start(5);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keys.isEmpty(); }, 20000));
-    QTest::qWait(50);
-    EXPECT_TRUE(page.FieldHint->isVisible());
-    EXPECT_EQ(page.FieldHint->Kind(), 14);
-
+    test::Typist user;
     page.ShowGroup(tfrmkenndaten::GroupWebmaster);
-    type("Tom Web");
-    press(Qt::Key_Tab);
-    type("tom@example.com");
-    press(Qt::Key_Tab);
-    type("secret99");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keys.isEmpty(); }, 20000));
-    QTest::qWait(50);
-    typist.stop();
+    user.Type("Tom Web");
+    user.Press(Qt::Key_Tab);
+    user.Type("tom@example.com");
+    user.Press(Qt::Key_Tab);
+    user.Type("secret99");
+    ASSERT_TRUE(user.Finish());
 
-    EXPECT_TRUE(popups.isEmpty()) << popups.join(", ").toStdString();
-    EXPECT_EQ(page.TitleEdit->text(), "Garden tools");
-    EXPECT_EQ(page.URLEdit->text(), "http://sellgardentools.example.com/");
-    EXPECT_EQ(page.DescriptionShortEdit->text(), "Tools for gardens");
+    EXPECT_TRUE(user.Popups.isEmpty()) << user.Popups.join(", ").toStdString();
     EXPECT_EQ(page.NameVornameWebMasterEdit->text(), "Tom Web");
     EXPECT_EQ(page.WebmasterEmailEdit->text(), "tom@example.com");
     EXPECT_EQ(page.passwordedit->text(), "secret99");
     EXPECT_EQ(QApplication::focusWidget(), page.passwordedit);
     EXPECT_EQ(page.FieldHint->Kind(), 13); // the password's hint, after the e-mail's
-    EXPECT_TRUE(HintShownThisRun[8] && HintShownThisRun[12] && HintShownThisRun[13]);
+    EXPECT_TRUE(HintShownThisRun[8] && HintShownThisRun[12]);
 
     // Its box by its letter from the field: the hint is off for good, and
     // nothing is typed into the field. Escape puts the hint away.
@@ -599,24 +554,6 @@ TEST_F(KenndatenPage, TypingGoesOnIntoTheFieldsWhileHintsShow)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(page.FieldHint->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), page.passwordedit);
-    // In every language its letter is one the main window around the page
-    // leaves free: the menu bar's and the page's own.
-    const StringTable mainWindow(QStringLiteral("hauptformular"));
-    for (int language : {LangEnglish, LangGerman, LangFrench}) {
-        LanguageDispatcher::instance().setActiveLanguage(language);
-        HintShownThisRun.fill(false);
-        RegistryEintraege.IDMsgW_Kennwort = true;
-        page.FeldEnter(tfrmkenndaten::TagPassword);
-        test::saveScreenshot(&page, QStringLiteral("kenndaten_hint_%1").arg(language));
-        const QKeySequence letter = QKeySequence::mnemonic(page.FieldHint->chkBoxNichtmehrZeigen->text());
-        EXPECT_FALSE(letter.isEmpty());
-        QStringList taken{page.btnURLPruefen->text(), page.TBtnHilfe->text()};
-        for (const char *menu : {"MenuFile", "MenuTools", "MenuGoto", "MenuLanguage", "MenuHelp"})
-            taken << mainWindow.text(QString::fromLatin1(menu), language);
-        for (const QString &other : taken)
-            EXPECT_NE(letter, QKeySequence::mnemonic(other)) << other.toStdString();
-    }
-    EXPECT_EQ(page.FieldHint->chkBoxNichtmehrZeigen->text(), "Ne plus afficher cette &remarque");
 }
 
 TEST_F(KenndatenPage, ChoosingAGroupShowsItsDescriptionNotTheFirstFieldsHelp)

@@ -5,22 +5,26 @@
 #include "common/urlopener.h"
 #include "data/projectdata.h"
 #include "servicepagefixture.h"
+#include "submission/fieldhint.h"
 #include "submission/filterdlgunit.h"
 #include "submission/manuelleanmeldungauswahlunit.h"
 #include "submission/servicegrid.h"
 #include "submission/servicelistmodel.h"
 #include "support/fifowatchdog.h"
 #include "support/screenshot.h"
+#include "support/typist.h"
 #include "ui/grafikbutton.h"
 #include "ui/uitest.h"
 #include "ui/vturl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -317,6 +321,33 @@ TEST_F(ServicePageTest, SortAndSearchByNameOnly)
     QTest::mouseDClick(page->DBTabelle->viewport(), Qt::LeftButton, {}, QPoint(40, 10));
     EXPECT_TRUE(ticked().isEmpty());
     EXPECT_FALSE(page->URLHyperlink1->isEnabled());
+}
+
+// The search field's hint shows under the list while the user types on:
+// every key goes into the field, and the search follows them all.
+TEST_F(ServicePageTest, TypingInTheSearchGoesOnWhileItsHintShows)
+{
+    HintShownThisRun.fill(false);
+    RegistryEintraege.IDMsgH_EdtSuchen = true;
+    page->OvcDbIndexSelect1->setCurrentIndex(5); // Name
+    emit page->OvcDbIndexSelect1->activated(5);
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    page->SearchEditSuchdienste->setFocus();
+
+    test::Typist user;
+    user.Type("gam");
+    ASSERT_TRUE(user.Finish());
+    EXPECT_TRUE(user.Popups.isEmpty()) << user.Popups.join(", ").toStdString();
+    EXPECT_EQ(page->SearchEditSuchdienste->text(), QStringLiteral("gam"));
+    EXPECT_EQ(page->CurrentServiceNr(), 3);
+    ASSERT_TRUE(page->SearchHint->isVisible());
+    EXPECT_EQ(page->SearchHint->lblCaption->text(), QStringLiteral("'Search' field"));
+    test::saveScreenshot(page.get(), QStringLiteral("services-search-hint"));
+
+    QTest::keyClick(page->SearchEditSuchdienste, Qt::Key_Escape);
+    EXPECT_FALSE(page->SearchHint->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), page->SearchEditSuchdienste);
 }
 
 TEST_F(ServicePageTest, LinksOpenOnlyWebAddresses)
