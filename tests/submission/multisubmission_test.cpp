@@ -9,6 +9,7 @@
 #include "support/sampledetails.h"
 #include "servicefixture.h"
 #include "support/loopbackserver.h"
+#include "support/fifowatchdog.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "ui/uitest.h"
@@ -266,4 +267,33 @@ TEST_F(MultiSubmission, TheUsersTicksComeBackAfterAFailedSaveOfTheSelection)
     ASSERT_FALSE(messages.texts.isEmpty());
     EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("The current selection of search services could not be saved: ")))
         << messages.texts.first().toStdString();
+}
+
+// A pipe named as the selection file is refused with its reason, not as a
+// file that is missing; nothing is sent.
+TEST_F(MultiSubmission, ASelectionFileThatIsAPipeIsNamedWithItsReason)
+{
+    const QString pipe = root.filePath(QStringLiteral("choice.suc"));
+    test::FifoWatchdog watchdog(pipe);
+    tfrmdetailmulti detail(nullptr, context);
+    const QString folder = root.filePath(QStringLiteral("sites/"));
+    QDir().mkpath(folder);
+    saveProjects(folder + QStringLiteral("a.sit"), {completeDetails()});
+    ASSERT_TRUE(detail.FillProjectList(folder));
+    tfrmexpressmulti express(nullptr, context);
+    express.lstURLs->addItem(QStringLiteral("http://a.example.com/"));
+
+    express.rdGrpAuswahl[1]->click();
+    express.edtAuswahldatei->setText(pipe);
+    answerInput(QStringLiteral("me@example.org"));
+    express.btnAnmeldungStarten->click();
+    detail.rdGrpAuswahl[1]->click();
+    detail.edtAuswahldatei->setText(pipe);
+    detail.btnStartenClick();
+
+    const QString told = QStringLiteral("%1 was not read: it is no ordinary file but a device, a pipe or a folder.")
+                             .arg(QDir::toNativeSeparators(pipe));
+    EXPECT_EQ(messages.texts.count(told), 2) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_FALSE(watchdog.released()) << "the selection file was read from a pipe";
 }
