@@ -42,13 +42,13 @@ TFieldHint::TFieldHint(QWidget *parent)
     auto *row = new QHBoxLayout;
     row->addWidget(OvcURL1);
     row->addStretch();
-    row->addWidget(chkBoxNichtmehrZeigen);
     row->addWidget(Button1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(4);
     layout->addWidget(lblCaption);
     layout->addWidget(lblText);
+    layout->addWidget(chkBoxNichtmehrZeigen);
     layout->addLayout(row);
 
     connect(OvcURL1, &TVTURL::clicked, this, [this] { ShowHelpTopic(Hinweis(m_kind).helpContext); });
