@@ -605,11 +605,11 @@ bool tdatenmodul::ApplySelectionBlock(const SelectionBlock &block)
     return !failed;
 }
 
-bool tdatenmodul::SaveSelectionFile(const QString &path)
+bool tdatenmodul::SaveSelectionFile(const QString &path, QString *error)
 {
     int unrecorded = 0;
     const QByteArray bytes = CurrentSelectionBlock(&unrecorded).toBytes();
-    const bool saved = WriteFileAtomically(path, bytes);
+    const bool saved = WriteFileAtomically(path, bytes, error);
     if (unrecorded > 0)
         showWarning(fill(text("DB_20"), QString::number(unrecorded)));
     return saved;
@@ -624,20 +624,31 @@ QString tdatenmodul::CurrentSelectionPath()
 // so nothing is lost here and nothing needs a warning.
 bool tdatenmodul::SaveCurrentSelection()
 {
-    const QByteArray bytes = CurrentSelectionBlock().toBytes();
-    return WriteFileAtomically(CurrentSelectionPath(), bytes);
+    const SelectionBlock block = CurrentSelectionBlock();
+    QString why;
+    if (WriteFileAtomically(CurrentSelectionPath(), block.toBytes(), &why)) {
+        m_unsavedSelection.reset();
+        return true;
+    }
+    // The file still holds an older selection: restoring that one would
+    // change the user's ticks.
+    m_unsavedSelection = block;
+    showError(fill(text("SelectionNotSaved"), why));
+    return false;
 }
 
-tdatenmodul::SelectionFileResult tdatenmodul::LoadSelectionFile(const QString &path)
+tdatenmodul::SelectionFileResult tdatenmodul::LoadSelectionFile(const QString &path, QString *why)
 {
     QByteArray bytes;
-    switch (ReadSelectionBytes(path, bytes)) {
+    switch (ReadSelectionBytes(path, bytes, why)) {
     case SelectionFileStatus::Read:
         break;
     case SelectionFileStatus::NotFound:
         return SelectionFileResult::NotFound;
     case SelectionFileStatus::Invalid:
         return SelectionFileResult::Invalid;
+    case SelectionFileStatus::Unreadable:
+        return SelectionFileResult::Unreadable;
     }
     const auto block = SelectionBlock::fromBytes(bytes);
     if (!block)
@@ -647,7 +658,13 @@ tdatenmodul::SelectionFileResult tdatenmodul::LoadSelectionFile(const QString &p
 
 void tdatenmodul::LoadCurrentSelection()
 {
-    switch (LoadSelectionFile(CurrentSelectionPath())) {
+    if (m_unsavedSelection) {
+        if (!ApplySelectionBlock(*m_unsavedSelection))
+            showError(fill(text("DB_19"), QStringLiteral("xxya11")) + fill(text("DB_SUPPORT"), supportAddress()));
+        return;
+    }
+    QString why;
+    switch (LoadSelectionFile(CurrentSelectionPath(), &why)) {
     case SelectionFileResult::Applied:
         break;
     case SelectionFileResult::NotFound:
@@ -655,6 +672,9 @@ void tdatenmodul::LoadCurrentSelection()
         break;
     case SelectionFileResult::Invalid:
         showError(fill(text("DB_21"), CurrentSelectionPath()));
+        break;
+    case SelectionFileResult::Unreadable:
+        showError(why);
         break;
     case SelectionFileResult::ApplyFailed:
         showError(fill(text("DB_19"), QStringLiteral("xxya11")) + fill(text("DB_SUPPORT"), supportAddress()));

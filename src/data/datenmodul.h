@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <optional>
+
 namespace vt {
 
 class TSDAnmeldeStatus;
@@ -35,7 +37,7 @@ public:
         FlagUserFilter = 0x02,   // apply UserFilter
     };
     enum class Table { dba, dbc, dbd };
-    enum class SelectionFileResult { Applied, NotFound, Invalid, ApplyFailed };
+    enum class SelectionFileResult { Applied, NotFound, Invalid, Unreadable, ApplyFailed };
 
     explicit tdatenmodul(QObject *parent = nullptr);
     ~tdatenmodul() override;
@@ -136,15 +138,23 @@ public:
     // warning; a failed write shows an error and makes the result false.
     bool ApplySelectionBlock(const SelectionBlock &block);
     // Writes the current selection (atomically); warns when ticked services
-    // did not fit into the file. False when the file cannot be written.
-    bool SaveSelectionFile(const QString &path);
+    // did not fit into the file. False when the file cannot be written;
+    // *error (when given) then names the file and the writer's reason.
+    bool SaveSelectionFile(const QString &path, QString *error = nullptr);
     // "aktuell.suc" in the program folder.
     static QString CurrentSelectionPath();
+    // Writes the current selection to "aktuell.suc" so that
+    // LoadCurrentSelection can restore it. When the file cannot be written
+    // the user is told why, the selection is kept in memory for
+    // LoadCurrentSelection instead, and the result is false.
     bool SaveCurrentSelection();
     // Reads a selection file and applies it; shows only what
-    // ApplySelectionBlock shows.
-    SelectionFileResult LoadSelectionFile(const QString &path);
-    // Applies "aktuell.suc", reporting a missing or broken file.
+    // ApplySelectionBlock shows. For Unreadable, *why (when given) names the
+    // file and the reason.
+    SelectionFileResult LoadSelectionFile(const QString &path, QString *why = nullptr);
+    // Applies the selection the last SaveCurrentSelection saved: "aktuell.suc",
+    // or the one kept in memory when that save failed. Reports a missing or
+    // broken file.
     void LoadCurrentSelection();
 
     // Shows the refusal of a new row of the table ("Non-critical error! Error
@@ -188,6 +198,8 @@ private:
     quint8 m_flags = 0;
     SqlCondition m_filter;
     QString m_indexName;
+    // The current selection whose save to "aktuell.suc" failed.
+    std::optional<SelectionBlock> m_unsavedSelection;
 };
 
 // The program's database module; set by the program at start.

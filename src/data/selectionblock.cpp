@@ -29,19 +29,24 @@ QByteArray SelectionBlock::toBytes() const
     return bytes;
 }
 
-SelectionFileStatus ReadSelectionBytes(const QString &path, QByteArray &bytes)
+SelectionFileStatus ReadSelectionBytes(const QString &path, QByteArray &bytes, QString *why)
 {
-    switch (readRegularFile(path, SelectionBlock::kSize, bytes)) {
+    QString error;
+    const FileReadResult result = readRegularFile(path, SelectionBlock::kSize, bytes, &error);
+    switch (result) {
     case FileReadResult::Ok:
         return SelectionFileStatus::Read;
     case FileReadResult::Missing:
-    case FileReadResult::Failed:
         return SelectionFileStatus::NotFound;
-    case FileReadResult::NotRegular:
     case FileReadResult::TooLarge:
+        return SelectionFileStatus::Invalid;
+    case FileReadResult::NotRegular:
+    case FileReadResult::Failed:
         break;
     }
-    return SelectionFileStatus::Invalid;
+    if (why)
+        *why = fileReadMessage(result, path, SelectionBlock::kSize, error);
+    return SelectionFileStatus::Unreadable;
 }
 
 } // namespace vt

@@ -37,10 +37,13 @@ private:
     std::array<Slot, kSlotCount> m_slots{};
 };
 
-enum class SelectionFileStatus { Read, NotFound, Invalid };
+// Unreadable: something is there but cannot be read as a file (a FIFO, a
+// device, a folder, no permission); the reason is known.
+enum class SelectionFileStatus { Read, NotFound, Invalid, Unreadable };
 
-// Reads the bytes of a selection file: one that is not a regular file, or
-// longer than one block, is no selection file (Invalid).
-SelectionFileStatus ReadSelectionBytes(const QString &path, QByteArray &bytes);
+// Reads the bytes of a selection file: one longer than one block is no
+// selection file (Invalid). For Unreadable, *why (when given) names the file
+// and the reason in the interface language.
+SelectionFileStatus ReadSelectionBytes(const QString &path, QByteArray &bytes, QString *why = nullptr);
 
 } // namespace vt

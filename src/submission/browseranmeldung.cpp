@@ -1094,8 +1094,9 @@ bool TfrmBrowserAnmeldung::SaveList(const QString &path)
     QStringList names;
     for (int i = 0; i < NodeCount(); ++i)
         names << NodeText(i);
-    if (!WriteServiceListFile(path, names)) {
-        showError(tx("ST_17").arg(path));
+    QString why;
+    if (!WriteServiceListFile(path, names, &why)) {
+        showError(tx("ST_17").arg(why));
         return false;
     }
     return true;

@@ -223,7 +223,8 @@ void tfrmdetailmulti::btnStartenClick()
         showError(m_st.text(QStringLiteral("ST_16")));
         return;
     }
-    if (item == 1 && !QFileInfo(edtAuswahldatei->text()).isFile()) {
+    // Only a missing file is "not found"; the reader names what else is wrong.
+    if (item == 1 && !QFileInfo::exists(edtAuswahldatei->text())) {
         showError(m_st.text(QStringLiteral("ST_15")));
         return;
     }

@@ -286,7 +286,8 @@ void tfrmexpressmulti::btnAnmeldungStartenClick()
         showError(m_st.text(QStringLiteral("ST_17")));
         return;
     }
-    if (item == 1 && !QFileInfo(edtAuswahldatei->text()).isFile()) {
+    // Only a missing file is "not found"; the reader names what else is wrong.
+    if (item == 1 && !QFileInfo::exists(edtAuswahldatei->text())) {
         showError(m_st.text(QStringLiteral("ST_16")));
         return;
     }

@@ -6,9 +6,9 @@
 #include "data/projectdata.h"
 #include "submission/auswertungunit.h"
 #include "submission/engine/detailrules.h"
+#include "submission/fieldhint.h"
 #include "submission/kenndatenhost.h"
 #include "submission/schluesselwoerterunit.h"
-#include "ui/detailerklaerungunit.h"
 #include "ui/fetchurl.h"
 #include "ui/grafikbutton.h"
 #include "ui/helptopic.h"
@@ -188,6 +188,8 @@ tfrmkenndaten::tfrmkenndaten(IKenndatenHost *host, QWidget *parent)
     setPalette(p);
 
     CreateControls();
+    FieldHint = new TFieldHint(this);
+    FieldHint->hide();
     frmKeywords = new tfrmkeywords(this);
     FollowLanguage(this, [this] { ApplyLanguage(); });
     ShowGroup(GroupWebsite);
@@ -541,6 +543,20 @@ void tfrmkenndaten::FormResize()
             f.label->setGeometry(kLabelLeft, y, labelWidth, kRowHeight);
         }
     }
+    PlaceHint();
+}
+
+// The hint stands above the tool bar, below the fields of every group.
+void tfrmkenndaten::PlaceHint()
+{
+    if (FieldHint->isHidden())
+        return;
+    const int w = width() - 2 * kLabelLeft;
+    int h = FieldHint->heightForWidth(w);
+    if (h <= 0)
+        h = FieldHint->sizeHint().height();
+    FieldHint->setGeometry(kLabelLeft, height() - ToolBarKenndaten->sizeHint().height() - h - 6, w, h);
+    FieldHint->raise();
 }
 
 void tfrmkenndaten::focusInEvent(QFocusEvent *event)
@@ -565,6 +581,7 @@ void tfrmkenndaten::ShowGroup(int Group)
 {
     if (Group < GroupWebsite || Group > GroupCompany)
         return;
+    FieldHint->hide(); // it spoke of a field of the group left
     m_group = Group;
     for (int i = 0; i < 4; ++i) {
         GroupButtons[i]->SetSelected(i == Group - 1);
@@ -616,6 +633,11 @@ bool tfrmkenndaten::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
+        // Escape puts the hint away; without one it is the field's.
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !FieldHint->isHidden()) {
+            FieldHint->hide();
+            return true;
+        }
         const bool edits = key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace;
         const bool opens = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
         if (tag == TagKeywords && opens && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -662,8 +684,9 @@ void tfrmkenndaten::MarkFocus(QWidget *control, bool focused)
 
 void tfrmkenndaten::FeldEnter(int tag, bool describe)
 {
-    if (const int kind = hintKindOfTag(tag))
-        ShowHintOnce(kind, this);
+    // Not a dialog: the user is typing, and every key goes on into the field.
+    if (const int kind = hintKindOfTag(tag); kind && FieldHint->ShowOnce(kind))
+        PlaceHint();
     if (m_host) {
         m_host->SetStatusText(m_st.text(QStringLiteral("ST_%1").arg(29 + 2 * tag)));
         if (describe)

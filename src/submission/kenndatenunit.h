@@ -23,6 +23,7 @@ class IKenndatenHost;
 class TGrafikButton;
 class THistoryEdit;
 class TLaenderComboBox;
+class TFieldHint;
 class TSprachenCombobox;
 class TVTKategorien;
 class tfrmkeywords;
@@ -122,6 +123,9 @@ public:
     QAction *aKeywords; // Ctrl+K: the keywords dialog
     QToolButton *TBtnHilfe;
     tfrmkeywords *frmKeywords;
+    // The first-entry hints of the URL, e-mail, password and category fields,
+    // shown at the foot of the page without taking the focus.
+    TFieldHint *FieldHint;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -133,6 +137,7 @@ private:
     void CreateControls();
     void AddField(QWidget *control, int tag, const char *labelId, int group);
     void FormResize();
+    void PlaceHint();
     void FocusFirstField();
     void MarkFocus(QWidget *control, bool focused);
     void FillWebtypeCombo();

@@ -71,7 +71,9 @@ TMTFileListBox::TMTFileListBox(QWidget *parent)
     setSortingEnabled(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     resize(145, height());
-    connect(this, &QListWidget::currentRowChanged, this, &TMTFileListBox::SelectionChanged);
+    // A mouse press makes a row current before it selects it: the selection,
+    // not the current row, is what the list has chosen.
+    connect(this, &QListWidget::itemSelectionChanged, this, &TMTFileListBox::SelectionChanged);
     Update();
 }
 
@@ -112,7 +114,8 @@ void TMTFileListBox::ClearList()
 
 void TMTFileListBox::Update()
 {
-    const QString selected = currentItem() ? currentItem()->text() : QString();
+    const QListWidgetItem *chosen = SelectedItem();
+    const QString selected = chosen ? chosen->text() : QString();
     clear();
     const QDir dir(m_directory);
     if (m_directory.isEmpty() || !dir.exists())
@@ -157,12 +160,16 @@ void TMTFileListBox::Update()
     SelectionChanged();
 }
 
+QListWidgetItem *TMTFileListBox::SelectedItem() const
+{
+    const QList<QListWidgetItem *> selected = selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
 QString TMTFileListBox::FileName() const
 {
-    const QListWidgetItem *item = currentItem();
-    if (!item || !item->isSelected())
-        return {};
-    return QDir(m_directory).filePath(entryName(item));
+    const QListWidgetItem *item = SelectedItem();
+    return item ? QDir(m_directory).filePath(entryName(item)) : QString();
 }
 
 bool TMTFileListBox::SetFileName(const QString &name)
@@ -195,7 +202,7 @@ bool TMTFileListBox::SetFileName(const QString &name)
 void TMTFileListBox::SelectionChanged()
 {
     if (m_fileEdit) {
-        const QListWidgetItem *item = currentItem();
+        const QListWidgetItem *item = SelectedItem();
         m_fileEdit->setText(item ? item->text() : m_mask);
     }
     emit OnChange();

@@ -79,6 +79,7 @@ protected:
 private:
     // The row under a point whose file exists, or -1.
     int DropRow(const QPoint &pos);
+    QListWidgetItem *SelectedItem() const;
     void SelectionChanged();
 
     QString m_directory;

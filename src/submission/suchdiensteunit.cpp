@@ -11,6 +11,7 @@
 #include "submission/filterdlgunit.h"
 #include "submission/manuelleanmeldungauswahlunit.h"
 #include "submission/engine/selectionfile.h"
+#include "submission/fieldhint.h"
 #include "submission/engine/servicedetails.h"
 #include "submission/servicegrid.h"
 #include "submission/servicelistmodel.h"
@@ -259,6 +260,9 @@ void TfrmSuchdiensteAuswahl::CreateControls()
     links->addWidget(ManuellURLHyperlink);
     group->addWidget(GroupBoxGehezu);
     page->addWidget(GroupBoxSuchdiensteAuswahl, 1);
+    SearchHint = new TFieldHint(this);
+    SearchHint->hide();
+    page->addWidget(SearchHint);
 
     ToolBarSuchdienste = new QToolBar(this);
     ToolBarSuchdienste->setObjectName(QStringLiteral("ToolBarSuchdienste"));
@@ -492,7 +496,7 @@ void TfrmSuchdiensteAuswahl::RefreshIndexChooser()
 
 void TfrmSuchdiensteAuswahl::SearchTextEdited(const QString &text)
 {
-    ShowHintLater(HintSearch);
+    SearchHint->ShowOnce(HintSearch); // not a dialog: the user goes on typing
     if (text.isEmpty())
         return;
     const int nameColumn = Model->FieldColumn(QStringLiteral("Name"));
@@ -763,12 +767,13 @@ bool TfrmSuchdiensteAuswahl::SaveSelection(const QString &path)
 {
     ShowWaitDialog(this, tx("ST_28"), tx("ST_29"), false, false);
     int unrecorded = 0;
-    const bool saved = WriteSelectionFile(path, m_module->CurrentSelectionBlock(&unrecorded));
+    QString why;
+    const bool saved = WriteSelectionFile(path, m_module->CurrentSelectionBlock(&unrecorded), &why);
     HideWaitDialog();
     if (unrecorded > 0)
         showWarning(Format(tx("TooManySelected"), unrecorded));
     if (!saved) {
-        showError(Format(tx("WriteError"), path));
+        showError(Format(tx("WriteError"), why));
         return false;
     }
     m_host->SetStatusText(2, Format(tx("ST_30"), QFileInfo(path).fileName()));
@@ -777,10 +782,7 @@ bool TfrmSuchdiensteAuswahl::SaveSelection(const QString &path)
 
 bool TfrmSuchdiensteAuswahl::SaveCurrentSelection()
 {
-    if (m_module->SaveCurrentSelection())
-        return true;
-    showError(Format(tx("WriteError"), tdatenmodul::CurrentSelectionPath()));
-    return false;
+    return m_module->SaveCurrentSelection();
 }
 
 void TfrmSuchdiensteAuswahl::SuchdiensteAuswahlLadenCmdExecute()
@@ -799,7 +801,8 @@ void TfrmSuchdiensteAuswahl::LoadSelection(const QString &path)
 {
     ShowWaitDialog(this, tx("ST_33"), tx("ST_34"), false, false);
     SelectionBlock block;
-    const SelectionFileStatus status = ReadSelectionFile(path, &block);
+    QString why;
+    const SelectionFileStatus status = ReadSelectionFile(path, &block, &why);
     HideWaitDialog();
     switch (status) {
     case SelectionFileStatus::NotFound:
@@ -807,6 +810,9 @@ void TfrmSuchdiensteAuswahl::LoadSelection(const QString &path)
         break;
     case SelectionFileStatus::Invalid:
         showError(Format(tx("InvalidFile"), path));
+        break;
+    case SelectionFileStatus::Unreadable:
+        showError(why);
         break;
     case SelectionFileStatus::Read:
         if (!m_module->ApplySelectionBlock(block))
@@ -942,9 +948,17 @@ bool TfrmSuchdiensteAuswahl::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == SearchEditSuchdienste) {
         if (event->type() == QEvent::MouseButtonPress)
-            ShowHintLater(HintSearch);
-        if (event->type() == QEvent::KeyPress && SearchKey(static_cast<QKeyEvent *>(event)))
-            return true;
+            SearchHint->ShowOnce(HintSearch);
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            // Escape puts the hint away; without one it is the field's.
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !SearchHint->isHidden()) {
+                SearchHint->hide();
+                return true;
+            }
+            if (SearchKey(key))
+                return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -17,6 +17,8 @@ class QToolButton;
 
 namespace vt {
 
+class TFieldHint;
+
 class TGrafikButton;
 class TServiceGrid;
 class TServiceListModel;
@@ -59,7 +61,8 @@ public:
     void SetStep(int step);
     int Step() const { return m_step; }
     void GotoDetailField(int code);
-    // Writes "aktuell.suc"; a write error is reported and gives false.
+    // Writes "aktuell.suc"; a failure is reported (the selection is then
+    // kept in memory for restoring) and gives false.
     bool SaveCurrentSelection();
     // Dates the services the current project's status list says were
     // submitted; returns how many.
@@ -104,6 +107,8 @@ public:
     TVTURL *URLHyperlink1, *ManuellURLHyperlink;
     QToolBar *ToolBarSuchdienste;
     QToolButton *TBtnHilfe4;
+    // The search field's hint, under the list: it takes no key from the field.
+    TFieldHint *SearchHint;
     QMenu *PopupMenuDetails;
     QAction *SuchdiensteFilterSetzenCmd, *SuchdiensteAuswahlSpeichernCmd, *SuchdiensteAuswahlLadenCmd,
         *SuchdiensteAlleAuswaehlenCmd, *SuchdiensteKeinenAuswaehlenCmd, *SuchdiensteAutoAnmeldungStartenCmd,

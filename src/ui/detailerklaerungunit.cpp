@@ -55,17 +55,29 @@ bool *HintSwitch(int kind)
     return h.setting ? &(RegistryEintraege.*h.setting) : nullptr;
 }
 
-bool ShowHintOnce(int kind, QWidget *parent)
+void SetHintNotShownAnymore(int kind, bool notAnymore)
+{
+    if (bool *on = HintSwitch(kind); on && kind <= 15)
+        *on = !notAnymore;
+    SaveSettings();
+}
+
+bool TakeHintOnce(int kind)
 {
     const bool *on = HintSwitch(kind);
     if (!on || !*on || HintShownThisRun[kind - 1])
         return false;
-    {
-        tfrmdetailerklaerung dialog(parent);
-        dialog.HintKind = kind;
-        dialog.exec();
-    }
     HintShownThisRun[kind - 1] = true;
+    return true;
+}
+
+bool ShowHintOnce(int kind, QWidget *parent)
+{
+    if (!TakeHintOnce(kind))
+        return false;
+    tfrmdetailerklaerung dialog(parent);
+    dialog.HintKind = kind;
+    dialog.exec();
     return true;
 }
 
@@ -142,9 +154,7 @@ void tfrmdetailerklaerung::OvcURL1Click()
 
 void tfrmdetailerklaerung::chkBoxNichtmehrZeigenClick()
 {
-    if (bool *on = HintSwitch(HintKind); on && HintKind <= 15)
-        *on = !chkBoxNichtmehrZeigen->isChecked();
-    SaveSettings();
+    SetHintNotShownAnymore(HintKind, chkBoxNichtmehrZeigen->isChecked());
 }
 
 } // namespace vt

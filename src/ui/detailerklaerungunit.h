@@ -34,9 +34,17 @@ bool *HintSwitch(int kind);
 // Whether hint kind n (index n - 1) was shown in this run of the program.
 extern std::array<bool, kHintKindCount> HintShownThisRun;
 
-// Shows hint kind modally when its settings switch is on and it has not been
-// shown in this run, and marks it shown. This is how every window shows a
-// hint. Returns whether the hint was shown.
+// The "do not show this hint anymore" box of hint kind: its switch follows
+// the box, and the settings are saved at once.
+void SetHintNotShownAnymore(int kind, bool notAnymore);
+
+// Whether hint kind is to be shown now: its settings switch is on and it has
+// not been shown in this run. A hint that is due counts as shown from here on.
+bool TakeHintOnce(int kind);
+
+// Shows hint kind modally when it is due (TakeHintOnce). This is how a window
+// shows a hint that the user does not meet while typing. Returns whether the
+// hint was shown.
 bool ShowHintOnce(int kind, QWidget *parent = nullptr);
 
 // The hint dialog: the text of one hint, a link to its help topic and a box

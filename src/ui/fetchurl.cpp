@@ -149,16 +149,18 @@ bool FetchURL(bool Hidden, const QString &URL, const QString &UserName, const QS
     };
     const net::Response response = net::performInEventLoop(fetchRequest(URL, UserName, Password), hooks);
 
-    StatusCode = response.statusCode;
-    ReasonPhrase = response.statusCode > 0 ? response.reasonPhrase : net::FailureText(response);
+    // A capped page is still the page; any other failure leaves no reply,
+    // whatever status line came before it broke off.
+    const bool replied = (response.completed() || response.capped()) && response.statusCode > 0;
+    StatusCode = replied ? response.statusCode : 0;
+    ReasonPhrase = replied ? response.reasonPhrase : net::FailureText(response);
     if (ErrorText)
         *ErrorText = response.completed() ? QString() : net::FailureText(response);
     if (Cancelled)
         *Cancelled = response.failure == net::Failure::Aborted;
     if (Lines)
-        *Lines = splitLines(decodeText(response.body));
-    const bool replied = response.completed() || response.capped(); // a capped page is still the page
-    return replied && response.statusCode > 0 && response.statusCode < 400;
+        *Lines = replied ? splitLines(decodeText(response.body)) : QStringList();
+    return replied && response.statusCode < 400;
 }
 
 } // namespace vt

@@ -43,10 +43,11 @@ private:
 // settings, with Basic authentication when UserName is not empty. True when a
 // reply with a status below 400 arrived; false for every status of 400 and
 // above, for network failures, time-outs and Cancel. StatusCode and
-// ReasonPhrase are set in every case: when no reply came, StatusCode is 0 and
-// ReasonPhrase says why in the interface language (refused, host not found,
-// timed out, TLS error, cancelled). When
-// Lines is given it receives the body's lines, also for an error status.
+// ReasonPhrase are set in every case: when no complete reply came (also when
+// the transfer broke off after the status line, or redirects never ended),
+// StatusCode is 0 and ReasonPhrase says why in the interface language
+// (refused, host not found, timed out, interrupted, TLS error, cancelled).
+// When Lines is given it receives the body's lines, also for an error status.
 // The window is shown unless Hidden; the call keeps the event loop running.
 // ErrorText, when given, receives the network layer's description of a
 // failure (empty when a reply came). Cancelled, when given, says whether the

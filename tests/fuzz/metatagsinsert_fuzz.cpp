@@ -1,11 +1,12 @@
 // The insertion of META tags into a page: the source and the target page
-// are both outside input. The first line of the input is the source, the
+// are both outside input. The input up to its first NUL is the source, the
 // rest the target page.
 #include "common/textcodec.h"
 #include "submission/engine/metatagdaten.h"
 #include "submission/engine/metatagsinsert.h"
 
 #include <QCoreApplication>
+#include <QXmlStreamReader>
 
 #include <cstdint>
 #include <cstdlib>
@@ -35,10 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (values.ParseLines(sourceLines))
             values.BuildTags(metaLines);
     }
-    // Nothing but plain META lines may ever reach a page.
-    for (const QString &line : metaLines)
+    // Nothing but plain META lines may ever reach a page, and in an XHTML
+    // page each is a well-formed XML element.
+    for (const QString &line : metaLines) {
         if (!IsPlainMetaLine(line))
             abort();
+        QXmlStreamReader xml(XhtmlMetaLine(line));
+        while (!xml.atEnd())
+            xml.readNext();
+        if (xml.hasError())
+            abort();
+    }
 
     const QStringList targetLines = SplitTextLines(DecodePage(page, DetectPageEncoding(page)));
     HasHeadSection(targetLines);

@@ -27,6 +27,7 @@
 #include "ui/detailerklaerungunit.h"
 #include "ui/helptopic.h"
 
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 
@@ -78,10 +79,16 @@ TEST_F(UnendingReads, EngineReadersRefuseAtOnce)
          false},
         {"selection file", "a.suc", SelectionBlock::kSize,
          [](const QString &p) {
+             // A file over one block is no selection file; anything else is named with its reason.
              SelectionBlock block;
-             return ReadSelectionFile(p, &block) == SelectionFileStatus::Invalid ? QStringLiteral("invalid") : QString();
+             QString why;
+             switch (ReadSelectionFile(p, &block, &why)) {
+             case SelectionFileStatus::Invalid: return QDir::toNativeSeparators(p) + QStringLiteral(" invalid");
+             case SelectionFileStatus::Unreadable: return why;
+             default: return QString();
+             }
          },
-         false},
+         true},
         {"service list file", "list.txt", kMaxServiceListBytes,
          [&](const QString &p) {
              QStringList names;

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QLabel>
@@ -395,6 +396,34 @@ TEST_F(AssistantTest, SubmitAllAsksAboutResubmittingAndRemembersTheAnswer)
     EXPECT_FALSE(ini.readBool("Browser", "RememberDelete", true));
 }
 
+// The box that stops a question from coming back speaks the user's
+// language, with a letter of its own beside the question's buttons.
+TEST_F(AssistantTest, TheDontShowAgainBoxSpeaksTheUsersLanguage)
+{
+    const StringTable global(QStringLiteral("global"));
+    const struct {
+        int language;
+        const char *caption;
+    } cases[] = {{LangEnglish, "&Do not show this message again."},
+                 {LangGerman, "&Meldung nicht mehr zeigen."},
+                 {LangFrench, "Ne plus &afficher ce message."}};
+    for (const auto &c : cases) {
+        LanguageDispatcher::instance().setActiveLanguage(c.language);
+        messages.checkCaptions.clear();
+        messages.answers << MsgNo;
+        select("Alpha");
+        assistant->aDeleteURLExecute();
+        ASSERT_EQ(messages.checkCaptions.size(), 1);
+        EXPECT_EQ(messages.checkCaptions.first(), QString::fromUtf8(c.caption));
+        const QKeySequence letter = QKeySequence::mnemonic(messages.checkCaptions.first());
+        EXPECT_FALSE(letter.isEmpty());
+        for (const char *button : {"BtnYes", "BtnNo"})
+            EXPECT_NE(letter, QKeySequence::mnemonic(global.text(QString::fromLatin1(button)))) << button;
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    EXPECT_EQ(assistant->NodeCount(), 10);
+}
+
 TEST_F(AssistantTest, SubmitAllMarksPagesThatDidNotLoadAndGoesOn)
 {
     assistant->SetServices({*module.Service(6), *module.Service(5), *module.Service(2)});
@@ -456,6 +485,13 @@ TEST_F(AssistantTest, ListFilesLoadMarkMissingServicesAndSave)
     QFile back(saved);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), QByteArray("Gamma\nNobody' OR '1'='1\nAlpha\n"));
+
+    // A failed save says the writer's reason.
+    messages.clear();
+    const QString nowhere = root.filePath("no/folder/list.txt");
+    EXPECT_FALSE(assistant->SaveList(nowhere));
+    EXPECT_EQ(messages.texts, QStringList{"The list file could not be saved: " + QDir::toNativeSeparators(nowhere)
+                                          + ": the folder does not exist"});
 }
 
 TEST_F(AssistantTest, ADraggedValueGoesIntoTheFieldWhereItIsReleased)

@@ -1,14 +1,17 @@
 #include "submission/kenndatenunit.h"
 
 #include "common/format.h"
+#include "common/settingsstore.h"
 #include "common/stringtable.h"
 #include "submission/auswertungunit.h"
+#include "submission/fieldhint.h"
 #include "submission/schluesselwoerterunit.h"
 #include "detailsfixtures.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "support/tempdataroot.h"
+#include "support/typist.h"
 #include "ui/detailerklaerungunit.h"
 #include "ui/fetchurl.h"
 #include "ui/histeditunit.h"
@@ -18,12 +21,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -486,20 +492,68 @@ TEST_F(KenndatenPage, EnteringAFieldShowsItsHelpAndItsHintOnce)
 
     HintShownThisRun.fill(false);
     RegistryEintraege.IDMsgW_URL = true;
-    QObject owner;
-    int hints = 0;
-    whenShown(&owner, [&] {
-        if (auto *hint = topLevel<tfrmdetailerklaerung>()) {
-            EXPECT_EQ(hint->HintKind, 14);
-            ++hints;
-            hint->accept();
-        }
-        return false;
-    });
+    RegistryEintraege.IDMsgT_Email = false;
+    page.resize(650, 555); // as the main window docks it at its default size
+    page.show();
     page.FeldEnter(tfrmkenndaten::TagURL);
-    page.FeldEnter(tfrmkenndaten::TagURL);
-    EXPECT_EQ(hints, 1);
+    ASSERT_TRUE(page.FieldHint->isVisible());
+    EXPECT_EQ(page.FieldHint->Kind(), 14);
+    EXPECT_EQ(page.FieldHint->lblCaption->text(), "Entry of URL");
+    EXPECT_TRUE(page.FieldHint->lblText->text().startsWith("Do not enter the address of an individual page"));
     EXPECT_TRUE(HintShownThisRun[13]);
+    EXPECT_EQ(topLevel<tfrmdetailerklaerung>(), nullptr); // no dialog
+    // It stands below the fields, within the page.
+    EXPECT_GT(page.FieldHint->y(), page.KategorienCombo->mapTo(&page, QPoint(0, page.KategorienCombo->height())).y());
+    EXPECT_LE(page.FieldHint->geometry().bottom(), page.ToolBarKenndaten->y());
+    test::saveScreenshot(&page, QStringLiteral("kenndaten_hint_en"));
+
+    QTest::mouseClick(page.FieldHint->Button1, Qt::LeftButton);
+    EXPECT_FALSE(page.FieldHint->isVisible());
+    page.FeldEnter(tfrmkenndaten::TagURL); // once per run
+    page.FeldEnter(tfrmkenndaten::TagWebmasterEmail); // switched off
+    EXPECT_FALSE(page.FieldHint->isVisible());
+}
+
+// What is typed goes into the fields while the first-entry hints show: the
+// keys go to the focused field one by one, as a user types them, with the
+// event loop running in between; a box that took the focus would take them.
+// (The website group is typed into in the main window: DetailsHints.)
+TEST_F(KenndatenPage, TypingGoesOnIntoTheFieldsWhileHintsShow)
+{
+    LoadSettings(); // a fresh settings file: every hint on
+    ASSERT_TRUE(RegistryEintraege.IDMsgT_Email && RegistryEintraege.IDMsgW_Kennwort);
+    HintShownThisRun.fill(false);
+    page.resize(650, 555);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+
+    test::Typist user;
+    page.ShowGroup(tfrmkenndaten::GroupWebmaster);
+    user.Type("Tom Web");
+    user.Press(Qt::Key_Tab);
+    user.Type("tom@example.com");
+    user.Press(Qt::Key_Tab);
+    user.Type("secret99");
+    ASSERT_TRUE(user.Finish());
+
+    EXPECT_TRUE(user.Popups.isEmpty()) << user.Popups.join(", ").toStdString();
+    EXPECT_EQ(page.NameVornameWebMasterEdit->text(), "Tom Web");
+    EXPECT_EQ(page.WebmasterEmailEdit->text(), "tom@example.com");
+    EXPECT_EQ(page.passwordedit->text(), "secret99");
+    EXPECT_EQ(QApplication::focusWidget(), page.passwordedit);
+    EXPECT_EQ(page.FieldHint->Kind(), 13); // the password's hint, after the e-mail's
+    EXPECT_TRUE(HintShownThisRun[8] && HintShownThisRun[12]);
+
+    // Its box by its letter from the field: the hint is off for good, and
+    // nothing is typed into the field. Escape puts the hint away.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !RegistryEintraege.IDMsgW_Kennwort; })); // pressed as a click, a moment later
+    EXPECT_TRUE(page.FieldHint->chkBoxNichtmehrZeigen->isChecked());
+    EXPECT_EQ(page.passwordedit->text(), "secret99");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(page.FieldHint->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), page.passwordedit);
 }
 
 TEST_F(KenndatenPage, ChoosingAGroupShowsItsDescriptionNotTheFirstFieldsHelp)
@@ -574,6 +628,22 @@ TEST_F(KenndatenPage, URLCheckRatesTheServedPage)
     page.btnURLPruefenClick();
     EXPECT_TRUE(host.project.URLFehler);
     EXPECT_EQ(messages.texts, QStringList{tx("ST_8") + "\n" + Format(tx("ST_9"), 404, "Not Found")});
+
+    // A reply that breaks off after "200 OK", and redirects without end, are
+    // failures with their cause, not "Error code: 200 (OK)".
+    ServerReply cut;
+    cut.raw = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n<html><head>";
+    server.setReply("/cut", cut);
+    server.setReply("/loop", ServerReply::redirect(302, "/loop"));
+    const StringTable net(QStringLiteral("net"));
+    for (const auto &[path, cause] : {std::pair{"/cut", net.text("Dropped")}, {"/loop", net.text("TooManyRedirects").arg(10)}}) {
+        host.project.URLFehler = false;
+        page.URLEdit->setText(server.url(QString::fromLatin1(path)));
+        messages.clear();
+        page.btnURLPruefenClick();
+        EXPECT_TRUE(host.project.URLFehler) << path;
+        EXPECT_EQ(messages.texts, QStringList{tx("ST_8") + "\n" + cause}) << path;
+    }
 
     // No reply at all: the message names the cause, not "Error code: 0".
     LoopbackServer closed;

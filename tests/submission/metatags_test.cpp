@@ -332,6 +332,23 @@ TEST(MetaTagsPage, ImportsFromAServedPage)
     f.page.ImportFrom(3);
     EXPECT_EQ(f.messages.texts.last(), "Please ensure that you are connected to the Internet.\rError code: 404 (Not Found).");
 
+    // A reply that breaks off after its status line, and redirects without
+    // end: the cause, not the status line that came first.
+    ServerReply cut;
+    cut.raw = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n<html><head>";
+    server.setReply("/cut.html", cut);
+    server.setReply("/loop.html", ServerReply::redirect(302, "/loop.html"));
+    f.page.ChooseURL = [&] { return server.url("/cut.html"); };
+    f.page.ImportFrom(3);
+    EXPECT_EQ(f.messages.texts.last(),
+              "Please ensure that you are connected to the Internet.\rThe connection was interrupted.");
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    f.page.ChooseURL = [&] { return server.url("/loop.html"); };
+    f.page.ImportFrom(3);
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    EXPECT_TRUE(f.messages.texts.last().endsWith("\rMehr als 10 Weiterleitungen: Die Adresse führt zu keiner Seite."))
+        << f.messages.texts.last().toStdString();
+
     // No reply at all: the network's own words take the place of a reason.
     const QString closed = server.url("/");
     server.stop();
@@ -572,6 +589,39 @@ TEST(MetaTagExplorer, InsertsByKeyboardWhatADropInserts)
         test::saveScreenshot(&explorer, QStringLiteral("mtexplorer_keys_%1").arg(language));
     }
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
+// The mouse's road without dragging: a click on the target page and one on
+// the source file choose them, and the Insert button, clicked, inserts what
+// a drop inserts.
+TEST(MetaTagExplorer, InsertsWhatTheMouseClickedOn)
+{
+    ExplorerFixture f;
+    const QByteArray page = "<html><head><title>t</title></head><body></body></html>\n";
+    write(f.site + "/one.html", page);
+    tfrmmtexplorer explorer(nullptr, &f.volumes);
+    explorer.resize(790, 560);
+    explorer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&explorer));
+    ASSERT_TRUE(explorer.StShellTreeViewZiel->SetSelectedDir(f.site));
+    ASSERT_TRUE(explorer.StShellTreeViewQuelle->SetSelectedDir(f.tags));
+    const auto click = [](TMTFileListBox *list, const char *name) {
+        QListWidgetItem *item = list->findItems(name, Qt::MatchExactly).value(0);
+        ASSERT_NE(item, nullptr) << name;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    };
+    click(explorer.FileListZiel, "one.html");
+    EXPECT_EQ(explorer.FileListZiel->FileName(), f.site + "/one.html");
+    EXPECT_FALSE(explorer.btnEinfuegen->isEnabled()); // no source yet
+    click(explorer.FileListQuelle, "a.mtg");
+    EXPECT_EQ(explorer.FileListQuelle->FileName(), f.tags + "/a.mtg");
+    ASSERT_TRUE(explorer.btnEinfuegen->isEnabled());
+
+    f.messages.answers = {MsgYes};
+    QTest::mouseClick(explorer.btnEinfuegen, Qt::LeftButton);
+    EXPECT_EQ(f.messages.texts, QStringList{"Insert meta tags from file " + f.tags + "/a.mtg into " + f.site + "/one.html?"});
+    EXPECT_EQ(readAll(f.site + "/one.html"),
+              "<html><head>\n<META NAME=\"author\" CONTENT=\"Ann\">\n<title>t</title></head><body></body></html>\n");
 }
 
 TEST(MetaTagExplorer, TakesDropsOnlyFromItsOwnListsAndFollowsTheListsFolder)

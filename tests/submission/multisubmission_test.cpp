@@ -1,4 +1,5 @@
 #include "data/datenmodul.h"
+#include "common/safefile.h"
 #include "common/format.h"
 #include "common/stringtable.h"
 #include "data/projectdata.h"
@@ -8,6 +9,7 @@
 #include "support/sampledetails.h"
 #include "servicefixture.h"
 #include "support/loopbackserver.h"
+#include "support/fifowatchdog.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "ui/uitest.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -222,4 +225,75 @@ TEST_F(MultiSubmission, DetailNamesTheFilesWhenNoneIsUsable)
     EXPECT_TRUE(messages.texts.at(0).contains(folder + QStringLiteral("c.sit")));
     EXPECT_EQ(messages.texts.at(1), StringTable(QStringLiteral("detailmulti")).text("NoUsableFile"));
     EXPECT_TRUE(sent.isEmpty());
+}
+
+// A run from a selection file changes the ticks for its time; afterwards the
+// user's own come back, also when "aktuell.suc" could not be replaced and
+// still holds an older selection. The failed save is said.
+TEST_F(MultiSubmission, TheUsersTicksComeBackAfterAFailedSaveOfTheSelection)
+{
+    const QList<int> own{1, 2, 3, 4, 5, 8};
+    const auto ticked = [this] {
+        QList<int> out;
+        for (const ServiceRecord &s : db.AllServices())
+            if (s.Ausgewaehlt)
+                out << s.Nr;
+        return out;
+    };
+    ASSERT_EQ(ticked(), own);
+    SelectionBlock onlyUnticked;
+    for (int nr = 1; nr <= 8; ++nr)
+        onlyUnticked.setSlot(nr - 1, nr, nr == 7);
+    const QString choice = root.filePath(QStringLiteral("choice.suc"));
+    for (const QString &path : {choice, tdatenmodul::CurrentSelectionPath()}) {
+        QFile file(path); // "aktuell.suc" holds the older selection
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(onlyUnticked.toBytes());
+    }
+    filestep::SetHook([](const char *step, const QString &path) {
+        return !(QByteArray(step) == "rename" && path.endsWith(QLatin1String("aktuell.suc")));
+    });
+    const auto unhook = qScopeGuard([] { filestep::SetHook({}); });
+
+    tfrmexpressmulti window(nullptr, context);
+    window.lstURLs->addItem(QStringLiteral("http://a.example.com/"));
+    window.rdGrpAuswahl[1]->click();
+    window.edtAuswahldatei->setText(choice);
+    answerInput(QStringLiteral("me@example.org"));
+    window.btnAnmeldungStarten->click();
+
+    EXPECT_EQ(sentUrls(), QStringList{"http://svc.example.com/unticked?url=http%3A%2F%2Fa.example.com%2F"});
+    EXPECT_EQ(ticked(), own);
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("The current selection of search services could not be saved: ")))
+        << messages.texts.first().toStdString();
+}
+
+// A pipe named as the selection file is refused with its reason, not as a
+// file that is missing; nothing is sent.
+TEST_F(MultiSubmission, ASelectionFileThatIsAPipeIsNamedWithItsReason)
+{
+    const QString pipe = root.filePath(QStringLiteral("choice.suc"));
+    test::FifoWatchdog watchdog(pipe);
+    tfrmdetailmulti detail(nullptr, context);
+    const QString folder = root.filePath(QStringLiteral("sites/"));
+    QDir().mkpath(folder);
+    saveProjects(folder + QStringLiteral("a.sit"), {completeDetails()});
+    ASSERT_TRUE(detail.FillProjectList(folder));
+    tfrmexpressmulti express(nullptr, context);
+    express.lstURLs->addItem(QStringLiteral("http://a.example.com/"));
+
+    express.rdGrpAuswahl[1]->click();
+    express.edtAuswahldatei->setText(pipe);
+    answerInput(QStringLiteral("me@example.org"));
+    express.btnAnmeldungStarten->click();
+    detail.rdGrpAuswahl[1]->click();
+    detail.edtAuswahldatei->setText(pipe);
+    detail.btnStartenClick();
+
+    const QString told = QStringLiteral("%1 was not read: it is no ordinary file but a device, a pipe or a folder.")
+                             .arg(QDir::toNativeSeparators(pipe));
+    EXPECT_EQ(messages.texts.count(told), 2) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_FALSE(watchdog.released()) << "the selection file was read from a pipe";
 }

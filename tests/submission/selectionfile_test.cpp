@@ -2,7 +2,9 @@
 #include "submission/engine/selectionfile.h"
 
 #include "servicepagefixture.h"
+#include "support/fifowatchdog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtEndian>
 
@@ -90,4 +92,34 @@ TEST_F(SelectionFileTest, RefusesFilesThatAreNotOneValidBlock)
     }
     SelectionBlock block;
     EXPECT_EQ(ReadSelectionFile(root.filePath(QStringLiteral("missing.suc")), &block), SelectionFileStatus::NotFound);
+}
+
+// "aktuell.suc" that cannot be replaced: the writer's reason is said, and the
+// selection comes back from memory without the file being read.
+TEST_F(SelectionFileTest, AFailedSaveOfTheCurrentSelectionKeepsItInMemory)
+{
+    const QString current = tdatenmodul::CurrentSelectionPath();
+    {
+        test::FifoWatchdog watchdog(current);
+        EXPECT_FALSE(module.SaveCurrentSelection());
+        EXPECT_EQ(messages.texts,
+                  QStringList{QStringLiteral("The current selection of search services could not be saved: %1 is not a "
+                                             "regular file (a folder, a device, a pipe or a socket), so it was not "
+                                             "replaced.\nIt is kept in memory and restored after the submission.")
+                                  .arg(QDir::toNativeSeparators(current))});
+        module.DeselectAllServices();
+        messages.clear();
+        module.LoadCurrentSelection();
+        EXPECT_EQ(ticked(), QList<int>({1, 4, 5}));
+        EXPECT_TRUE(messages.texts.isEmpty());
+        EXPECT_FALSE(watchdog.released()) << "the pipe was read";
+    }
+    // Once a save succeeds, the file is what comes back.
+    ASSERT_TRUE(QFile::remove(current));
+    module.SetSelected(2, true);
+    ASSERT_TRUE(module.SaveCurrentSelection());
+    module.DeselectAllServices();
+    module.LoadCurrentSelection();
+    EXPECT_EQ(ticked(), QList<int>({1, 2, 4, 5}));
+    EXPECT_TRUE(messages.texts.isEmpty());
 }

@@ -5,21 +5,26 @@
 #include "common/urlopener.h"
 #include "data/projectdata.h"
 #include "servicepagefixture.h"
+#include "submission/fieldhint.h"
 #include "submission/filterdlgunit.h"
 #include "submission/manuelleanmeldungauswahlunit.h"
 #include "submission/servicegrid.h"
 #include "submission/servicelistmodel.h"
+#include "support/fifowatchdog.h"
 #include "support/screenshot.h"
+#include "support/typist.h"
 #include "ui/grafikbutton.h"
 #include "ui/uitest.h"
 #include "ui/vturl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -245,11 +250,35 @@ TEST_F(ServicePageTest, SelectionFilesThatCannotBeUsedChangeNoTick)
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("The number of search engines has changed.")));
 
-    // A file that cannot be written is reported.
-    messages.clear();
-    EXPECT_FALSE(page->SaveSelection(root.filePath(QStringLiteral("no/folder/x.suc"))));
-    ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("could not be written")));
+    // A pipe in a selection file's place is named with the true reason.
+    const QString fifo = root.filePath(QStringLiteral("pipe.suc"));
+    {
+        test::FifoWatchdog watchdog(fifo);
+        messages.clear();
+        page->LoadSelection(fifo);
+        EXPECT_FALSE(watchdog.released()) << "the selection file's reader waited on a pipe";
+    }
+    EXPECT_EQ(ticked(), QList<int>({1, 4, 5, 6}));
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("%1 was not read: it is no ordinary file but a device, a pipe "
+                                                         "or a folder.").arg(fifo)});
+
+    // A file that cannot be written is reported with the writer's reason, in
+    // the user's language.
+    const QString nowhere = root.filePath(QStringLiteral("no/folder/x.suc"));
+    const struct {
+        int language;
+        QString message;
+    } saves[] = {
+        {LangEnglish, QStringLiteral("The search service selection could not be saved: %1: the folder does not exist")},
+        {LangGerman, QStringLiteral("Die Suchdienst-Auswahl konnte nicht gespeichert werden: %1: der Ordner existiert nicht")},
+    };
+    for (const auto &save : saves) {
+        LanguageDispatcher::instance().setActiveLanguage(save.language);
+        messages.clear();
+        EXPECT_FALSE(page->SaveSelection(nowhere));
+        EXPECT_EQ(messages.texts, QStringList{save.message.arg(nowhere)});
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }
 
 TEST_F(ServicePageTest, SortAndSearchByNameOnly)
@@ -292,6 +321,33 @@ TEST_F(ServicePageTest, SortAndSearchByNameOnly)
     QTest::mouseDClick(page->DBTabelle->viewport(), Qt::LeftButton, {}, QPoint(40, 10));
     EXPECT_TRUE(ticked().isEmpty());
     EXPECT_FALSE(page->URLHyperlink1->isEnabled());
+}
+
+// The search field's hint shows under the list while the user types on:
+// every key goes into the field, and the search follows them all.
+TEST_F(ServicePageTest, TypingInTheSearchGoesOnWhileItsHintShows)
+{
+    HintShownThisRun.fill(false);
+    RegistryEintraege.IDMsgH_EdtSuchen = true;
+    page->OvcDbIndexSelect1->setCurrentIndex(5); // Name
+    emit page->OvcDbIndexSelect1->activated(5);
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    page->SearchEditSuchdienste->setFocus();
+
+    test::Typist user;
+    user.Type("gam");
+    ASSERT_TRUE(user.Finish());
+    EXPECT_TRUE(user.Popups.isEmpty()) << user.Popups.join(", ").toStdString();
+    EXPECT_EQ(page->SearchEditSuchdienste->text(), QStringLiteral("gam"));
+    EXPECT_EQ(page->CurrentServiceNr(), 3);
+    ASSERT_TRUE(page->SearchHint->isVisible());
+    EXPECT_EQ(page->SearchHint->lblCaption->text(), QStringLiteral("'Search' field"));
+    test::saveScreenshot(page.get(), QStringLiteral("services-search-hint"));
+
+    QTest::keyClick(page->SearchEditSuchdienste, Qt::Key_Escape);
+    EXPECT_FALSE(page->SearchHint->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), page->SearchEditSuchdienste);
 }
 
 TEST_F(ServicePageTest, LinksOpenOnlyWebAddresses)

@@ -1,4 +1,5 @@
 #include "common/globvars.h"
+#include "common/safefile.h"
 #include "data/datenmodul.h"
 #include "data/projectdata.h"
 #include "submission/senddata.h"
@@ -9,7 +10,9 @@
 #include "support/messagerecorder.h"
 #include "ui/uitest.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTest>
 
@@ -189,4 +192,36 @@ TEST_F(StartCommand, NoUsableServiceAndAWindowClosedWithoutStartSendNothing)
     EXPECT_TRUE(GlobaleVariablen.PfadLetzterRTFBericht.isEmpty());
     EXPECT_FALSE(calls.contains(QStringLiteral("section 5")));
     EXPECT_EQ(server.requestCount(), 0);
+}
+
+// "aktuell.suc" cannot be replaced and still holds an older selection: the
+// user is told, and the ticks after the run are the ones the user set, not
+// the older file's.
+TEST_F(StartCommand, AFailedSaveOfTheSelectionIsSaidAndTheTicksStay)
+{
+    SelectionBlock stale;
+    for (int nr = 1; nr <= 8; ++nr)
+        stale.setSlot(nr - 1, nr, false);
+    QFile file(tdatenmodul::CurrentSelectionPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(stale.toBytes());
+    file.close();
+    filestep::SetHook([](const char *step, const QString &path) {
+        return !(QByteArray(step) == "rename" && path.endsWith(QLatin1String("aktuell.suc")));
+    });
+    const auto unhook = qScopeGuard([] { filestep::SetHook({}); });
+    context.RunSubmissionWindow = [](const TEnginesZuSenden &, TStatusbericht &) { return true; };
+
+    EXPECT_EQ(SuchdiensteAutoAnmeldungStarten(context), TAutoSubmissionResult::Submitted);
+    QList<int> ticked;
+    for (const ServiceRecord &s : db.AllServices())
+        if (s.Ausgewaehlt)
+            ticked << s.Nr;
+    EXPECT_EQ(ticked, (QList<int>{1, 2, 3, 4, 5, 8}));
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_TRUE(messages.texts.first().startsWith(
+        QStringLiteral("The current selection of search services could not be saved: ")
+        + QDir::toNativeSeparators(tdatenmodul::CurrentSelectionPath())))
+        << messages.texts.first().toStdString();
+    EXPECT_TRUE(messages.texts.first().endsWith(QStringLiteral("It is kept in memory and restored after the submission.")));
 }

@@ -1,6 +1,7 @@
 #include "common/stringtable.h"
 #include "submission/engine/rtfcodec.h"
 #include "submission/statusberichtunit.h"
+#include "support/fifowatchdog.h"
 #include "support/messagerecorder.h"
 #include "support/pdfpeers.h"
 #include "support/screenshot.h"
@@ -21,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 using namespace vt;
 
@@ -290,10 +290,13 @@ TEST_F(ReportEditor, AFileThatCannotBeReadLeavesTheTextAsItWas)
     const QString zero = path(QStringLiteral("zero.rtf"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
     const QString fifo = path(QStringLiteral("fifo.rtf"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString &device : {zero, fifo}) {
-        openPath = device;
-        editor.FileOpen();
+    {
+        test::FifoWatchdog watchdog(fifo);
+        for (const QString &device : {zero, fifo}) {
+            openPath = device;
+            editor.FileOpen();
+        }
+        EXPECT_FALSE(watchdog.released()) << "the report was read from a pipe";
     }
     EXPECT_EQ(editor.RichEdit1->toPlainText(), before);
     EXPECT_EQ(editor.FileName(), good);

@@ -35,6 +35,7 @@ public:
                            const QString &checkCaption, bool *checked) override
     {
         shownChecks << *checked;
+        checkCaptions << checkCaption;
         if (!checks.isEmpty())
             *checked = checks.takeFirst();
         return ask(type, text, buttons, defaultButton);
@@ -49,6 +50,7 @@ public:
     QList<MsgButton> answers;
     QList<bool> checks;      // states the user leaves the check box in
     QList<bool> shownChecks; // states the check box was shown with
+    QStringList checkCaptions; // as the check box was shown
     QStringList texts;
     QList<MsgType> types;
 

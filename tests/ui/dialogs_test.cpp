@@ -185,6 +185,13 @@ TEST_F(DialogTest, HintDialogTextsSwitchAndHelp)
     EXPECT_FALSE(ini.readBool(QStringLiteral("Sdt"), QStringLiteral("IDMsgH_Codes"), true));
     hint.chkBoxNichtmehrZeigen->click();
     EXPECT_TRUE(RegistryEintraege.IDMsgH_Codes);
+    // The box has its letter, as the window's OK has its own.
+    hint.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&hint));
+    QTest::keyClick(&hint, Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !RegistryEintraege.IDMsgH_Codes; }));
+    EXPECT_NE(QKeySequence::mnemonic(hint.chkBoxNichtmehrZeigen->text()), QKeySequence::mnemonic(hint.Button1->text()));
+    hint.chkBoxNichtmehrZeigen->click();
 
     QTest::mouseClick(hint.OvcURL1, Qt::LeftButton);
     ASSERT_EQ(opened.size(), 1);
@@ -192,7 +199,7 @@ TEST_F(DialogTest, HintDialogTextsSwitchAndHelp)
 
     LanguageDispatcher::instance().setActiveLanguage(LangGerman);
     EXPECT_EQ(hint.windowTitle(), QStringLiteral("Bedeutung der Statuscodes"));
-    EXPECT_EQ(hint.chkBoxNichtmehrZeigen->text(), QStringLiteral("&Diesen Hinweis nicht mehr anzeigen"));
+    EXPECT_EQ(hint.chkBoxNichtmehrZeigen->text(), QStringLiteral("Diesen Hinweis &nicht mehr anzeigen"));
     EXPECT_TRUE(hint.Memo1->toPlainText().startsWith(QStringLiteral("Beachten Sie")));
     test::saveScreenshot(&hint, QStringLiteral("hintdialog_de"));
     LanguageDispatcher::instance().setActiveLanguage(LangFrench);

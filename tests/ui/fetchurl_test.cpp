@@ -108,20 +108,34 @@ TEST_F(FetchURLTest, FailuresWithoutAReplyGiveStatusZeroAndTheirCause)
     const QString refused = closed.url("/x");
     closed.stop();
 
+    // A status line that came before the failure is no reply either.
+    ServerReply cut;
+    cut.raw = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n<html><head>";
+    m_server.setReply("/cut", cut);
+    m_server.setReply("/loop", ServerReply::redirect(302, "/loop"));
+
     const StringTable st(QStringLiteral("net"));
     const struct {
         QString url;
         const char *cause;
-    } cases[] = {{m_server.url("/hang"), "TimedOut"}, {refused, "Refused"}, {QStringLiteral("ftp://127.0.0.1/x"), "BadUrl"}};
+        bool everyLanguage;
+    } cases[] = {{m_server.url("/hang"), "TimedOut", false},
+                 {refused, "Refused", true},
+                 {QStringLiteral("ftp://127.0.0.1/x"), "BadUrl", false},
+                 {m_server.url("/cut"), "Dropped", true},
+                 {m_server.url("/loop"), "TooManyRedirects", true}};
     for (const auto &c : cases) {
         for (int language : {LangEnglish, LangGerman, LangFrench}) {
             LanguageDispatcher::instance().setActiveLanguage(language);
             const Fetched f = fetch(c.url);
             EXPECT_FALSE(f.ok) << c.url.toStdString();
             EXPECT_EQ(f.status, 0) << c.url.toStdString();
-            EXPECT_EQ(f.reason, st.text(QString::fromLatin1(c.cause), language)) << c.url.toStdString();
+            QString expected = st.text(QString::fromLatin1(c.cause), language);
+            if (expected.contains(QLatin1String("%1")))
+                expected = expected.arg(10); // the redirects followed
+            EXPECT_EQ(f.reason, expected) << c.url.toStdString();
             EXPECT_TRUE(f.lines.isEmpty()) << c.url.toStdString();
-            if (c.url != refused)
+            if (!c.everyLanguage)
                 break; // one language is enough for the slow cases
         }
     }

@@ -32,6 +32,7 @@ QString FailureText(const Response &response, int language)
     case NetworkCause::Refused: return text("Refused");
     case NetworkCause::Tls: return text("Tls");
     case NetworkCause::Dropped: return text("Dropped");
+    case NetworkCause::TooManyRedirects: return text("TooManyRedirects").arg(response.redirects);
     case NetworkCause::Other: break;
     }
     return text("Other").arg(response.errorText);

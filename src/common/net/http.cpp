@@ -168,6 +168,8 @@ static NetworkCause networkCauseOf(CURLcode code)
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
         return NetworkCause::Dropped;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return NetworkCause::TooManyRedirects;
     default:
         return NetworkCause::Other;
     }
@@ -417,7 +419,7 @@ bool Transfer::headersComplete()
     const bool redirect = code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
     if (m_request.followRedirects && redirect && !m_response.header("Location").isEmpty()
         && m_redirects < m_request.maxRedirects) {
-        ++m_redirects;
+        m_response.redirects = ++m_redirects;
         return true;
     }
     if (m_hooks.onHeaders && !m_hooks.onHeaders(m_response)) {

@@ -72,7 +72,7 @@ enum class Failure {
 
 // What a Network failure came from, so that messages can name it in the
 // user's language.
-enum class NetworkCause { Other, HostNotFound, Refused, Tls, Dropped };
+enum class NetworkCause { Other, HostNotFound, Refused, Tls, Dropped, TooManyRedirects };
 
 struct Response {
     int statusCode = 0;      // of the last response; 0 when none arrived
@@ -84,6 +84,7 @@ struct Response {
     qint64 bytesReceived = 0; // body bytes kept (in body or written to the sink)
     qint64 contentLength = -1; // as announced; -1 when not announced
     QString effectiveUrl;    // differs from the request's URL after redirects
+    int redirects = 0;       // redirects followed
     Failure failure = Failure::None;
     QString errorText;       // empty when failure is None
     NetworkCause networkCause = NetworkCause::Other; // for failure Network

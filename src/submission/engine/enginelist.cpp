@@ -43,7 +43,9 @@ void addUnavailableEntry(TStatusbericht &status, const ServiceRecord &s)
     TStatusberichtItem &item = status.Add();
     item.Suchdienst = s.Name;
     item.Date = QDateTime::currentDateTime();
-    item.Details.Fehlermeldung = text("ST_106");
+    // A service without a form action has nowhere to send a submission to;
+    // anything else missing is a fault of its record.
+    item.Details.Fehlermeldung = text(s.Action.trimmed().isEmpty() ? "NoFormAction" : "ST_106");
     item.Details.Fehlercode = -1;
     item.Details.EngineNr = s.Nr;
     item.Details.URLAnmeldeseite = s.ManuellURL;
@@ -114,7 +116,8 @@ TEnginesArray BuildMultiEngineList(tdatenmodul &Datenmodul, bool OnlyTicked, boo
 TEnginesArray BuildMultiEngineListFromFile(tdatenmodul &Datenmodul, const QString &FileName, TStatusbericht &Status,
                                            QStringList *Skipped)
 {
-    switch (Datenmodul.LoadSelectionFile(FileName)) {
+    QString why;
+    switch (Datenmodul.LoadSelectionFile(FileName, &why)) {
     case tdatenmodul::SelectionFileResult::Applied:
         break;
     case tdatenmodul::SelectionFileResult::NotFound:
@@ -122,6 +125,9 @@ TEnginesArray BuildMultiEngineListFromFile(tdatenmodul &Datenmodul, const QStrin
         return {};
     case tdatenmodul::SelectionFileResult::Invalid:
         showError(Format(text("InvalidSelection"), FileName));
+        return {};
+    case tdatenmodul::SelectionFileResult::Unreadable:
+        showError(why);
         return {};
     case tdatenmodul::SelectionFileResult::ApplyFailed:
         showInternalError("ST_93", "syaa09"); // the ticks that could be applied still count

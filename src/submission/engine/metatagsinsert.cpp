@@ -51,16 +51,70 @@ bool readFile(const QString &path, QByteArray &bytes)
     return true;
 }
 
+// What BuildTags writes, and nothing more: a value can neither close its tag
+// nor open another one.
+const QRegularExpression &plainMetaLine()
+{
+    static const QRegularExpression plain(
+        QStringLiteral("\\A\\s*<META\\s+NAME\\s*=\\s*\"([A-Za-z0-9._:-]+)\"\\s+CONTENT\\s*=\\s*\"([^\"<>]*)\"\\s*/?>\\s*\\z"),
+        QRegularExpression::CaseInsensitiveOption);
+    return plain;
+}
+
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// A value for an XML attribute in double quotes.
+QString xmlAttributeValue(const QString &text)
+{
+    QString out;
+    for (const char32_t c : text.toUcs4()) {
+        switch (c) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        default:
+            if (isXmlChar(c))
+                out += QString::fromUcs4(&c, 1);
+            else
+                out += QLatin1Char(' ');
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 bool IsPlainMetaLine(const QString &line)
 {
-    // What BuildTags writes, and nothing more: a value can neither close its
-    // tag nor open another one.
-    static const QRegularExpression plain(
-        QStringLiteral("\\A\\s*<META\\s+NAME\\s*=\\s*\"[A-Za-z0-9._:-]+\"\\s+CONTENT\\s*=\\s*\"[^\"<>]*\"\\s*/?>\\s*\\z"),
-        QRegularExpression::CaseInsensitiveOption);
-    return plain.match(line).hasMatch();
+    return plainMetaLine().match(line).hasMatch();
+}
+
+bool IsXhtmlPage(const QByteArray &page)
+{
+    QByteArray start = page.left(64 * 1024);
+    if (start.startsWith("\xEF\xBB\xBF"))
+        start.remove(0, 3);
+    if (start.trimmed().left(5).toLower() == "<?xml")
+        return true;
+    static const QRegularExpression doctype(QStringLiteral("<!DOCTYPE\\s[^>]*XHTML"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return doctype.match(QString::fromLatin1(start)).hasMatch();
+}
+
+QString XhtmlMetaLine(const QString &plainLine)
+{
+    const QRegularExpressionMatch m = plainMetaLine().match(plainLine);
+    if (!m.hasMatch())
+        return plainLine;
+    // The named entities of HTML mean nothing to XML without the page's
+    // document type: the characters themselves stand in their place.
+    return QStringLiteral("<meta name=\"%1\" content=\"%2\" />")
+        .arg(m.captured(1), xmlAttributeValue(DecodeMetaEntities(m.captured(2))));
 }
 
 bool IsMtgFile(const QStringList &lines)
@@ -158,9 +212,10 @@ QByteArray InsertIntoHead(const QByteArray &page, const QStringList &metaLines)
         return {};
     const TPageEncoding encoding = DetectPageEncoding(page);
     const QByteArray lineBreak = PageLineBreak(page);
+    const bool xhtml = IsXhtmlPage(page);
     QByteArray block = lineBreak;
     for (const QString &line : metaLines)
-        block += EncodeForPage(line.trimmed(), encoding) + lineBreak;
+        block += EncodeForPage(xhtml ? XhtmlMetaLine(line.trimmed()) : line.trimmed(), encoding) + lineBreak;
     QByteArray out = page;
     out.insert(at, block);
     return out;

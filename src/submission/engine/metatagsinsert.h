@@ -40,10 +40,20 @@ qsizetype HeadInsertPoint(const QByteArray &page);
 // "\r\n" when the page's first line break is CR LF, "\r" for a lone CR,
 // else "\n".
 QByteArray PageLineBreak(const QByteArray &page);
+// Whether the page is XHTML: it starts with an XML declaration, or its
+// document type names XHTML.
+bool IsXhtmlPage(const QByteArray &page);
+// A plain META line in the form an XHTML page needs to stay well-formed:
+// <meta name="..." content="..." />, the value's entities as XML knows them
+// (named HTML entities become characters, a bare "&" becomes "&amp;") and
+// characters XML cannot hold as blanks. A line that is not a plain META line
+// is returned as it is.
+QString XhtmlMetaLine(const QString &plainLine);
+
 // The page with a line break and then each META line followed by a line
 // break inserted right after its first "<HEAD>"; an empty array when the
-// page has no "<HEAD>" or there are no lines. Everything else stays byte for
-// byte as it was.
+// page has no "<HEAD>" or there are no lines. An XHTML page gets the lines in
+// their XHTML form. Everything else stays byte for byte as it was.
 QByteArray InsertIntoHead(const QByteArray &page, const QStringList &metaLines);
 
 // The result of InsertMetaTags.

@@ -20,10 +20,10 @@ bool IsValidSelectionBlock(const QByteArray &bytes)
     return true;
 }
 
-SelectionFileStatus ReadSelectionFile(const QString &path, SelectionBlock *block)
+SelectionFileStatus ReadSelectionFile(const QString &path, SelectionBlock *block, QString *why)
 {
     QByteArray bytes;
-    if (const SelectionFileStatus read = ReadSelectionBytes(path, bytes); read != SelectionFileStatus::Read)
+    if (const SelectionFileStatus read = ReadSelectionBytes(path, bytes, why); read != SelectionFileStatus::Read)
         return read;
     if (!IsValidSelectionBlock(bytes))
         return SelectionFileStatus::Invalid;
@@ -31,9 +31,9 @@ SelectionFileStatus ReadSelectionFile(const QString &path, SelectionBlock *block
     return SelectionFileStatus::Read;
 }
 
-bool WriteSelectionFile(const QString &path, const SelectionBlock &block)
+bool WriteSelectionFile(const QString &path, const SelectionBlock &block, QString *error)
 {
-    return WriteFileAtomically(path, block.toBytes());
+    return WriteFileAtomically(path, block.toBytes(), error);
 }
 
 } // namespace vt

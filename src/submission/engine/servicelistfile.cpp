@@ -39,12 +39,12 @@ bool ReadServiceListFile(const QString &path, QStringList *names, QString *why)
     return true;
 }
 
-bool WriteServiceListFile(const QString &path, const QStringList &names)
+bool WriteServiceListFile(const QString &path, const QStringList &names, QString *error)
 {
     QByteArray bytes;
     for (const QString &name : names)
         bytes += name.toUtf8() + '\n';
-    return WriteFileAtomically(path, bytes);
+    return WriteFileAtomically(path, bytes, error);
 }
 
 } // namespace vt

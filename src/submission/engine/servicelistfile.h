@@ -20,7 +20,8 @@ inline constexpr qint64 kMaxServiceListBytes = 4 * 1024 * 1024;
 bool ReadServiceListFile(const QString &path, QStringList *names, QString *why = nullptr);
 
 // Replaces the file with the names, one per line (UTF-8, "\n"), atomically:
-// false when it cannot be written, and the previous file stays.
-bool WriteServiceListFile(const QString &path, const QStringList &names);
+// false when it cannot be written, and the previous file stays; *error (when
+// given) then names the file and the writer's reason.
+bool WriteServiceListFile(const QString &path, const QStringList &names, QString *error = nullptr);
 
 } // namespace vt

@@ -1,8 +1,12 @@
+#include "common/stringtable.h"
 #include "data/datenmodul.h"
 #include "data/projectdata.h"
 #include "submission/engine/enginelist.h"
 #include "support/messagerecorder.h"
 #include "submission/servicefixture.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -106,4 +110,38 @@ TEST_F(EngineList, FromASelectionFile)
 
     EXPECT_TRUE(BuildMultiEngineListFromFile(db, root.filePath(QStringLiteral("none.suc")), status).isEmpty());
     EXPECT_EQ(messages.texts.last(), QStringLiteral("File not found!"));
+}
+
+// A ticked service without a form action has nowhere to send to, and its
+// status entry says so in the user's language; one without a method keeps
+// the database-error entry.
+TEST_F(EngineList, AServiceWithoutAFormActionIsNamedAsSuch)
+{
+    ASSERT_TRUE(db.CloseDatabase());
+    {
+        QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("noaction"));
+        sql.setDatabaseName(StandardDatabaseFolder() + QStringLiteral("services.db"));
+        ASSERT_TRUE(sql.open());
+        ASSERT_TRUE(QSqlQuery(QStringLiteral("UPDATE dba SET Action = '' WHERE Nr = 8"), sql).isActive());
+        sql.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("noaction"));
+    ASSERT_TRUE(db.OpenDatabase());
+
+    const StringTable texts(QStringLiteral("autoanmeldung"));
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        TStatusbericht entries;
+        db.SetNurManuell(3, false);
+        db.SetNurManuell(8, false);
+        EXPECT_EQ(names(BuildEngineList(db, entries)), (QStringList{"Getter", "Poster"}));
+        ASSERT_EQ(entries.Count(), 2);
+        EXPECT_EQ(entries.GetItem(0).Suchdienst, QStringLiteral("NoMethod"));
+        EXPECT_EQ(entries.GetItem(0).Details.Fehlermeldung, texts.text(QStringLiteral("ST_106"), language));
+        EXPECT_EQ(entries.GetItem(1).Suchdienst, QStringLiteral("Other"));
+        EXPECT_EQ(entries.GetItem(1).Details.Fehlermeldung, texts.text(QStringLiteral("NoFormAction"), language));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    EXPECT_EQ(StringTable(QStringLiteral("autoanmeldung")).text(QStringLiteral("NoFormAction")),
+              QStringLiteral("Not sent: this search service has no form to send the submission to. Submit to it manually."));
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 #include <gumbo.h>
@@ -208,6 +209,64 @@ TEST_F(InsertFiles, ScriptInASourceNeverReachesThePage)
     }
 }
 
+// What an XML parser makes of a page: its META elements, or the error that
+// stopped it.
+struct XmlRead {
+    std::vector<Meta> metas;
+    QString error;
+};
+
+XmlRead readXml(const QByteArray &page)
+{
+    XmlRead out;
+    QXmlStreamReader xml(page);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("meta"))
+            out.metas.push_back({xml.attributes().value(QLatin1String("name")).toString().toStdString(),
+                                 xml.attributes().value(QLatin1String("content")).toString().toStdString()});
+    }
+    if (xml.hasError())
+        out.error = xml.errorString();
+    return out;
+}
+
+// An XHTML page stays well-formed: the tags go in as XHTML elements whose
+// values an XML parser reads as the user meant them, from a tag file (with a
+// bare "&" and HTML's named entities) and from a page read for its tags.
+TEST_F(InsertFiles, XhtmlPagesStayWellFormed)
+{
+    const QByteArray pages[] = {
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title></head><body><p>x</p></body></html>\n",
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\r\n"
+        "<head>\r\n<title>\xC3\xA4</title>\r\n</head>\r\n<body/>\r\n</html>\r\n",
+    };
+    const QByteArray sources[] = {
+        "<META NAME=\"author\" CONTENT=\"Tom & Jerry &auml; &#937;\">\r\n<META NAME=\"robots\" CONTENT=\"INDEX,FOLLOW\">\r\n",
+        "<html><head><meta name=\"author\" content=\"Tom &amp; Jerry \xC3\xA4 \xCE\xA9\">"
+        "<meta name=\"robots\" content=\"INDEX,FOLLOW\"></head></html>",
+    };
+    const std::vector<Meta> expected = {{"author", "Tom & Jerry \xC3\xA4 \xCE\xA9"}, {"robots", "INDEX,FOLLOW"}};
+    for (const QByteArray &page : pages) {
+        ASSERT_TRUE(IsXhtmlPage(page));
+        ASSERT_TRUE(readXml(page).error.isEmpty()) << readXml(page).error.toStdString();
+        for (const QByteArray &tags : sources) {
+            SCOPED_TRACE(page.left(40).toStdString() + " / " + tags.left(40).toStdString());
+            write(source, tags);
+            write(target, page);
+            messages.answers = {MsgYes}; // a-umlaut as "&auml;" when asked
+            ASSERT_EQ(InsertMetaTags(source, target), TInsertOutcome::Inserted);
+            const QByteArray out = readAll(target);
+            const XmlRead read = readXml(out);
+            EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString() << "\n" << out.toStdString();
+            EXPECT_EQ(read.metas, expected);
+            EXPECT_TRUE(out.contains("<meta name=\"robots\" content=\"INDEX,FOLLOW\" />")) << out.toStdString();
+            EXPECT_EQ(parse(out).headMetas, expected); // and still HTML
+        }
+    }
+}
+
 TEST(MetaTagLines, StrictFormAndHelpers)
 {
     EXPECT_TRUE(IsPlainMetaLine("<META NAME=\"page-topic\" CONTENT=\"a &amp; b\">"));
@@ -225,6 +284,18 @@ TEST(MetaTagLines, StrictFormAndHelpers)
     EXPECT_EQ(PageLineBreak("a\rb"), "\r");
     EXPECT_EQ(PageLineBreak("ab"), "\n");
     EXPECT_TRUE(InsertIntoHead("<html></html>", {"<META NAME=\"a\" CONTENT=\"b\">"}).isEmpty());
+
+    const std::pair<QByteArray, bool> pages[] = {
+        {"<?xml version=\"1.0\"?><html><head></head></html>", true},
+        {"  \n<!doctype html public \"-//w3c//dtd xhtml 1.1//en\" \"x\"><html><head></head></html>", true},
+        {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\"><html><head></head></html>", false},
+        {"<html><head><title>XHTML</title></head></html>", false},
+    };
+    for (const auto &[page, xhtml] : pages)
+        EXPECT_EQ(IsXhtmlPage(page), xhtml) << page.constData();
+    EXPECT_EQ(XhtmlMetaLine("<META NAME=\"page-topic\" CONTENT=\"a &amp; b &copy; &bogus; \x01\">"),
+              QString::fromUtf8("<meta name=\"page-topic\" content=\"a &amp; b \xC2\xA9 &amp;bogus;  \" />"));
+    EXPECT_EQ(XhtmlMetaLine("not a tag"), "not a tag");
 }
 
 TEST(MetaTagImport, DetailsGiveTheirValues)

@@ -1,0 +1,65 @@
+// Section 1 in the main window, typed into on a fresh settings file: the
+// first-entry hints show on the page while every key goes on into the
+// fields, and the hint's letter is one no other command of the window holds.
+#include "common/settingsstore.h"
+#include "shell/hauptformularunit.h"
+#include "shell/mainwindowparts.h"
+#include "submission/fieldhint.h"
+#include "submission/kenndatenunit.h"
+#include "support/messagerecorder.h"
+#include "support/screenshot.h"
+#include "support/tempdataroot.h"
+#include "support/typist.h"
+#include "support/windowkeys.h"
+#include "ui/detailerklaerungunit.h"
+#include "ui/histeditunit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vt;
+
+TEST(DetailsHints, TypingGoesIntoTheFieldsAndTheHintsLetterIsFree)
+{
+    test::TempDataRoot root;
+    test::MessageRecorder messages;
+    LoadSettings(); // none there: every hint on
+    RegistryEintraege.IDTDT = false; // the tip of the day is closed first anyway
+    HintShownThisRun.fill(false);
+    TfrmHauptFormular window(MainWindowParts());
+    window.show();
+    QApplication::processEvents(); // the start-up work shows section 1
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *details = qobject_cast<tfrmkenndaten *>(window.DetailsPage()->Widget());
+    ASSERT_TRUE(details);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_EQ(QApplication::focusWidget(), details->TitleEdit);
+
+    test::Typist user;
+    user.Type("Garden tools");
+    user.Press(Qt::Key_Tab);
+    user.Type("http://sellgardentools.example.com/");
+    user.Press(Qt::Key_Tab);
+    user.Type("Tools for gardens");
+    ASSERT_TRUE(user.Finish());
+    EXPECT_TRUE(user.Popups.isEmpty()) << user.Popups.join(", ").toStdString();
+    EXPECT_EQ(details->TitleEdit->text(), "Garden tools");
+    EXPECT_EQ(details->URLEdit->text(), "http://sellgardentools.example.com/");
+    EXPECT_EQ(details->DescriptionShortEdit->text(), "Tools for gardens");
+    ASSERT_TRUE(details->FieldHint->isVisible());
+    EXPECT_EQ(details->FieldHint->Kind(), 14);
+
+    for (int language : {LangGerman, LangFrench, LangEnglish}) {
+        window.ChooseLanguage(language);
+        QApplication::processEvents();
+        EXPECT_EQ(test::KeyClashes(&window), QStringList()) << language;
+        test::saveScreenshot(&window, QStringLiteral("mainwindow-section1-hint-%1").arg(language));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !RegistryEintraege.IDMsgW_URL; }));
+    EXPECT_EQ(details->DescriptionShortEdit->text(), "Tools for gardens");
+    EXPECT_EQ(QApplication::focusWidget(), details->DescriptionShortEdit);
+}
