@@ -58,8 +58,20 @@ TEST(DetailsHints, TypingGoesIntoTheFieldsAndTheHintsLetterIsFree)
         EXPECT_EQ(test::KeyClashes(&window), QStringList()) << language;
         test::saveScreenshot(&window, QStringLiteral("mainwindow-section1-hint-%1").arg(language));
     }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([] { return !RegistryEintraege.IDMsgW_URL; }));
     EXPECT_EQ(details->DescriptionShortEdit->text(), "Tools for gardens");
     EXPECT_EQ(QApplication::focusWidget(), details->DescriptionShortEdit);
+
+    // A hint shows in every group of the section: its letter is free in each.
+    for (int language : {LangGerman, LangFrench, LangEnglish}) {
+        window.ChooseLanguage(language);
+        const QKeySequence letter = QKeySequence::mnemonic(details->FieldHint->chkBoxNichtmehrZeigen->text());
+        for (int group = tfrmkenndaten::GroupWebsite; group <= tfrmkenndaten::GroupCompany; ++group) {
+            details->ShowGroup(tfrmkenndaten::Group(group));
+            QApplication::processEvents();
+            for (const test::WindowKey &key : test::LiveKeys(&window))
+                EXPECT_NE(key.key, letter) << language << " group " << group << ": " << key.owner.toStdString();
+        }
+    }
 }

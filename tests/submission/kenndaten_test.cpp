@@ -547,7 +547,7 @@ TEST_F(KenndatenPage, TypingGoesOnIntoTheFieldsWhileHintsShow)
 
     // Its box by its letter from the field: the hint is off for good, and
     // nothing is typed into the field. Escape puts the hint away.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([] { return !RegistryEintraege.IDMsgW_Kennwort; })); // pressed as a click, a moment later
     EXPECT_TRUE(page.FieldHint->chkBoxNichtmehrZeigen->isChecked());
     EXPECT_EQ(page.passwordedit->text(), "secret99");

@@ -188,7 +188,7 @@ TEST_F(DialogTest, HintDialogTextsSwitchAndHelp)
     // The box has its letter, as the window's OK has its own.
     hint.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&hint));
-    QTest::keyClick(&hint, Qt::Key_N, Qt::AltModifier);
+    QTest::keyClick(&hint, Qt::Key_W, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([] { return !RegistryEintraege.IDMsgH_Codes; }));
     EXPECT_NE(QKeySequence::mnemonic(hint.chkBoxNichtmehrZeigen->text()), QKeySequence::mnemonic(hint.Button1->text()));
     hint.chkBoxNichtmehrZeigen->click();
@@ -199,7 +199,7 @@ TEST_F(DialogTest, HintDialogTextsSwitchAndHelp)
 
     LanguageDispatcher::instance().setActiveLanguage(LangGerman);
     EXPECT_EQ(hint.windowTitle(), QStringLiteral("Bedeutung der Statuscodes"));
-    EXPECT_EQ(hint.chkBoxNichtmehrZeigen->text(), QStringLiteral("Diesen Hinweis &nicht mehr anzeigen"));
+    EXPECT_EQ(hint.chkBoxNichtmehrZeigen->text(), QStringLiteral("Diesen Hinweis nicht mehr an&zeigen"));
     EXPECT_TRUE(hint.Memo1->toPlainText().startsWith(QStringLiteral("Beachten Sie")));
     test::saveScreenshot(&hint, QStringLiteral("hintdialog_de"));
     LanguageDispatcher::instance().setActiveLanguage(LangFrench);
