@@ -4,6 +4,7 @@
 #include "common/dmstorage.h"
 #include "common/globvars.h"
 #include "common/messages.h"
+#include "common/safefile.h"
 #include "common/qttranslations.h"
 #include "common/settingsstore.h"
 #include "common/stringtable.h"
@@ -31,6 +32,7 @@ QtTranslations *SetUpVendrelApplication()
 
 int RunVendrel(int argc, char **argv)
 {
+    PrepareProcessForSaves();
     QApplication app(argc, argv);
     SetUpVendrelApplication();
     TMessageBoxService boxes(LangGerman);

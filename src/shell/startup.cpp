@@ -5,6 +5,7 @@
 #include "common/format.h"
 #include "common/globvars.h"
 #include "common/messages.h"
+#include "common/safefile.h"
 #include "shell/hauptformularunit.h"
 #include "shell/mainwindowparts.h"
 #include "shell/engine/singleinstance.h"
@@ -45,6 +46,7 @@ bool StartDataRoot(const QStringList &arguments)
 
 int RunOrvanta(int argc, char **argv)
 {
+    PrepareProcessForSaves();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Veltrane"));
     QApplication::setApplicationName(QStringLiteral("orvanta"));

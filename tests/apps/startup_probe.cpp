@@ -2,9 +2,21 @@
 // look at what the desktop gets once the main window is up: the caption the
 // window manager shows, and whether a value put into a line edit is drawn
 // from its start. It prints what it saw and ends at once.
+//
+// PROBE_ROAD takes another road once the program is up, and prints what the
+// user is told:
+//   tip-ok           presses OK on the tip of the day (which rewrites the
+//                    tip file) and prints the message box that follows;
+//   save-past-limit  saves a file of 64 KiB into the data folder, as any save
+//                    of the program does, and prints how that went.
+#include "common/globvars.h"
+#include "common/safefile.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -41,18 +53,54 @@ bool valuesShowTheirStart()
     return edit.cursorPosition() == 0;
 }
 
+[[noreturn]] void report(const QString &text)
+{
+    std::printf("%s\n", qPrintable(text));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+QWidget *visibleWindow(const char *objectName)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String(objectName))
+            return w;
+    return nullptr;
+}
+
+// Called again and again, from nested event loops too, until it has seen
+// what it waits for.
+void look(const QByteArray &road)
+{
+    if (road == "tip-ok") {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+                report(QStringLiteral("message=") + box->text().replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        if (QWidget *tip = visibleWindow("frmTippDesTages")) {
+            // Pressed from an event of its own: the box it may bring up runs
+            // a loop in which this look goes on.
+            if (auto *ok = tip->findChild<QAbstractButton *>(QStringLiteral("OKBtn")); ok && ok->isEnabled())
+                QTimer::singleShot(0, ok, &QAbstractButton::click);
+        }
+        return;
+    }
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!qobject_cast<QMainWindow *>(w) || !w->isVisible())
+            continue;
+        if (road == "save-past-limit") {
+            QString error;
+            const bool saved = vt::WriteFileAtomically(vt::GlobaleVariablen.ProgrammPfad + QStringLiteral("probe.txt"),
+                                                       QByteArray(64 * 1024, 'x'), &error);
+            report(QStringLiteral("saved=%1\nerror=%2").arg(int(saved)).arg(error));
+        }
+        report(QStringLiteral("caption=%1\nvaluestart=%2").arg(shownCaption(w)).arg(int(valuesShowTheirStart())));
+    }
+}
+
 void lookWhenUp()
 {
     auto *timer = new QTimer(QCoreApplication::instance());
-    QObject::connect(timer, &QTimer::timeout, [] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (!qobject_cast<QMainWindow *>(w) || !w->isVisible())
-                continue;
-            std::printf("caption=%s\nvaluestart=%d\n", qPrintable(shownCaption(w)), int(valuesShowTheirStart()));
-            std::fflush(stdout);
-            std::_Exit(0);
-        }
-    });
+    QObject::connect(timer, &QTimer::timeout, [] { look(qgetenv("PROBE_ROAD")); });
     timer->start(50);
 }
 

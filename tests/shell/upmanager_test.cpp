@@ -16,6 +16,7 @@
 #include "support/screenshot.h"
 #include "support/servicedbfixture.h"
 #include "support/tempdataroot.h"
+#include "support/testfiles.h"
 #include "support/updatefixtures.h"
 
 #include <QApplication>
@@ -37,6 +38,9 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace vt;
 
@@ -674,4 +678,41 @@ TEST(Upgrader, ReplacesTheProgramOnceItHasEndedAndStartsIt)
     refused.start(QStringLiteral(UPGRADER), {QStringLiteral("orvanta"), QStringLiteral("/etc/passwd"), QStringLiteral("orvanta")});
     ASSERT_TRUE(refused.waitForFinished(10000));
     EXPECT_NE(refused.exitCode(), 0);
+}
+
+// A new program larger than the file-size limit the upgrader runs under (a
+// shell's "ulimit -f") is not swapped in: the upgrader says why and ends,
+// and the old program stays whole.
+TEST(Upgrader, ANewProgramOverTheFileSizeLimitLeavesTheOldOne)
+{
+    QTemporaryDir folder, runtime;
+    const QString program = folder.filePath(QStringLiteral("orvanta"));
+    const QByteArray old = "#!/bin/sh\necho old\n";
+    test::writeFile(program, old);
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Updates/program")));
+    test::writeFile(folder.filePath(QStringLiteral("Updates/program/orvanta")), QByteArray(8192, '#'));
+    QProcess upgrader;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    upgrader.setProcessEnvironment(env);
+    upgrader.setWorkingDirectory(folder.path());
+    // The limit as a shell sets it, with SIGXFSZ as a shell leaves it.
+    upgrader.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    upgrader.start(QStringLiteral(UPGRADER), {QStringLiteral("orvanta"), QStringLiteral("Updates/program/orvanta"),
+                                              QStringLiteral("orvanta")});
+    ASSERT_TRUE(upgrader.waitForFinished(10000));
+    EXPECT_EQ(upgrader.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(upgrader.exitCode(), 2);
+    const QString said = QString::fromLocal8Bit(upgrader.readAllStandardError());
+    EXPECT_TRUE(said.contains(StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"))))
+        << said.toStdString();
+    EXPECT_EQ(fileBytes(program), old);
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral(".*veltrane-save*")}, QDir::Files | QDir::Hidden),
+              QStringList());
 }
