@@ -97,22 +97,22 @@ QString IniFile::toText() const
     return out;
 }
 
-bool IniFile::save()
+bool IniFile::save(QString *error)
 {
     if (m_unreadable) {
         // A file the store could not read is kept as it was, never overwritten.
         const QFileInfo there(m_path);
         if (there.isDir())
-            return false;
+            return WriteFileAtomically(m_path, {}, error); // refused, with the reason
         if (there.exists() || there.isSymLink()) {
-            const QString kept = KeepUnreadableFile(m_path);
+            const QString kept = KeepUnreadableFile(m_path, error);
             if (kept.isEmpty())
                 return false;
             ReportKeptFile(m_path, kept);
         }
         m_unreadable = false;
     }
-    return WriteFileAtomically(m_path, toText().toUtf8(), nullptr, m_ownerOnly);
+    return WriteFileAtomically(m_path, toText().toUtf8(), error, m_ownerOnly);
 }
 
 void IniFile::clear()

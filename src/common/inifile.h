@@ -36,8 +36,8 @@ public:
     // Writes the store. When the last load found a file it could not read,
     // that file is first kept under a dated name (KeepUnreadableFile) and the
     // user is told where (ReportKeptFile); when it cannot be kept, nothing is
-    // written.
-    bool save();
+    // written. On failure *error names the file and the writer's reason.
+    bool save(QString *error = nullptr);
     QString toText() const;
     // The file at path is to be kept before the next save replaces it.
     void markUnreadable() { m_unreadable = true; }

@@ -863,9 +863,10 @@ void TfrmHauptFormular::FormClose()
     CloseWithoutAsking = false;
     UpdateRequiresExit = false;
     savePlacement();
-    if (!SaveSettings())
+    QString why;
+    if (!SaveSettings(&why))
         showError(Format(m_st.text(QStringLiteral("ST_17")), QDir::toNativeSeparators(SettingsFilePath()))
-                  + QStringLiteral("\n\n") + m_st.text(QStringLiteral("ST_18")));
+                  + QStringLiteral("\n\n") + why);
 }
 
 void TfrmHauptFormular::restorePlacement()

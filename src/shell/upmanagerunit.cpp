@@ -867,11 +867,12 @@ bool tfrmupmanager::SaveVersion(QString &setting, const QString &version, QStrin
 {
     const QString before = setting;
     setting = version;
-    if (SaveSettings())
+    QString why;
+    if (SaveSettings(&why))
         return true;
     setting = before;
     if (error)
-        *error = m_st.text(QStringLiteral("VersionNotSaved"));
+        *error = Format(m_st.text(QStringLiteral("VersionNotSaved")), why);
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "submission/kenndatenunit.h"
 #include "ui/histeditunit.h"
 #include "shell/statusview.h"
+#include "support/fifowatchdog.h"
 #include "support/fulldisk.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
@@ -351,7 +352,7 @@ TEST_F(MainWindowTest, SaveOnAFullDiskSaysSoAndKeepsTheOldFile)
     // A FIFO chosen in Save As is refused by name, in the interface language,
     // and stays a FIFO.
     const QString fifo = file(QStringLiteral("pipe.sit"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const test::FifoWatchdog watchdog(fifo);
     window->ChooseLanguage(LangGerman);
     saves = QStringList{fifo};
     messages.clear();
@@ -364,6 +365,7 @@ TEST_F(MainWindowTest, SaveOnAFullDiskSaysSoAndKeepsTheOldFile)
     struct stat info {};
     ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_FALSE(watchdog.released()) << "the FIFO was opened";
     window->ChooseLanguage(LangEnglish);
     window->hide();
 }
@@ -480,8 +482,8 @@ TEST_F(MainWindowTest, FailedDatabaseSwitchNamesTheFileAndTheFault)
          QStringLiteral("An error occurred while loading the custom database!\n\nThe search-service database %1 is "
                         "damaged: dba is not a table.").arg(customShown) + tail},
         {"custom is a FIFO", LangEnglish, false, Fifo,
-         QStringLiteral("An error occurred while loading the custom database!\n\nThe file %1 is damaged or is not a "
-                        "search-service database.").arg(customShown) + tail},
+         QStringLiteral("An error occurred while loading the custom database!\n\n%1 was not read: it is no ordinary "
+                        "file but a device, a pipe or a folder.").arg(customShown) + tail},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -496,9 +498,11 @@ TEST_F(MainWindowTest, FailedDatabaseSwitchNamesTheFileAndTheFault)
             test::makeServiceDatabase(UserDatabaseFolder(), QString(),
                                       {QStringLiteral("ALTER TABLE dba RENAME TO services"),
                                        QStringLiteral("CREATE VIEW dba AS SELECT * FROM services")});
-        } else if (c.fault == Fifo) {
+        }
+        std::optional<test::FifoWatchdog> fifo;
+        if (c.fault == Fifo) {
             ASSERT_TRUE(QFile::remove(custom));
-            ASSERT_EQ(::mkfifo(QFile::encodeName(custom).constData(), 0600), 0);
+            fifo.emplace(custom);
         }
         std::optional<HeldDatabase> other;
         if (c.fault == Held) {
@@ -511,6 +515,11 @@ TEST_F(MainWindowTest, FailedDatabaseSwitchNamesTheFileAndTheFault)
         EXPECT_EQ(messages.texts[0], c.expected) << messages.texts[0].toStdString();
         EXPECT_EQ(item->isChecked(), c.toStandard);
         EXPECT_EQ(database->UsingUserDatabase(), c.toStandard);
+        if (fifo) {
+            EXPECT_FALSE(fifo->released()) << "the FIFO was opened";
+            fifo.reset();
+            QFile::remove(custom);
+        }
         other.reset();
         if (c.toStandard)
             item->trigger();
@@ -520,32 +529,48 @@ TEST_F(MainWindowTest, FailedDatabaseSwitchNamesTheFileAndTheFault)
 }
 
 // Settings that cannot be written at the end are reported with the file's
-// name, in every language.
+// name and the writer's own reason, in every language: a folder in the
+// file's place, or a file that would be larger than the system allows.
 TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreNamed)
 {
-    ASSERT_TRUE(QDir().mkpath(SettingsFilePath())); // "vt.ini" is a folder
     const QString file = QDir::toNativeSeparators(SettingsFilePath());
+    const StringTable global(QStringLiteral("global"));
     const struct {
         int language;
+        bool fullDisk; // else "vt.ini" is a folder
         QString expected;
     } cases[] = {
-        {LangEnglish, QStringLiteral("An error occurred while writing the settings file %1. Check your system!\n\n"
-                                     "(The current user might not have sufficient access rights!)").arg(file)},
-        {LangGerman, QStringLiteral("Beim Schreiben der Einstellungsdatei %1 ist ein Fehler aufgetreten.").arg(file)},
-        {LangFrench, QStringLiteral("Une erreur s'est produite lors de l'écriture du fichier de paramètres %1.").arg(file)},
+        {LangEnglish, false,
+         QStringLiteral("An error occurred while writing the settings file %1. Check your system!\n\n").arg(file)
+             + Format(global.text(QStringLiteral("SaveNotRegular"), LangEnglish), file)},
+        {LangGerman, true,
+         QStringLiteral("Beim Schreiben der Einstellungsdatei %1 ist ein Fehler aufgetreten. Bitte überprüfen Sie Ihr "
+                        "System!\n\n%1: ").arg(file) + global.text(QStringLiteral("SaveFileTooBig"), LangGerman)},
+        {LangFrench, false,
+         QStringLiteral("Une erreur s'est produite lors de l'écriture du fichier de paramètres %1. Vérifiez votre "
+                        "système !\n\n").arg(file) + Format(global.text(QStringLiteral("SaveNotRegular"), LangFrench), file)},
     };
     for (const auto &c : cases) {
         LanguageDispatcher::instance().setActiveLanguage(c.language);
+        QDir(SettingsFilePath()).removeRecursively();
+        QFile::remove(SettingsFilePath());
+        if (!c.fullDisk)
+            ASSERT_TRUE(QDir().mkpath(SettingsFilePath()));
         messages.clear();
         window->show();
         CloseWithoutAsking = true;
-        window->close();
+        {
+            std::optional<test::FileSizeLimit> fullDisk;
+            if (c.fullDisk)
+                fullDisk.emplace(16);
+            window->close();
+        }
         ASSERT_EQ(messages.texts.size(), 1);
-        EXPECT_TRUE(messages.texts[0].startsWith(c.expected)) << messages.texts[0].toStdString();
+        EXPECT_EQ(messages.texts[0], c.expected) << messages.texts[0].toStdString();
         EXPECT_EQ(messages.types, QList<MsgType>{MsgType::Error});
+        EXPECT_EQ(QFileInfo(SettingsFilePath()).isDir(), !c.fullDisk);
     }
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
-    EXPECT_TRUE(QFileInfo(SettingsFilePath()).isDir());
 }
 
 
