@@ -43,6 +43,16 @@ namespace vt {
 
 namespace {
 
+// Cut, Copy, Paste, Undo, Redo and Select all, as the platform binds them.
+bool IsStandardEditingKey(const QKeyEvent &key)
+{
+    for (const QKeySequence::StandardKey editing : {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste,
+                                                    QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll})
+        if (key.matches(editing))
+            return true;
+    return false;
+}
+
 const QColor kBlue(2, 104, 177);
 // Where the window's place is kept between runs.
 const QString kPlacementSection = QStringLiteral("MainWindow");
@@ -561,9 +571,12 @@ bool TfrmHauptFormular::eventFilter(QObject *watched, QEvent *event)
 {
     // The menu's keys win over the editors' own bindings (a line edit takes
     // Ctrl+U to erase its line): an editor of this window that is asked
-    // whether it wants one of them is not asked, so the shortcut runs.
+    // whether it wants one of them is not asked, so the shortcut runs. The
+    // standard editing keys stay the editor's (Exit's Ctrl+X cuts in a text
+    // field); where no editor wants them, the menu has them.
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()
-        && static_cast<QWidget *>(watched)->window() == this) {
+        && static_cast<QWidget *>(watched)->window() == this
+        && !IsStandardEditingKey(*static_cast<QKeyEvent *>(event))) {
         const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
         for (const QAction *a : std::as_const(m_actions)) {
             if (a->isEnabled() && a->shortcuts().contains(pressed)) {
