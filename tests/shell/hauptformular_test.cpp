@@ -3,6 +3,7 @@
 #include "common/inifile.h"
 #include "common/settingsstore.h"
 #include "common/stringtable.h"
+#include "common/urlopener.h"
 #include "data/datenmodul.h"
 #include "shell/hauptformularunit.h"
 #include "shell/mainwindowparts.h"
@@ -689,7 +690,8 @@ TEST_F(MainWindowTest, MenuKeysWinOverTheEditorsBindings)
         if (a->shortcut().isEmpty() || !a->isEnabled())
             continue;
         // Only the key's arrival counts here; the commands themselves are
-        // tested elsewhere.
+        // tested elsewhere. Exit's Ctrl+X is Cut in an editor.
+        const bool editing = a->shortcut() == QKeySequence(QKeySequence::Cut);
         QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
         QSignalSpy spy(a, &QAction::triggered);
         for (QWidget *editor : {static_cast<QWidget *>(line), static_cast<QWidget *>(memo)}) {
@@ -697,8 +699,8 @@ TEST_F(MainWindowTest, MenuKeysWinOverTheEditorsBindings)
             QTest::keySequence(editor, a->shortcut());
             ++keys;
         }
-        EXPECT_EQ(spy.count(), 2) << a->objectName().toStdString() << " "
-                                  << a->shortcut().toString().toStdString();
+        EXPECT_EQ(spy.count(), editing ? 0 : 2) << a->objectName().toStdString() << " "
+                                                << a->shortcut().toString().toStdString();
     }
     EXPECT_GE(keys, 2 * 16); // the File, Tools and Go to keys
     EXPECT_EQ(line->text(), QStringLiteral("typed text"));
@@ -799,4 +801,30 @@ TEST_F(MainWindowPagesTest, F2PutsTheFocusIntoTheTitle)
         QApplication::processEvents();
         test::saveScreenshot(window.get(), QStringLiteral("mainwindow-section1-%1").arg(language));
     }
+}
+
+// F1 on a desktop without a web browser says how to set one up: the
+// variable BROWSER, or xdg-mime.
+TEST_F(MainWindowTest, HelpWithoutABrowserSaysHowToSetOneUp)
+{
+    QList<QUrl> asked;
+    UrlOpener::instance().setLauncher([&asked](const QUrl &url) {
+        asked << url;
+        return false;
+    });
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+    QTest::keyClick(focused, Qt::Key_F1);
+    UrlOpener::instance().setLauncher(&UrlOpener::desktopLauncher);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().isLocalFile());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.first().endsWith(
+        StringTable(QStringLiteral("urlopener")).text(QStringLiteral("BrowserAdvice"))))
+        << messages.texts.first().toStdString();
+    EXPECT_TRUE(messages.texts.first().contains(QStringLiteral("BROWSER")));
+    EXPECT_TRUE(messages.texts.first().contains(QStringLiteral("xdg-mime default")));
+    window->hide();
 }
