@@ -54,6 +54,8 @@ int RunVendrel(int argc, char **argv)
                                    "aufbewahrt; es gelten die Standardeinstellungen.")
                         .arg(QDir::toNativeSeparators(SettingsFilePath()), QDir::toNativeSeparators(UnreadableSettingsKeptAs())));
     TdmStorage::instance();
+    // Dates and numbers read as vendrel's German windows do.
+    LanguageDispatcher::instance().pinLocale(LangGerman);
     LanguageDispatcher::instance().setActiveLanguage(RegistryEintraege.IDUISprache);
 
     TDatenmodul database;

@@ -1,7 +1,8 @@
 // A program's real start (its main block, as its own main calls it), with a
 // look at what the desktop gets once the main window is up: the caption the
-// window manager shows, and whether a value put into a line edit is drawn
-// from its start. It prints what it saw and ends at once.
+// window manager shows, whether a value put into a line edit is drawn from
+// its start, and the locale dates and numbers are written in. It prints what
+// it saw and ends at once.
 //
 // PROBE_ROAD takes another road once the program is up, and prints what the
 // user is told:
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
@@ -93,7 +95,10 @@ void look(const QByteArray &road)
                                                        QByteArray(64 * 1024, 'x'), &error);
             report(QStringLiteral("saved=%1\nerror=%2").arg(int(saved)).arg(error));
         }
-        report(QStringLiteral("caption=%1\nvaluestart=%2").arg(shownCaption(w)).arg(int(valuesShowTheirStart())));
+        report(QStringLiteral("caption=%1\nvaluestart=%2\nlocale=%3")
+                   .arg(shownCaption(w))
+                   .arg(int(valuesShowTheirStart()))
+                   .arg(QLocale().name()));
     }
 }
 

@@ -17,6 +17,7 @@ namespace {
 struct Start {
     const char *program;
     QString caption; // as the window manager shows it
+    QString locale;  // of dates and numbers, on a machine set to Japanese
 };
 
 struct Seen {
@@ -40,6 +41,7 @@ Seen runProbe(const QString &probe, const QTemporaryDir &dir, const QByteArray &
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
     env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
     env.insert(QStringLiteral("PROBE_ROAD"), QString::fromLatin1(road));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ja_JP.UTF-8"));
     QProcess process;
     process.setProcessEnvironment(env);
     process.setChildProcessModifier([fileSizeLimit] {
@@ -90,18 +92,20 @@ std::string temporariesIn(const QString &folder)
 } // namespace
 
 // Each window's caption stands alone (no application name appended to it),
-// and a long value the program fills in shows its start.
+// a long value the program fills in shows its start, and dates and numbers
+// follow the program's language, not the machine's (vendrel's is German).
 TEST(RealStart, CaptionsStandAloneAndValuesShowTheirStart)
 {
     const Start starts[] = {
-        {ORVANTA_PROBE, QStringLiteral("Veltrane! - [Untitled]")},
-        {VENDREL_PROBE, QStringLiteral("Suchdienste-Editor")},
+        {ORVANTA_PROBE, QStringLiteral("Veltrane! - [Untitled]"), QStringLiteral("en_GB")},
+        {VENDREL_PROBE, QStringLiteral("Suchdienste-Editor"), QStringLiteral("de_DE")},
     };
     for (const Start &start : starts) {
         SCOPED_TRACE(start.program);
         const QMap<QString, QString> seen = startAndLook(QString::fromLocal8Bit(start.program));
         EXPECT_EQ(seen.value(QStringLiteral("caption")).toStdString(), start.caption.toStdString());
         EXPECT_EQ(seen.value(QStringLiteral("valuestart")).toStdString(), "1");
+        EXPECT_EQ(seen.value(QStringLiteral("locale")).toStdString(), start.locale.toStdString());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "common/urlopener.h"
 #include "data/datenmodul.h"
 #include "shell/hauptformularunit.h"
+#include "submission/engine/rtfreport.h"
 #include "shell/mainwindowparts.h"
 #include "shell/sectionpages.h"
 #include "submission/kenndatenunit.h"
@@ -43,6 +44,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTreeWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -827,4 +829,54 @@ TEST_F(MainWindowTest, HelpWithoutABrowserSaysHowToSetOneUp)
     EXPECT_TRUE(messages.texts.first().contains(QStringLiteral("BROWSER")));
     EXPECT_TRUE(messages.texts.first().contains(QStringLiteral("xdg-mime default")));
     window->hide();
+}
+
+// Dates follow the interface language, not the machine's: from the start
+// and after every switch through the Language menu, the status list and the
+// RTF report write a submission's date as the chosen language does.
+TEST_F(MainWindowTest, DatesFollowTheInterfaceLanguage)
+{
+    const QLocale machine;
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan)); // the machine speaks another language
+    const QDateTime when(QDate(2026, 12, 18), QTime(3, 53, 44));
+    const auto expected = [&when](QLocale::Language language, QLocale::Country country) {
+        return QLocale(language, country).toString(when, QLocale::ShortFormat);
+    };
+    window.reset();
+    RegistryEintraege.IDUISprache = LangGerman;
+    window = std::make_unique<TfrmHauptFormular>(parts);
+    RegistryEintraege.IDUISprache = LangEnglish;
+    window->CurrentProject()->Status.Add().Date = when;
+    window->show();
+    window->ShowSection(5);
+    const QTreeWidget *list = window->StatusViewPage()->OvcDataReportViewStatus;
+    const auto shownDate = [list] {
+        for (int column = 0; column < list->columnCount(); ++column)
+            if (list->headerItem()->text(column) == StringTable(QStringLiteral("statusview")).text(QStringLiteral("ST_27")))
+                return list->topLevelItemCount() ? list->topLevelItem(0)->text(column) : QString();
+        return QString();
+    };
+    EXPECT_EQ(shownDate().toStdString(), expected(QLocale::German, QLocale::Germany).toStdString());
+
+    const struct {
+        const char *item;
+        QLocale::Language language;
+        QLocale::Country country;
+    } switches[] = {
+        {"LangFrench", QLocale::French, QLocale::France},
+        {"LangEnglish", QLocale::English, QLocale::UnitedKingdom},
+        {"LangGerman", QLocale::German, QLocale::Germany},
+    };
+    for (const auto &s : switches) {
+        SCOPED_TRACE(s.item);
+        window->findChild<QAction *>(QLatin1String(s.item))->trigger();
+        EXPECT_EQ(shownDate().toStdString(), expected(s.language, s.country).toStdString());
+        TReportData report;
+        report.written = when;
+        EXPECT_TRUE(FillReportTemplate(QStringLiteral("#D"), report)
+                        .startsWith(QLocale(s.language, s.country).toString(when.date(), QLocale::ShortFormat)));
+    }
+    window->findChild<QAction *>(QStringLiteral("LangEnglish"))->trigger();
+    window->hide();
+    QLocale::setDefault(machine);
 }
