@@ -20,6 +20,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace vt;
 
 namespace {
@@ -195,6 +197,46 @@ TEST_F(InfoWindow, FollowsTheActiveWindow)
     TfrmInfoFenster::Release();
     EXPECT_EQ(TfrmInfoFenster::instance(), nullptr);
     window.SetWndDescription(QStringLiteral("none"));
+    RegistryEintraege.IDInfoFenster = true;
+}
+
+// The info window stays on top of the program's windows, but a message box
+// is never covered: while one is shown, the info window steps aside, and it
+// comes back when the last box has gone; closed meanwhile, it stays closed.
+TEST_F(InfoWindow, StepsAsideWhileAMessageBoxIsShown)
+{
+    SampleWindow window;
+    window.setGeometry(200, 150, 300, 200);
+    window.show();
+    RegistryEintraege.IDInfoFenster = true;
+    TfrmInfoFenster *info = TfrmInfoFenster::Create();
+    info->show();
+    TMessageBoxService boxes;
+    std::optional<bool> shownDuringBox, shownDuringSecondBox;
+    test::onNextModal([&](QWidget *box) {
+        shownDuringBox = info->isVisible();
+        // A box that a box brings up.
+        test::onNextModal([&](QWidget *second) {
+            shownDuringSecondBox = info->isVisible();
+            QTest::keyClick(second, Qt::Key_Return);
+        });
+        boxes.ask(MsgType::Error, QStringLiteral("Invalid line!"), MsgOk, MsgOk);
+        EXPECT_FALSE(info->isVisible()); // the first box is still up
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    boxes.ask(MsgType::Warning, QStringLiteral("Import details"), MsgOk, MsgOk);
+    EXPECT_EQ(shownDuringBox, std::optional<bool>(false));
+    EXPECT_EQ(shownDuringSecondBox, std::optional<bool>(false));
+    EXPECT_TRUE(info->isVisible());
+
+    // Closed while a box is up: it does not come back.
+    test::onNextModal([&](QWidget *box) {
+        info->close();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    boxes.ask(MsgType::Information, QStringLiteral("Done"), MsgOk, MsgOk);
+    EXPECT_FALSE(info->isVisible());
+    TfrmInfoFenster::Release();
     RegistryEintraege.IDInfoFenster = true;
 }
 
