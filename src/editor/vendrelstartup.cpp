@@ -12,6 +12,7 @@
 #include "editor/hauptformular.h"
 #include "ui/messageboxservice.h"
 #include "ui/valuestart.h"
+#include "ui/windowplacement.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +35,7 @@ int RunVendrel(int argc, char **argv)
 {
     PrepareProcessForSaves();
     QApplication app(argc, argv);
+    KeepWindowsOnScreen();
     SetUpVendrelApplication();
     TMessageBoxService boxes(LangGerman);
     setMessageService(&boxes);

@@ -27,17 +27,14 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace vt {
 
@@ -887,14 +884,8 @@ void TfrmHauptFormular::restorePlacement()
     IniFile ini(SettingsFilePath());
     if (!ini.load())
         return;
-    const QPoint before = pos();
+    // A place on a screen that is no longer there is moved onto one.
     ReadWindowPlacement(ini, kPlacementSection, this, minimumSize());
-    // A place on a screen that is no longer there would hide the window.
-    const QRect title(pos(), QSize(width(), 30));
-    const auto screens = QGuiApplication::screens();
-    if (std::none_of(screens.begin(), screens.end(),
-                     [&](const QScreen *s) { return s->availableGeometry().intersects(title); }))
-        move(before);
 }
 
 void TfrmHauptFormular::savePlacement() const

@@ -15,6 +15,7 @@
 #include "data/datenmodul.h"
 #include "ui/messageboxservice.h"
 #include "ui/valuestart.h"
+#include "ui/windowplacement.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,6 +49,7 @@ int RunOrvanta(int argc, char **argv)
 {
     PrepareProcessForSaves();
     QApplication app(argc, argv);
+    KeepWindowsOnScreen();
     QApplication::setOrganizationName(QStringLiteral("Veltrane"));
     QApplication::setApplicationName(QStringLiteral("orvanta"));
     TMessageBoxService boxes;

@@ -709,15 +709,15 @@ TEST_F(MainWindowTest, MenuKeysWinOverTheEditorsBindings)
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("memo text"));
 }
 
-// The window opens where it was closed, unless that place is on no screen.
+// The window opens where it was closed; a place off the screen is moved onto it.
 TEST_F(MainWindowTest, KeepsItsPlaceAcrossRestarts)
 {
     window->show();
-    window->move(123, 77);
+    window->move(7, 77); // the window fills nearly all of the test's screen
     QTest::qWait(1);
     ASSERT_TRUE(window->close());
     window = std::make_unique<TfrmHauptFormular>(parts);
-    EXPECT_EQ(window->pos(), QPoint(123, 77));
+    EXPECT_EQ(window->pos(), QPoint(7, 77));
 
     IniFile ini(SettingsFilePath());
     ASSERT_TRUE(ini.load());
@@ -725,7 +725,8 @@ TEST_F(MainWindowTest, KeepsItsPlaceAcrossRestarts)
     ini.writeInteger(QStringLiteral("MainWindow"), QStringLiteral("Top"), -20000);
     ASSERT_TRUE(ini.save());
     window = std::make_unique<TfrmHauptFormular>(parts);
-    EXPECT_TRUE(window->screen()->availableGeometry().contains(window->pos())) << window->x() << "," << window->y();
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()))
+        << window->x() << "," << window->y();
 }
 
 // The database marker and the section text follow every language switch.
