@@ -12,6 +12,7 @@
 #include "support/screenshot.h"
 #include "support/servicedbfixture.h"
 #include "support/tempdataroot.h"
+#include "ui/infofensterunit.h"
 #include "ui/messageboxservice.h"
 #include "ui/uitest.h"
 
@@ -171,6 +172,7 @@ TEST(Orvanta, TextFieldsKeepTheEditingKeys)
     datenmodul = &database;
     ASSERT_TRUE(database.DataModuleCreate());
     {
+        TfrmInfoFenster::Release(); // one an earlier test left would be shown with the window
         TfrmHauptFormular window(MainWindowParts());
         window.SetFileChooser(std::make_unique<NoDialogs>());
         window.show();
