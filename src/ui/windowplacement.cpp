@@ -52,30 +52,38 @@ public:
     }
 };
 
+// Makes the window no larger than the area (down to its minimum size) when
+// resize is set, and moves a window the program placed into the area.
+void fitInto(QWidget *window, bool resize)
+{
+    if (!window->isWindow() || window->isMaximized() || window->isFullScreen())
+        return;
+    const QScreen *screen = screenOf(window);
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = frameOf(window);
+    if (resize) {
+        const QSize size = window->size().boundedTo(area.size().shrunkBy(frame)).expandedTo(window->minimumSize());
+        if (size != window->size())
+            window->resize(size);
+    }
+    // Where the desktop places the window, it keeps it on the screen itself.
+    if (!window->testAttribute(Qt::WA_Moved))
+        return;
+    const QSize outer = window->size().grownBy(frame);
+    const QPoint at = window->pos(); // the frame's corner
+    const QPoint inside(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
+                        std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    if (inside != at)
+        window->move(inside);
+}
+
 } // namespace
 
 void FitWindowIntoScreen(QWidget *Window)
 {
-    if (!Window->isWindow() || Window->isMaximized() || Window->isFullScreen())
-        return;
-    const QScreen *screen = screenOf(Window);
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QMargins frame = frameOf(Window);
-    const QSize room = area.size().shrunkBy(frame);
-    const QSize size = Window->size().boundedTo(room).expandedTo(Window->minimumSize());
-    if (size != Window->size())
-        Window->resize(size);
-    // Where the desktop places the window, it keeps it on the screen itself.
-    if (!Window->testAttribute(Qt::WA_Moved))
-        return;
-    const QSize outer = size.grownBy(frame);
-    const QPoint at = Window->pos(); // the frame's corner
-    const QPoint inside(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
-                        std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
-    if (inside != at)
-        Window->move(inside);
+    fitInto(Window, true);
 }
 
 QObject *KeepWindowsOnScreen()
@@ -94,7 +102,8 @@ void ReadWindowPlacement(const IniFile &Ini, const QString &Section, QWidget *Wi
         Window->resize(width, height);
         Window->move(Ini.readInteger(Section, QStringLiteral("Left"), Window->x()),
                      Ini.readInteger(Section, QStringLiteral("Top"), Window->y()));
-        FitWindowIntoScreen(Window);
+        // The size stays as stored; showing the window fits it to its screen.
+        fitInto(Window, false);
     }
     if (Ini.readBool(Section, QStringLiteral("Maximized"), false))
         Window->setWindowState(Window->windowState() | Qt::WindowMaximized);
