@@ -3,6 +3,7 @@
 // program's file name, the new file (below "Updates/") and the program's file
 // name again. It waits until the program gives up its single-instance lock,
 // swaps the file in and starts the program again.
+#include "common/safefile.h"
 #include "shell/engine/singleinstance.h"
 #include "shell/engine/updateinstall.h"
 
@@ -28,6 +29,7 @@ int fail(const QString &text)
 
 int main(int argc, char **argv)
 {
+    vt::PrepareProcessForSaves();
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 4 || args.at(1) != args.at(3) || args.at(1).contains(QLatin1Char('/')))

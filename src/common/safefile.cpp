@@ -13,7 +13,10 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -72,6 +75,30 @@ QString randomSuffix()
     for (int i = 0; i < 6; ++i)
         out += QLatin1Char(kChars[QRandomGenerator::system()->bounded(int(sizeof kChars - 1))]);
     return out;
+}
+
+// "." + the target's name + the mark + a random part, within the folder's
+// limit on names: a target whose name nearly fills that limit would else
+// never be saved. The name is cut at a character, never inside one.
+QString temporaryPath(const QFileInfo &target)
+{
+    const QString folder = target.absolutePath();
+    long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    if (limit <= 0)
+        limit = NAME_MAX;
+    const qsizetype room = std::max<qsizetype>(1, qsizetype(limit) - 1 - kTemporaryMark.size() - 6);
+    const QString name = target.fileName();
+    qsizetype kept = 0;
+    qsizetype bytes = 0;
+    while (kept < name.size()) {
+        const qsizetype width = name.at(kept).isHighSurrogate() && kept + 1 < name.size() ? 2 : 1;
+        const qsizetype more = QFile::encodeName(name.mid(kept, width)).size();
+        if (kept > 0 && bytes + more > room)
+            break;
+        bytes += more;
+        kept += width;
+    }
+    return folder + QStringLiteral("/.") + name.left(kept) + kTemporaryMark + randomSuffix();
 }
 
 bool writeAll(int fd, const char *p, qint64 left)
@@ -203,9 +230,7 @@ bool AtomicSaveFile::open(OpenMode mode)
     // gets the usual ones (the process's umask applies).
     m_mode = m_ownerOnly ? (S_IRUSR | S_IWUSR) : (S_ISREG(st.st_mode) ? st.st_mode & 07777 : 0);
 
-    const QFileInfo targetInfo(m_target);
-    m_temporary = targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + kTemporaryMark
-                  + randomSuffix();
+    m_temporary = temporaryPath(QFileInfo(m_target));
     if (!filestep::Allowed("create", m_temporary))
         return failed(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(m_temporary)));
     m_fd = ::open(QFile::encodeName(m_temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
@@ -271,6 +296,11 @@ bool IsProgramTemporary(const QString &fileName)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\..+\\.veltrane-save-[A-Za-z0-9]{6}$"));
     return pattern.match(fileName).hasMatch();
+}
+
+void PrepareProcessForSaves()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void RemoveStaleTemporaries(const QString &folder)

@@ -55,8 +55,17 @@ private:
 };
 
 // Whether a file name is that of a temporary of WriteFileAtomically:
-// "." + the target's name + ".veltrane-save-" + six letters or digits.
+// "." + the target's name + ".veltrane-save-" + six letters or digits. A
+// target's name too long for that within the folder's limit on names is cut
+// (never below its first character).
 bool IsProgramTemporary(const QString &fileName);
+
+// Lets a write past the process's file-size limit (RLIMIT_FSIZE, set by a
+// shell's "ulimit -f" or a service manager) fail with EFBIG, which every save
+// reports as a file too large, instead of ending the program by SIGXFSZ with
+// the user's work unsaved and a temporary left. Each program calls it first
+// thing at start.
+void PrepareProcessForSaves();
 
 // Removes the temporaries that saves into folder left when they were killed.
 // Only the program's own names go, and only those older than ten minutes:

@@ -233,7 +233,7 @@ QString UnreadableSettingsKeptAs()
     return keptSettingsFile;
 }
 
-bool SaveSettings()
+bool SaveSettings(QString *error)
 {
     // Other sections of the file (the assistant's, the setup values) stay;
     // a file that cannot be read is kept under a dated name before the new
@@ -246,7 +246,7 @@ bool SaveSettings()
     // The file holds the proxy password: only its owner may read it.
     ini.setOwnerOnly(true);
     WriteSettings(ini);
-    return ini.save();
+    return ini.save(error);
 }
 
 } // namespace vt

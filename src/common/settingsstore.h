@@ -25,9 +25,10 @@ bool LoadSettings();
 QString UnreadableSettingsKeptAs();
 
 // Writes every key of the record. On failure the file on disk and the record
-// in memory stay as they were and the result is false. A file there that
-// cannot be read is first kept under a dated name.
-bool SaveSettings();
+// in memory stay as they were and the result is false, with *error naming
+// the file and the writer's reason. A file there that cannot be read is
+// first kept under a dated name.
+bool SaveSettings(QString *error = nullptr);
 
 // 1 English -> 0, 2 German -> 1, 3 French -> 2.
 int UILanguageIndex(int language);

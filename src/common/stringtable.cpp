@@ -18,10 +18,33 @@ void LanguageDispatcher::setActiveLanguage(int language)
 {
     if (language < LangEnglish || language > LangFrench)
         language = LangEnglish;
-    if (language == m_language)
-        return;
+    const bool changed = language != m_language;
     m_language = language;
-    emit languageChanged(language);
+    // Also when the language stays: at start the default locale is still the
+    // machine's.
+    applyLocale();
+    if (changed)
+        emit languageChanged(language);
+}
+
+void LanguageDispatcher::pinLocale(int language)
+{
+    m_pinnedLocale = language;
+    applyLocale();
+}
+
+QLocale LanguageDispatcher::localeOf(int language)
+{
+    switch (language) {
+    case LangGerman: return QLocale(QLocale::German, QLocale::Germany);
+    case LangFrench: return QLocale(QLocale::French, QLocale::France);
+    default: return QLocale(QLocale::English, QLocale::UnitedKingdom);
+    }
+}
+
+void LanguageDispatcher::applyLocale() const
+{
+    QLocale::setDefault(localeOf(m_pinnedLocale ? m_pinnedLocale : m_language));
 }
 
 namespace {

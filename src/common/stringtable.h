@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -11,7 +12,10 @@ namespace vt {
 enum : int { LangEnglish = 1, LangGerman = 2, LangFrench = 3 };
 
 // The program-wide language dispatcher. Every string table follows its active
-// language; windows connect to languageChanged and refresh their texts.
+// language; windows connect to languageChanged and refresh their texts. The
+// default locale (QLocale()) follows it too, so that dates and numbers read
+// in the language of the texts around them; it is set before windows hear
+// of a switch.
 class LanguageDispatcher : public QObject
 {
     Q_OBJECT
@@ -21,13 +25,22 @@ public:
     int activeLanguage() const { return m_language; }
     // Values outside 1..3 select English.
     void setActiveLanguage(int language);
+    // A program whose own windows speak one language whatever the active
+    // one (vendrel: German) keeps the default locale at that language.
+    void pinLocale(int language);
+
+    // The locale of an interface language: English as in the United
+    // Kingdom, German as in Germany, French as in France.
+    static QLocale localeOf(int language);
 
 signals:
     void languageChanged(int language);
 
 private:
     LanguageDispatcher() = default;
+    void applyLocale() const;
     int m_language = LangEnglish;
+    int m_pinnedLocale = 0; // 0: the locale follows the active language
 };
 
 // While one lives, the texts of this thread speak its language instead of the

@@ -16,11 +16,17 @@ namespace vt {
 namespace {
 
 // A desktop that could not start the browser, the mail program or a viewer
-// is named to the user; a silent failure looks like a dead menu item.
-bool launched(bool ok, UrlOpener::Failure failure, const QString &textId, const QString &what)
+// is named to the user; a silent failure looks like a dead menu item. Where
+// a web browser was wanted, the user is told how to set one up.
+bool launched(bool ok, UrlOpener::Failure failure, const QString &textId, const QString &what, bool web)
 {
-    if (!ok && failure == UrlOpener::Failure::Shown)
-        showError(Format(StringTable(QStringLiteral("urlopener")).text(textId), what));
+    if (!ok && failure == UrlOpener::Failure::Shown) {
+        const StringTable st(QStringLiteral("urlopener"));
+        QString text = Format(st.text(textId), what);
+        if (web)
+            text += QStringLiteral("\n\n") + st.text(QStringLiteral("BrowserAdvice"));
+        showError(text);
+    }
     return ok;
 }
 
@@ -106,15 +112,16 @@ bool UrlOpener::openUrl(const QString &address, Failure failure)
         return false;
     const bool mail = url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0;
     return launched(m_launcher(url), failure, mail ? QStringLiteral("MailFailed") : QStringLiteral("BrowserFailed"),
-                    url.toDisplayString());
+                    url.toDisplayString(), !mail);
 }
 
 bool UrlOpener::openLocalFile(const QString &path, Failure failure)
 {
     if (!isDocumentFile(path))
         return false;
-    return launched(m_launcher(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())), failure,
-                    QStringLiteral("DocumentFailed"), QDir::toNativeSeparators(path));
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    return launched(m_launcher(url), failure, QStringLiteral("DocumentFailed"), QDir::toNativeSeparators(path),
+                    handlerType(url) == QLatin1String("text/html"));
 }
 
 } // namespace vt

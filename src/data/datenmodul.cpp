@@ -48,14 +48,17 @@ QString startupErrorText()
 // What is wrong with a database file that did not open, naming the file and
 // what the user can do; "" where nothing better is known than that it failed
 // (an unreadable file). `retry` words the advice for a user who can try
-// again at once (a switch) rather than start the program again.
+// again at once (a switch) rather than start the program again. `why` is the
+// opener's own reason, already in the interface language where it is one
+// the user is told (a file that is no regular file).
 QString databaseProblemText(const QString &path, ServiceDatabaseProblem problem, const QString &objectName,
-                            bool retry)
+                            const QString &why, bool retry)
 {
     const QString program = QString::fromLatin1(kProgramName);
     const QString file = QDir::toNativeSeparators(path);
     QString what;
     switch (problem) {
+    case ServiceDatabaseProblem::NotRegular: what = why; break;
     case ServiceDatabaseProblem::Missing: what = fill(text("DB_22"), file); break;
     case ServiceDatabaseProblem::Empty: what = fill(text("DB_23"), file); break;
     case ServiceDatabaseProblem::NotDatabase: what = fill(text("DB_24"), file); break;
@@ -70,9 +73,10 @@ QString databaseProblemText(const QString &path, ServiceDatabaseProblem problem,
 
 // At start the program ends after the message; only where nothing better is
 // known does the general start-up text apply.
-QString databaseFileErrorText(const QString &path, ServiceDatabaseProblem problem, const QString &objectName)
+QString databaseFileErrorText(const QString &path, ServiceDatabaseProblem problem, const QString &objectName,
+                              const QString &why)
 {
-    const QString what = databaseProblemText(path, problem, objectName, false);
+    const QString what = databaseProblemText(path, problem, objectName, why, false);
     return what.isEmpty() ? startupErrorText() : lines({what, QString(), text("DB_14")});
 }
 
@@ -122,7 +126,7 @@ bool tdatenmodul::DataModuleCreate()
     if (!openAt(StandardDatabaseFolder(), &error, &problem, &objectName)) {
         qWarning("Search-service database: %s", qPrintable(error));
         showError(databaseFileErrorText(StandardDatabaseFolder() + QLatin1String(kServiceDatabaseFile), problem,
-                                        objectName));
+                                        objectName, error));
         return false;
     }
     UpdateFilter();
@@ -198,7 +202,8 @@ bool tdatenmodul::switchTo(const QString &folder, QString *reason)
     if (!switched) {
         qWarning("Search-service database: %s", qPrintable(error));
         if (reason)
-            *reason = databaseProblemText(folder + QLatin1String(kServiceDatabaseFile), problem, objectName, true);
+            *reason = databaseProblemText(folder + QLatin1String(kServiceDatabaseFile), problem, objectName, error,
+                                          true);
         if (!previous.isEmpty())
             openAt(previous, nullptr);
     }

@@ -251,7 +251,7 @@ bool OpenServiceDatabase(const QString &connectionName, const QString &folder, D
             kind = ServiceDatabaseProblem::Missing;
             why = QStringLiteral("%1 does not exist").arg(path);
         } else if (opened == FileReadResult::NotRegular) {
-            kind = ServiceDatabaseProblem::NotDatabase;
+            kind = ServiceDatabaseProblem::NotRegular;
             why = fileReadMessage(opened, path, 0);
         } else if (opened != FileReadResult::Ok) {
             kind = ServiceDatabaseProblem::Unavailable;

@@ -113,6 +113,7 @@ enum class ServiceDatabaseProblem {
     None,
     Missing,      // no such file
     Empty,        // zero bytes
+    NotRegular,   // a FIFO, a device or a folder where the file belongs
     NotDatabase,  // not an SQLite file, or a damaged one
     WrongSchema,  // a table or column the program uses is missing
     NotTable,     // dba, dbc or dbd is there, but as a view or another object

@@ -5,6 +5,7 @@
 #include "common/format.h"
 #include "common/globvars.h"
 #include "common/messages.h"
+#include "common/safefile.h"
 #include "common/qttranslations.h"
 #include "common/settingsstore.h"
 #include "common/stringtable.h"
@@ -13,6 +14,7 @@
 #include "ui/helpkey.h"
 #include "ui/messageboxservice.h"
 #include "ui/valuestart.h"
+#include "ui/windowplacement.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,7 +60,9 @@ bool StartVendrelDataRoot(const QStringList &arguments)
 
 int RunVendrel(int argc, char **argv)
 {
+    PrepareProcessForSaves();
     QApplication app(argc, argv);
+    KeepWindowsOnScreen();
     SetUpVendrelApplication();
     TMessageBoxService boxes(LangGerman);
     setMessageService(&boxes);
@@ -72,6 +76,8 @@ int RunVendrel(int argc, char **argv)
                                    "aufbewahrt; es gelten die Standardeinstellungen.")
                         .arg(QDir::toNativeSeparators(SettingsFilePath()), QDir::toNativeSeparators(UnreadableSettingsKeptAs())));
     TdmStorage::instance();
+    // Dates and numbers read as vendrel's German windows do.
+    LanguageDispatcher::instance().pinLocale(LangGerman);
     LanguageDispatcher::instance().setActiveLanguage(RegistryEintraege.IDUISprache);
 
     TDatenmodul database;

@@ -27,21 +27,28 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace vt {
 
 namespace {
+
+// Cut, Copy, Paste, Undo, Redo and Select all, as the platform binds them.
+bool IsStandardEditingKey(const QKeyEvent &key)
+{
+    for (const QKeySequence::StandardKey editing : {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste,
+                                                    QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll})
+        if (key.matches(editing))
+            return true;
+    return false;
+}
 
 const QColor kBlue(2, 104, 177);
 // Where the window's place is kept between runs.
@@ -561,9 +568,12 @@ bool TfrmHauptFormular::eventFilter(QObject *watched, QEvent *event)
 {
     // The menu's keys win over the editors' own bindings (a line edit takes
     // Ctrl+U to erase its line): an editor of this window that is asked
-    // whether it wants one of them is not asked, so the shortcut runs.
+    // whether it wants one of them is not asked, so the shortcut runs. The
+    // standard editing keys stay the editor's (Exit's Ctrl+X cuts in a text
+    // field); where no editor wants them, the menu has them.
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()
-        && static_cast<QWidget *>(watched)->window() == this) {
+        && static_cast<QWidget *>(watched)->window() == this
+        && !IsStandardEditingKey(*static_cast<QKeyEvent *>(event))) {
         const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
         for (const QAction *a : std::as_const(m_actions)) {
             if (a->isEnabled() && a->shortcuts().contains(pressed)) {
@@ -863,9 +873,10 @@ void TfrmHauptFormular::FormClose()
     CloseWithoutAsking = false;
     UpdateRequiresExit = false;
     savePlacement();
-    if (!SaveSettings())
+    QString why;
+    if (!SaveSettings(&why))
         showError(Format(m_st.text(QStringLiteral("ST_17")), QDir::toNativeSeparators(SettingsFilePath()))
-                  + QStringLiteral("\n\n") + m_st.text(QStringLiteral("ST_18")));
+                  + QStringLiteral("\n\n") + why);
 }
 
 void TfrmHauptFormular::restorePlacement()
@@ -873,14 +884,8 @@ void TfrmHauptFormular::restorePlacement()
     IniFile ini(SettingsFilePath());
     if (!ini.load())
         return;
-    const QPoint before = pos();
+    // A place on a screen that is no longer there is moved onto one.
     ReadWindowPlacement(ini, kPlacementSection, this, minimumSize());
-    // A place on a screen that is no longer there would hide the window.
-    const QRect title(pos(), QSize(width(), 30));
-    const auto screens = QGuiApplication::screens();
-    if (std::none_of(screens.begin(), screens.end(),
-                     [&](const QScreen *s) { return s->availableGeometry().intersects(title); }))
-        move(before);
 }
 
 void TfrmHauptFormular::savePlacement() const

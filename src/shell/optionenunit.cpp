@@ -601,8 +601,9 @@ void tfrmoptionendlg::btnOKClick()
     ApplyOptionValues(ControlValues(), RegistryEintraege);
     InfoWindowPos = RegistryEintraege.IDInfoFensterPos;
     // The new values stay in force even when the file cannot be written.
-    if (!SaveSettings())
-        showError(Format(tx("SaveFailed"), QDir::toNativeSeparators(SettingsFilePath())));
+    QString why;
+    if (!SaveSettings(&why))
+        showError(Format(tx("SaveFailed"), why));
     accept();
 }
 

@@ -5,6 +5,7 @@
 #include "common/format.h"
 #include "common/globvars.h"
 #include "common/messages.h"
+#include "common/safefile.h"
 #include "shell/hauptformularunit.h"
 #include "shell/mainwindowparts.h"
 #include "shell/engine/singleinstance.h"
@@ -15,6 +16,7 @@
 #include "ui/helpkey.h"
 #include "ui/messageboxservice.h"
 #include "ui/valuestart.h"
+#include "ui/windowplacement.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,7 +48,9 @@ bool StartDataRoot(const QStringList &arguments)
 
 int RunOrvanta(int argc, char **argv)
 {
+    PrepareProcessForSaves();
     QApplication app(argc, argv);
+    KeepWindowsOnScreen();
     QApplication::setOrganizationName(QStringLiteral("Veltrane"));
     QApplication::setApplicationName(QStringLiteral("orvanta"));
     TMessageBoxService boxes;

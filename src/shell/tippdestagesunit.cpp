@@ -85,7 +85,6 @@ void TfrmTippDesTages::FormShow()
 {
     const QString name = TipFileName(LanguageDispatcher::instance().activeLanguage());
     const QString path = GlobaleVariablen.ProgrammPfad + name;
-    m_path = path;
     m_tips.reset();
     TTipFile tips;
     QString refusal;
@@ -117,8 +116,9 @@ void TfrmTippDesTages::OKBtnClick()
     // An empty file stays as it is.
     if (m_tips && !m_tips->IsEmpty()) {
         m_tips->Next();
-        if (!m_tips->Save())
-            showWarning(Format(m_st.text(QStringLiteral("SaveFailed")), QDir::toNativeSeparators(m_path)));
+        QString why;
+        if (!m_tips->Save(&why))
+            showWarning(Format(m_st.text(QStringLiteral("SaveFailed")), why));
     }
     m_tips.reset();
     accept();

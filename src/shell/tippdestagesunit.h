@@ -42,7 +42,6 @@ private:
 
     StringTable m_st{QStringLiteral("tippdestages")};
     std::optional<TTipFile> m_tips; // the list, while a file was read
-    QString m_path;
 };
 
 } // namespace vt

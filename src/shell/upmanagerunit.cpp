@@ -543,8 +543,9 @@ bool tfrmupmanager::FetchUpdateList(QString &error)
 {
     error.clear();
     m_updatesFound = false;
+    const QString settingsFile = QDir::toNativeSeparators(SettingsFilePath());
     if (m_server.listUrl.trimmed().isEmpty()) {
-        error = m_st.text(QStringLiteral("ST_13"));
+        error = Format(m_st.text(QStringLiteral("ST_13")), settingsFile);
         return false;
     }
     net::Request request = requestFor(m_server, m_server.listUrl.trimmed());
@@ -554,8 +555,15 @@ bool tfrmupmanager::FetchUpdateList(QString &error)
         error = m_st.text(QStringLiteral("ST_16")) + failureText(list);
         return false;
     }
-    if (list.statusCode > 200)
+    if (list.statusCode != 200) {
+        // Redirects are not followed for the list: the address to set is named.
+        const QByteArray location = list.header("Location");
+        error = list.statusCode >= 300 && list.statusCode < 400 && !location.isEmpty()
+                    ? Format(m_st.text(QStringLiteral("ListMoved")), failureText(list),
+                             QString::fromUtf8(location).trimmed(), settingsFile)
+                    : Format(m_st.text(QStringLiteral("ListNotSent")), failureText(list));
         return false;
+    }
     // The list counts only with a valid signature of its exact bytes.
     request.url = m_server.listUrl.trimmed() + QStringLiteral(".sig");
     request.maxBodyBytes = 4096;
@@ -867,11 +875,12 @@ bool tfrmupmanager::SaveVersion(QString &setting, const QString &version, QStrin
 {
     const QString before = setting;
     setting = version;
-    if (SaveSettings())
+    QString why;
+    if (SaveSettings(&why))
         return true;
     setting = before;
     if (error)
-        *error = m_st.text(QStringLiteral("VersionNotSaved"));
+        *error = Format(m_st.text(QStringLiteral("VersionNotSaved")), why);
     return false;
 }
 

@@ -6,8 +6,10 @@
 #include "ui/languagefollow.h"
 #include "ui/skin.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMessageBox>
 
 namespace vt {
 
@@ -74,11 +76,50 @@ TfrmInfoFenster::TfrmInfoFenster()
 
     LB_Text->setText(m_st.text(QStringLiteral("LB_Text")));
     FollowLanguage(this, [this] { ApplyLanguage(); });
+    // Message boxes come from every part of the program; their showing is
+    // seen where all events pass.
+    qApp->installEventFilter(this);
 }
 
 TfrmInfoFenster::~TfrmInfoFenster()
 {
+    qApp->removeEventFilter(this);
     g_instance = nullptr;
+}
+
+bool TfrmInfoFenster::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType()) {
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (box && box->isWindow()) {
+            if (type == QEvent::Show) {
+                if (!m_messageBoxes.contains(box)) {
+                    m_messageBoxes.append(box);
+                    connect(box, &QObject::destroyed, this, &TfrmInfoFenster::messageBoxGone, Qt::UniqueConnection);
+                }
+                if (isVisible()) {
+                    m_steppedAside = true;
+                    hide();
+                }
+            } else {
+                m_messageBoxes.removeAll(box);
+                messageBoxGone();
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmInfoFenster::messageBoxGone()
+{
+    m_messageBoxes.removeAll(nullptr);
+    if (!m_messageBoxes.isEmpty() || !m_steppedAside)
+        return;
+    m_steppedAside = false;
+    // Unless the user closed it meanwhile.
+    if (RegistryEintraege.IDInfoFenster)
+        show();
 }
 
 void TfrmInfoFenster::ApplyLanguage()

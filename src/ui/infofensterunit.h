@@ -2,7 +2,9 @@
 
 #include "common/stringtable.h"
 
+#include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -15,7 +17,9 @@ class TGrafikPanel;
 
 // The floating info window: one instance for the whole program, showing the
 // description of the active window. Closing it hides it and switches the
-// setting IDInfoFenster off; the instance lives on until Release().
+// setting IDInfoFenster off; the instance lives on until Release(). It stays
+// on top of the program's windows, but never over a message box: while one
+// is shown it steps aside, and comes back when the last one has gone.
 class TfrmInfoFenster : public QWidget
 {
     Q_OBJECT
@@ -36,13 +40,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TfrmInfoFenster();
     ~TfrmInfoFenster() override;
     void ApplyLanguage();
+    void messageBoxGone();
 
     StringTable m_st{QStringLiteral("infofenster")};
+    QList<QPointer<QWidget>> m_messageBoxes; // shown now
+    bool m_steppedAside = false;
 };
 
 // Where the info window goes beside a window (both rectangles on the screen)

@@ -2,9 +2,96 @@
 
 #include "common/inifile.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
 
 namespace vt {
+
+namespace {
+
+// The frame the desktop puts around the window: known once it was shown;
+// before, that of another window of the program is the best guess.
+QMargins frameOf(const QWidget *window)
+{
+    if (const QWindow *handle = window->windowHandle(); handle && !handle->frameMargins().isNull())
+        return handle->frameMargins();
+    for (const QWindow *other : QGuiApplication::topLevelWindows())
+        if (other->isVisible() && !other->frameMargins().isNull())
+            return other->frameMargins();
+    return {};
+}
+
+QScreen *screenOf(const QWidget *window)
+{
+    if (QScreen *under = QGuiApplication::screenAt(window->geometry().center()))
+        return under;
+    return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
+class ScreenKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Fitted before the desktop maps the window; a window the desktop
+        // shows again (from minimised) is where the user left it.
+        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
+            auto *window = static_cast<QWidget *>(watched);
+            const Qt::WindowType type = window->windowType();
+            if (window->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Tool
+                && type != Qt::SplashScreen && type != Qt::Desktop)
+                FitWindowIntoScreen(window);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Makes the window no larger than the area (down to its minimum size) when
+// resize is set, and moves a window the program placed into the area.
+void fitInto(QWidget *window, bool resize)
+{
+    if (!window->isWindow() || window->isMaximized() || window->isFullScreen())
+        return;
+    const QScreen *screen = screenOf(window);
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = frameOf(window);
+    if (resize) {
+        const QSize size = window->size().boundedTo(area.size().shrunkBy(frame)).expandedTo(window->minimumSize());
+        if (size != window->size())
+            window->resize(size);
+    }
+    // Where the desktop places the window, it keeps it on the screen itself.
+    if (!window->testAttribute(Qt::WA_Moved))
+        return;
+    const QSize outer = window->size().grownBy(frame);
+    const QPoint at = window->pos(); // the frame's corner
+    const QPoint inside(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
+                        std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    if (inside != at)
+        window->move(inside);
+}
+
+} // namespace
+
+void FitWindowIntoScreen(QWidget *Window)
+{
+    fitInto(Window, true);
+}
+
+QObject *KeepWindowsOnScreen()
+{
+    auto *keeper = new ScreenKeeper(qApp);
+    qApp->installEventFilter(keeper);
+    return keeper;
+}
 
 void ReadWindowPlacement(const IniFile &Ini, const QString &Section, QWidget *Window, QSize Minimum)
 {
@@ -15,6 +102,8 @@ void ReadWindowPlacement(const IniFile &Ini, const QString &Section, QWidget *Wi
         Window->resize(width, height);
         Window->move(Ini.readInteger(Section, QStringLiteral("Left"), Window->x()),
                      Ini.readInteger(Section, QStringLiteral("Top"), Window->y()));
+        // The size stays as stored; showing the window fits it to its screen.
+        fitInto(Window, false);
     }
     if (Ini.readBool(Section, QStringLiteral("Maximized"), false))
         Window->setWindowState(Window->windowState() | Qt::WindowMaximized);

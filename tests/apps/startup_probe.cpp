@@ -1,15 +1,29 @@
 // A program's real start (its main block, as its own main calls it), with a
 // look at what the desktop gets once the main window is up: the caption the
 // window manager shows, whether a value put into a line edit is drawn from
-// its start, and whether F1 in a dialog's field presses the dialog's Help
-// button. It prints what it saw and ends at once.
+// its start, whether F1 in a dialog's field presses the dialog's Help
+// button, and the locale dates and numbers are written in. It prints what it
+// saw and ends at once.
+//
+// PROBE_ROAD takes another road once the program is up, and prints what the
+// user is told:
+//   tip-ok           presses OK on the tip of the day (which rewrites the
+//                    tip file) and prints the message box that follows;
+//   save-past-limit  saves a file of 64 KiB into the data folder, as any save
+//                    of the program does, and prints how that went.
+#include "common/globvars.h"
+#include "common/safefile.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QVBoxLayout>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -63,19 +77,58 @@ bool f1PressesHelp()
     return pressed;
 }
 
+[[noreturn]] void report(const QString &text)
+{
+    std::printf("%s\n", qPrintable(text));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+QWidget *visibleWindow(const char *objectName)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String(objectName))
+            return w;
+    return nullptr;
+}
+
+// Called again and again, from nested event loops too, until it has seen
+// what it waits for.
+void look(const QByteArray &road)
+{
+    if (road == "tip-ok") {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+                report(QStringLiteral("message=") + box->text().replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        if (QWidget *tip = visibleWindow("frmTippDesTages")) {
+            // Pressed from an event of its own: the box it may bring up runs
+            // a loop in which this look goes on.
+            if (auto *ok = tip->findChild<QAbstractButton *>(QStringLiteral("OKBtn")); ok && ok->isEnabled())
+                QTimer::singleShot(0, ok, &QAbstractButton::click);
+        }
+        return;
+    }
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!qobject_cast<QMainWindow *>(w) || !w->isVisible())
+            continue;
+        if (road == "save-past-limit") {
+            QString error;
+            const bool saved = vt::WriteFileAtomically(vt::GlobaleVariablen.ProgrammPfad + QStringLiteral("probe.txt"),
+                                                       QByteArray(64 * 1024, 'x'), &error);
+            report(QStringLiteral("saved=%1\nerror=%2").arg(int(saved)).arg(error));
+        }
+        report(QStringLiteral("caption=%1\nvaluestart=%2\nf1help=%3\nlocale=%4")
+                   .arg(shownCaption(w))
+                   .arg(int(valuesShowTheirStart()))
+                   .arg(int(f1PressesHelp()))
+                   .arg(QLocale().name()));
+    }
+}
+
 void lookWhenUp()
 {
     auto *timer = new QTimer(QCoreApplication::instance());
-    QObject::connect(timer, &QTimer::timeout, [] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (!qobject_cast<QMainWindow *>(w) || !w->isVisible())
-                continue;
-            std::printf("caption=%s\nvaluestart=%d\nf1help=%d\n", qPrintable(shownCaption(w)),
-                        int(valuesShowTheirStart()), int(f1PressesHelp()));
-            std::fflush(stdout);
-            std::_Exit(0);
-        }
-    });
+    QObject::connect(timer, &QTimer::timeout, [] { look(qgetenv("PROBE_ROAD")); });
     timer->start(50);
 }
 

@@ -2,21 +2,36 @@
 // own with a fresh data folder): what the desktop shows once the main window
 // is up. The test main of the window tests sets up what the programs set up
 // themselves, so only a real start shows whether a program does.
+#include "common/stringtable.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
 struct Start {
     const char *program;
     QString caption; // as the window manager shows it
+    QString locale;  // of dates and numbers, on a machine set to Japanese
 };
 
-QMap<QString, QString> startAndLook(const QString &probe)
+struct Seen {
+    QMap<QString, QString> lines; // what the probe printed, "key=value"
+    bool crashed = false;
+    int exitCode = 0;
+};
+
+// Starts a probe on the data folder "data" in dir, with its own runtime and
+// home folders there. fileSizeLimit, when not 0, is the limit on the size of
+// every file the program writes (as "ulimit -f" sets it), with SIGXFSZ as a
+// shell leaves it: the program must cope with both on its own.
+Seen runProbe(const QString &probe, const QTemporaryDir &dir, const QByteArray &road = {}, rlim_t fileSizeLimit = 0)
 {
-    QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("run"));
     QFile::setPermissions(dir.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir(dir.path()).mkpath(QStringLiteral("home"));
@@ -25,34 +40,66 @@ QMap<QString, QString> startAndLook(const QString &probe)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
     env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("PROBE_ROAD"), QString::fromLatin1(road));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ja_JP.UTF-8"));
     QProcess process;
     process.setProcessEnvironment(env);
+    process.setChildProcessModifier([fileSizeLimit] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        if (fileSizeLimit) {
+            rlimit limit {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = fileSizeLimit;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+    });
     process.start(probe, {QStringLiteral("--data-dir"), dir.filePath(QStringLiteral("data"))});
     if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();
     }
-    QMap<QString, QString> seen;
+    Seen seen;
+    seen.crashed = process.exitStatus() == QProcess::CrashExit;
+    seen.exitCode = process.exitCode();
     for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
         const qsizetype eq = line.indexOf('=');
         if (eq > 0)
-            seen.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+            seen.lines.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
     }
-    if (seen.isEmpty())
-        ADD_FAILURE() << "no look at the main window: " << process.readAllStandardError().toStdString();
+    if (seen.lines.isEmpty())
+        ADD_FAILURE() << "the probe saw nothing: " << process.readAllStandardError().toStdString();
     return seen;
+}
+
+QMap<QString, QString> startAndLook(const QString &probe)
+{
+    QTemporaryDir dir;
+    return runProbe(probe, dir).lines;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The temporaries of saves left in folder, one name a line.
+std::string temporariesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".*veltrane-save*")}, QDir::Files | QDir::Hidden).join('\n').toStdString();
 }
 
 } // namespace
 
 // Each window's caption stands alone (no application name appended to it),
-// a long value the program fills in shows its start, and F1 presses a
-// dialog's Help button.
+// a long value the program fills in shows its start, F1 presses a dialog's
+// Help button, and dates and numbers follow the program's language, not the
+// machine's (vendrel's is German).
 TEST(RealStart, CaptionsStandAloneValuesShowTheirStartAndF1Helps)
 {
     const Start starts[] = {
-        {ORVANTA_PROBE, QStringLiteral("Veltrane! - [Untitled]")},
-        {VENDREL_PROBE, QStringLiteral("Suchdienste-Editor")},
+        {ORVANTA_PROBE, QStringLiteral("Veltrane! - [Untitled]"), QStringLiteral("en_GB")},
+        {VENDREL_PROBE, QStringLiteral("Suchdienste-Editor"), QStringLiteral("de_DE")},
     };
     for (const Start &start : starts) {
         SCOPED_TRACE(start.program);
@@ -60,5 +107,40 @@ TEST(RealStart, CaptionsStandAloneValuesShowTheirStartAndF1Helps)
         EXPECT_EQ(seen.value(QStringLiteral("caption")).toStdString(), start.caption.toStdString());
         EXPECT_EQ(seen.value(QStringLiteral("valuestart")).toStdString(), "1");
         EXPECT_EQ(seen.value(QStringLiteral("f1help")).toStdString(), "1");
+        EXPECT_EQ(seen.value(QStringLiteral("locale")).toStdString(), start.locale.toStdString());
+    }
+}
+
+// Under a file-size limit below a file's size (a shell's "ulimit -f", a
+// service manager's limit), a save of that file fails and says why; the
+// program goes on with the work the user has, and the old file stays whole.
+TEST(RealStart, ASaveOverTheFileSizeLimitIsReportedAndTheProgramGoesOn)
+{
+    const QString tooLarge = vt::StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"));
+    {
+        SCOPED_TRACE("orvanta: OK on the tip of the day rewrites the tip file");
+        QTemporaryDir dir;
+        runProbe(QStringLiteral(ORVANTA_PROBE), dir); // the first start fills the data folder
+        const QString data = dir.filePath(QStringLiteral("data"));
+        const QString tips = data + QStringLiteral("/tips_en.txt");
+        const QByteArray before = fileBytes(tips);
+        ASSERT_GT(before.size(), 1024);
+        const Seen seen = runProbe(QStringLiteral(ORVANTA_PROBE), dir, "tip-ok", 1024);
+        EXPECT_FALSE(seen.crashed);
+        const QString message = seen.lines.value(QStringLiteral("message"));
+        EXPECT_TRUE(message.contains(tips + QStringLiteral(": ") + tooLarge)) << message.toStdString();
+        EXPECT_EQ(fileBytes(tips), before);
+        EXPECT_EQ(temporariesIn(data), "");
+    }
+    {
+        SCOPED_TRACE("vendrel");
+        QTemporaryDir dir;
+        runProbe(QStringLiteral(VENDREL_PROBE), dir);
+        const Seen seen = runProbe(QStringLiteral(VENDREL_PROBE), dir, "save-past-limit", 32 * 1024);
+        EXPECT_FALSE(seen.crashed);
+        EXPECT_EQ(seen.lines.value(QStringLiteral("saved")), QStringLiteral("0"));
+        EXPECT_TRUE(seen.lines.value(QStringLiteral("error")).endsWith(tooLarge))
+            << seen.lines.value(QStringLiteral("error")).toStdString();
+        EXPECT_EQ(temporariesIn(dir.filePath(QStringLiteral("data"))), "");
     }
 }

@@ -4,6 +4,7 @@
 
 #include "common/format.h"
 #include "common/stringtable.h"
+#include "support/fifowatchdog.h"
 #include "support/fulldisk.h"
 #include "support/testfiles.h"
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -156,4 +158,91 @@ TEST(SafeFile, StreamedSaveChecksEveryWrite)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("results.lcf")});
     ASSERT_TRUE(saveInPieces(true));
     EXPECT_EQ(readFile(path), QByteArray(100000, 'r'));
+}
+
+// A name that nearly fills the folder's limit (255 bytes) is saved like any
+// other: the temporary's name is cut to fit, stays one the program knows as
+// its own, and goes once the save is done.
+TEST(SafeFile, NamesUpToTheFolderLimitAreSaved)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *what;
+        QString name;
+    } cases[] = {
+        {"234 bytes", QString(230, QLatin1Char('n')) + QStringLiteral(".ini")},
+        {"255 bytes", QString(251, QLatin1Char('n')) + QStringLiteral(".sit")},
+        {"255 bytes of two-byte letters", QString(125, QChar(0xE9)) + QStringLiteral(".sit")},
+        {"letters outside the first plane", QString::fromUtf8("\xF0\x9F\x93\x84").repeated(61) + QStringLiteral(".txt")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(c.name);
+        ASSERT_LE(QFile::encodeName(c.name).size(), 255);
+        writeFile(path, "old");
+        QString temporary;
+        filestep::SetHook([&temporary](const char *step, const QString &p) {
+            if (QByteArray(step) == "create")
+                temporary = p;
+            return true;
+        });
+        QString error;
+        const bool saved = WriteFileAtomically(path, "new", &error);
+        filestep::SetHook({});
+        EXPECT_TRUE(saved) << error.toStdString();
+        EXPECT_EQ(readFile(path), QByteArray("new"));
+        const QString temporaryName = QFileInfo(temporary).fileName();
+        EXPECT_TRUE(IsProgramTemporary(temporaryName)) << temporaryName.toStdString();
+        EXPECT_LE(QFile::encodeName(temporaryName).size(), 255);
+        EXPECT_TRUE(QFile::encodeName(c.name).startsWith(QFile::encodeName(temporaryName.mid(1, 10))));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{c.name});
+        QFile::remove(path);
+    }
+}
+
+// What is at the target is checked again just before the new file takes its
+// place: a FIFO, a folder or a link to another file put there since the save
+// began fails the commit, stays as it is, and no temporary is left.
+TEST(SafeFile, ATargetReplacedDuringTheSaveIsNotReplaced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vt.ini"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.ini"));
+    const QString notRegular = StringTable(QStringLiteral("global")).text(QStringLiteral("SaveNotRegular"));
+    enum Kind { Fifo, Folder, Link };
+    for (const Kind kind : {Fifo, Folder, Link}) {
+        SCOPED_TRACE(int(kind));
+        writeFile(path, "old");
+        writeFile(elsewhere, "other file");
+        AtomicSaveFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("new settings"), 12);
+        ASSERT_TRUE(QFile::remove(path));
+        std::optional<test::FifoWatchdog> fifo;
+        if (kind == Fifo)
+            fifo.emplace(path);
+        else if (kind == Folder)
+            ASSERT_TRUE(QDir().mkdir(path));
+        else
+            ASSERT_TRUE(QFile::link(elsewhere, path));
+        EXPECT_FALSE(file.commit());
+        if (kind != Link)
+            EXPECT_EQ(file.errorString(), Format(notRegular, path));
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(S_ISFIFO(st.st_mode), kind == Fifo);
+        EXPECT_EQ(S_ISDIR(st.st_mode), kind == Folder);
+        EXPECT_EQ(S_ISLNK(st.st_mode), kind == Link);
+        EXPECT_EQ(readFile(elsewhere), QByteArray("other file"));
+        if (fifo) {
+            EXPECT_FALSE(fifo->released()) << "the FIFO was opened";
+            fifo.reset();
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".*veltrane-save*")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        if (kind == Folder)
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+    }
 }

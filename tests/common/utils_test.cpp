@@ -107,9 +107,12 @@ TEST(UrlOpener, OpensOnlyWebMailAndExistingDocuments)
     EXPECT_FALSE(OpenURLInBrowser(QStringLiteral("javascript:alert(1)"))); // refused, nothing started
     const StringTable st(QStringLiteral("urlopener"));
     ASSERT_EQ(messages.texts.size(), 3);
-    EXPECT_EQ(messages.texts[0], Format(st.text("BrowserFailed"), QStringLiteral("https://www.example.com/")));
+    // Where a web browser was wanted, how to set one up.
+    const QString advice = QStringLiteral("\n\n") + st.text("BrowserAdvice");
+    EXPECT_EQ(messages.texts[0], Format(st.text("BrowserFailed"), QStringLiteral("https://www.example.com/")) + advice);
     EXPECT_EQ(messages.texts[1], Format(st.text("MailFailed"), QStringLiteral("mailto:someone@example.com")));
-    EXPECT_EQ(messages.texts[2], Format(st.text("DocumentFailed"), page));
+    EXPECT_EQ(messages.texts[2], Format(st.text("DocumentFailed"), page) + advice);
+    EXPECT_TRUE(advice.contains(QStringLiteral("BROWSER")) && advice.contains(QStringLiteral("xdg-mime default")));
     UrlOpener::instance().setLauncher([](const QUrl &) { return true; });
 }
 

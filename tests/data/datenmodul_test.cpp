@@ -1,6 +1,8 @@
 #include "data/datenmodul.h"
 #include "data/projectdata.h"
+#include "common/stringtable.h"
 
+#include "support/fifowatchdog.h"
 #include "support/messagerecorder.h"
 #include "support/servicedbfixture.h"
 
@@ -11,6 +13,8 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QtEndian>
+
+#include <sys/stat.h>
 
 using namespace vt;
 
@@ -569,6 +573,28 @@ TEST_F(Datenmodul, StartFailsSayingWhatIsWrongWithTheFile)
             EXPECT_EQ(after.readAll(), c.content) << c.what << ": the file was changed";
         }
     }
+
+    // A FIFO in the file's place is named for what it is, in the user's
+    // language; it is never opened, and stays.
+    QFile::remove(file);
+    {
+        const test::FifoWatchdog fifo(file);
+        LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+        messages.clear();
+        tdatenmodul failing;
+        EXPECT_FALSE(failing.DataModuleCreate());
+        LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+        EXPECT_FALSE(fifo.released()) << "the FIFO was opened";
+        EXPECT_EQ(messages.texts,
+                  QStringList{QStringLiteral("%1 wurde nicht gelesen: Es ist keine gewöhnliche Datei, sondern ein Gerät, "
+                                             "eine Pipe oder ein Ordner.\n\nDie Datei wurde nicht verändert. Installieren "
+                                             "Sie Veltrane! erneut oder legen Sie eine Kopie der Datei zurück.\n\nDie "
+                                             "Anwendung wird jetzt beendet!")
+                                  .arg(shown)});
+        struct stat st {};
+        EXPECT_TRUE(::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    }
+    QFile::remove(file);
 
     // A sound database that another program holds.
     test::makeServiceDatabase(StandardDatabaseFolder(), QString());

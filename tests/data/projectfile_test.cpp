@@ -1,6 +1,7 @@
 #include "data/projectdata.h"
 #include "data/projectproperties.h"
 
+#include "support/fifowatchdog.h"
 #include "support/bytefixtures.h"
 #include "support/messagerecorder.h"
 #include "support/testfiles.h"
@@ -436,7 +437,7 @@ TEST_F(ProjectFiles, OnlyOrdinaryFilesAreRead)
     const QString zero = dir.filePath(QStringLiteral("zero.sit"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
     const QString fifo = dir.filePath(QStringLiteral("fifo.sit"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const test::FifoWatchdog watchdog(fifo);
     for (const QString &path : {zero, fifo, dir.path()}) {
         TVTProjectContainer container;
         container.FileName = path;
@@ -448,6 +449,7 @@ TEST_F(ProjectFiles, OnlyOrdinaryFilesAreRead)
         EXPECT_EQ(messages.texts, QStringList{error}) << path.toStdString();
         EXPECT_TRUE(error.contains(QStringLiteral("no ordinary file"))) << error.toStdString();
     }
+    EXPECT_FALSE(watchdog.released()) << "the FIFO was opened";
 }
 
 // A save over the limit is refused from the projects' size, before their

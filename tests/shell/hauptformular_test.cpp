@@ -3,13 +3,16 @@
 #include "common/inifile.h"
 #include "common/settingsstore.h"
 #include "common/stringtable.h"
+#include "common/urlopener.h"
 #include "data/datenmodul.h"
 #include "shell/hauptformularunit.h"
+#include "submission/engine/rtfreport.h"
 #include "shell/mainwindowparts.h"
 #include "shell/sectionpages.h"
 #include "submission/kenndatenunit.h"
 #include "ui/histeditunit.h"
 #include "shell/statusview.h"
+#include "support/fifowatchdog.h"
 #include "support/fulldisk.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
@@ -41,6 +44,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTreeWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -351,7 +355,7 @@ TEST_F(MainWindowTest, SaveOnAFullDiskSaysSoAndKeepsTheOldFile)
     // A FIFO chosen in Save As is refused by name, in the interface language,
     // and stays a FIFO.
     const QString fifo = file(QStringLiteral("pipe.sit"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const test::FifoWatchdog watchdog(fifo);
     window->ChooseLanguage(LangGerman);
     saves = QStringList{fifo};
     messages.clear();
@@ -364,6 +368,7 @@ TEST_F(MainWindowTest, SaveOnAFullDiskSaysSoAndKeepsTheOldFile)
     struct stat info {};
     ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_FALSE(watchdog.released()) << "the FIFO was opened";
     window->ChooseLanguage(LangEnglish);
     window->hide();
 }
@@ -480,8 +485,8 @@ TEST_F(MainWindowTest, FailedDatabaseSwitchNamesTheFileAndTheFault)
          QStringLiteral("An error occurred while loading the custom database!\n\nThe search-service database %1 is "
                         "damaged: dba is not a table.").arg(customShown) + tail},
         {"custom is a FIFO", LangEnglish, false, Fifo,
-         QStringLiteral("An error occurred while loading the custom database!\n\nThe file %1 is damaged or is not a "
-                        "search-service database.").arg(customShown) + tail},
+         QStringLiteral("An error occurred while loading the custom database!\n\n%1 was not read: it is no ordinary "
+                        "file but a device, a pipe or a folder.").arg(customShown) + tail},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -496,9 +501,11 @@ TEST_F(MainWindowTest, FailedDatabaseSwitchNamesTheFileAndTheFault)
             test::makeServiceDatabase(UserDatabaseFolder(), QString(),
                                       {QStringLiteral("ALTER TABLE dba RENAME TO services"),
                                        QStringLiteral("CREATE VIEW dba AS SELECT * FROM services")});
-        } else if (c.fault == Fifo) {
+        }
+        std::optional<test::FifoWatchdog> fifo;
+        if (c.fault == Fifo) {
             ASSERT_TRUE(QFile::remove(custom));
-            ASSERT_EQ(::mkfifo(QFile::encodeName(custom).constData(), 0600), 0);
+            fifo.emplace(custom);
         }
         std::optional<HeldDatabase> other;
         if (c.fault == Held) {
@@ -511,6 +518,11 @@ TEST_F(MainWindowTest, FailedDatabaseSwitchNamesTheFileAndTheFault)
         EXPECT_EQ(messages.texts[0], c.expected) << messages.texts[0].toStdString();
         EXPECT_EQ(item->isChecked(), c.toStandard);
         EXPECT_EQ(database->UsingUserDatabase(), c.toStandard);
+        if (fifo) {
+            EXPECT_FALSE(fifo->released()) << "the FIFO was opened";
+            fifo.reset();
+            QFile::remove(custom);
+        }
         other.reset();
         if (c.toStandard)
             item->trigger();
@@ -520,32 +532,48 @@ TEST_F(MainWindowTest, FailedDatabaseSwitchNamesTheFileAndTheFault)
 }
 
 // Settings that cannot be written at the end are reported with the file's
-// name, in every language.
+// name and the writer's own reason, in every language: a folder in the
+// file's place, or a file that would be larger than the system allows.
 TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreNamed)
 {
-    ASSERT_TRUE(QDir().mkpath(SettingsFilePath())); // "vt.ini" is a folder
     const QString file = QDir::toNativeSeparators(SettingsFilePath());
+    const StringTable global(QStringLiteral("global"));
     const struct {
         int language;
+        bool fullDisk; // else "vt.ini" is a folder
         QString expected;
     } cases[] = {
-        {LangEnglish, QStringLiteral("An error occurred while writing the settings file %1. Check your system!\n\n"
-                                     "(The current user might not have sufficient access rights!)").arg(file)},
-        {LangGerman, QStringLiteral("Beim Schreiben der Einstellungsdatei %1 ist ein Fehler aufgetreten.").arg(file)},
-        {LangFrench, QStringLiteral("Une erreur s'est produite lors de l'écriture du fichier de paramètres %1.").arg(file)},
+        {LangEnglish, false,
+         QStringLiteral("An error occurred while writing the settings file %1. Check your system!\n\n").arg(file)
+             + Format(global.text(QStringLiteral("SaveNotRegular"), LangEnglish), file)},
+        {LangGerman, true,
+         QStringLiteral("Beim Schreiben der Einstellungsdatei %1 ist ein Fehler aufgetreten. Bitte überprüfen Sie Ihr "
+                        "System!\n\n%1: ").arg(file) + global.text(QStringLiteral("SaveFileTooBig"), LangGerman)},
+        {LangFrench, false,
+         QStringLiteral("Une erreur s'est produite lors de l'écriture du fichier de paramètres %1. Vérifiez votre "
+                        "système !\n\n").arg(file) + Format(global.text(QStringLiteral("SaveNotRegular"), LangFrench), file)},
     };
     for (const auto &c : cases) {
         LanguageDispatcher::instance().setActiveLanguage(c.language);
+        QDir(SettingsFilePath()).removeRecursively();
+        QFile::remove(SettingsFilePath());
+        if (!c.fullDisk)
+            ASSERT_TRUE(QDir().mkpath(SettingsFilePath()));
         messages.clear();
         window->show();
         CloseWithoutAsking = true;
-        window->close();
+        {
+            std::optional<test::FileSizeLimit> fullDisk;
+            if (c.fullDisk)
+                fullDisk.emplace(16);
+            window->close();
+        }
         ASSERT_EQ(messages.texts.size(), 1);
-        EXPECT_TRUE(messages.texts[0].startsWith(c.expected)) << messages.texts[0].toStdString();
+        EXPECT_EQ(messages.texts[0], c.expected) << messages.texts[0].toStdString();
         EXPECT_EQ(messages.types, QList<MsgType>{MsgType::Error});
+        EXPECT_EQ(QFileInfo(SettingsFilePath()).isDir(), !c.fullDisk);
     }
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
-    EXPECT_TRUE(QFileInfo(SettingsFilePath()).isDir());
 }
 
 
@@ -664,7 +692,8 @@ TEST_F(MainWindowTest, MenuKeysWinOverTheEditorsBindings)
         if (a->shortcut().isEmpty() || !a->isEnabled())
             continue;
         // Only the key's arrival counts here; the commands themselves are
-        // tested elsewhere.
+        // tested elsewhere. Exit's Ctrl+X is Cut in an editor.
+        const bool editing = a->shortcut() == QKeySequence(QKeySequence::Cut);
         QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
         QSignalSpy spy(a, &QAction::triggered);
         for (QWidget *editor : {static_cast<QWidget *>(line), static_cast<QWidget *>(memo)}) {
@@ -672,23 +701,23 @@ TEST_F(MainWindowTest, MenuKeysWinOverTheEditorsBindings)
             QTest::keySequence(editor, a->shortcut());
             ++keys;
         }
-        EXPECT_EQ(spy.count(), 2) << a->objectName().toStdString() << " "
-                                  << a->shortcut().toString().toStdString();
+        EXPECT_EQ(spy.count(), editing ? 0 : 2) << a->objectName().toStdString() << " "
+                                                << a->shortcut().toString().toStdString();
     }
     EXPECT_GE(keys, 2 * 16); // the File, Tools and Go to keys
     EXPECT_EQ(line->text(), QStringLiteral("typed text"));
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("memo text"));
 }
 
-// The window opens where it was closed, unless that place is on no screen.
+// The window opens where it was closed; a place off the screen is moved onto it.
 TEST_F(MainWindowTest, KeepsItsPlaceAcrossRestarts)
 {
     window->show();
-    window->move(123, 77);
+    window->move(7, 77); // the window fills nearly all of the test's screen
     QTest::qWait(1);
     ASSERT_TRUE(window->close());
     window = std::make_unique<TfrmHauptFormular>(parts);
-    EXPECT_EQ(window->pos(), QPoint(123, 77));
+    EXPECT_EQ(window->pos(), QPoint(7, 77));
 
     IniFile ini(SettingsFilePath());
     ASSERT_TRUE(ini.load());
@@ -696,7 +725,8 @@ TEST_F(MainWindowTest, KeepsItsPlaceAcrossRestarts)
     ini.writeInteger(QStringLiteral("MainWindow"), QStringLiteral("Top"), -20000);
     ASSERT_TRUE(ini.save());
     window = std::make_unique<TfrmHauptFormular>(parts);
-    EXPECT_TRUE(window->screen()->availableGeometry().contains(window->pos())) << window->x() << "," << window->y();
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()))
+        << window->x() << "," << window->y();
 }
 
 // The database marker and the section text follow every language switch.
@@ -774,4 +804,80 @@ TEST_F(MainWindowPagesTest, F2PutsTheFocusIntoTheTitle)
         QApplication::processEvents();
         test::saveScreenshot(window.get(), QStringLiteral("mainwindow-section1-%1").arg(language));
     }
+}
+
+// F1 on a desktop without a web browser says how to set one up: the
+// variable BROWSER, or xdg-mime.
+TEST_F(MainWindowTest, HelpWithoutABrowserSaysHowToSetOneUp)
+{
+    QList<QUrl> asked;
+    UrlOpener::instance().setLauncher([&asked](const QUrl &url) {
+        asked << url;
+        return false;
+    });
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+    QTest::keyClick(focused, Qt::Key_F1);
+    UrlOpener::instance().setLauncher(&UrlOpener::desktopLauncher);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().isLocalFile());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.first().endsWith(
+        StringTable(QStringLiteral("urlopener")).text(QStringLiteral("BrowserAdvice"))))
+        << messages.texts.first().toStdString();
+    EXPECT_TRUE(messages.texts.first().contains(QStringLiteral("BROWSER")));
+    EXPECT_TRUE(messages.texts.first().contains(QStringLiteral("xdg-mime default")));
+    window->hide();
+}
+
+// Dates follow the interface language, not the machine's: from the start
+// and after every switch through the Language menu, the status list and the
+// RTF report write a submission's date as the chosen language does.
+TEST_F(MainWindowTest, DatesFollowTheInterfaceLanguage)
+{
+    const QLocale machine;
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan)); // the machine speaks another language
+    const QDateTime when(QDate(2026, 12, 18), QTime(3, 53, 44));
+    const auto expected = [&when](QLocale::Language language, QLocale::Country country) {
+        return QLocale(language, country).toString(when, QLocale::ShortFormat);
+    };
+    window.reset();
+    RegistryEintraege.IDUISprache = LangGerman;
+    window = std::make_unique<TfrmHauptFormular>(parts);
+    RegistryEintraege.IDUISprache = LangEnglish;
+    window->CurrentProject()->Status.Add().Date = when;
+    window->show();
+    window->ShowSection(5);
+    const QTreeWidget *list = window->StatusViewPage()->OvcDataReportViewStatus;
+    const auto shownDate = [list] {
+        for (int column = 0; column < list->columnCount(); ++column)
+            if (list->headerItem()->text(column) == StringTable(QStringLiteral("statusview")).text(QStringLiteral("ST_27")))
+                return list->topLevelItemCount() ? list->topLevelItem(0)->text(column) : QString();
+        return QString();
+    };
+    EXPECT_EQ(shownDate().toStdString(), expected(QLocale::German, QLocale::Germany).toStdString());
+
+    const struct {
+        const char *item;
+        QLocale::Language language;
+        QLocale::Country country;
+    } switches[] = {
+        {"LangFrench", QLocale::French, QLocale::France},
+        {"LangEnglish", QLocale::English, QLocale::UnitedKingdom},
+        {"LangGerman", QLocale::German, QLocale::Germany},
+    };
+    for (const auto &s : switches) {
+        SCOPED_TRACE(s.item);
+        window->findChild<QAction *>(QLatin1String(s.item))->trigger();
+        EXPECT_EQ(shownDate().toStdString(), expected(s.language, s.country).toStdString());
+        TReportData report;
+        report.written = when;
+        EXPECT_TRUE(FillReportTemplate(QStringLiteral("#D"), report)
+                        .startsWith(QLocale(s.language, s.country).toString(when.date(), QLocale::ShortFormat)));
+    }
+    window->findChild<QAction *>(QStringLiteral("LangEnglish"))->trigger();
+    window->hide();
+    QLocale::setDefault(machine);
 }

@@ -1,5 +1,6 @@
 // The options dialog over a temporary program folder: what OK writes, what
 // Cancel keeps, the proxy taken from the system, the order pairs and folders.
+#include "common/format.h"
 #include "common/globvars.h"
 #include "common/net/proxysettings.h"
 #include "common/settingsstore.h"
@@ -13,6 +14,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -208,9 +210,35 @@ TEST_F(OptionsDialog, AFailedSaveSaysSoAndKeepsTheValues)
     dialog.show();
     dialog.SpinThreads->setValue(9);
     dialog.btnOK->click();
-    ASSERT_EQ(m_messages.texts.size(), 1);
-    EXPECT_TRUE(m_messages.texts.first().contains(QStringLiteral("vt.ini")));
+    // The writer's own reason, naming the file; no guess.
+    const QString why = Format(StringTable(QStringLiteral("global")).text(QStringLiteral("SaveNotRegular")),
+                               QDir::toNativeSeparators(SettingsFilePath()));
+    EXPECT_EQ(m_messages.texts, QStringList{Format(StringTable(QStringLiteral("optionen")).text(QStringLiteral("SaveFailed")), why)});
     EXPECT_EQ(RegistryEintraege.IDGlobAnzThreads, 9);
+}
+
+// A number outside its field's range is put back by the field; the label
+// beside each number field says the range it takes, in every language.
+TEST_F(OptionsDialog, NumberFieldsSayTheirRange)
+{
+    tfrmoptionendlg dialog;
+    dialog.show();
+    const QList<QSpinBox *> fields = dialog.findChildren<QSpinBox *>();
+    ASSERT_EQ(fields.size(), 4);
+    for (const int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        for (QSpinBox *field : fields) {
+            const QLabel *label = nullptr;
+            for (const QLabel *l : dialog.findChildren<QLabel *>())
+                if (l->buddy() == field)
+                    label = l;
+            ASSERT_TRUE(label) << field->objectName().toStdString();
+            const QString range = QStringLiteral("(%1-%2)").arg(field->minimum()).arg(field->maximum());
+            EXPECT_TRUE(label->text().contains(range))
+                << field->objectName().toStdString() << ": " << label->text().toStdString();
+        }
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }
 
 TEST_F(OptionsDialog, OrderPairsAndFolders)

@@ -1,6 +1,7 @@
 // The main window with the program's real pages: what a user does in one
 // sitting, from entering details to reopening the saved project.
 #include "common/globvars.h"
+#include "common/stringtable.h"
 #include "data/datenmodul.h"
 #include "shell/hauptformularunit.h"
 #include "shell/mainwindowparts.h"
@@ -11,9 +12,12 @@
 #include "support/screenshot.h"
 #include "support/servicedbfixture.h"
 #include "support/tempdataroot.h"
+#include "ui/infofensterunit.h"
 #include "ui/messageboxservice.h"
 #include "ui/uitest.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -149,5 +153,70 @@ TEST(Orvanta, EscapeInTheSaveQuestionKeepsTheTypedDetails)
         window.hide();
     }
     setMessageService(before);
+    datenmodul = nullptr;
+}
+
+// A text field keeps the standard editing keys, whatever the menu binds to
+// them (Exit has Ctrl+X): in section 1 and in another section, Ctrl+A, Ctrl+X,
+// Ctrl+V, Ctrl+Z and Ctrl+C edit the field and nothing asks to exit. Where no
+// text field has the focus, Ctrl+X is Exit.
+TEST(Orvanta, TextFieldsKeepTheEditingKeys)
+{
+    test::TempDataRoot root;
+    RegistryEintraege.IDMsgH_Codes = false;
+    RegistryEintraege.IDInfoFenster = false;
+    RegistryEintraege.IDTDT = false;
+    test::MessageRecorder messages;
+    test::makeServiceDatabase(root.filePath(QStringLiteral("DATEN/")), QString::fromLatin1(test::kFixtureServices));
+    tdatenmodul database;
+    datenmodul = &database;
+    ASSERT_TRUE(database.DataModuleCreate());
+    {
+        TfrmInfoFenster::Release(); // one an earlier test left would be shown with the window
+        TfrmHauptFormular window(MainWindowParts());
+        window.SetFileChooser(std::make_unique<NoDialogs>());
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        auto *page = qobject_cast<tfrmkenndaten *>(window.DetailsPage()->Widget());
+        ASSERT_TRUE(page);
+        auto *title = qobject_cast<QLineEdit *>(page->FieldControl(tfrmkenndaten::TagTitle));
+        auto *author = window.findChild<QLineEdit *>(QStringLiteral("EditAutor")); // on the META tags page
+        ASSERT_TRUE(title && author);
+        const std::pair<int, QLineEdit *> fields[] = {{1, title}, {2, author}};
+        for (const auto &[section, field] : fields) {
+            SCOPED_TRACE(section);
+            window.ShowSection(section);
+            field->setFocus();
+            ASSERT_TRUE(field->hasFocus());
+            QTest::keyClicks(field, QStringLiteral("garden"));
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier); // select all
+            QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier); // cut
+            EXPECT_EQ(field->text(), QString());
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier); // paste
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(field->text(), QStringLiteral("gardengarden"));
+            QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier); // undo
+            EXPECT_EQ(field->text(), QStringLiteral("garden"));
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier); // copy
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("garden"));
+            EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(window.isVisible());
+            field->clear();
+        }
+
+        // No text field has the focus: Ctrl+X asks to exit (No stays).
+        window.ShowSection(5);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        ASSERT_FALSE(qobject_cast<QLineEdit *>(focused)) << focused->metaObject()->className();
+        messages.answers = {MsgNo};
+        QTest::keyClick(focused, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(messages.texts, QStringList{StringTable(QStringLiteral("hauptformular")).text(QStringLiteral("ST_21"))});
+        EXPECT_TRUE(window.isVisible());
+        CloseWithoutAsking = true;
+    }
+    CloseWithoutAsking = false;
     datenmodul = nullptr;
 }

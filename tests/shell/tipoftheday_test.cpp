@@ -5,6 +5,7 @@
 #include "common/stringtable.h"
 #include "common/urlopener.h"
 #include "shell/aboutboxunit.h"
+#include "shell/engine/tipfile.h"
 #include "shell/tippdestagesunit.h"
 #include "support/fulldisk.h"
 #include "support/messagerecorder.h"
@@ -80,23 +81,30 @@ TEST_F(TipOfTheDay, RotationThroughTheWindow)
 }
 
 // Closing the window on a disk that fills up: the user is told, naming the
-// file, and the tips stay as they were.
+// file and the writer's reason in the interface language, and the tips stay
+// as they were.
 TEST_F(TipOfTheDay, FullDiskKeepsTheTipsAndSaysSo)
 {
     // Long enough that no save of them fits in the room left.
     const QByteArray before = "The first tip is here.\nThe second tip is here.\nThe third tip is here.\n";
-    writeTips(before);
-    TfrmTippDesTages window;
-    window.show();
-    {
-        const test::FileSizeLimit fullDisk(16);
-        window.OKBtn->click();
+    for (const int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        const QString name = TipFileName(language);
+        writeTips(before, name);
+        m_messages.clear();
+        TfrmTippDesTages window;
+        window.show();
+        {
+            const test::FileSizeLimit fullDisk(16);
+            window.OKBtn->click();
+        }
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(tips(name), before);
+        const QString why = m_root.filePath(name) + QStringLiteral(": ")
+                            + StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"));
+        EXPECT_EQ(m_messages.texts,
+                  QStringList{Format(StringTable(QStringLiteral("tippdestages")).text(QStringLiteral("SaveFailed")), why)});
     }
-    EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(tips(), before);
-    const QString path = m_root.filePath(QStringLiteral("tips_en.txt"));
-    EXPECT_EQ(m_messages.texts,
-              QStringList{Format(StringTable(QStringLiteral("tippdestages")).text(QStringLiteral("SaveFailed")), path)});
 }
 
 TEST_F(TipOfTheDay, MissingFileSaysSoAndOkStillStoresTheBox)

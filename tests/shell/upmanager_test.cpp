@@ -5,6 +5,7 @@
 #include "shell/engine/singleinstance.h"
 
 #include "common/dataroot.h"
+#include "common/format.h"
 #include "common/globvars.h"
 #include "common/safefile.h"
 #include "common/settingsstore.h"
@@ -16,6 +17,7 @@
 #include "support/screenshot.h"
 #include "support/servicedbfixture.h"
 #include "support/tempdataroot.h"
+#include "support/testfiles.h"
 #include "support/updatefixtures.h"
 
 #include <QApplication>
@@ -37,6 +39,9 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace vt;
 
@@ -449,9 +454,48 @@ TEST_F(UpdateManager, WithoutAnAddressNothingIsSent)
     window.show();
     window.BtnWeiter->click();
     EXPECT_EQ(window.CurrentPage(), 7);
-    EXPECT_EQ(window.MemoFehler[0]->toPlainText(), st.text(QStringLiteral("ST_13")));
+    // The setting to make is named, with its section and file.
+    const QString said = window.MemoFehler[0]->toPlainText();
+    EXPECT_TRUE(said.contains(QStringLiteral("UpdateListURL in section [Setup] of ") + SettingsFilePath()))
+        << said.toStdString();
     EXPECT_TRUE(server.requests().isEmpty());
     InstallationSettings = saved;
+}
+
+// A list address that the server answers with a redirect or with a success
+// other than 200 brings no list: the error page says what came back (and
+// where a redirect points, as the address to set), never an empty code.
+TEST_F(UpdateManager, AnAnswerOtherThanTheListIsNamed)
+{
+    const QString settingsFile = QDir::toNativeSeparators(SettingsFilePath());
+    const QString moved = server.url(QStringLiteral("/moved/INFOVEL.DAT"));
+    const struct {
+        const char *what;
+        int language;
+        test::ServerReply reply;
+        QString expected;
+    } cases[] = {
+        {"redirect", LangEnglish, test::ServerReply::redirect(302, moved.toUtf8()),
+         QStringLiteral("the server answered 302 Found and sends on to %1; set UpdateListURL in section [Setup] of %2 "
+                        "to the update list's own address").arg(moved, settingsFile)},
+        {"no content", LangGerman, test::ServerReply::text(204, "No Content", ""),
+         QStringLiteral("der Server antwortete 204 No Content, statt die Update-Liste zu senden")},
+        {"accepted", LangFrench, test::ServerReply::text(202, "Accepted", "later"),
+         QStringLiteral("le serveur a répondu 202 Accepted au lieu d'envoyer la liste des mises à jour")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        LanguageDispatcher::instance().setActiveLanguage(c.language);
+        server.setReply("/v/INFOVEL.DAT", c.reply);
+        tfrmupmanager window(&database);
+        configure(window);
+        window.show();
+        window.BtnWeiter->click();
+        EXPECT_EQ(window.CurrentPage(), 7);
+        EXPECT_EQ(window.MemoFehler[0]->toPlainText().toStdString(),
+                  Format(st.text(QStringLiteral("ST_5")), c.expected).toStdString());
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }
 
 TEST_F(UpdateManager, ChoicesSurviveAMinimiseAndALanguageSwitch)
@@ -674,4 +718,41 @@ TEST(Upgrader, ReplacesTheProgramOnceItHasEndedAndStartsIt)
     refused.start(QStringLiteral(UPGRADER), {QStringLiteral("orvanta"), QStringLiteral("/etc/passwd"), QStringLiteral("orvanta")});
     ASSERT_TRUE(refused.waitForFinished(10000));
     EXPECT_NE(refused.exitCode(), 0);
+}
+
+// A new program larger than the file-size limit the upgrader runs under (a
+// shell's "ulimit -f") is not swapped in: the upgrader says why and ends,
+// and the old program stays whole.
+TEST(Upgrader, ANewProgramOverTheFileSizeLimitLeavesTheOldOne)
+{
+    QTemporaryDir folder, runtime;
+    const QString program = folder.filePath(QStringLiteral("orvanta"));
+    const QByteArray old = "#!/bin/sh\necho old\n";
+    test::writeFile(program, old);
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Updates/program")));
+    test::writeFile(folder.filePath(QStringLiteral("Updates/program/orvanta")), QByteArray(8192, '#'));
+    QProcess upgrader;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    upgrader.setProcessEnvironment(env);
+    upgrader.setWorkingDirectory(folder.path());
+    // The limit as a shell sets it, with SIGXFSZ as a shell leaves it.
+    upgrader.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    upgrader.start(QStringLiteral(UPGRADER), {QStringLiteral("orvanta"), QStringLiteral("Updates/program/orvanta"),
+                                              QStringLiteral("orvanta")});
+    ASSERT_TRUE(upgrader.waitForFinished(10000));
+    EXPECT_EQ(upgrader.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(upgrader.exitCode(), 2);
+    const QString said = QString::fromLocal8Bit(upgrader.readAllStandardError());
+    EXPECT_TRUE(said.contains(StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"))))
+        << said.toStdString();
+    EXPECT_EQ(fileBytes(program), old);
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral(".*veltrane-save*")}, QDir::Files | QDir::Hidden),
+              QStringList());
 }

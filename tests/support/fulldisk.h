@@ -1,10 +1,11 @@
 #pragma once
 
 // A disk that fills up, for saves: while a FileSizeLimit lives, no file this
-// process writes grows past the limit (RLIMIT_FSIZE). SIGXFSZ is ignored, so
-// a write past it fails with EFBIG as on a full disk, instead of ending the
-// process.
-#include <csignal>
+// process writes grows past the limit (RLIMIT_FSIZE). The process is set up
+// as every program sets itself up at start (PrepareProcessForSaves), so a
+// write past the limit fails with EFBIG as on a full disk.
+#include "common/safefile.h"
+
 #include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,23 +18,18 @@ class FileSizeLimit
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
+        PrepareProcessForSaves();
         ::getrlimit(RLIMIT_FSIZE, &m_old);
         rlimit limit = m_old;
         limit.rlim_cur = bytes;
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
     }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
     FileSizeLimit(const FileSizeLimit &) = delete;
     FileSizeLimit &operator=(const FileSizeLimit &) = delete;
 
 private:
     rlimit m_old {};
-    void (*m_handler)(int) = SIG_DFL;
 };
 
 enum class ChildResult { Succeeded, Failed, Crashed };

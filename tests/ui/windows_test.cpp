@@ -1,4 +1,5 @@
 #include "common/globvars.h"
+#include "common/inifile.h"
 #include "common/messages.h"
 #include "common/stringtable.h"
 #include "support/screenshot.h"
@@ -11,14 +12,20 @@
 #include "ui/skin.h"
 #include "ui/stddialogfeldunit.h"
 #include "ui/uitest.h"
+#include "ui/windowplacement.h"
 
+#include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 using namespace vt;
 
@@ -196,6 +203,112 @@ TEST_F(InfoWindow, FollowsTheActiveWindow)
     EXPECT_EQ(TfrmInfoFenster::instance(), nullptr);
     window.SetWndDescription(QStringLiteral("none"));
     RegistryEintraege.IDInfoFenster = true;
+}
+
+// The info window stays on top of the program's windows, but a message box
+// is never covered: while one is shown, the info window steps aside, and it
+// comes back when the last box has gone; closed meanwhile, it stays closed.
+TEST_F(InfoWindow, StepsAsideWhileAMessageBoxIsShown)
+{
+    SampleWindow window;
+    window.setGeometry(200, 150, 300, 200);
+    window.show();
+    RegistryEintraege.IDInfoFenster = true;
+    TfrmInfoFenster *info = TfrmInfoFenster::Create();
+    info->show();
+    TMessageBoxService boxes;
+    std::optional<bool> shownDuringBox, shownDuringSecondBox;
+    test::onNextModal([&](QWidget *box) {
+        shownDuringBox = info->isVisible();
+        // A box that a box brings up.
+        test::onNextModal([&](QWidget *second) {
+            shownDuringSecondBox = info->isVisible();
+            QTest::keyClick(second, Qt::Key_Return);
+        });
+        boxes.ask(MsgType::Error, QStringLiteral("Invalid line!"), MsgOk, MsgOk);
+        EXPECT_FALSE(info->isVisible()); // the first box is still up
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    boxes.ask(MsgType::Warning, QStringLiteral("Import details"), MsgOk, MsgOk);
+    EXPECT_EQ(shownDuringBox, std::optional<bool>(false));
+    EXPECT_EQ(shownDuringSecondBox, std::optional<bool>(false));
+    EXPECT_TRUE(info->isVisible());
+
+    // Closed while a box is up: it does not come back.
+    test::onNextModal([&](QWidget *box) {
+        info->close();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    boxes.ask(MsgType::Information, QStringLiteral("Done"), MsgOk, MsgOk);
+    EXPECT_FALSE(info->isVisible());
+    TfrmInfoFenster::Release();
+    RegistryEintraege.IDInfoFenster = true;
+}
+
+// Every window opens inside the available area of its screen, as both
+// programs set it up: one placed partly below or beside it is moved in, one
+// larger than it is made smaller (down to its minimum), a stored place off
+// every screen is moved onto one. Where the desktop places a window, and for
+// menus and tool windows, nothing changes.
+TEST(Screen, WindowsOpenInsideTheAvailableArea)
+{
+    const std::unique_ptr<QObject> keeper(KeepWindowsOnScreen());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto inside = [&area](const QWidget &w) { return area.contains(w.frameGeometry()); };
+    const struct {
+        const char *what;
+        QRect placed;
+        QSize minimum;
+    } cases[] = {
+        {"partly below", QRect(area.left() + 40, area.bottom() - 100, 400, 300), QSize(0, 0)},
+        {"partly right and above", QRect(area.right() - 50, area.top() - 200, 300, 250), QSize(0, 0)},
+        {"larger than the area", QRect(area.topLeft() + QPoint(30, 30), area.size() + QSize(400, 300)), QSize(200, 150)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog dialog;
+        dialog.setMinimumSize(c.minimum);
+        dialog.setGeometry(c.placed);
+        dialog.show();
+        EXPECT_TRUE(inside(dialog)) << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y() << " "
+                                    << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height();
+    }
+    {
+        // Its minimum size holds, even beyond the area; the title bar stays on it.
+        QDialog dialog;
+        dialog.setMinimumSize(area.size() + QSize(100, 100));
+        dialog.move(area.topLeft() + QPoint(50, 50));
+        dialog.show();
+        EXPECT_EQ(dialog.size(), area.size() + QSize(100, 100));
+        EXPECT_EQ(dialog.frameGeometry().topLeft(), area.topLeft());
+    }
+    {
+        // A stored place on a screen that is gone.
+        IniFile ini;
+        ini.writeInteger(QStringLiteral("W"), QStringLiteral("Left"), -3000);
+        ini.writeInteger(QStringLiteral("W"), QStringLiteral("Top"), area.bottom() + 2000);
+        ini.writeInteger(QStringLiteral("W"), QStringLiteral("Width"), 320);
+        ini.writeInteger(QStringLiteral("W"), QStringLiteral("Height"), 240);
+        SampleWindow window;
+        ReadWindowPlacement(ini, QStringLiteral("W"), &window, QSize(100, 100));
+        EXPECT_TRUE(inside(window));
+        EXPECT_EQ(window.size(), QSize(320, 240));
+    }
+    {
+        // The desktop's own placement and a menu are left as they are.
+        QDialog placedByTheDesktop;
+        placedByTheDesktop.resize(200, 100);
+        placedByTheDesktop.show();
+        EXPECT_FALSE(placedByTheDesktop.testAttribute(Qt::WA_Moved));
+        QMenu menu;
+        menu.addAction(QStringLiteral("Item"));
+        const QPoint offArea = area.bottomRight() + QPoint(10, 10);
+        menu.move(offArea);
+        menu.show();
+        EXPECT_GE(menu.x(), offArea.x()); // a menu places itself
+        EXPECT_GE(menu.y(), offArea.y());
+        menu.hide();
+    }
 }
 
 TEST(GrafikButton, PressDragOffAndBack)

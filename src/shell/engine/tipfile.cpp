@@ -103,11 +103,12 @@ QByteArray TTipFile::ToBytes() const
     return out;
 }
 
-bool TTipFile::Save() const
+bool TTipFile::Save(QString *error) const
 {
+    // Only a file that was read is written back.
     if (m_path.isEmpty())
         return false;
-    return WriteFileAtomically(m_path, ToBytes());
+    return WriteFileAtomically(m_path, ToBytes(), error);
 }
 
 } // namespace vt

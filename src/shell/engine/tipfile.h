@@ -32,8 +32,9 @@ public:
     // Moves the first line to the end.
     void Next();
     // Writes the tips atomically to the file they were read from; false (and
-    // the old file kept) when that fails.
-    bool Save() const;
+    // the old file kept) when that fails, with *error naming the file and the
+    // writer's reason.
+    bool Save(QString *error = nullptr) const;
     QByteArray ToBytes() const;
 
     QStringList Tips() const;

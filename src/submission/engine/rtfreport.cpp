@@ -141,7 +141,7 @@ QString FillReportTemplate(const QString &templateText, const TReportData &data)
         successText = reportList(successes.isEmpty() ? QStringList{RtfEscape(st.text(QStringLiteral("ST_101")))} : successes);
         failureText = reportList(failures.isEmpty() ? QStringList{RtfEscape(st.text(QStringLiteral("ST_102")))} : failures);
     }
-    const QLocale locale = QLocale::system();
+    const QLocale locale; // the interface language's
     const QString date = locale.toString(data.written.date(), QLocale::ShortFormat) + QLatin1Char(' ')
         + locale.toString(data.written.time(), QLocale::LongFormat);
     const QStringList values = {RtfEscape(date), RtfEscape(data.url), RtfEscape(data.title),

@@ -3,6 +3,7 @@
 #include "common/dataroot.h"
 #include "common/safefile.h"
 #include "common/settingsstore.h"
+#include "common/stringtable.h"
 #include "data/servicedatabase.h"
 #include "support/servicedbfixture.h"
 #include "support/tempdataroot.h"
@@ -525,4 +526,46 @@ TEST(InstallRecovery, LeftoversOfInstallsGoButNothingElseAndNothingWhileAnotherI
     left.sort();
     EXPECT_EQ(left, (QStringList{QStringLiteral("DB.ZIP"), QStringLiteral("backup-fedcba9876543210fedcba9876543210"),
                            QStringLiteral("staging-mine")}));
+}
+
+// Why a downloaded file is refused before it is unpacked, in the interface
+// language: one row per reason and language.
+TEST(UpdateCheck, ARefusedDownloadSaysWhyInTheUsersLanguage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DB.ZIP"));
+    const QByteArray bytes = "twelve bytes";
+    test::writeFile(path, bytes);
+    const QByteArray sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    const QByteArray otherSha256 = QCryptographicHash::hash("other", QCryptographicHash::Sha256);
+    enum Fault { Unreadable, WrongSize, BadChecksum };
+    const struct {
+        Fault fault;
+        int language;
+        const char *expected;
+    } cases[] = {
+        {Unreadable, LangEnglish, "The downloaded file cannot be read."},
+        {Unreadable, LangGerman, "Die heruntergeladene Datei kann nicht gelesen werden."},
+        {Unreadable, LangFrench, "Le fichier téléchargé ne peut pas être lu."},
+        {WrongSize, LangEnglish, "The downloaded file has 12 bytes instead of 4096."},
+        {WrongSize, LangGerman, "Die heruntergeladene Datei hat 12 Bytes statt 4096."},
+        {WrongSize, LangFrench, "Le fichier téléchargé fait 12 octets au lieu de 4096."},
+        {BadChecksum, LangEnglish, "The downloaded file does not match its checksum."},
+        {BadChecksum, LangGerman, "Die heruntergeladene Datei stimmt nicht mit ihrer Prüfsumme überein."},
+        {BadChecksum, LangFrench, "Le fichier téléchargé ne correspond pas à sa somme de contrôle."},
+    };
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expected);
+        LanguageDispatcher::instance().setActiveLanguage(c.language);
+        QString error;
+        const int fd = c.fault == Unreadable ? -1 : file.handle();
+        EXPECT_FALSE(VerifyOpenFile(fd, c.fault == WrongSize ? 4096 : bytes.size(),
+                                    c.fault == BadChecksum ? otherSha256 : sha256, &error));
+        EXPECT_EQ(error.toStdString(), c.expected);
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    QString error;
+    EXPECT_TRUE(VerifyOpenFile(file.handle(), bytes.size(), sha256, &error)) << error.toStdString();
 }
