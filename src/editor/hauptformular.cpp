@@ -46,11 +46,11 @@ QString databaseProblemText(const QString &folder, ServiceDatabaseProblem proble
         return QStringLiteral("Die Datenbankdatei %1 ist nicht vorhanden.").arg(file);
     case ServiceDatabaseProblem::Empty:
         return QStringLiteral("Die Datenbankdatei %1 ist leer (0 Byte).").arg(file);
+    case ServiceDatabaseProblem::NotRegular:
+        return QStringLiteral("%1 ist keine gewöhnliche Datei, sondern ein Ordner, ein Gerät, eine Pipe oder ein "
+                              "Socket.")
+            .arg(file);
     case ServiceDatabaseProblem::NotDatabase:
-        if (info.exists() && !info.isFile())
-            return QStringLiteral("%1 ist keine gewöhnliche Datei, sondern ein Ordner, ein Gerät, eine Pipe oder ein "
-                                  "Socket.")
-                .arg(file);
         return QStringLiteral("Die Datei %1 ist beschädigt oder keine Suchdienst-Datenbank.").arg(file);
     case ServiceDatabaseProblem::WrongSchema:
         return QStringLiteral("Der Datenbank %1 fehlen Tabellen oder Spalten, die diese Version braucht.").arg(file);
