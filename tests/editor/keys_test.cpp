@@ -104,6 +104,7 @@ TEST(VendrelKeys, NoKeyIsSharedEveryCommandHasALetterAndF1Helps)
             {"service editor options", [&] { window.Einlesen()->EinlesenOptionenExecute(); }},
             {"text viewer",
              [&] { window.Einlesen()->ShowText(QStringLiteral("HTML"), QStringLiteral("<form></form>")); }},
+            {"new service", [&] { window.InsertService(); }},
         };
         for (const auto &[name, open] : dialogs) {
             bool seen = false;
