@@ -8,6 +8,7 @@
 #include "editor/engine/editorsettings.h"
 #include "editor/httptestform.h"
 #include "editor/vendrelhelp.h"
+#include "ui/leaveasking.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -102,15 +103,8 @@ public:
 
     void reject() override
     {
-        if (name().isEmpty()) {
-            QDialog::reject();
-            return;
-        }
-        switch (askAboutTypedValues(QStringLiteral("Soll der Suchdienst \u201E%1\u201C angelegt werden?").arg(name()))) {
-        case TypedValuesChoice::Keep: accept(); break;
-        case TypedValuesChoice::Discard: QDialog::reject(); break;
-        case TypedValuesChoice::Stay: break;
-        }
+        LeaveAskingAboutChanges(this, !name().isEmpty(),
+                                QStringLiteral("Soll der Suchdienst \u201E%1\u201C angelegt werden?").arg(name()));
     }
 
     QLineEdit *Name;

@@ -4,6 +4,7 @@
 #include "editor/editform.h"
 #include "editor/gridkeys.h"
 #include "editor/vendrelhelp.h"
+#include "ui/leaveasking.h"
 #include "ui/toolbarkeys.h"
 
 #include <QApplication>
@@ -93,14 +94,8 @@ TKategorienDialog::TKategorienDialog(CategoryMapping &mapping, KeywordStore &key
 
 void TKategorienDialog::reject()
 {
-    const TypedValuesChoice choice =
-        m_mapping.Values() == m_shown
-            ? TypedValuesChoice::Discard
-            : askAboutTypedValues(QStringLiteral("Sollen die geänderten Zuordnungen der Kategorien übernommen werden?"));
-    if (choice == TypedValuesChoice::Keep)
-        accept();
-    else if (choice == TypedValuesChoice::Discard)
-        QDialog::reject();
+    LeaveAskingAboutChanges(this, m_mapping.Values() != m_shown,
+                            QStringLiteral("Sollen die geänderten Zuordnungen der Kategorien übernommen werden?"));
 }
 
 bool TKategorienDialog::eventFilter(QObject *watched, QEvent *event)

@@ -11,6 +11,7 @@
 #include "sitecheck/headingwidths.h"
 #include "sitecheck/rankprogress.h"
 #include "ui/languagefollow.h"
+#include "ui/leaveasking.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -112,14 +113,7 @@ public:
     {
     }
 
-    void reject() override
-    {
-        switch (m_changed() ? askAboutTypedValues(m_question) : TypedValuesChoice::Discard) {
-        case TypedValuesChoice::Keep: accept(); break;
-        case TypedValuesChoice::Discard: QDialog::reject(); break;
-        case TypedValuesChoice::Stay: break;
-        }
-    }
+    void reject() override { LeaveAskingAboutChanges(this, m_changed(), m_question); }
 
 private:
     QString m_question;
