@@ -663,13 +663,11 @@ tdatenmodul::SelectionFileResult tdatenmodul::LoadSelectionFile(const QString &p
 
 void tdatenmodul::LoadCurrentSelection()
 {
-    if (m_unsavedSelection) {
-        if (!ApplySelectionBlock(*m_unsavedSelection))
-            showError(fill(text("DB_19"), QStringLiteral("xxya11")) + fill(text("DB_SUPPORT"), supportAddress()));
-        return;
-    }
     QString why;
-    switch (LoadSelectionFile(CurrentSelectionPath(), &why)) {
+    const SelectionFileResult result = m_unsavedSelection
+        ? (ApplySelectionBlock(*m_unsavedSelection) ? SelectionFileResult::Applied : SelectionFileResult::ApplyFailed)
+        : LoadSelectionFile(CurrentSelectionPath(), &why);
+    switch (result) {
     case SelectionFileResult::Applied:
         break;
     case SelectionFileResult::NotFound:
