@@ -16,10 +16,10 @@
 #include "editor/kategoriendialog.h"
 #include "editor/shellopen.h"
 #include "editor/engine/germanreasons.h"
-#include "editor/gridkeys.h"
 #include "editor/vendrelhelp.h"
 #include "submission/engine/filtercountries.h"
 #include "ui/newwait.h"
+#include "ui/tabkeys.h"
 #include "ui/toolbarkeys.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 
 #include "common/messages.h"
 #include "editor/editform.h"
-#include "editor/gridkeys.h"
 #include "editor/vendrelhelp.h"
 #include "ui/leaveasking.h"
+#include "ui/tabkeys.h"
 #include "ui/toolbarkeys.h"
 
 #include <QApplication>

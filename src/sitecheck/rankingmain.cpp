@@ -12,6 +12,7 @@
 #include "sitecheck/rankprogress.h"
 #include "ui/languagefollow.h"
 #include "ui/leaveasking.h"
+#include "ui/tabkeys.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -74,34 +75,6 @@ QStringList keywordLines(const QString &text)
     plain.replace(QLatin1Char('\t'), QLatin1Char(' '));
     return plain.split(QLatin1Char('\n'));
 }
-
-// A text box of lines in which Tab, and Ctrl+Tab as in Qt's lists, moves on
-// (Shift goes back): none of its lines ever holds a tab.
-class TabMovesOn : public QObject
-{
-public:
-    explicit TabMovesOn(QPlainTextEdit *edit)
-        : QObject(edit), m_edit(edit)
-    {
-        edit->setTabChangesFocus(true);
-        edit->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched != m_edit || event->type() != QEvent::KeyPress)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || !(key->modifiers() & Qt::ControlModifier))
-            return false;
-        QKeyEvent plain(QEvent::KeyPress, key->key(), key->modifiers() & Qt::ShiftModifier);
-        QCoreApplication::sendEvent(m_edit, &plain);
-        return true;
-    }
-
-private:
-    QPlainTextEdit *m_edit;
-};
 
 // A dialog of the analyzer that holds what the user changed: Escape, Cancel
 // and the title bar ask whether to keep the changes, to drop them or to stay.
@@ -293,7 +266,7 @@ void tfrmrankingmain::buildWindow()
     auto *keywordLayout = new QVBoxLayout(keywordBox);
     meKeywords = new QPlainTextEdit(keywordBox);
     meKeywords->setObjectName(QStringLiteral("meKeywords"));
-    new TabMovesOn(meKeywords);
+    KeepTabOutOfText(meKeywords);
     keywordLayout->addWidget(meKeywords);
     spPanels->addWidget(keywordBox);
     m_keywordBox = keywordBox;
@@ -788,7 +761,7 @@ void tfrmrankingmain::ShowOptions()
     auto *qualify = new QRadioButton(m_st.text(QStringLiteral("rbQualify")), &dialog);
     list = new QPlainTextEdit(&dialog);
     list->setObjectName(QStringLiteral("mePrefixes"));
-    new TabMovesOn(list);
+    KeepTabOutOfText(list);
     prefixes->setChecked(CheckForPrefixes);
     qualify->setChecked(!CheckForPrefixes);
     list->setPlainText(Prefixes.join(QLatin1Char('\n')));

@@ -1,13 +1,16 @@
-#include "editor/gridkeys.h"
+#include "ui/tabkeys.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 
-namespace vt::editor {
+namespace vt {
 
 namespace {
 
+// Ctrl+Tab and Ctrl+Shift+Tab go to the widget as the plain keys, which it
+// hands on to the window's focus chain.
 class LeaveOnControlTab : public QObject
 {
 public:
@@ -21,7 +24,6 @@ protected:
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || !(key->modifiers() & Qt::ControlModifier))
             return false;
-        // The plain key, which the grid hands on to the window's focus chain.
         const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
         QKeyEvent plain(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
         QCoreApplication::sendEvent(watched, &plain);
@@ -37,4 +39,10 @@ void KeepTabOutOfGrid(QAbstractItemView *grid)
     grid->installEventFilter(new LeaveOnControlTab(grid));
 }
 
-} // namespace vt::editor
+void KeepTabOutOfText(QPlainTextEdit *edit)
+{
+    edit->setTabChangesFocus(true);
+    edit->installEventFilter(new LeaveOnControlTab(edit));
+}
+
+} // namespace vt
