@@ -17,6 +17,7 @@
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
 #include "support/tempdataroot.h"
+#include "support/vendrel.h"
 #include "support/windowkeys.h"
 #include "ui/uitest.h"
 
@@ -300,14 +301,8 @@ TEST_F(VendrelKeyWalk, TheServiceEditorsCommandsRunByTheirLetters)
 // row, the arrows choose, Return closes it.
 TEST_F(VendrelKeyWalk, TabWalksTheServiceEditorAndTheFieldTableIsEditedByKeys)
 {
-    {
-        QFile page(TfrmEinlesen::CacheFilePath(nr));
-        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-        page.write(test::kSubmissionPage);
-    }
-    TfrmEinlesen *editor = window.Einlesen();
-    editor->FormShow(nr);
-    editor->HTMLEinlesenExecute();
+    ASSERT_TRUE(test::cacheServicePage(nr, test::kSubmissionPage));
+    TfrmEinlesen *editor = test::analyseCachedPage(window, nr);
     editor->ChooseForm(1);
     ASSERT_EQ(editor->FieldTable->rowCount(), 11);
     showActive(editor);

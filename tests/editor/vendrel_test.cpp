@@ -29,6 +29,7 @@
 #include "support/fulldisk.h"
 #include "support/tempdataroot.h"
 #include "support/testfiles.h"
+#include "support/vendrel.h"
 #include "ui/uitest.h"
 
 #include <QComboBox>
@@ -688,13 +689,9 @@ TEST_F(Vendrel, AHostileFormEndsTheScanAtItsLimit)
         for (int i = 0; i < 20000; ++i)
             page += "<option value=" + QByteArray::number(i) + ">Option " + QByteArray::number(i) + "\n";
         page += "</select></form></html>";
-        QFile cache(TfrmEinlesen::CacheFilePath(nr));
-        ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
-        cache.write(page);
+        ASSERT_TRUE(test::cacheServicePage(nr, page));
     }
-    TfrmEinlesen *editor = window.Einlesen();
-    editor->FormShow(nr);
-    editor->HTMLEinlesenExecute();
+    TfrmEinlesen *editor = test::analyseCachedPage(window, nr);
     // The only form is shown as chosen, but read only when the user chooses it.
     EXPECT_EQ(editor->FormBox->currentIndex(), 0);
     EXPECT_EQ(editor->FieldTable->rowCount(), 0);
@@ -738,11 +735,7 @@ TEST_F(Vendrel, ACachedPageOfTagsThatNeverEndIsReadInOnePass)
     for (const int units : {4096, 131072}) {
         const QByteArray page =
             "<form action=/add><input name=url><input name=title></form>" + QByteArray("a<b ").repeated(units);
-        {
-            QFile cache(TfrmEinlesen::CacheFilePath(nr));
-            ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
-            cache.write(page);
-        }
+        ASSERT_TRUE(test::cacheServicePage(nr, page));
         const qint64 before = TagCharactersRead();
         editor->FormShow(nr);
         editor->HTMLEinlesenExecute();
@@ -1222,14 +1215,8 @@ TEST_F(Vendrel, TheCategoryEstimateUsesTheShippedKeywordFiles)
     TfrmHauptformular window(db);
     ASSERT_TRUE(window.FormShow());
     const int nr = db.AddService(QStringLiteral("Cached"));
-    {
-        QFile cache(TfrmEinlesen::CacheFilePath(nr));
-        ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
-        cache.write(test::kSubmissionPage);
-    }
-    TfrmEinlesen *editor = window.Einlesen();
-    editor->FormShow(nr);
-    editor->HTMLEinlesenExecute();
+    ASSERT_TRUE(test::cacheServicePage(nr, test::kSubmissionPage));
+    TfrmEinlesen *editor = test::analyseCachedPage(window, nr);
     editor->ChooseForm(1);
 
     // No category field chosen: the user may stop there.
@@ -1483,14 +1470,8 @@ TEST_F(Vendrel, TheCategoryDialogAsksBeforeEscapeDropsAChoice)
     TfrmHauptformular window(db);
     ASSERT_TRUE(window.FormShow());
     const int nr = db.AddService(QStringLiteral("Categories"));
-    {
-        QFile cache(TfrmEinlesen::CacheFilePath(nr));
-        ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
-        cache.write(test::kSubmissionPage);
-    }
-    TfrmEinlesen *editor = window.Einlesen();
-    editor->FormShow(nr);
-    editor->HTMLEinlesenExecute();
+    ASSERT_TRUE(test::cacheServicePage(nr, test::kSubmissionPage));
+    TfrmEinlesen *editor = test::analyseCachedPage(window, nr);
     editor->ChooseForm(1);
     editor->CategoryFieldBox->setCurrentIndex(0);
     // In the dialog: a choice by keyboard, then Escape; answered as queued.
