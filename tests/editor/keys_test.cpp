@@ -39,19 +39,10 @@
 using namespace vt;
 using namespace vt::editor;
 
-TEST(VendrelKeys, NoKeyIsSharedEveryCommandHasALetterAndF1Helps)
+using VendrelKeys = test::VendrelWindowTest;
+
+TEST_F(VendrelKeys, NoKeyIsSharedEveryCommandHasALetterAndF1Helps)
 {
-    test::TempDataRoot root;
-    ASSERT_TRUE(SeedDataRoot(root.path()));
-    test::MessageRecorder messages;
-    QStringList opened;
-    UrlOpener::instance().setLauncher([&](const QUrl &url) {
-        opened << url.toString();
-        return true;
-    });
-    TDatenmodul db;
-    TfrmHauptformular window(db);
-    ASSERT_TRUE(window.FormShow());
     CategoryMapping mapping;
     KeywordStore keywords(root.filePath(QStringLiteral("kw")));
     TKategorienDialog categories(mapping, keywords, nullptr);
@@ -122,7 +113,6 @@ TEST(VendrelKeys, NoKeyIsSharedEveryCommandHasALetterAndF1Helps)
     }
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
-    UrlOpener::instance().setLauncher([](const QUrl &) { return false; });
 }
 
 namespace {

@@ -1,12 +1,9 @@
 // vendrel's service list by keyboard: its fields and the "Datenbank" commands
 // by their letters, and the service editor's text viewer by its keys.
-#include "common/dataroot.h"
-#include "common/urlopener.h"
 #include "editor/einlesen.h"
 #include "editor/engine/editordatabase.h"
 #include "editor/hauptformular.h"
-#include "support/messagerecorder.h"
-#include "support/tempdataroot.h"
+#include "support/vendrel.h"
 #include "support/windowkeys.h"
 #include "ui/uitest.h"
 
@@ -24,21 +21,12 @@
 using namespace vt;
 using namespace vt::editor;
 
+using VendrelKeys = test::VendrelWindowTest;
+
 // The list's fields and the "Datenbank" commands by their letters; the text
 // viewer of the service editor has no key twice and F1 opens its help.
-TEST(VendrelKeys, TheListsLettersLeadToTheirFieldsAndCommandsAndTheViewerHelps)
+TEST_F(VendrelKeys, TheListsLettersLeadToTheirFieldsAndCommandsAndTheViewerHelps)
 {
-    test::TempDataRoot root;
-    ASSERT_TRUE(SeedDataRoot(root.path()));
-    test::MessageRecorder messages;
-    QStringList opened;
-    UrlOpener::instance().setLauncher([&](const QUrl &url) {
-        opened << url.toLocalFile();
-        return true;
-    });
-    TDatenmodul db;
-    TfrmHauptformular window(db);
-    ASSERT_TRUE(window.FormShow());
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -64,5 +52,4 @@ TEST(VendrelKeys, TheListsLettersLeadToTheirFieldsAndCommandsAndTheViewerHelps)
     window.Einlesen()->ShowText(QStringLiteral("Felder"), QStringLiteral("name=url"));
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(opened, QStringList{root.filePath(QStringLiteral("help/de/13.htm"))});
-    UrlOpener::instance().setLauncher([](const QUrl &) { return false; });
 }
