@@ -2,6 +2,7 @@
 #include "ui/embeddedbrowser.h"
 
 #include "common/globvars.h"
+#include "support/browserfixture.h"
 #include "support/loopbackserver.h"
 
 #include <QAuthenticator>
@@ -22,7 +23,7 @@ using End = TEmbeddedBrowser::WaitEnd;
 
 namespace {
 
-constexpr int kWait = 15000;
+constexpr int kWait = test::kBrowserWait;
 
 ServerReply html(const QByteArray &body, int status = 200, const QByteArray &reason = "OK")
 {
@@ -31,25 +32,10 @@ ServerReply html(const QByteArray &body, int status = 200, const QByteArray &rea
     return reply;
 }
 
-class EmbeddedBrowserTest : public ::testing::Test
+class EmbeddedBrowserTest : public test::BrowserTest
 {
 protected:
-    void SetUp() override
-    {
-        browser = std::make_unique<TEmbeddedBrowser>();
-        browser->resize(800, 600);
-        browser->show();
-    }
-
-    QVariant eval(const QString &function, const QJsonValue &argument = QJsonValue())
-    {
-        QVariant result;
-        EXPECT_TRUE(browser->CallScript(function, argument, &result, kWait));
-        return result;
-    }
-
     test::LoopbackServer server;
-    std::unique_ptr<TEmbeddedBrowser> browser;
 };
 
 } // namespace

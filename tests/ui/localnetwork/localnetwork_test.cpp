@@ -7,6 +7,7 @@
 #include "ui/embeddedbrowser.h"
 
 #include "common/stringtable.h"
+#include "support/browserfixture.h"
 #include "support/loopbackserver.h"
 
 #include <QJsonArray>
@@ -21,7 +22,7 @@ using test::ServerReply;
 
 namespace {
 
-constexpr int kWait = 15000;
+constexpr int kWait = test::kBrowserWait;
 const QByteArray kLocalName = "local-server.test";
 // The page's own server by a name: not a secure context, unlike 127.0.0.1.
 const QByteArray kPublicName = "public-site.test";
@@ -44,7 +45,7 @@ ServerReply typed(const QByteArray &type, const QByteArray &body)
 
 // The engine starts once, with the first browser: the switches and the
 // language are set before, and the servers they name live as long as it.
-class StartedEngine : public ::testing::Test
+class StartedEngine : public test::BrowserTest
 {
 protected:
     static void SetUpTestSuite()
@@ -61,21 +62,6 @@ protected:
         flags += " --ip-address-space-overrides=127.0.0.1:" + QByteArray::number(site->port()) + "=public";
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
         LanguageDispatcher::instance().setActiveLanguage(LangFrench);
-    }
-
-    void SetUp() override { newBrowser(); }
-    void newBrowser()
-    {
-        browser = std::make_unique<TEmbeddedBrowser>();
-        browser->resize(800, 600);
-        browser->show();
-    }
-
-    QVariant eval(const QString &function, const QJsonValue &argument = QJsonValue())
-    {
-        QVariant result;
-        EXPECT_TRUE(browser->CallScript(function, argument, &result, kWait));
-        return result;
     }
 
     // The local server's address by its name, followed by path.
@@ -128,7 +114,6 @@ protected:
 
     static inline std::unique_ptr<test::LoopbackServer> site;
     static inline std::unique_ptr<test::LoopbackServer> local;
-    std::unique_ptr<TEmbeddedBrowser> browser;
 };
 
 using BrowserLocalNetwork = StartedEngine;
