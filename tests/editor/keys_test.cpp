@@ -6,7 +6,6 @@
 // their keys.
 #include "common/dataroot.h"
 #include "common/stringtable.h"
-#include "common/urlopener.h"
 #include "editor/editform.h"
 #include "editor/einlesen.h"
 #include "editor/engine/editordatabase.h"
@@ -15,8 +14,6 @@
 #include "editor/kategoriendialog.h"
 #include "editor/engine/submissionpages.h"
 #include "support/loopbackserver.h"
-#include "support/messagerecorder.h"
-#include "support/tempdataroot.h"
 #include "support/vendrel.h"
 #include "support/windowkeys.h"
 #include "ui/uitest.h"
@@ -160,17 +157,12 @@ void showActive(QWidget *window)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 }
 
-class VendrelKeyWalk : public ::testing::Test
+class VendrelKeyWalk : public test::VendrelWindowTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(SeedDataRoot(root.path()));
-        UrlOpener::instance().setLauncher([this](const QUrl &url) {
-            opened << (url.isLocalFile() ? url.toLocalFile() : url.toString());
-            return true;
-        });
-        ASSERT_TRUE(window.FormShow());
+        ASSERT_NO_FATAL_FAILURE(VendrelWindowTest::SetUp());
         server.setReply("/submit.html", test::ServerReply::text(200, "OK", test::kSubmissionPage));
         server.setReply("/add", test::ServerReply::text(200, "OK", "<html>Thanks</html>"));
         test::ServerReply hanging;
@@ -185,7 +177,6 @@ protected:
         ASSERT_TRUE(db.UpdateService(s));
         ASSERT_TRUE(db.ReplaceFields(nr, {{0, 0, 1, QStringLiteral("title;")}}));
     }
-    void TearDown() override { UrlOpener::instance().setLauncher([](const QUrl &) { return false; }); }
 
     // The next modal window is closed once it shows; modalSeen names its class.
     void expectModal()
@@ -198,12 +189,7 @@ protected:
         });
     }
 
-    test::TempDataRoot root;
-    test::MessageRecorder messages;
     test::LoopbackServer server;
-    QStringList opened;
-    TDatenmodul db;
-    TfrmHauptformular window{db};
     int nr = 0;
     QString modalSeen;
 };
