@@ -11,6 +11,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
@@ -163,6 +164,11 @@ void addToSwitchList(QByteArray &flags, const QByteArray &name, const QByteArray
 // their web sockets (a service worker cannot start here, since the request
 // guard refuses its script).
 //
+// Peer connections (WebRTC) pass neither guard: their STUN, TURN and ICE
+// traffic goes straight from the engine's sockets to any address a page
+// names. No page this browser is for needs them; the engine is told to send
+// no UDP of its own, and the pages lose the interfaces (see kNoPeerConnections).
+//
 // The engine's own pages (the error page) speak the interface language.
 void SetEngineSwitches(const QString &language)
 {
@@ -170,9 +176,112 @@ void SetEngineSwitches(const QString &language)
     addToSwitchList(flags, "enable-features",
                     "PrivateNetworkAccessRespectPreflightResults,BlockInsecurePrivateNetworkRequestsForNavigations");
     addToSwitchList(flags, "disable-blink-features", "SharedWorker");
+    if (!flags.contains("--force-webrtc-ip-handling-policy="))
+        flags += " --force-webrtc-ip-handling-policy=disable_non_proxied_udp";
     flags += " --lang=" + language.toLatin1();
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
 }
+
+// Run in every frame's page world as its document is made, before any script
+// of the page: the peer-connection interfaces are taken away, so a page can
+// neither open one nor tell an open port from a closed one. The engine does
+// not run this in the empty document a new frame starts with, which the
+// page reaches at once; so every road by which a script puts a frame into a
+// document, or reaches a frame's window, clears the frames it can reach
+// (and guards their own roads) before the page gets them back, and frames
+// the parser makes are cleared before the next script of the page runs.
+const char kNoPeerConnections[] = R"JS((function () {
+  'use strict';
+  const protectedWindows = new WeakSet();
+  let root = window;
+  try {
+    if (window.top.document)
+      root = window.top;
+  } catch (e) {
+    // Under a page of another origin: this frame's own tree is all there is.
+  }
+  const protectFrames = () => {
+    const walk = w => {
+      let count = 0;
+      try { count = w.length; } catch (e) { return; }
+      for (let i = 0; i < count; i++) {
+        let child = null;
+        try { child = w[i]; } catch (e) { continue; }
+        if (child) {
+          protect(child);
+          walk(child);
+        }
+      }
+    };
+    walk(root);
+  };
+  const wrapMethod = (proto, name) => {
+    const d = proto && Object.getOwnPropertyDescriptor(proto, name);
+    if (!d || typeof d.value !== 'function')
+      return;
+    const f = d.value;
+    d.value = { [name](...args) { try { return f.apply(this, args); } finally { protectFrames(); } } }[name];
+    Object.defineProperty(proto, name, d);
+  };
+  const wrapSetter = (proto, name) => {
+    const d = proto && Object.getOwnPropertyDescriptor(proto, name);
+    if (!d || !d.set)
+      return;
+    const set = d.set;
+    d.set = function (value) { try { set.call(this, value); } finally { protectFrames(); } };
+    Object.defineProperty(proto, name, d);
+  };
+  const wrapGetter = (proto, name) => {
+    const d = proto && Object.getOwnPropertyDescriptor(proto, name);
+    if (!d || !d.get)
+      return;
+    const get = d.get;
+    d.get = function () { protectFrames(); return get.call(this); };
+    Object.defineProperty(proto, name, d);
+  };
+  const protect = w => {
+    try {
+      if (protectedWindows.has(w))
+        return;
+      const names = Object.getOwnPropertyNames(w); // throws for another origin, which clears itself
+      protectedWindows.add(w);
+      for (const name of names) {
+        try {
+          if (/^(webkit)?RTC/.test(name))
+            delete w[name];
+        } catch (e) {
+          // Not to be deleted: nothing of the kind is.
+        }
+      }
+      const p = type => w[type] && w[type].prototype;
+      for (const name of ['appendChild', 'insertBefore', 'replaceChild'])
+        wrapMethod(p('Node'), name);
+      for (const name of ['append', 'prepend', 'before', 'after', 'replaceWith', 'replaceChildren',
+                          'insertAdjacentElement', 'insertAdjacentHTML'])
+        wrapMethod(p('Element'), name);
+      for (const type of ['CharacterData', 'DocumentType'])
+        for (const name of ['before', 'after', 'replaceWith'])
+          wrapMethod(p(type), name);
+      for (const name of ['append', 'prepend', 'replaceChildren', 'write', 'writeln', 'execCommand'])
+        wrapMethod(p('Document'), name);
+      for (const name of ['insertNode', 'surroundContents'])
+        wrapMethod(p('Range'), name);
+      wrapSetter(p('Element'), 'innerHTML');
+      wrapSetter(p('Element'), 'outerHTML');
+      wrapSetter(p('ShadowRoot'), 'innerHTML');
+      for (const type of ['HTMLIFrameElement', 'HTMLFrameElement', 'HTMLObjectElement', 'HTMLEmbedElement']) {
+        wrapGetter(p(type), 'contentWindow');
+        wrapGetter(p(type), 'contentDocument');
+        wrapMethod(p(type), 'getSVGDocument');
+      }
+      new w.MutationObserver(protectFrames).observe(w.document, { childList: true, subtree: true });
+    } catch (e) {
+      // A window of another origin: the engine clears its documents itself.
+    }
+  };
+  protect(window);
+  protectFrames();
+})();)JS";
 
 PageLoad pageLoad(QWebEngineLoadingInfo::LoadStatus status)
 {
@@ -211,6 +320,14 @@ public:
             download->cancel();
             events->Refuse(QStringLiteral("download"), download->url().toString());
         });
+
+        QWebEngineScript noPeers;
+        noPeers.setName(QStringLiteral("vt-no-peer-connections"));
+        noPeers.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        noPeers.setWorldId(QWebEngineScript::MainWorld);
+        noPeers.setRunsOnSubFrames(true);
+        noPeers.setSourceCode(QString::fromLatin1(kNoPeerConnections));
+        m_profile->scripts()->insert(noPeers);
 
         m_page = new LockedPage(m_profile, parent, events);
         m_view = new QWebEngineView(parent);

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QNetworkProxy>
@@ -137,15 +139,30 @@ TEST_F(EmbeddedBrowserTest, APageReachesNoOtherLocalPort)
     // The page's own server still serves it; B's answer never arrives.
     EXPECT_EQ(answer().toStdString(), "failed|mine");
 
-    // Leading the browser to B: a link, and a script of the page itself.
-    int serial = browser->LoadSerial();
-    eval(QStringLiteral("function () { document.getElementById('l').click(); return 1; }"));
-    EXPECT_NE(browser->WaitForLoad(serial, 1500).end, End::Loaded);
-    serial = browser->LoadSerial();
-    eval(QStringLiteral("function (to) { var s = document.createElement('script');"
-                        " s.textContent = 'location.href = ' + JSON.stringify(to); document.body.appendChild(s); return 1; }"),
-         b + QStringLiteral("loc"));
-    EXPECT_NE(browser->WaitForLoad(serial, 1500).end, End::Loaded);
+    // Leading the browser to B: a link, a script, a form and a refresh of
+    // the page itself. Each is refused as the browser is about to go.
+    const QString pageScript = QStringLiteral(
+        "function (source) { var s = document.createElement('script');"
+        " s.textContent = source; document.body.appendChild(s); return 1; }");
+    const QString quotedB = QString::fromUtf8(QJsonDocument(QJsonArray{b}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    const QString roads[] = {
+        QStringLiteral("document.getElementById('l').click();"),
+        QStringLiteral("location.href = %1 + 'loc';").arg(quotedB),
+        QStringLiteral("var f = document.createElement('form'); f.method = 'post'; f.action = %1 + 'form';"
+                       " var i = document.createElement('input'); i.name = 'url'; i.value = 'details'; f.appendChild(i);"
+                       " document.body.appendChild(f); f.submit();")
+            .arg(quotedB),
+        QStringLiteral("var m = document.createElement('meta'); m.httpEquiv = 'refresh';"
+                       " m.content = '0; url=' + %1 + 'refresh'; document.head.appendChild(m);")
+            .arg(quotedB),
+    };
+    for (const QString &road : roads) {
+        SCOPED_TRACE(road.toStdString());
+        const qsizetype refused = browser->Refusals().count(QStringLiteral("local"));
+        eval(pageScript, road);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return browser->Refusals().count(QStringLiteral("local")) > refused; },
+                                    kWait));
+    }
     EXPECT_EQ(browser->Url(), QUrl(server.url("/page")));
     EXPECT_TRUE(browser->LastLoad().loaded()); // the page stayed, as it was
     EXPECT_TRUE(browser->Refusals().contains(QStringLiteral("local")));

@@ -12,7 +12,11 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QUdpSocket>
+#include <QNetworkDatagram>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -81,19 +85,19 @@ protected:
         site->setReply(path, typed("text/html; charset=utf-8", body.toUtf8()));
     }
 
-    // What the page wrote into its body's data under keys, once all are there.
+    // What the page wrote into its body's data under keys, once all are there
+    // (or as far as it got when the browser's wait ran out).
     QString answers(const QStringList &keys)
     {
         QString text;
-        for (int i = 0; i < 200; ++i) {
+        const auto complete = [&] {
             text = eval(QStringLiteral("function (keys) { const d = document.body.dataset;"
                                        " return keys.map(k => k + '=' + (d[k] || '')).join(' '); }"),
                         QJsonArray::fromStringList(keys))
                        .toString();
-            if (!text.contains(QLatin1String("= ")) && !text.endsWith(QLatin1Char('=')))
-                break;
-            QTest::qWait(50);
-        }
+            return !text.contains(QLatin1String("= ")) && !text.endsWith(QLatin1Char('='));
+        };
+        QTest::qWaitFor(complete, kWait);
         return text;
     }
 
@@ -248,11 +252,121 @@ TEST_F(BrowserLocalNetwork, WebSocketsGoOnlyToThePagesOwnServer)
         };
         const int before = ownArrived();
         ASSERT_TRUE(browser->Load(QUrl(siteUrl(secure, QStringLiteral("/sockets"))), kWait).loaded());
-        for (int i = 0; i < 200 && ownArrived() == before; ++i)
-            QTest::qWait(50);
-        EXPECT_EQ(ownArrived(), before + 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ownArrived() == before + 1; }, kWait));
         EXPECT_EQ(reachedLocal("/ws/").toStdString(), "");
         EXPECT_TRUE(browser->Refusals().contains(QStringLiteral("websocket")));
+    }
+}
+
+// A page's peer connections would send STUN, TURN and ICE traffic from the
+// engine's own sockets to any address, past both the engine's guard and the
+// widget's. The page, the frames it makes and reaches at once, and frames
+// that run their own scripts (sandboxed too) find no such interface; a TCP
+// listener and a UDP socket on the local name see nothing.
+TEST_F(BrowserLocalNetwork, PeerConnectionsReachNothing)
+{
+    QTcpServer turn;
+    ASSERT_TRUE(turn.listen(QHostAddress::LocalHost));
+    int turnConnections = 0;
+    QObject::connect(&turn, &QTcpServer::newConnection, &turn, [&] {
+        while (QTcpSocket *socket = turn.nextPendingConnection()) {
+            ++turnConnections;
+            socket->setParent(&turn);
+        }
+    });
+    QUdpSocket stun;
+    ASSERT_TRUE(stun.bind(QHostAddress::LocalHost, 0));
+    int datagrams = 0;
+    QObject::connect(&stun, &QUdpSocket::readyRead, &stun, [&] {
+        while (stun.hasPendingDatagrams()) {
+            stun.receiveDatagram();
+            ++datagrams;
+        }
+    });
+    const QString name = QString::fromLatin1(kLocalName);
+    const QString servers =
+        QStringLiteral("[{urls: ['stun:%1:%2', 'stun:127.0.0.1:%2']},"
+                       " {urls: ['turn:%1:%3?transport=tcp', 'turn:127.0.0.1:%3?transport=tcp'],"
+                       " username: 'u', credential: 'p'}]")
+            .arg(name)
+            .arg(stun.localPort())
+            .arg(turn.serverPort());
+    // Each attempt says "none" where there is no interface. Else the
+    // connection gathers candidates through the servers, is answered by a
+    // second one made alike, and is handed a remote host candidate at the
+    // local port; the attempt says so once gathering has ended.
+    const QString attempt =
+        QStringLiteral(
+            "const attempt = (d, key, make) => { let pc, other; try { pc = make(); other = make(); }"
+            "  catch (e) { d[key] = 'none'; return; }"
+            "  pc.onicecandidate = e => { if (e.candidate) d[key + 'Seen'] = 'candidate'; };"
+            "  pc.onicecandidateerror = e => d[key + 'Seen'] = 'error ' + e.errorCode;"
+            "  pc.onicegatheringstatechange = () => { if (pc.iceGatheringState == 'complete') d[key] = 'gathered'; };"
+            "  pc.createDataChannel('x');"
+            "  pc.createOffer().then(o => pc.setLocalDescription(o)).then(() => other.setRemoteDescription("
+            "    pc.localDescription)).then(() => other.createAnswer()).then(a => pc.setRemoteDescription(a))"
+            "    .then(() => pc.addIceCandidate("
+            "    {candidate: 'candidate:1 1 udp 2122260223 127.0.0.1 %1 typ host', sdpMid: '0'}))"
+            "    .catch(e => d[key + 'Seen'] = 'failed ' + e.name); };"
+            "const servers = %2;")
+            .arg(stun.localPort())
+            .arg(servers);
+    // A frame's own script reports to the page by message.
+    const auto frameScript = [&](const QString &key) {
+        return QStringLiteral("<script>const d = {}; %1 attempt(d, 'k', () => new RTCPeerConnection({iceServers: servers}));"
+                              " parent.postMessage({key: '%2', value: d.k}, '*');</script>")
+            .arg(attempt, key);
+    };
+    // The roads by which a page reaches the window of a frame: one the parser
+    // made, one put in by a script (by itself, by another frame's functions,
+    // as markup, by a range), reached by index or as the frame element's
+    // window, and one written anew.
+    servePage("/rtc",
+              QStringLiteral(
+                  "<body><iframe></iframe><script>const d = document.body.dataset; %1"
+                  "onmessage = e => d[e.data.key] = e.data.value || 'started';"
+                  "const make = w => () => new w.RTCPeerConnection({iceServers: servers});"
+                  "const last = () => window[window.length - 1];"
+                  "attempt(d, 'page', make(window));"
+                  "attempt(d, 'prefixed', () => new webkitRTCPeerConnection({iceServers: servers}));"
+                  "attempt(d, 'parsed', make(frames[0]));"
+                  "document.body.appendChild(document.createElement('iframe'));"
+                  "attempt(d, 'appended', make(last()));"
+                  "frames[0].Node.prototype.appendChild.call(document.body, document.createElement('iframe'));"
+                  "attempt(d, 'foreign', make(last()));"
+                  "const box = document.createElement('div'); document.body.appendChild(box);"
+                  "box.innerHTML = '<iframe></iframe>';"
+                  "attempt(d, 'markup', make(last()));"
+                  "const r = document.createRange(); r.selectNodeContents(box);"
+                  "r.insertNode(document.createElement('iframe'));"
+                  "attempt(d, 'range', make(box.querySelector('iframe').contentWindow));"
+                  "attempt(d, 'written', () => { const w = last(); w.document.write('<p>'); w.document.close();"
+                  "  return new w.RTCPeerConnection({iceServers: servers}); });"
+                  "</script>"
+                  "<iframe srcdoc=\"%2\"></iframe>"
+                  "<iframe sandbox=allow-scripts srcdoc=\"%3\"></iframe>"
+                  "<iframe src=\"data:text/html,%4\"></iframe>")
+                  .arg(attempt, frameScript(QStringLiteral("srcdoc")).toHtmlEscaped(),
+                       frameScript(QStringLiteral("sandboxed")).toHtmlEscaped(),
+                       QString::fromLatin1(QUrl::toPercentEncoding(frameScript(QStringLiteral("data"))))));
+
+    for (const bool secure : {true, false}) {
+        SCOPED_TRACE(secure ? "secure page" : "plain page");
+        newBrowser();
+        ASSERT_TRUE(browser->Load(QUrl(siteUrl(secure, QStringLiteral("/rtc"))), kWait).loaded());
+        const QStringList keys = {"page",   "prefixed", "parsed",  "appended", "foreign",  "markup",
+                                  "range",  "written",  "srcdoc",  "sandboxed", "data"};
+        QString none;
+        for (const QString &key : keys)
+            none += (none.isEmpty() ? "" : " ") + key + QStringLiteral("=none");
+        EXPECT_EQ(answers(keys).toStdString(), none.toStdString());
+        EXPECT_EQ(eval(QStringLiteral("function () { const d = document.body.dataset;"
+                                      " return Object.keys(d).filter(k => k.endsWith('Seen')).join(); }"))
+                      .toString()
+                      .toStdString(),
+                  "");
+        EXPECT_EQ(turnConnections, 0);
+        EXPECT_EQ(datagrams, 0);
     }
 }
 
