@@ -1,6 +1,7 @@
 #include "common/globvars.h"
 #include "common/inifile.h"
 #include "sitecheck/engine/queryrun.h"
+#include "sitecheck/engineseditor.h"
 #include "sitecheck/rankingmain.h"
 #include "sitecheck/rankprogress.h"
 #include "support/fulldisk.h"
@@ -716,15 +717,15 @@ TEST_F(RankingFixture, TheAltLetterOfAGreyAddTypesNothing)
 }
 
 // A window that closes through its "save?" question gives the focus back to
-// the window that opened it: the engine chooser to the analyzer, the
-// analyzer to the main window.
+// the window that opened it: the engine chooser and the engines editor to
+// the analyzer, the analyzer to the main window.
 TEST_F(RankingFixture, AfterTheSaveQuestionTheOpenerHasTheFocusAgain)
 {
     QWidget opener;
     opener.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
     tfrmrankingmain w(&opener);
-    bool analyzerActiveAgain = false;
+    bool chooserGaveBack = false, editorGaveBack = false;
     test::onNextModal([&](QWidget *) {
         w.meKeywords->setFocus();
         QTest::keyClicks(w.meKeywords, QStringLiteral("seo"));
@@ -737,13 +738,23 @@ TEST_F(RankingFixture, AfterTheSaveQuestionTheOpenerHasTheFocusAgain)
             QTest::keyClick(available, Qt::Key_Escape);
         });
         w.btEngines->click();
-        analyzerActiveAgain = QTest::qWaitForWindowActive(&w);
+        chooserGaveBack = QTest::qWaitForWindowActive(&w);
+        test::onNextModal([&](QWidget *editor) {
+            auto *url = static_cast<TfrmEngines *>(editor)->edURL;
+            url->setFocus();
+            QTest::keyClicks(url, QStringLiteral("x"));
+            boxes.answers = {MsgNo};
+            QTest::keyClick(url, Qt::Key_Escape);
+        });
+        QTest::keyClick(w.meKeywords, Qt::Key_E, Qt::ControlModifier);
+        editorGaveBack = QTest::qWaitForWindowActive(&w);
         boxes.answers = {MsgNo};
         QTest::keyClick(w.meKeywords, Qt::Key_Escape);
     });
     const ModalWatchdog watchdog(20000);
     w.exec();
-    EXPECT_EQ(boxes.texts.size(), 2) << "both windows asked";
-    EXPECT_TRUE(analyzerActiveAgain);
+    EXPECT_EQ(boxes.texts.size(), 3) << "every window asked";
+    EXPECT_TRUE(chooserGaveBack);
+    EXPECT_TRUE(editorGaveBack);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&opener));
 }
