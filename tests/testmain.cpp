@@ -3,7 +3,9 @@
 // vt_testmain_gui instead, which makes a QApplication.
 #include <gtest/gtest.h>
 #ifdef VT_TEST_GUI
+#include "ui/altletters.h"
 #include "ui/helpkey.h"
+#include "ui/menukey.h"
 #include "ui/valuestart.h"
 #include <QApplication>
 using App = QApplication;
@@ -20,6 +22,8 @@ int main(int argc, char **argv)
     // As both programs do at start.
     vt::ShowStartOfProgramValues();
     vt::AnswerF1WithHelp();
+    vt::OpenContextMenusWithShiftF10();
+    vt::KeepAltLettersOutOfFields();
 #endif
     return RUN_ALL_TESTS();
 }

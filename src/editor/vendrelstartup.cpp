@@ -11,7 +11,9 @@
 #include "common/stringtable.h"
 #include "editor/engine/editordatabase.h"
 #include "editor/hauptformular.h"
+#include "ui/altletters.h"
 #include "ui/helpkey.h"
+#include "ui/menukey.h"
 #include "ui/messageboxservice.h"
 #include "ui/valuestart.h"
 #include "ui/windowplacement.h"
@@ -31,6 +33,8 @@ QtTranslations *SetUpVendrelApplication()
     qtTexts->SetLanguage(LangGerman);
     ShowStartOfProgramValues();
     AnswerF1WithHelp();
+    OpenContextMenusWithShiftF10();
+    KeepAltLettersOutOfFields();
     return qtTexts;
 }
 

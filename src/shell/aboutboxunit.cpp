@@ -125,8 +125,16 @@ void TfrmAboutBox::ApplyLanguage()
                                    r.IDVerDK, r.IDVerGS));
     URLSoft->SetURL(InstallationSettings.URLSoft);
     URLForum->SetURL(StringTable(QStringLiteral("hauptformular")).text(QStringLiteral("URL_FORUM")));
+    fitLinks();
     if (isVisible())
         SetWndDescription(m_st.text(QStringLiteral("ID_6")));
+}
+
+// The box grows until every address shows whole beside its label, in the
+// language shown; the screen keeper holds it inside the screen.
+void TfrmAboutBox::fitLinks()
+{
+    resize(size().expandedTo(sizeHint()));
 }
 
 void TfrmAboutBox::showEvent(QShowEvent *event)
@@ -146,6 +154,7 @@ void TfrmAboutBox::FormShow()
     URLKontakt->SetURL(s.EmailKontakt);
     URLKontakt->SetCaption(shownAddress(s.EmailKontakt));
     URLWebsite->SetURL(s.URLderWebsite);
+    fitLinks();
 }
 
 } // namespace vt

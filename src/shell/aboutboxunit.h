@@ -30,6 +30,7 @@ protected:
 private:
     void FormShow();
     void ApplyLanguage();
+    void fitLinks();
 
     StringTable m_st{QStringLiteral("aboutbox")};
 };

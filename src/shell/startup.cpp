@@ -13,7 +13,9 @@
 #include "sitecheck/valmain.h"
 #include "submission/postitprogress.h"
 #include "data/datenmodul.h"
+#include "ui/altletters.h"
 #include "ui/helpkey.h"
+#include "ui/menukey.h"
 #include "ui/messageboxservice.h"
 #include "ui/valuestart.h"
 #include "ui/windowplacement.h"
@@ -57,6 +59,8 @@ int RunOrvanta(int argc, char **argv)
     setMessageService(&boxes);
     ShowStartOfProgramValues();
     AnswerF1WithHelp();
+    OpenContextMenusWithShiftF10();
+    KeepAltLettersOutOfFields();
     InstallPostItProgressDialog();
     const StringTable splashTexts(QStringLiteral("splash"));
 

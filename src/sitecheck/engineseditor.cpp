@@ -5,6 +5,7 @@
 #include "sitecheck/checkini.h"
 #include "ui/helptopic.h"
 #include "ui/languagefollow.h"
+#include "ui/leaveasking.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -231,6 +232,7 @@ void TfrmEngines::reject()
         accept();
     else if (choice == TypedValuesChoice::Discard)
         QDialog::reject();
+    ReturnFocusToOpener(this);
 }
 
 void TfrmEngines::pcEnginesChange()

@@ -150,7 +150,8 @@ tfrmrankingmain::tfrmrankingmain(QWidget *parent) : QDialog(parent), TfrmVT(this
 
 tfrmrankingmain::~tfrmrankingmain()
 {
-    saveSettings();
+    if (!m_settingsStored)
+        storeSettings();
 }
 
 QString tfrmrankingmain::settingsPath() const
@@ -508,7 +509,16 @@ void tfrmrankingmain::loadSettings()
     SetEngineFile(EngineFileName);
 }
 
-void tfrmrankingmain::saveSettings() const
+// Told once per closing of the window, with the file and the writer's reason.
+void tfrmrankingmain::storeSettings()
+{
+    m_settingsStored = true;
+    QString error;
+    if (!saveSettings(&error))
+        showError(m_st.text(QStringLiteral("SettingsSaveError")).arg(error));
+}
+
+bool tfrmrankingmain::saveSettings(QString *error) const
 {
     IniFile ini(settingsPath());
     ini.load();
@@ -526,7 +536,7 @@ void tfrmrankingmain::saveSettings() const
         for (int i = 0; i < list->size(); ++i)
             ini.writeString(section, QString::number(i), list->at(i));
     }
-    ini.save();
+    return ini.save(error);
 }
 
 void tfrmrankingmain::fillReopen()
@@ -949,15 +959,32 @@ void tfrmrankingmain::reject()
         QDialog::reject();
 }
 
+// Every way out has asked by now. The settings are stored while the window
+// still stands, so that a failure is said over it; then the window that
+// opened this one gets the focus back.
+void tfrmrankingmain::done(int r)
+{
+    if (isVisible())
+        rememberPanelWidths();
+    storeSettings();
+    QDialog::done(r);
+    ReturnFocusToOpener(this);
+}
+
 void tfrmrankingmain::hideEvent(QHideEvent *event)
 {
-    // Taken while the splitter still has its real geometry; the destructor stores them.
+    rememberPanelWidths();
+    QDialog::hideEvent(event);
+}
+
+// Taken while the splitter still has its real geometry.
+void tfrmrankingmain::rememberPanelWidths()
+{
     const QList<int> sizes = spPanels->sizes();
     if (sizes.size() >= 2 && sizes[0] > 0 && sizes[1] > 0) {
         m_panelWidth = sizes[0];
         m_keywordWidth = sizes[1];
     }
-    QDialog::hideEvent(event);
 }
 
 bool tfrmrankingmain::event(QEvent *event)

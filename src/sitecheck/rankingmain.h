@@ -95,6 +95,7 @@ public:
     QSplitter *spPanels;
 
     void reject() override;
+    void done(int r) override;
 
 protected:
     void hideEvent(QHideEvent *event) override;
@@ -108,7 +109,9 @@ private:
     void applyLanguage();
     QString description() const;
     void loadSettings();
-    void saveSettings() const;
+    bool saveSettings(QString *error) const;
+    void storeSettings();
+    void rememberPanelWidths();
     void chooseEngines();
     void updateAddDomain();
     void showEngineFile();
@@ -124,6 +127,7 @@ private:
     QStringList m_recentMissions, m_recentDomains;
     bool m_reportNamedByMission = false;
     bool m_showing = false;
+    bool m_settingsStored = false; // at the window's close; else when it goes
     TQueryRun *m_run = nullptr;
     QLabel *m_labels[8];
     QWidget *m_domainPanel, *m_keywordBox;

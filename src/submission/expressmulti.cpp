@@ -118,6 +118,11 @@ void tfrmexpressmulti::ApplyLanguage()
     setWindowTitle(m_st.text(QStringLiteral("Caption")));
     lblTextdatei->setText(m_st.text(QStringLiteral("TextFile")));
     edTextdatei->setPlaceholderText(m_st.text(QStringLiteral("FilePlaceholder")));
+    // The field is never narrower than its hint in the language shown: the
+    // line edit's own room around a text, with the hint as the text.
+    const QFontMetrics metrics = edTextdatei->fontMetrics();
+    edTextdatei->setMinimumWidth(edTextdatei->sizeHint().width() - metrics.horizontalAdvance(QLatin1Char('x')) * 17
+                                 + metrics.horizontalAdvance(edTextdatei->placeholderText()) + 1);
     grpWebsites->setTitle(m_st.text(QStringLiteral("Websites")));
     btnNeu->setText(m_st.text(QStringLiteral("aNeu")));
     btnLoeschen->setText(m_st.text(QStringLiteral("aLoeschen")));

@@ -11,8 +11,16 @@ void LeaveAskingAboutChanges(QDialog *dialog, bool changed, const QString &quest
     switch (changed ? askAboutTypedValues(question) : TypedValuesChoice::Discard) {
     case TypedValuesChoice::Keep: dialog->accept(); break;
     case TypedValuesChoice::Discard: dialog->QDialog::reject(); break;
-    case TypedValuesChoice::Stay: break;
+    case TypedValuesChoice::Stay: return;
     }
+    ReturnFocusToOpener(dialog);
+}
+
+void ReturnFocusToOpener(QWidget *window)
+{
+    QWidget *opener = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (!window->isVisible() && opener && opener->isVisible())
+        opener->activateWindow();
 }
 
 } // namespace vt

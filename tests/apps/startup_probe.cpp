@@ -10,7 +10,10 @@
 //   tip-ok           presses OK on the tip of the day (which rewrites the
 //                    tip file) and prints the message box that follows;
 //   save-past-limit  saves a file of 64 KiB into the data folder, as any save
-//                    of the program does, and prints how that went.
+//                    of the program does, and prints how that went;
+//   keys             presses Shift+F10 in a list that has a context menu and
+//                    Alt+A in a field beside a grey "&Add", and prints
+//                    whether the menu was asked for and what the field holds.
 #include "common/globvars.h"
 #include "common/safefile.h"
 
@@ -20,6 +23,8 @@
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QLocale>
 #include <QVBoxLayout>
 #include <QMainWindow>
@@ -77,6 +82,31 @@ bool f1PressesHelp()
     return pressed;
 }
 
+// Shift+F10 and a grey button's Alt letter, pressed in a window of the
+// program as the user presses them.
+QString keysInAWindow()
+{
+    QDialog dialog;
+    auto *list = new QListWidget(&dialog);
+    list->addItem(QStringLiteral("item"));
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    bool menu = false;
+    QObject::connect(list, &QWidget::customContextMenuRequested, [&menu] { menu = true; });
+    auto *field = new QLineEdit(&dialog);
+    auto *add = new QPushButton(QStringLiteral("&Add"), &dialog);
+    add->setEnabled(false);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(list);
+    layout->addWidget(field);
+    layout->addWidget(add);
+    dialog.show();
+    QKeyEvent shiftF10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+    QApplication::sendEvent(list, &shiftF10);
+    QKeyEvent altA(QEvent::KeyPress, Qt::Key_A, Qt::AltModifier, QStringLiteral("a"));
+    QApplication::sendEvent(field, &altA);
+    return QStringLiteral("shiftf10menu=%1\naltfield=%2").arg(int(menu)).arg(field->text());
+}
+
 [[noreturn]] void report(const QString &text)
 {
     std::printf("%s\n", qPrintable(text));
@@ -111,6 +141,8 @@ void look(const QByteArray &road)
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (!qobject_cast<QMainWindow *>(w) || !w->isVisible())
             continue;
+        if (road == "keys")
+            report(keysInAWindow());
         if (road == "save-past-limit") {
             QString error;
             const bool saved = vt::WriteFileAtomically(vt::GlobaleVariablen.ProgrammPfad + QStringLiteral("probe.txt"),

@@ -111,6 +111,19 @@ TEST(RealStart, CaptionsStandAloneValuesShowTheirStartAndF1Helps)
     }
 }
 
+// In both programs Shift+F10 asks for a list's context menu as the Menu key
+// does, and the Alt letter of a grey button types nothing into a field.
+TEST(RealStart, ShiftF10OpensContextMenusAndGreyAltLettersTypeNothing)
+{
+    for (const char *probe : {ORVANTA_PROBE, VENDREL_PROBE}) {
+        SCOPED_TRACE(probe);
+        QTemporaryDir dir;
+        const Seen seen = runProbe(QString::fromLocal8Bit(probe), dir, "keys");
+        EXPECT_EQ(seen.lines.value(QStringLiteral("shiftf10menu")).toStdString(), "1");
+        EXPECT_EQ(seen.lines.value(QStringLiteral("altfield"), QStringLiteral("<none>")).toStdString(), "");
+    }
+}
+
 // Under a file-size limit below a file's size (a shell's "ulimit -f", a
 // service manager's limit), a save of that file fails and says why; the
 // program goes on with the work the user has, and the old file stays whole.

@@ -33,6 +33,23 @@ TEST(StringTables, EveryRowHasThreeLanguages)
     EXPECT_GT(tables, 0);
 }
 
+// A window's title and the menu entry that opens it give it one name, and a
+// message that sends the user somewhere names the place as the window does.
+TEST(StringTables, TextsNameWindowsAndPlacesAsTheInterfaceDoes)
+{
+    const auto shown = [](const char *table, const char *id, int language) {
+        return StringTable(QString::fromLatin1(table)).text(QString::fromLatin1(id), language).remove(QLatin1Char('&')).trimmed();
+    };
+    for (const int language : {LangEnglish, LangGerman, LangFrench}) {
+        SCOPED_TRACE(language);
+        EXPECT_EQ(shown("hauptformular", "ExtrasExpressMultianmeldung", language), shown("expressmulti", "Caption", language));
+        EXPECT_EQ(shown("hauptformular", "ExtrasDetailMultiAnmeldung", language), shown("detailmulti", "Caption", language));
+        const QString detailsSection = QLatin1Char('\'') + shown("hauptformular", "aGeheZuKenndaten", language) + QLatin1Char('\'');
+        EXPECT_TRUE(shown("suchdienste", "ST_44", language).contains(detailsSection))
+            << shown("suchdienste", "ST_44", language).toStdString();
+    }
+}
+
 TEST(StringTables, EscapesAndFallbacks)
 {
     QStringList order;

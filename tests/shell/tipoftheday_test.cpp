@@ -201,3 +201,22 @@ TEST(AboutBox, ShowsVersionsAndOpensLinksThroughTheOpener)
     UrlOpener::instance().setLauncher([](const QUrl &) { return false; });
     box.btnOK->click();
 }
+
+// Every address of the about box shows whole beside its label, in every
+// language, at the size the box opens with.
+TEST(AboutBox, EveryAddressShowsWhole)
+{
+    test::TempDataRoot root;
+    for (const int language : {LangEnglish, LangGerman, LangFrench}) {
+        SCOPED_TRACE(language);
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        TfrmAboutBox box;
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        for (TVTURL *url : {box.URLForum, box.URLSupport, box.URLKontakt, box.URLWebsite, box.URLSoft})
+            EXPECT_LE(url->fontMetrics().horizontalAdvance(url->text()), url->contentsRect().width())
+                << url->text().toStdString();
+        test::saveScreenshot(&box, QStringLiteral("aboutbox_links_%1").arg(language));
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}

@@ -1252,3 +1252,28 @@ TEST(CheckerOptionsPage, ListsAreEditedAndStoredAndAbortDiscardsChanges)
     ASSERT_TRUE(ini.load());
     EXPECT_EQ(ReadCheckerOptions(ini, kLoadTimeOptionsSection).Threads, 42);
 }
+
+// Shift+F10 on the result list opens the row menu the Menu key opens.
+TEST(LinkCheckerWindow, ShiftF10OpensTheListsMenu)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    TfrmCheckMain window;
+    const int row = window.Grid()->AddRow(QStringLiteral("http://h/0"), nullptr);
+    window.Grid()->SetCell(row, 1, QStringLiteral("ok"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.View()->setFocus();
+    window.SetCurrentRow(row);
+    QList<QAction *> shown;
+    QTimer::singleShot(0, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            shown = menu->actions();
+            menu->close();
+        }
+    });
+    QTest::keyClick(window.View(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(shown.contains(window.sbBadOnly));
+    EXPECT_TRUE(shown.contains(window.aValidate));
+}

@@ -1,8 +1,10 @@
 #include "common/globvars.h"
 #include "common/inifile.h"
 #include "sitecheck/engine/queryrun.h"
+#include "sitecheck/engineseditor.h"
 #include "sitecheck/rankingmain.h"
 #include "sitecheck/rankprogress.h"
+#include "support/fulldisk.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
@@ -11,7 +13,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QDialog>
 #include <QLineEdit>
 #include <QLabel>
@@ -451,13 +452,13 @@ TEST_F(RankingFixture, ASilentEngineEndsTheRunAtTheProgramsTimeOut)
         if (auto *progress = w.findChild<TfrmProgressRanker *>())
             why = progress->sgProgress->item(0, 4)->toolTip();
     };
+    int deadlineMs = 0;
+    test::onNextModal([&](QWidget *) { deadlineMs = w.CurrentRun()->Net.timeOutMs; });
     const ModalWatchdog watchdog(15000);
-    QElapsedTimer took;
-    took.start();
     w.Run();
     RegistryEintraege.IDTimeOut = savedTimeOut;
+    EXPECT_EQ(deadlineMs, 1000) << "the run asks with the program's time-out";
     EXPECT_TRUE(reported) << "the run did not end by itself";
-    EXPECT_LT(took.elapsed(), 8000);
     EXPECT_EQ(w.QueryErrorCount, 1);
     EXPECT_EQ(why, StringTable(QStringLiteral("net")).text(QStringLiteral("TimedOut"))) << "the failed row's hint says why";
     EXPECT_EQ(w.Mission.Options.TimeOut, 200) << "the mission's value stays for its file";
@@ -655,4 +656,105 @@ TEST_F(RankingFixture, AGreyAddSaysWhatTheDomainMustBeginWith)
         EXPECT_FALSE(w.lbAddHint->isVisible());
     }
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
+// Closing the window stores its settings; when "rank.ini" cannot be written
+// the user is told once, with the file and the writer's reason, in the
+// interface language, and the old file stays.
+TEST_F(RankingFixture, SettingsThatCannotBeStoredAreToldOnceWithTheReason)
+{
+    const QString iniPath = root.filePath(QStringLiteral("rank.ini"));
+    {
+        tfrmrankingmain first;
+    }
+    QFile stored(iniPath);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray before = stored.readAll();
+    stored.close();
+    for (const int language : {LangEnglish, LangFrench}) {
+        SCOPED_TRACE(language);
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        const QString told = StringTable(QStringLiteral("rankingmain"))
+                                 .text(QStringLiteral("SettingsSaveError"))
+                                 .arg(iniPath + QStringLiteral(": ")
+                                      + StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig")));
+        boxes.clear();
+        {
+            const test::FileSizeLimit fullDisk(16);
+            tfrmrankingmain w;
+            w.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+            w.btClose->click();
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_EQ(boxes.texts, QStringList{told}) << "said while the window closed";
+        }
+        EXPECT_EQ(boxes.texts.size(), 1) << "said once";
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), before);
+}
+
+// An Alt letter whose button is grey types nothing into the field the user is
+// in; once the name qualifies, the same key adds it.
+TEST_F(RankingFixture, TheAltLetterOfAGreyAddTypesNothing)
+{
+    tfrmrankingmain w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.cbDomain->setFocus();
+    QTest::keyClicks(w.cbDomain, QStringLiteral("www.acme-garden.test"));
+    ASSERT_FALSE(w.btAddDomain->isEnabled());
+    QTest::keyClick(w.cbDomain, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(w.cbDomain->currentText(), QStringLiteral("www.acme-garden.test"));
+    EXPECT_EQ(w.lbDomains->count(), 0);
+
+    w.cbDomain->lineEdit()->clear();
+    QTest::keyClicks(w.cbDomain, QStringLiteral("http://acme-garden.test"));
+    QTest::keyClick(w.cbDomain, Qt::Key_A, Qt::AltModifier); // the button shows itself pressed, then clicks
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.lbDomains->count() == 1; }));
+    EXPECT_EQ(w.lbDomains->item(0)->text(), QStringLiteral("http://acme-garden.test"));
+}
+
+// A window that closes through its "save?" question gives the focus back to
+// the window that opened it: the engine chooser and the engines editor to
+// the analyzer, the analyzer to the main window.
+TEST_F(RankingFixture, AfterTheSaveQuestionTheOpenerHasTheFocusAgain)
+{
+    QWidget opener;
+    opener.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+    tfrmrankingmain w(&opener);
+    bool chooserGaveBack = false, editorGaveBack = false;
+    test::onNextModal([&](QWidget *) {
+        w.meKeywords->setFocus();
+        QTest::keyClicks(w.meKeywords, QStringLiteral("seo"));
+        test::onNextModal([&](QWidget *chooser) {
+            auto *available = chooser->findChild<QListWidget *>(QStringLiteral("lbAvailable"));
+            available->setFocus();
+            QTest::keyClick(available, Qt::Key_Home);
+            QTest::keyClick(available, Qt::Key_Return);
+            boxes.answers = {MsgNo};
+            QTest::keyClick(available, Qt::Key_Escape);
+        });
+        w.btEngines->click();
+        chooserGaveBack = QTest::qWaitForWindowActive(&w);
+        test::onNextModal([&](QWidget *editor) {
+            auto *url = static_cast<TfrmEngines *>(editor)->edURL;
+            url->setFocus();
+            QTest::keyClicks(url, QStringLiteral("x"));
+            boxes.answers = {MsgNo};
+            QTest::keyClick(url, Qt::Key_Escape);
+        });
+        QTest::keyClick(w.meKeywords, Qt::Key_E, Qt::ControlModifier);
+        editorGaveBack = QTest::qWaitForWindowActive(&w);
+        boxes.answers = {MsgNo};
+        QTest::keyClick(w.meKeywords, Qt::Key_Escape);
+    });
+    const ModalWatchdog watchdog(20000);
+    w.exec();
+    EXPECT_EQ(boxes.texts.size(), 3) << "every window asked";
+    EXPECT_TRUE(chooserGaveBack);
+    EXPECT_TRUE(editorGaveBack);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&opener));
 }

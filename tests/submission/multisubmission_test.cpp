@@ -23,6 +23,8 @@
 #include <QScopeGuard>
 #include <QRadioButton>
 
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -175,7 +177,28 @@ TEST_F(MultiSubmission, DetailSendsTheCompleteFilesAndNamesTheOthers)
     EXPECT_EQ(sections, QList<int>{5});
 }
 
-// What a fresh window says before anything is loaded, in each language.
+namespace {
+
+// The room QLineEdit gives its placeholder: the field's contents less its
+// frame and the two-pixel margin on either side.
+bool placeholderShowsWhole(const QLineEdit *edit)
+{
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.rect = edit->rect();
+    frame.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit);
+    frame.midLineWidth = 0;
+    frame.state |= QStyle::State_Sunken;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit);
+    const QMargins text = edit->textMargins();
+    return edit->fontMetrics().horizontalAdvance(edit->placeholderText())
+        <= contents.width() - text.left() - text.right() - 4;
+}
+
+} // namespace
+
+// What a fresh window says before anything is loaded, in each language; its
+// hints show whole at the window's first size.
 TEST_F(MultiSubmission, FreshWindowsShowClearStates)
 {
     const StringTable express(QStringLiteral("expressmulti"));
@@ -187,12 +210,14 @@ TEST_F(MultiSubmission, FreshWindowsShowClearStates)
         EXPECT_FALSE(expressWindow.edtAuswahldatei->isEnabled());
         EXPECT_EQ(expressWindow.StatusBar[0]->text(), Format(express.text("UrlCount"), 0));
         expressWindow.show();
+        EXPECT_TRUE(placeholderShowsWhole(expressWindow.edTextdatei)) << language;
         test::saveScreenshot(&expressWindow, QStringLiteral("expressmulti_fresh_%1").arg(language));
 
         tfrmdetailmulti detailWindow(nullptr, context);
         EXPECT_EQ(detailWindow.edQuellVerzeichnis->focusPolicy(), Qt::NoFocus);
         EXPECT_EQ(detailWindow.edQuellVerzeichnis->placeholderText(), detail.text("FolderPlaceholder"));
         detailWindow.show();
+        EXPECT_TRUE(placeholderShowsWhole(detailWindow.edQuellVerzeichnis)) << language;
         test::saveScreenshot(&detailWindow, QStringLiteral("detailmulti_fresh_%1").arg(language));
     }
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
