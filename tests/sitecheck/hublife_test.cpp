@@ -8,6 +8,7 @@
 #include "sitecheck/strelv.h"
 #include "sitecheck/texteditor.h"
 #include "ui/embeddedbrowser.h"
+#include "ui/fetchurl.h"
 #include "ui/uitest.h"
 #include "sitecheck/valmain.h"
 #include "sitecheck/valoptions.h"
@@ -309,6 +310,29 @@ TEST(SiteCheckerHubLife, APageTheCheckDidNotReadIsFetchedForTheValidator)
         ASSERT_EQ(boxes.texts.size(), 1);
         EXPECT_TRUE(boxes.texts[0].contains(server.url("/gone.html"))) << boxes.texts[0].toStdString();
         EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("404"))) << boxes.texts[0].toStdString();
+        EXPECT_FALSE(validator->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), &hub);
+
+        // A server that does not answer: the wait window's Cancel ends the
+        // fetch, and nothing opens or is said.
+        boxes.clear();
+        ServerReply hang = html("<p>never</p>");
+        hang.hang = true;
+        server.setReply("/gone.html", hang);
+        bool cancelled = false;
+        const int asked = server.requestCount();
+        vt::test::onNextModal([&](QWidget *modal) {
+            auto *wait = qobject_cast<TfrmFetchURL *>(modal);
+            EXPECT_NE(wait, nullptr);
+            if (!wait)
+                return;
+            EXPECT_TRUE(server.waitForRequests(asked + 1, 10000)); // the fetch is under way
+            cancelled = true;
+            QTest::mouseClick(wait->Button1, Qt::LeftButton);
+        });
+        openRow(server.url("/gone.html"));
+        EXPECT_TRUE(cancelled);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
         EXPECT_FALSE(validator->isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), &hub);
     });
