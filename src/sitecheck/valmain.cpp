@@ -593,8 +593,9 @@ bool TfrmValidator::FetchPage(const QString &Url, QByteArray &Bytes)
     net::Request request = PageRequest(Url, settings);
     request.followRedirects = true;
     // The wait window is modal, so its Cancel (and Escape) work above the
-    // hub and this window, whichever is modal now.
-    TfrmFetchURL wait(isVisible() ? this : nullptr);
+    // hub and this window, whichever is modal now. It has no parent: it
+    // lives on the stack, whatever becomes of this window meanwhile.
+    TfrmFetchURL wait;
     wait.setWindowModality(Qt::ApplicationModal);
     wait.show();
     net::Hooks hooks;
@@ -604,7 +605,11 @@ bool TfrmValidator::FetchPage(const QString &Url, QByteArray &Bytes)
         QMetaObject::invokeMethod(
             qApp, [bar, stage] { if (bar) bar->StageReached(stage); }, Qt::QueuedConnection);
     };
+    const QPointer<TfrmValidator> self(this);
     const net::Response reply = net::performInEventLoop(request, hooks);
+    // The window may have gone while the fetch kept the events running.
+    if (!self)
+        return false;
     wait.hide();
     if (reply.aborted())
         return false;
