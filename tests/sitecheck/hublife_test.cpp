@@ -15,6 +15,7 @@
 #include "sitecheck/tempeditorsettings.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
+#include "support/screenshot.h"
 #include "support/tempdataroot.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -257,6 +258,7 @@ TEST(SiteCheckerHubLife, PreviewKeepsTheValidatorModalOverTheHubAndInItsPlace)
         EXPECT_EQ(validator->windowHandle()->modality(), Qt::ApplicationModal);
         EXPECT_TRUE(validator->windowHandle()->isVisible());
         EXPECT_EQ(validator->geometry(), place);
+        vt::test::saveScreenshot(validator, QStringLiteral("validator_preview_over_hub"));
 
         // Back to the text and out: the hub takes input again.
         QTest::keyClick(validator, Qt::Key_W, Qt::ControlModifier);

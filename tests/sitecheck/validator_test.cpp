@@ -1099,6 +1099,7 @@ TEST(Validator, CtrlTabLeavesTheTextAndTheEditMenuIsThereWithoutADocument)
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(edit->menuAction()->isVisible());
     EXPECT_TRUE(w.menuBar()->actions().contains(edit->menuAction()));
+    test::saveScreenshot(&w, QStringLiteral("validator_without_document"));
     for (const char *name : {"sbReplace", "sbEditOptions", "FindBtn"}) {
         QAction *a = w.Editor()->findChild<QAction *>(QString::fromLatin1(name));
         ASSERT_NE(a, nullptr) << name;
