@@ -1,6 +1,7 @@
 #include "sitecheck/texteditor.h"
 
 #include "common/messages.h"
+#include "common/safefile.h"
 #include "ui/helptopic.h"
 #include "ui/languagefollow.h"
 #include "ui/toolbarkeys.h"
@@ -17,6 +18,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -38,6 +41,8 @@
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace vt {
 
@@ -237,26 +242,71 @@ void TfrmTextEditor::ReadAttributes(QSettings &Settings)
     Settings.endGroup();
 }
 
-void TfrmTextEditor::StoreAttributes()
+void TfrmTextEditor::WriteAttributes(QSettings &Settings) const
 {
-    {
-        std::unique_ptr<QSettings> s(OpenSettings());
-        s->beginGroup(QStringLiteral("Highlighter"));
-        for (int i = 0; i < kAttributeCount; ++i) {
-            const THighlightStyle &a = FAttributes[i];
-            s->beginGroup(AttributeKey(i));
-            s->setValue(QStringLiteral("Foreground"), ColorText(a.Fore));
-            s->setValue(QStringLiteral("Background"), ColorText(a.Back));
-            s->setValue(QStringLiteral("Bold"), a.Bold);
-            s->setValue(QStringLiteral("Italic"), a.Italic);
-            s->setValue(QStringLiteral("Underline"), a.Underline);
-            s->setValue(QStringLiteral("StrikeOut"), a.StrikeOut);
-            s->endGroup();
-        }
+    Settings.beginGroup(QStringLiteral("Highlighter"));
+    for (int i = 0; i < kAttributeCount; ++i) {
+        const THighlightStyle &a = FAttributes[i];
+        Settings.beginGroup(AttributeKey(i));
+        Settings.setValue(QStringLiteral("Foreground"), ColorText(a.Fore));
+        Settings.setValue(QStringLiteral("Background"), ColorText(a.Back));
+        Settings.setValue(QStringLiteral("Bold"), a.Bold);
+        Settings.setValue(QStringLiteral("Italic"), a.Italic);
+        Settings.setValue(QStringLiteral("Underline"), a.Underline);
+        Settings.setValue(QStringLiteral("StrikeOut"), a.StrikeOut);
+        Settings.endGroup();
     }
+    Settings.endGroup();
+}
+
+void TfrmTextEditor::ReloadOtherEditors()
+{
     for (TfrmTextEditor *other : OpenEditors())
         if (other != this)
             other->LoadSettings();
+}
+
+void TfrmTextEditor::StoreAttributes()
+{
+    StoreSettings(QStringLiteral("Highlighter"), [this](QSettings &s) { WriteAttributes(s); });
+    ReloadOtherEditors();
+}
+
+namespace {
+
+// QSettings says only that its write failed. A trial write of a file of about
+// that size through the program's own writer, dropped afterwards, finds the
+// reason (no room, over the size limit, no permission, no folder) and names
+// the file as every save does.
+QString WhyNotWritten(const QString &Path)
+{
+    AtomicSaveFile trial(Path);
+    if (!trial.open(QIODevice::WriteOnly))
+        return trial.errorString();
+    const QByteArray bytes(QFileInfo(Path).size() + 1024, ' ');
+    const bool written = trial.write(bytes) == bytes.size();
+    const QString why = trial.errorString();
+    trial.cancelWriting();
+    return written || why.isEmpty() ? QDir::toNativeSeparators(Path) : why;
+}
+
+} // namespace
+
+bool TfrmTextEditor::StoreSettings(const QString &What, const std::function<void(QSettings &)> &Change)
+{
+    std::unique_ptr<QSettings> s(OpenSettings());
+    Change(*s);
+    s->sync();
+    if (s->status() == QSettings::NoError) {
+        FFailedStore.clear();
+        return true;
+    }
+    if (std::exchange(FFailedStore, What) == What)
+        return false;
+    showError(StringTable(QStringLiteral("sitechecker"))
+                  .text(QStringLiteral("SettingsSaveError"))
+                  .arg(WhyNotWritten(s->fileName())));
+    return false;
 }
 
 QSettings *TfrmTextEditor::OpenSettings()
@@ -327,14 +377,16 @@ TfrmTextEditor::TfrmTextEditor(QWidget *parent)
         font.setFamily(f.family());
         hkHTMLSyn1->setDefaultFont(font);
         ApplyHighlighter();
-        std::unique_ptr<QSettings>(OpenSettings())->setValue(QStringLiteral("FontName"), f.family());
+        StoreSettings(QStringLiteral("FontName"),
+                      [&f](QSettings &s) { s.setValue(QStringLiteral("FontName"), f.family()); });
     });
     connect(edFontSize, &QSpinBox::valueChanged, this, [this](int size) {
         QFont font = hkHTMLSyn1->QsciLexer::defaultFont();
         font.setPointSize(size);
         hkHTMLSyn1->setDefaultFont(font);
         ApplyHighlighter();
-        std::unique_ptr<QSettings>(OpenSettings())->setValue(QStringLiteral("EditorFontSize"), size);
+        StoreSettings(QStringLiteral("EditorFontSize"),
+                      [size](QSettings &s) { s.setValue(QStringLiteral("EditorFontSize"), size); });
     });
     connect(cbBGColor, &QComboBox::currentIndexChanged, this, [this] {
         const QColor c = cbBGColor->currentData().value<QColor>();
@@ -342,7 +394,8 @@ TfrmTextEditor::TfrmTextEditor(QWidget *parent)
             return;
         FPaper = c;
         ApplyHighlighter();
-        std::unique_ptr<QSettings>(OpenSettings())->setValue(QStringLiteral("EditorColor"), ColorText(c));
+        StoreSettings(QStringLiteral("EditorColor"),
+                      [&c](QSettings &s) { s.setValue(QStringLiteral("EditorColor"), ColorText(c)); });
     });
 
     auto *status = new QStatusBar(this);
@@ -516,9 +569,14 @@ bool TfrmTextEditor::eventFilter(QObject *watched, QEvent *event)
         window()->close();
         return true;
     }
-    if (!FWantTabs && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
-        && !(key->modifiers() & ~Qt::ShiftModifier)) {
-        const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+    // Tab is typed as text while "Want tabs" is on; Ctrl+Tab and
+    // Ctrl+Shift+Tab always leave the text, so the tool bars are reached
+    // by keyboard in either case.
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    const bool tabKey = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (tabKey && !(mods & ~(Qt::ShiftModifier | Qt::ControlModifier))
+        && (!FWantTabs || (mods & Qt::ControlModifier))) {
+        const bool back = key->key() == Qt::Key_Backtab || (mods & Qt::ShiftModifier);
         QWidget *next = back ? reScript->previousInFocusChain() : reScript->nextInFocusChain();
         while (next && next != reScript && !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)))
             next = back ? next->previousInFocusChain() : next->nextInFocusChain();
@@ -796,16 +854,18 @@ void TfrmTextEditor::ShowOptionsDialog()
             SetAttribute(i, kept[size_t(i)]);
         return;
     }
-    {
-        std::unique_ptr<QSettings> s(OpenSettings());
-        s->setValue(QStringLiteral("AutoIndent"), autoIndent->isChecked());
-        s->setValue(QStringLiteral("WantTabs"), wantTabs->isChecked());
-        s->setValue(QStringLiteral("DragDropEdit"), dragDrop->isChecked());
-        s->setValue(QStringLiteral("ShowGutter"), gutter->isChecked());
-        s->setValue(QStringLiteral("DisplayLineNumbers"), numbers->isChecked());
-        s->setValue(QStringLiteral("TabWidth"), tab->value());
-    }
-    StoreAttributes();
+    // One OK, one store: a failure is told once.
+    FFailedStore.clear();
+    StoreSettings(QStringLiteral("Options"), [&](QSettings &s) {
+        s.setValue(QStringLiteral("AutoIndent"), autoIndent->isChecked());
+        s.setValue(QStringLiteral("WantTabs"), wantTabs->isChecked());
+        s.setValue(QStringLiteral("DragDropEdit"), dragDrop->isChecked());
+        s.setValue(QStringLiteral("ShowGutter"), gutter->isChecked());
+        s.setValue(QStringLiteral("DisplayLineNumbers"), numbers->isChecked());
+        s.setValue(QStringLiteral("TabWidth"), tab->value());
+        WriteAttributes(s);
+    });
+    ReloadOtherEditors();
     LoadSettings();
 }
 

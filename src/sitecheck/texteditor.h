@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QFontComboBox;
 class QLabel;
@@ -103,6 +105,12 @@ private:
     void SelectChars(qsizetype From, qsizetype Length);
     void ApplyHighlighter();
     void ReadAttributes(QSettings &Settings);
+    void WriteAttributes(QSettings &Settings) const;
+    // Writes a change of the settings and checks that it reached the disk;
+    // a failure is told with the file and the reason, once for a run of
+    // failures of the same setting (a size typed digit by digit).
+    bool StoreSettings(const QString &What, const std::function<void(QSettings &)> &Change);
+    void ReloadOtherEditors();
 
     StringTable m_st{QStringLiteral("texteditor")};
     bool FModified = false;
@@ -114,6 +122,7 @@ private:
     bool FGutter = true;
     bool FLineNumbers = true;
     int FMarginDigits = 0; // the digits the line-number margin is wide enough for
+    QString FFailedStore; // the setting whose last store failed; empty after one that worked
 };
 
 } // namespace vt

@@ -1,6 +1,8 @@
 #include "sitecheck/valmain.h"
 
 #include "common/inifile.h"
+#include "common/net/failuretext.h"
+#include "common/net/http.h"
 #include "common/messages.h"
 #include "common/safefile.h"
 #include "common/regularfile.h"
@@ -12,12 +14,15 @@
 #include "sitecheck/engine/filelist.h"
 #include "sitecheck/engine/htmlparser.h"
 #include "sitecheck/engine/htmltext.h"
+#include "sitecheck/engine/linkchecker.h"
 #include "sitecheck/engine/reporter.h"
 #include "sitecheck/texteditor.h"
 #include "sitecheck/valoptions.h"
 #include "ui/embeddedbrowser.h"
+#include "ui/fetchurl.h"
 #include "ui/windowplacement.h"
 #include "ui/languagefollow.h"
+#include "ui/modalkeeper.h"
 #include "ui/toolbarkeys.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -339,6 +344,8 @@ TfrmValidator::TfrmValidator(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmValidator"));
     setAcceptDrops(true);
+    // The preview's web view comes after the window is shown.
+    KeepModalityWhenRecreated(this);
     Pages = new QStackedWidget(this);
     m_editor = new TfrmTextEditor(Pages);
     Pages->addWidget(m_editor);
@@ -400,7 +407,6 @@ TfrmValidator::TfrmValidator(QWidget *parent)
     mnEdit = menuBar()->addMenu(QString());
     mnEdit->setObjectName(QStringLiteral("mnEdit"));
     mnEdit->addActions(m_editor->PopupMenu1->actions());
-    mnEdit->menuAction()->setVisible(false);
     auto *view = menuBar()->addMenu(QString());
     view->setObjectName(QStringLiteral("mnView"));
     view->addActions({aValidate, aShowTags, aPreview});
@@ -483,7 +489,7 @@ TfrmValidator::~TfrmValidator()
     disconnect(tvTags, nullptr, this, nullptr);
     tvTags->clear();
     if (isVisible())
-        SavePlacement();
+        SavePlacement(true);
 }
 
 void TfrmValidator::ApplyLanguage()
@@ -522,7 +528,6 @@ void TfrmValidator::EnableDocumentActions()
     // A text typed without a document can be saved as one.
     for (QAction *a : {aSave, aSaveAs})
         a->setEnabled(DocumentOpen || m_editor->Modified());
-    mnEdit->menuAction()->setVisible(DocumentOpen);
 }
 
 bool TfrmValidator::OpenDocument(const QString &Name)
@@ -531,8 +536,14 @@ bool TfrmValidator::OpenDocument(const QString &Name)
     // previous document keeps its name and Save never writes under another's.
     QByteArray bytes;
     const int listed = PageList ? PageList->IndexOf(Name) : -1;
+    const bool web = Name.startsWith(u"http://", Qt::CaseInsensitive) || Name.startsWith(u"https://", Qt::CaseInsensitive);
     if (listed >= 0) {
         bytes = PageList->FileText(listed);
+    } else if (web) {
+        // A page the check listed but did not read (it checked one page,
+        // not a folder) is fetched as the check fetches its pages.
+        if (!FetchPage(Name, bytes))
+            return false;
     } else {
         const QString path = PageList || Name.startsWith(u"file:", Qt::CaseInsensitive)
                                  ? QUrl(Name).toLocalFile().isEmpty() ? Name : QUrl(Name).toLocalFile()
@@ -551,7 +562,7 @@ bool TfrmValidator::OpenDocument(const QString &Name)
             return false;
         }
     }
-    if (PageList && listed >= 0) {
+    if ((PageList && listed >= 0) || web) {
         DocumentFile.clear();
         DocumentURL = Name;
     } else {
@@ -572,6 +583,45 @@ bool TfrmValidator::OpenDocument(const QString &Name)
         m_results->Clear();
         m_dock->hide();
     }
+    return true;
+}
+
+bool TfrmValidator::FetchPage(const QString &Url, QByteArray &Bytes)
+{
+    TCheckSettings settings = SingleFetchSettings();
+    settings.MaxBodyBytes = kMaxDocumentBytes;
+    net::Request request = PageRequest(Url, settings);
+    request.followRedirects = true;
+    // The wait window is modal, so its Cancel (and Escape) work above the
+    // hub and this window, whichever is modal now. It has no parent: it
+    // lives on the stack, whatever becomes of this window meanwhile.
+    TfrmFetchURL wait;
+    wait.setWindowModality(Qt::ApplicationModal);
+    wait.show();
+    net::Hooks hooks;
+    hooks.abort = wait.abortToken();
+    QPointer<TfrmFetchURL> bar(&wait);
+    hooks.onStage = [bar](net::Stage stage) {
+        QMetaObject::invokeMethod(
+            qApp, [bar, stage] { if (bar) bar->StageReached(stage); }, Qt::QueuedConnection);
+    };
+    const QPointer<TfrmValidator> self(this);
+    const net::Response reply = net::performInEventLoop(request, hooks);
+    // The window may have gone while the fetch kept the events running.
+    if (!self)
+        return false;
+    wait.hide();
+    if (reply.aborted())
+        return false;
+    if (reply.capped()) {
+        showError(m_st.text(QStringLiteral("PageTooLarge")).arg(Url).arg(kMaxDocumentBytes / (1024 * 1024)));
+        return false;
+    }
+    if (!reply.completed() || reply.statusCode < 200 || reply.statusCode >= 300) {
+        showError(m_st.text(QStringLiteral("PageNotFetched")).arg(Url, net::FailureText(reply)));
+        return false;
+    }
+    Bytes = reply.body;
     return true;
 }
 
@@ -886,7 +936,7 @@ void TfrmValidator::RestorePlacement()
     }
 }
 
-void TfrmValidator::SavePlacement() const
+bool TfrmValidator::SavePlacement(bool Quiet) const
 {
     IniFile ini(CheckIniPath());
     ini.load();
@@ -908,8 +958,13 @@ void TfrmValidator::SavePlacement() const
         if (std::accumulate(sizes.begin(), sizes.end(), 0) > 0)
             ini.writeString(kSection, splitter->objectName() + QStringLiteral(".Sizes"), SizesText(sizes));
     }
-    if (!ini.save())
-        qWarning("The validator's layout could not be stored in %s", qPrintable(ini.path()));
+    if (!Quiet)
+        return SaveCheckIni(ini);
+    QString why;
+    if (ini.save(&why))
+        return true;
+    qWarning("The validator's layout could not be stored: %s", qPrintable(why));
+    return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -95,6 +95,10 @@ public:
     bool OpenDocument(const QString &Name);
     // Asks whenever the editor's text is modified, a new text's too.
     bool CanLeaveDocument();
+    // Fetches a web page the hub's list does not hold, with a wait window
+    // whose Cancel ends it; false (the user told why, unless cancelled)
+    // when no page came.
+    bool FetchPage(const QString &Url, QByteArray &Bytes);
     // A text without a file of its own asks for one.
     bool SaveDocument();
     bool AskSaveDocumentAs();
@@ -122,7 +126,9 @@ public:
 
     // Placement, tool bars, docks and splitters in "check.ini" [HTMLVALIDATOR].
     void RestorePlacement();
-    void SavePlacement() const;
+    // Into check.ini; a failure is told with the reason unless Quiet (the
+    // window going away with the program), when it is only logged.
+    bool SavePlacement(bool Quiet = false) const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -5,6 +5,7 @@
 #include "data/datenmodul.h"
 #include "data/projectdata.h"
 #include "submission/engine/servicelistfile.h"
+#include "ui/modalkeeper.h"
 #include "ui/languagefollow.h"
 #include "ui/toolbarkeys.h"
 #include "ui/windowplacement.h"
@@ -154,6 +155,8 @@ TfrmBrowserAnmeldung::TfrmBrowserAnmeldung(tdatenmodul *module, TVTProjectData *
 {
     setObjectName(QStringLiteral("frmBrowserAnmeldung"));
     setModal(true);
+    // Its web view draws its first page after the window is shown.
+    KeepModalityWhenRecreated(this);
     SetHelpContext(kHelpContext);
     CreateActions();
     CreateControls();

@@ -24,6 +24,8 @@
 #include <QGuiApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QMenuBar>
 #include <QDockWidget>
 #include <QFile>
 #include <QApplication>
@@ -1077,4 +1079,145 @@ TEST(TextEditor, EnabledStatesMarginTabsUpwardReplaceAndTheCloseQuestion)
     boxes.clear();
     EXPECT_TRUE(e.close());
     EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab leave the text for the tool bars while Tab
+// types a tab; without a document the Edit menu still offers Replace and the
+// editor options.
+TEST(Validator, CtrlTabLeavesTheTextAndTheEditMenuIsThereWithoutADocument)
+{
+    TempDataRoot root;
+    TempSettings settings;
+    MessageRecorder boxes;
+    TfrmValidator w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_FALSE(w.DocumentOpen);
+
+    auto *edit = w.findChild<QMenu *>(QStringLiteral("mnEdit"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->menuAction()->isVisible());
+    EXPECT_TRUE(w.menuBar()->actions().contains(edit->menuAction()));
+    test::saveScreenshot(&w, QStringLiteral("validator_without_document"));
+    for (const char *name : {"sbReplace", "sbEditOptions", "FindBtn"}) {
+        QAction *a = w.Editor()->findChild<QAction *>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_TRUE(edit->actions().contains(a)) << name;
+        EXPECT_TRUE(a->isEnabled()) << name;
+    }
+
+    QsciScintilla *text = w.Editor()->reScript;
+    auto inToolBar = [](QWidget *widget) {
+        for (; widget; widget = widget->parentWidget())
+            if (qobject_cast<QToolBar *>(widget))
+                return true;
+        return false;
+    };
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } leaving[] = {
+        {Qt::Key_Tab, Qt::ControlModifier},
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+    };
+    for (const auto &c : leaving) {
+        const QString label = QKeySequence(int(c.key) | int(c.modifiers)).toString();
+        text->setText(QStringLiteral("x"));
+        text->setCursorPosition(0, 0);
+        text->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([text] { return text->hasFocus(); }, 5000)) << label.toStdString();
+        QTest::keyClick(text, c.key, c.modifiers);
+        EXPECT_EQ(text->text(), QStringLiteral("x")) << label.toStdString();
+        EXPECT_FALSE(text->hasFocus()) << label.toStdString();
+        EXPECT_TRUE(inToolBar(QApplication::focusWidget())) << label.toStdString();
+    }
+    // Tab alone is typed.
+    text->setText(QStringLiteral("x"));
+    text->setCursorPosition(0, 0);
+    text->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([text] { return text->hasFocus(); }, 5000));
+    QTest::keyClick(text, Qt::Key_Tab);
+    EXPECT_EQ(text->text(), QStringLiteral("\tx"));
+    EXPECT_TRUE(text->hasFocus());
+    text->setText(QString());
+    w.Editor()->SetModified(false);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
+}
+
+// The validator's layout and the editor's options that cannot be stored are
+// told once per action, with the file and the reason, in the interface
+// language; a run of failures of one setting (a size typed digit by digit)
+// is told once.
+TEST(Validator, LayoutAndEditorOptionsThatCannotBeStoredAreToldWithTheReason)
+{
+    TempDataRoot root;
+    TempSettings settings;
+    MessageRecorder boxes;
+    const QString settingsFile = std::unique_ptr<QSettings>(TfrmTextEditor::OpenSettings())->fileName();
+    auto notStored = [](int language, const QString &file) {
+        return StringTable(QStringLiteral("sitechecker")).text(QStringLiteral("SettingsSaveError"), language)
+            .arg(file + QStringLiteral(": ")
+                 + StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"), language));
+    };
+    for (int language : {LangEnglish, LangGerman}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        TfrmValidator w;
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+        // The options dialog's OK.
+        boxes.clear();
+        QAction *options = w.Editor()->findChild<QAction *>(QStringLiteral("sbEditOptions"));
+        ASSERT_NE(options, nullptr);
+        {
+            const vt::test::FileSizeLimit fullDisk(16);
+            vt::test::onNextModal([](QWidget *dialog) {
+                auto *box = dialog->findChild<QDialogButtonBox *>();
+                if (box && box->button(QDialogButtonBox::Ok))
+                    box->button(QDialogButtonBox::Ok)->click();
+                else
+                    qobject_cast<QDialog *>(dialog)->reject();
+            });
+            options->trigger();
+        }
+        EXPECT_EQ(boxes.texts.join('|').toStdString(), notStored(language, settingsFile).toStdString());
+
+        // The font size typed digit by digit: one message.
+        boxes.clear();
+        QSpinBox *size = w.Editor()->edFontSize;
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        size->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([size] { return size->hasFocus(); }, 5000));
+        size->selectAll();
+        {
+            const vt::test::FileSizeLimit fullDisk(16);
+            QTest::keyClicks(size, QStringLiteral("14"));
+        }
+        EXPECT_EQ(size->value(), 14);
+        EXPECT_EQ(boxes.texts.join('|').toStdString(), notStored(language, settingsFile).toStdString());
+        // Stored once the disk takes it again, and a new failure is told.
+        boxes.clear();
+        QTest::keyClick(size, Qt::Key_Up);
+        EXPECT_EQ(std::unique_ptr<QSettings>(TfrmTextEditor::OpenSettings())->value("EditorFontSize").toInt(), 15);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
+        {
+            const vt::test::FileSizeLimit fullDisk(16);
+            QTest::keyClick(size, Qt::Key_Up);
+        }
+        EXPECT_EQ(boxes.texts.join('|').toStdString(), notStored(language, settingsFile).toStdString());
+
+        // The layout, when the window closes.
+        boxes.clear();
+        {
+            const vt::test::FileSizeLimit fullDisk(16);
+            QTest::keyClick(w.Editor()->reScript, Qt::Key_Escape);
+        }
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(boxes.texts.join('|').toStdString(), notStored(language, CheckIniPath()).toStdString());
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }

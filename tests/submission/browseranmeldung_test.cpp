@@ -7,6 +7,7 @@
 #include "common/settingsstore.h"
 #include "data/datenmodul.h"
 #include "data/projectdata.h"
+#include "ui/uitest.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
 #include "support/sampledetails.h"
@@ -544,6 +545,42 @@ TEST_F(AssistantTest, TheServiceMenuFollowsTheSelectionWithoutItsListCommands)
     EXPECT_EQ(current.last(), 1);
     other.aExitExecute();
     EXPECT_TRUE(menu.actions().at(6)->isVisible());
+}
+
+// The assistant's web view draws its first page after the window is shown;
+// the assistant stays the modal window, in its place, and its exec() goes on.
+TEST_F(AssistantTest, TheFirstPageKeepsTheAssistantModalAndInItsPlace)
+{
+    assistant.reset(); // made and run as the program does, below
+    TfrmBrowserAnmeldung other(&module, &project);
+    other.SetServices(module.AllServices());
+    bool ran = false, goesOn = false;
+    // Runs inside exec(), whatever became of the modality, so a regression
+    // fails instead of waiting for a modal window.
+    QTimer::singleShot(0, &other, [&] {
+        ran = true;
+        EXPECT_EQ(QApplication::activeModalWidget(), &other);
+        const QRect place = other.geometry();
+        // Activation selects the first service.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return other.SelectedRow() == 0; }, 5000));
+        other.aFillSelectedExecute();
+        QVariant title;
+        EXPECT_TRUE(other.wbBrowser->CallScript(
+            QStringLiteral("function () { return document.forms[0].elements['title'].value; }"), QJsonValue(), &title,
+            10000));
+        EXPECT_EQ(title.toString(), kTitle);
+        EXPECT_TRUE(other.isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), &other);
+        EXPECT_EQ(other.geometry(), place);
+        QTimer::singleShot(0, &other, [&] {
+            goesOn = true;
+            other.done(QDialog::Accepted);
+        });
+    });
+    other.exec();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(goesOn);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
 }
 
 class AssistantDateFailureTest : public AssistantTest

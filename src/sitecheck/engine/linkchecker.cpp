@@ -125,15 +125,7 @@ void fetch(const QString &url, bool external, const TCheckSettings &s, TCheckRes
 {
     TWebFileInfo &info = result.Info;
     bool readPage = false;
-    net::Request request;
-    request.url = QUrl(url).toString(QUrl::FullyEncoded);
-    request.userAgent = s.UserAgent;
-    request.proxy = s.Proxy;
-    request.connectTimeoutMs = s.ConnectTimeoutMs;
-    request.idleTimeoutMs = s.IdleTimeoutMs;
-    request.totalTimeoutMs = s.TotalTimeoutMs;
-    request.maxBodyBytes = s.MaxBodyBytes;
-    request.headers = {{"Cache-Control", "no-cache"}};
+    const net::Request request = PageRequest(url, s);
     net::Hooks hooks;
     hooks.abort = s.Abort;
     bool answered = false; // the final answer's headers came whole
@@ -198,6 +190,30 @@ void fetch(const QString &url, bool external, const TCheckSettings &s, TCheckRes
 }
 
 } // namespace
+
+net::Request PageRequest(const QString &Url, const TCheckSettings &Settings)
+{
+    net::Request request;
+    request.url = QUrl(Url).toString(QUrl::FullyEncoded);
+    request.userAgent = Settings.UserAgent;
+    request.proxy = Settings.Proxy;
+    request.connectTimeoutMs = Settings.ConnectTimeoutMs;
+    request.idleTimeoutMs = Settings.IdleTimeoutMs;
+    request.totalTimeoutMs = Settings.TotalTimeoutMs;
+    request.maxBodyBytes = Settings.MaxBodyBytes;
+    request.headers = {{"Cache-Control", "no-cache"}};
+    return request;
+}
+
+TCheckSettings SingleFetchSettings()
+{
+    TCheckSettings s;
+    const net::NetOptions net = net::netOptionsFromSettings();
+    s.Proxy = net.proxy;
+    s.ConnectTimeoutMs = s.IdleTimeoutMs = net.timeOutMs;
+    s.TotalTimeoutMs = 2 * net.timeOutMs;
+    return s;
+}
 
 QString LinkTagName(int Tag)
 {

@@ -69,6 +69,13 @@ struct TCheckSettings {
     net::AbortToken Abort;
 };
 
+// The request a check makes for a page; also for a page fetched on its own
+// (the validator opening a page the check did not read).
+net::Request PageRequest(const QString &Url, const TCheckSettings &Settings);
+// Settings for such a page: the program's proxy and time-out, as a check
+// started now takes them. Only in the application's thread.
+TCheckSettings SingleFetchSettings();
+
 struct TCheckResult {
     TWebFileInfo Info;
     QStringList Links;     // links found on the page, when it was read
