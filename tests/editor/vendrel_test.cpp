@@ -93,6 +93,17 @@ protected:
         EXPECT_TRUE(db.ReplaceFields(nr, {{0, 0, 1, QStringLiteral("title;")}}));
         return nr;
     }
+    // The widget of window that has the keyboard, once the window is active
+    // (what a key typed now reaches); null when that does not come.
+    static QWidget *focusOnceActive(QWidget *window)
+    {
+        QApplication::setActiveWindow(window);
+        const auto inWindow = [window] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && (focus == window || window->isAncestorOf(focus));
+        };
+        return QTest::qWaitForWindowActive(window) && QTest::qWaitFor(inWindow) ? QApplication::focusWidget() : nullptr;
+    }
     QByteArray readFile(const QString &path)
     {
         QFile file(path);
@@ -309,13 +320,17 @@ TEST_F(Vendrel, ANewServiceNameIsNotDroppedWithoutAsking)
         test::onNextModal([&](QWidget *dialog) {
             width = dialog->width();
             titleWidth = dialog->fontMetrics().horizontalAdvance(dialog->windowTitle());
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Gefunden"));
+            QWidget *name = focusOnceActive(dialog);
+            ASSERT_TRUE(name);
+            QTest::keyClicks(name, QStringLiteral("Gefunden"));
             messages.clear();
             messages.answers = {MsgCancel};
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTest::keyClick(name, Qt::Key_Escape);
             stayed = dialog->isVisible() && messages.texts.size() == 1;
             messages.answers = {c.answer};
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            name = focusOnceActive(dialog);
+            ASSERT_TRUE(name);
+            QTest::keyClick(name, Qt::Key_Escape);
         });
         window.InsertService();
         EXPECT_TRUE(stayed) << "Escape after typing asks, and Cancel stays";
@@ -326,7 +341,11 @@ TEST_F(Vendrel, ANewServiceNameIsNotDroppedWithoutAsking)
     ASSERT_EQ(db.Services().last().Name, QStringLiteral("Gefunden"));
     // Nothing typed: Escape leaves at once.
     messages.clear();
-    test::onNextModal([](QWidget *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+    test::onNextModal([](QWidget *dialog) {
+        QWidget *name = focusOnceActive(dialog);
+        ASSERT_TRUE(name);
+        QTest::keyClick(name, Qt::Key_Escape);
+    });
     window.InsertService();
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_EQ(db.Count(), before + 1);
@@ -1400,14 +1419,24 @@ TEST_F(Vendrel, AFetchEndsAtTheTimeOutAndSaysWhyInGerman)
     EXPECT_FALSE(QFileInfo::exists(TfrmEinlesen::CacheFilePath(nr)));
     EXPECT_EQ(db.Service(nr)->Status, 0);
 
-    // The wait box's Abort ends a fetch the server never answers, without a word.
+    // The wait box's Abort ends a fetch the server never answers, without a
+    // word: clicked once the box is up and the server has the request.
     RegistryEintraege.IDTimeOut = 60;
-    QTimer::singleShot(300, editor, [] {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *wait = qobject_cast<TfrmWaitDialog *>(top); wait && wait->isVisible())
+    const int requestsBefore = server.requestCount();
+    QTimer abort;
+    QObject::connect(&abort, &QTimer::timeout, [&] {
+        if (server.requestCount() == requestsBefore)
+            return;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *wait = qobject_cast<TfrmWaitDialog *>(top); wait && wait->isVisible()) {
+                abort.stop();
                 QTest::mouseClick(wait->btnAbbruch, Qt::LeftButton);
+            }
+        }
     });
+    abort.start(10);
     fetch("/hang.html");
+    abort.stop();
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(editor->Fetching());
 
