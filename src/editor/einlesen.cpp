@@ -52,6 +52,7 @@
 #include <QVBoxLayout>
 
 #include <tuple>
+#include <utility>
 
 namespace vt::editor {
 
@@ -382,7 +383,18 @@ QWidget *TfrmEinlesen::buildRecordPanel()
     for (QLineEdit *edit : {NameEdit, UrlEdit, ManuellUrlEdit, ServiceActionEdit, ParameterEdit, m_formNameEdit,
                             m_formNumberEdit, m_minEdit, m_maxEdit, RemarkEdit})
         connect(edit, &QLineEdit::editingFinished, this, [this] { postRecord(); });
-    connect(LandBox, &QComboBox::currentTextChanged, this, [this] { postRecord(); });
+    // Land is saved when a code is chosen or the field is left, never while
+    // a code is typed: a refused save would open its message at every letter.
+    // Return both chooses and leaves the field: one save for both.
+    const auto postLand = [this] {
+        if (!std::exchange(m_landPostPending, true))
+            QTimer::singleShot(0, this, [this] {
+                m_landPostPending = false;
+                postRecord();
+            });
+    };
+    connect(LandBox, &QComboBox::activated, this, postLand);
+    connect(LandBox->lineEdit(), &QLineEdit::editingFinished, this, postLand);
     for (QCheckBox *check : {m_costsBox, m_manualBox, m_refBox})
         connect(check, &QCheckBox::toggled, this, [this] { postRecord(); });
     return box;

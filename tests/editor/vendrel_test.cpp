@@ -1540,3 +1540,59 @@ TEST_F(Vendrel, TheCategoryDialogAsksBeforeEscapeDropsAChoice)
     EXPECT_EQ(db.CategoryValues(nr).at(4), kept);
     editor->hide();
 }
+
+// Land is saved when a code is chosen or the field is left, not at every
+// letter: a database that refuses the save says so once, and every typed
+// letter stays.
+TEST_F(Vendrel, LandIsSavedWhenChosenOrLeftNotWhileTyping)
+{
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int nr = db.AddService(QStringLiteral("Land"));
+    TfrmEinlesen *editor = window.Einlesen();
+    editor->FormShow(nr);
+    editor->show();
+    QApplication::setActiveWindow(editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    QSqlQuery pragma(db.database());
+    const auto refuseWrites = [&](bool refuse) {
+        ASSERT_TRUE(pragma.exec(QStringLiteral("PRAGMA query_only = %1").arg(refuse ? 1 : 0)));
+    };
+    QLineEdit *land = editor->LandBox->lineEdit();
+    const QString refused =
+        QStringLiteral("Der Datensatz konnte nicht gespeichert werden: die Datenbank kann nur gelesen werden.");
+    refuseWrites(true);
+    messages.clear();
+    land->setFocus();
+    QTest::keyClicks(land, QStringLiteral("DE"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(editor->LandBox->currentText(), QStringLiteral("DE"));
+    // Return chooses the code and ends the field: one save, one message.
+    QTest::keyClick(land, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.texts.isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.texts, QStringList{refused});
+    EXPECT_EQ(editor->LandBox->currentText(), QStringLiteral("DE"));
+    EXPECT_TRUE(db.Service(nr)->Land.isEmpty());
+
+    // Stored once the database takes it: when the field is left, or when a
+    // code is chosen from the list.
+    refuseWrites(false);
+    messages.clear();
+    land->selectAll();
+    QTest::keyClicks(land, QStringLiteral("AT"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(db.Service(nr)->Land.isEmpty());
+    QTest::keyClick(land, Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return db.Service(nr)->Land == QStringLiteral("AT"); }));
+    EXPECT_NE(QApplication::focusWidget(), land);
+    editor->LandBox->setFocus();
+    QTest::keyClick(editor->LandBox, Qt::Key_Down);
+    const QString chosen = editor->LandBox->currentText();
+    EXPECT_NE(chosen, QStringLiteral("AT"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return db.Service(nr)->Land == chosen; }));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    editor->hide();
+}
