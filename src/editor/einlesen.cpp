@@ -15,7 +15,6 @@
 #include "editor/httptestform.h"
 #include "editor/kategoriendialog.h"
 #include "editor/shellopen.h"
-#include "editor/engine/germanreasons.h"
 #include "editor/vendrelhelp.h"
 #include "submission/engine/filtercountries.h"
 #include "ui/newwait.h"
@@ -690,7 +689,7 @@ bool TfrmEinlesen::storeRecord(QString *reason)
     if (sameEdits(shown, m_service))
         return true;
     if (!m_db.UpdateService(shown)) {
-        *reason = GermanDatabaseError(m_db.LastError());
+        *reason = m_db.LastReason();
         return false;
     }
     m_service = shown;
@@ -981,7 +980,7 @@ void TfrmEinlesen::FelderUebernehmenExecute()
     if (!confirmOverwrite())
         return;
     if (!m_db.ReplaceFields(m_nr, MappedFieldRows(m_analysis.Fields)))
-        showError(QStringLiteral("Die Felder konnten nicht gespeichert werden:\n") + m_db.LastError());
+        showError(QStringLiteral("Die Felder konnten nicht gespeichert werden: %1.").arg(m_db.LastReason()));
     refreshDbGrids();
 }
 
@@ -1004,7 +1003,7 @@ void TfrmEinlesen::DBFelderLoeschenExecute()
     if (!confirmDelete())
         return;
     if (!m_db.DeleteFields(m_nr))
-        showError(m_db.LastError());
+        showError(QStringLiteral("Die Felder konnten nicht gelöscht werden: %1.").arg(m_db.LastReason()));
     refreshDbGrids();
 }
 
@@ -1037,14 +1036,18 @@ void TfrmEinlesen::KategorienZuweisenExecute()
     }
     TKategorienDialog dialog(mapping, keywords, m_editor, this);
     const bool accepted = dialog.exec() == QDialog::Accepted;
+    // What this one action could not store is told in one box.
+    QStringList failures;
     if (!keywords.Save(&error))
-        showError(error);
-    if (!accepted)
-        return;
-    m_categories = mapping;
-    if (!m_db.WriteCategories(m_nr, mapping.Values()))
-        showError(QStringLiteral("Die Kategorien konnten nicht gespeichert werden:\n") + m_db.LastError());
-    refreshDbGrids();
+        failures << error;
+    if (accepted) {
+        m_categories = mapping;
+        if (!m_db.WriteCategories(m_nr, mapping.Values()))
+            failures << QStringLiteral("Die Kategorien konnten nicht gespeichert werden: %1.").arg(m_db.LastReason());
+        refreshDbGrids();
+    }
+    if (!failures.isEmpty())
+        showError(failures.join(QStringLiteral("\n\n")));
 }
 
 void TfrmEinlesen::KatLoeschenExecute()
@@ -1052,14 +1055,14 @@ void TfrmEinlesen::KatLoeschenExecute()
     if (!confirmDelete())
         return;
     if (!m_db.DeleteCategories(m_nr))
-        showError(m_db.LastError());
+        showError(QStringLiteral("Die Kategorien konnten nicht gelöscht werden: %1.").arg(m_db.LastReason()));
     refreshDbGrids();
 }
 
 void TfrmEinlesen::TextInKatLoeschenExecute()
 {
     if (!m_db.StripCategoryText(m_nr, StripEdit->text()))
-        showError(m_db.LastError());
+        showError(QStringLiteral("Der Text konnte nicht aus den Kategorien entfernt werden: %1.").arg(m_db.LastReason()));
     refreshDbGrids();
 }
 

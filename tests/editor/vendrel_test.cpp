@@ -61,6 +61,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace vt;
 using namespace vt::editor;
@@ -1594,5 +1595,157 @@ TEST_F(Vendrel, LandIsSavedWhenChosenOrLeftNotWhileTyping)
     EXPECT_NE(chosen, QStringLiteral("AT"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return db.Service(nr)->Land == chosen; }));
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    editor->hide();
+}
+
+namespace {
+
+// Clicks the button of dialog that bears caption (with its Alt letter).
+void clickButton(QWidget *dialog, const QString &caption)
+{
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (button->text() == caption && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << caption.toStdString();
+}
+
+} // namespace
+
+// A full disk (here the process's file-size limit) is told once per action,
+// in German whatever orvanta's language, naming what was not stored and why:
+// the options, the keywords before "Schätzung bearbeiten", the keywords and
+// the categories of "Kategorien zuweisen".
+TEST_F(Vendrel, AFullDiskIsToldOncePerActionWithItsReason)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangFrench);
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int nr = db.AddService(QStringLiteral("Full"));
+    ASSERT_TRUE(test::cacheServicePage(nr, test::kSubmissionPage));
+    TfrmEinlesen *editor = test::analyseCachedPage(window, nr);
+    editor->ChooseForm(1);
+    editor->CategoryFieldBox->setCurrentIndex(0);
+    const QString tooBig = StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"), LangGerman);
+    std::optional<test::FileSizeLimit> fullDisk;
+
+    // Options OK.
+    messages.clear();
+    test::onNextModal([&](QWidget *dialog) {
+        fullDisk.emplace(1);
+        clickButton(dialog, QStringLiteral("&OK"));
+    });
+    editor->EinlesenOptionenExecute();
+    fullDisk.reset();
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("Die Optionen konnten nicht gespeichert werden:\n%1: %2").arg(OptionsFilePath(), tooBig)});
+
+    // "Kategorien zuweisen": learned keywords, then "Schätzung bearbeiten",
+    // then OK.
+    const QString keywordsNotSaved =
+        QStringLiteral("Die Stichwörter konnten nicht gespeichert werden:\n%1: %2")
+            .arg(UserDatabaseFolder() + QStringLiteral("Schaetzung/1Schaetzung.txt"), tooBig);
+    QStringList beforeEditing;
+    bool editorOpened = false;
+    test::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<TKategorienDialog *>(modal);
+        ASSERT_TRUE(dialog);
+        dialog->ChooseOption(0, 2); // category 1 learns its option's text
+        messages.answers = {MsgYes};
+        dialog->DatenInSchaetzungExecute();
+        dialog->Table->setCurrentCell(6, 1);
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget *keywordEditor = QApplication::activeModalWidget();
+            if (keywordEditor && keywordEditor != dialog && keywordEditor->isVisible()) {
+                closer.stop();
+                editorOpened = true;
+                fullDisk.reset();
+                keywordEditor->close();
+            }
+        });
+        closer.start(10);
+        messages.clear();
+        fullDisk.emplace(1);
+        dialog->SchaetzungBearbeitenExecute();
+        beforeEditing = messages.texts;
+        messages.clear();
+        fullDisk.emplace(1);
+        clickButton(dialog, QStringLiteral("&OK"));
+    });
+    editor->KategorienZuweisenExecute();
+    fullDisk.reset();
+    EXPECT_TRUE(editorOpened);
+    EXPECT_EQ(beforeEditing.join(QLatin1Char('|')).toStdString(), keywordsNotSaved.toStdString());
+    EXPECT_EQ(messages.texts.join(QLatin1Char('|')).toStdString(),
+              (keywordsNotSaved + QStringLiteral("\n\nDie Kategorien konnten nicht gespeichert werden: %1.").arg(tooBig))
+                  .toStdString());
+    EXPECT_TRUE(db.Categories(nr).isEmpty());
+    editor->hide();
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
+// While orvanta holds the user database, a change is refused with a German
+// message that says who holds it, whatever language orvanta speaks.
+TEST_F(Vendrel, ADatabaseHeldByOrvantaIsToldInGerman)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int nr = db.AddService(QStringLiteral("Held"));
+    ASSERT_TRUE(test::cacheServicePage(nr, test::kSubmissionPage));
+    TfrmEinlesen *editor = test::analyseCachedPage(window, nr);
+    editor->ChooseForm(1);
+    editor->FelderSchaetzenExecute();
+    const QString orvanta = QStringLiteral("orvanta-holds-it");
+    ASSERT_TRUE(OpenServiceDatabase(orvanta, UserDatabaseFolder(), DatabaseAccess::Exclusive));
+    const QString held = QStringLiteral(
+        "die Datenbank wird gerade von einem anderen Programm benutzt: von Veltrane! (orvanta), solange es mit der "
+        "benutzerdefinierten Datenbank arbeitet, oder von einem zweiten Start des Editors. Beenden Sie das andere "
+        "Programm und versuchen Sie es erneut");
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        QString told;
+    } cases[] = {
+        {"+ in the list",
+         [&] {
+             test::onNextModal([](QWidget *dialog) {
+                 QWidget *name = focusOnceActive(dialog);
+                 ASSERT_TRUE(name);
+                 QTest::keyClicks(name, QStringLiteral("Neu"));
+                 QTest::keyClick(name, Qt::Key_Return);
+             });
+             window.InsertService();
+         },
+         QStringLiteral("Der Suchdienst konnte nicht angelegt werden: %1.")},
+        {"fields taken over",
+         [&] {
+             messages.answers = {MsgYes};
+             editor->FelderUebernehmenExecute();
+         },
+         QStringLiteral("Die Felder konnten nicht gespeichert werden: %1.")},
+        {"text stripped from the categories",
+         [&] {
+             editor->StripEdit->setText(QStringLiteral("x"));
+             editor->TextInKatLoeschenExecute();
+         },
+         QStringLiteral("Der Text konnte nicht aus den Kategorien entfernt werden: %1.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        c.act();
+        ASSERT_FALSE(messages.texts.isEmpty());
+        EXPECT_EQ(messages.texts.last(), c.told.arg(held));
+        EXPECT_EQ(messages.types.last(), MsgType::Error);
+    }
+    CloseServiceDatabase(orvanta);
+    EXPECT_EQ(db.Count(), 1);
+    EXPECT_TRUE(db.Fields(nr).isEmpty());
     editor->hide();
 }
