@@ -856,7 +856,10 @@ void TfrmEinlesen::LoadFormFile()
     }
     QByteArray bytes;
     QString refusal;
-    const FileReadResult read = readUserFile(m_currentFile, kMaxPageBytes, bytes, refusal);
+    const FileReadResult read = [&] {
+        const TextLanguage german(LangGerman); // the refusal goes into this German window
+        return readUserFile(m_currentFile, kMaxPageBytes, bytes, refusal);
+    }();
     if (read != FileReadResult::Ok) {
         showError(read == FileReadResult::Missing ? QStringLiteral("Dateiname ist leer/Datei nicht vorhanden!") : refusal);
         return;

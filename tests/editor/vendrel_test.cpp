@@ -583,15 +583,27 @@ TEST_F(Vendrel, AFailedShellOpenSaysSoOnceInGerman)
     const int nr = addMappedService(db, QStringLiteral("NoViewer"), server.url(QStringLiteral("/add")), QStringLiteral("P"));
     THttpTestForm *tester = window.TestForm();
     ASSERT_TRUE(tester->FormShow(nr));
+    // Without a browser the user is told how to set one up.
+    const QString noViewer = QStringLiteral("Kein Programm auf diesem Rechner kann %1 anzeigen.\n\n")
+                             + StringTable(QStringLiteral("urlopener")).text(QStringLiteral("BrowserAdvice"), LangGerman);
+    ASSERT_TRUE(noViewer.contains(QStringLiteral("BROWSER")) && noViewer.contains(QStringLiteral("xdg-mime default")));
     messages.clear();
     tester->StartExecute();
     EXPECT_TRUE(QFileInfo(TestReplyFilePath(QStringLiteral("NoViewer"))).isFile());
-    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Kein Programm auf diesem Rechner kann %1 anzeigen.").arg(TestReplyFilePath(QStringLiteral("NoViewer")))});
+    EXPECT_EQ(messages.texts, QStringList{noViewer.arg(TestReplyFilePath(QStringLiteral("NoViewer")))});
+
+    messages.clear();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F1);
+    EXPECT_EQ(messages.texts, QStringList{noViewer.arg(root.filePath(QStringLiteral("help/de/10.htm")))});
+    window.hide();
 
     messages.clear();
     EXPECT_FALSE(OpenWithShell(nullptr, QStringLiteral("http://127.0.0.1:1/")));
     EXPECT_FALSE(OpenWithShell(nullptr, root.filePath(QStringLiteral("missing.html"))));
-    EXPECT_EQ(messages.texts, (QStringList{QStringLiteral("Kein Programm auf diesem Rechner kann http://127.0.0.1:1/ anzeigen."),
+    EXPECT_EQ(messages.texts, (QStringList{noViewer.arg(QStringLiteral("http://127.0.0.1:1/")),
                                            QStringLiteral("Datei %1 nicht gefunden ! ").arg(root.filePath(QStringLiteral("missing.html")))}));
 }
 
@@ -1748,4 +1760,47 @@ TEST_F(Vendrel, ADatabaseHeldByOrvantaIsToldInGerman)
     EXPECT_EQ(db.Count(), 1);
     EXPECT_TRUE(db.Fields(nr).isEmpty());
     editor->hide();
+}
+
+// What vendrel reads or writes beside the database is refused or reported in
+// German too, whatever language orvanta speaks: a local page it cannot read,
+// a reply of the test submission it cannot keep (under the service's name
+// and then as "HttpTst.htm").
+TEST_F(Vendrel, FilesRefusedOrNotKeptAreToldInGerman)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangFrench);
+    test::LoopbackServer server;
+    server.setReply("/add", test::ServerReply::text(200, "OK", "<html>Thanks</html>"));
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+
+    const QString folder = root.filePath(QStringLiteral("page.html"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TfrmEinlesen *editor = window.Einlesen();
+    editor->FormShow(db.AddService(QStringLiteral("Local")));
+    messages.clear();
+    editor->HtmlDateiExecute(folder);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("%1 wurde nicht gelesen: Es ist keine gewöhnliche Datei, sondern "
+                                                         "ein Gerät, eine Pipe oder ein Ordner.")
+                                              .arg(folder)});
+    editor->hide();
+
+    const int nr = addMappedService(db, QStringLiteral("Reply"), server.url(QStringLiteral("/add")), QStringLiteral("P"));
+    QDir(TestReplyFolder()).removeRecursively();
+    test::writeFile(TestReplyFolder().chopped(1), "in the way");
+    THttpTestForm *tester = window.TestForm();
+    ASSERT_TRUE(tester->FormShow(nr));
+    messages.clear();
+    tester->StartExecute();
+    const QString noFolder = QStringLiteral("Error opening file: %1: der Ordner existiert nicht");
+    const QStringList log = tester->LogMemo->toPlainText().split(QLatin1Char('\n'));
+    const qsizetype first = log.indexOf(noFolder.arg(TestReplyFilePath(QStringLiteral("Reply"))));
+    ASSERT_GE(first, 0) << log.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(log.mid(first, 3), (QStringList{noFolder.arg(TestReplyFilePath(QStringLiteral("Reply"))),
+                                              QStringLiteral("Using default file name: HttpTst.htm"),
+                                              noFolder.arg(TestReplyFilePath(QString()))}));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(opened.isEmpty());
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }
