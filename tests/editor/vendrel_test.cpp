@@ -46,6 +46,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QInputDialog>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -371,6 +372,17 @@ TEST(VendrelStart, TheDataFolderIsRefusedOrSeededAsOrvantaDoes)
         EXPECT_EQ(GlobaleVariablen.ProgrammPfad, before);
     }
 
+    // A folder that cannot be made: which, and why.
+    const QString file = dir.filePath(QStringLiteral("a-file"));
+    test::writeFile(file, "x");
+    messages.clear();
+    EXPECT_FALSE(StartVendrelDataRoot({QStringLiteral("vendrel"), QStringLiteral("--data-dir"), file + QStringLiteral("/data")}));
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Der Datenordner %1/data konnte nicht angelegt werden: wo ein "
+                                                         "Ordner des Pfads hingehört, liegt eine Datei.")
+                                              .arg(file)});
+    EXPECT_EQ(GlobaleVariablen.ProgrammPfad, before);
+
+    // Seeding on a full disk names the files the folder goes without.
     const QString full = dir.filePath(QStringLiteral("full"));
     messages.clear();
     {
@@ -379,11 +391,19 @@ TEST(VendrelStart, TheDataFolderIsRefusedOrSeededAsOrvantaDoes)
     }
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_EQ(messages.types, QList<MsgType>{MsgType::Warning});
-    const QString head = Format(texts.text(QStringLiteral("DataRootError"), LangGerman), full + QLatin1Char('/'));
-    EXPECT_TRUE(messages.texts.first().startsWith(head)) << messages.texts.first().toStdString();
-    EXPECT_TRUE(messages.texts.first().endsWith(
-        QStringLiteral(": ") + StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"), LangGerman)))
-        << messages.texts.first().toStdString();
+    const QString shown = messages.texts.first();
+    const QString tooBig = StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"), LangGerman);
+    const QRegularExpression says(
+        QStringLiteral("^Der Datenordner %1/ konnte nicht vollständig eingerichtet werden: %1/[^\\n]+: %2\n\n"
+                       "Diese Dateien fehlen darin: ([^\\n]+) und (\\d+) weitere\n\n"
+                       "Das Programm startet ohne sie und richtet sie beim nächsten Start ein.$")
+            .arg(QRegularExpression::escape(full), QRegularExpression::escape(tooBig)));
+    const QRegularExpressionMatch match = says.match(shown);
+    ASSERT_TRUE(match.hasMatch()) << shown.toStdString();
+    const QStringList named = match.captured(1).split(QStringLiteral(", "));
+    EXPECT_EQ(named.size(), 10);
+    for (const QString &name : named)
+        EXPECT_FALSE(QFileInfo::exists(full + QLatin1Char('/') + name)) << name.toStdString();
 
     messages.clear();
     EXPECT_TRUE(StartVendrelDataRoot({QStringLiteral("vendrel"), QStringLiteral("--data-dir=") + full}));
