@@ -384,7 +384,7 @@ QWidget *TfrmEinlesen::buildRecordPanel()
         connect(edit, &QLineEdit::editingFinished, this, [this] { postRecord(); });
     // Land is saved when a code is chosen or the field is left, never while
     // a code is typed: a refused save would open its message at every letter.
-    // Return both chooses and leaves the field: one save for both.
+    // Return both chooses a code and ends the editing: one save for both.
     const auto postLand = [this] {
         if (!std::exchange(m_landPostPending, true))
             QTimer::singleShot(0, this, [this] {
