@@ -1,7 +1,9 @@
 #include "common/dataroot.h"
 
+#include "common/format.h"
 #include "common/installjournal.h"
 #include "common/safefile.h"
+#include "common/stringtable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <filesystem>
 
 namespace vt {
 
@@ -88,15 +93,21 @@ bool HoldsLineBreak(const QString &path)
 QString ResolveDataRoot(const QStringList &arguments, QString *error)
 {
     const QString root = ChosenDataRoot(arguments);
-    if (!QDir().mkpath(root)) {
+    std::error_code failure;
+    std::filesystem::create_directories(QFile::encodeName(root).toStdString(), failure);
+    if (failure) {
+        // Said in the interface language, with what stands in the way.
+        const StringTable texts(QStringLiteral("splash"));
+        const QString why = failure.value() == ENOTDIR ? texts.text(QStringLiteral("DataRootFileInWay"))
+                                                       : SaveFailureReason(failure.value());
         if (error)
-            *error = QStringLiteral("Cannot create the data folder %1").arg(QDir::toNativeSeparators(root));
+            *error = Format(texts.text(QStringLiteral("DataRootNotMade")), QDir::toNativeSeparators(root), why);
         return {};
     }
     return withSlash(root);
 }
 
-bool SeedDataRoot(const QString &root, QString *error)
+bool SeedDataRoot(const QString &root, QString *error, QStringList *missing)
 {
     // An update install a crash cut short is completed or undone first: a
     // database it had moved aside must come back, not be seeded anew. When
@@ -121,6 +132,8 @@ bool SeedDataRoot(const QString &root, QString *error)
         if (!resource.open(QIODevice::ReadOnly) || !WriteFileAtomically(target, resource.readAll(), &why)) {
             if (ok && error)
                 *error = why.isEmpty() ? QDir::toNativeSeparators(source) : why;
+            if (missing)
+                missing->append(relative);
             ok = false;
         }
     }

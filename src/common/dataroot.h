@@ -14,7 +14,8 @@ namespace vt {
 //      installed with its shared files (a portable install),
 //   4. the per-user data folder ".../veltrane/".
 // The result is an absolute path ending in "/"; the folder is created.
-// Empty, with *error set, when it cannot be created.
+// Empty, with *error set, when it cannot be created: the folder and why, in
+// the interface language.
 QString ResolveDataRoot(const QStringList &arguments, QString *error = nullptr);
 // The folder ResolveDataRoot would take, as given; nothing is created.
 QString ChosenDataRoot(const QStringList &arguments);
@@ -28,8 +29,9 @@ bool HoldsLineBreak(const QString &path);
 // (RecoverInterruptedInstall); when that fails nothing is seeded.
 // Every file goes through the program's checked writer. Returns false when a
 // file could not be written; *error then names the first such file and the
-// writer's reason, in the language of the texts.
-bool SeedDataRoot(const QString &root, QString *error = nullptr);
+// writer's reason, in the language of the texts, and *missing lists every
+// file not written (relative to the root).
+bool SeedDataRoot(const QString &root, QString *error = nullptr, QStringList *missing = nullptr);
 
 // The command-line arguments without "--data-dir DIR".
 QStringList StripDataRootArguments(const QStringList &arguments);

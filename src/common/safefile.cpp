@@ -35,9 +35,9 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-// Why a save failed, in the interface language where the reason is one a
-// user can act on; the system's words otherwise.
-QString reasonText(int error)
+} // namespace
+
+QString SaveFailureReason(int error)
 {
     const char *id = nullptr;
     switch (error) {
@@ -54,10 +54,12 @@ QString reasonText(int error)
     return StringTable(QStringLiteral("global")).text(QString::fromLatin1(id));
 }
 
+namespace {
+
 QString systemError(const QString &path)
 {
     const int error = errno;
-    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reasonText(error));
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), SaveFailureReason(error));
 }
 
 filestep::Hook &hook()

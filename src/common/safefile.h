@@ -54,6 +54,11 @@ private:
     bool m_writeFailed = false;
 };
 
+// Why a save failed, from the system's error number: in the interface
+// language where the reason is one a user can act on (no space left, file
+// too large, no permission...), the system's words otherwise.
+QString SaveFailureReason(int error);
+
 // Whether a file name is that of a temporary of WriteFileAtomically:
 // "." + the target's name + ".veltrane-save-" + six letters or digits. A
 // target's name too long for that within the folder's limit on names is cut

@@ -15,7 +15,6 @@
 #include "editor/httptestform.h"
 #include "editor/kategoriendialog.h"
 #include "editor/shellopen.h"
-#include "editor/engine/germanreasons.h"
 #include "editor/vendrelhelp.h"
 #include "submission/engine/filtercountries.h"
 #include "ui/newwait.h"
@@ -52,6 +51,7 @@
 #include <QVBoxLayout>
 
 #include <tuple>
+#include <utility>
 
 namespace vt::editor {
 
@@ -382,7 +382,18 @@ QWidget *TfrmEinlesen::buildRecordPanel()
     for (QLineEdit *edit : {NameEdit, UrlEdit, ManuellUrlEdit, ServiceActionEdit, ParameterEdit, m_formNameEdit,
                             m_formNumberEdit, m_minEdit, m_maxEdit, RemarkEdit})
         connect(edit, &QLineEdit::editingFinished, this, [this] { postRecord(); });
-    connect(LandBox, &QComboBox::currentTextChanged, this, [this] { postRecord(); });
+    // Land is saved when a code is chosen or the field is left, never while
+    // a code is typed: a refused save would open its message at every letter.
+    // Return both chooses a code and ends the editing: one save for both.
+    const auto postLand = [this] {
+        if (!std::exchange(m_landPostPending, true))
+            QTimer::singleShot(0, this, [this] {
+                m_landPostPending = false;
+                postRecord();
+            });
+    };
+    connect(LandBox, &QComboBox::activated, this, postLand);
+    connect(LandBox->lineEdit(), &QLineEdit::editingFinished, this, postLand);
     for (QCheckBox *check : {m_costsBox, m_manualBox, m_refBox})
         connect(check, &QCheckBox::toggled, this, [this] { postRecord(); });
     return box;
@@ -678,7 +689,7 @@ bool TfrmEinlesen::storeRecord(QString *reason)
     if (sameEdits(shown, m_service))
         return true;
     if (!m_db.UpdateService(shown)) {
-        *reason = GermanDatabaseError(m_db.LastError());
+        *reason = m_db.LastReason();
         return false;
     }
     m_service = shown;
@@ -845,7 +856,10 @@ void TfrmEinlesen::LoadFormFile()
     }
     QByteArray bytes;
     QString refusal;
-    const FileReadResult read = readUserFile(m_currentFile, kMaxPageBytes, bytes, refusal);
+    const FileReadResult read = [&] {
+        const TextLanguage german(LangGerman); // the refusal goes into this German window
+        return readUserFile(m_currentFile, kMaxPageBytes, bytes, refusal);
+    }();
     if (read != FileReadResult::Ok) {
         showError(read == FileReadResult::Missing ? QStringLiteral("Dateiname ist leer/Datei nicht vorhanden!") : refusal);
         return;
@@ -969,7 +983,7 @@ void TfrmEinlesen::FelderUebernehmenExecute()
     if (!confirmOverwrite())
         return;
     if (!m_db.ReplaceFields(m_nr, MappedFieldRows(m_analysis.Fields)))
-        showError(QStringLiteral("Die Felder konnten nicht gespeichert werden:\n") + m_db.LastError());
+        showError(QStringLiteral("Die Felder konnten nicht gespeichert werden: %1.").arg(m_db.LastReason()));
     refreshDbGrids();
 }
 
@@ -992,7 +1006,7 @@ void TfrmEinlesen::DBFelderLoeschenExecute()
     if (!confirmDelete())
         return;
     if (!m_db.DeleteFields(m_nr))
-        showError(m_db.LastError());
+        showError(QStringLiteral("Die Felder konnten nicht gelöscht werden: %1.").arg(m_db.LastReason()));
     refreshDbGrids();
 }
 
@@ -1025,14 +1039,18 @@ void TfrmEinlesen::KategorienZuweisenExecute()
     }
     TKategorienDialog dialog(mapping, keywords, m_editor, this);
     const bool accepted = dialog.exec() == QDialog::Accepted;
+    // What this one action could not store is told in one box.
+    QStringList failures;
     if (!keywords.Save(&error))
-        showError(error);
-    if (!accepted)
-        return;
-    m_categories = mapping;
-    if (!m_db.WriteCategories(m_nr, mapping.Values()))
-        showError(QStringLiteral("Die Kategorien konnten nicht gespeichert werden:\n") + m_db.LastError());
-    refreshDbGrids();
+        failures << error;
+    if (accepted) {
+        m_categories = mapping;
+        if (!m_db.WriteCategories(m_nr, mapping.Values()))
+            failures << QStringLiteral("Die Kategorien konnten nicht gespeichert werden: %1.").arg(m_db.LastReason());
+        refreshDbGrids();
+    }
+    if (!failures.isEmpty())
+        showError(failures.join(QStringLiteral("\n\n")));
 }
 
 void TfrmEinlesen::KatLoeschenExecute()
@@ -1040,14 +1058,14 @@ void TfrmEinlesen::KatLoeschenExecute()
     if (!confirmDelete())
         return;
     if (!m_db.DeleteCategories(m_nr))
-        showError(m_db.LastError());
+        showError(QStringLiteral("Die Kategorien konnten nicht gelöscht werden: %1.").arg(m_db.LastReason()));
     refreshDbGrids();
 }
 
 void TfrmEinlesen::TextInKatLoeschenExecute()
 {
     if (!m_db.StripCategoryText(m_nr, StripEdit->text()))
-        showError(m_db.LastError());
+        showError(QStringLiteral("Der Text konnte nicht aus den Kategorien entfernt werden: %1.").arg(m_db.LastReason()));
     refreshDbGrids();
 }
 

@@ -123,6 +123,7 @@ private:
     ServiceRecord m_service;
     bool m_loading = false;
     bool m_posting = false; // a save or its message is under way
+    bool m_landPostPending = false;
     bool m_fetching = false;
     bool m_closeAfterFetch = false; // the user closed the window during the fetch
     net::AbortToken m_fetchAbort;

@@ -319,7 +319,7 @@ void TfrmHauptformular::InsertService()
         return;
     const int nr = m_db.AddService(name);
     if (nr == 0) {
-        showError(QStringLiteral("Der Suchdienst konnte nicht angelegt werden:\n") + m_db.LastError());
+        showError(QStringLiteral("Der Suchdienst konnte nicht angelegt werden: %1.").arg(m_db.LastReason()));
         return;
     }
     fillGrid(nr);
@@ -333,7 +333,7 @@ void TfrmHauptformular::DeleteService()
         return;
     const int record = RecordNumber();
     if (!m_db.DeleteService(nr))
-        showError(m_db.LastError());
+        showError(QStringLiteral("Der Suchdienst konnte nicht gelöscht werden: %1.").arg(m_db.LastReason()));
     fillGrid(0);
     GotoRecord(qMin(record, int(m_nrs.size())));
 }
@@ -347,7 +347,7 @@ void TfrmHauptformular::aAllesLoeschenExecute()
         != MsgYes)
         return;
     if (!m_db.DeleteAll())
-        showError(m_db.LastError());
+        showError(QStringLiteral("Die Einträge konnten nicht gelöscht werden: %1.").arg(m_db.LastReason()));
     fillGrid(0);
 }
 

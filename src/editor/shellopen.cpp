@@ -1,6 +1,7 @@
 #include "editor/shellopen.h"
 
 #include "common/messages.h"
+#include "common/stringtable.h"
 #include "common/urlopener.h"
 
 #include <QFileInfo>
@@ -22,8 +23,13 @@ bool OpenWithShell(QWidget *, const QString &target)
     if (isWebAddress ? UrlOpener::instance().openUrl(trimmed, quiet)
                      : UrlOpener::instance().openLocalFile(trimmed, quiet))
         return true;
-    // The file is there: what is missing is a program on this desktop.
-    showError(QStringLiteral("Kein Programm auf diesem Rechner kann %1 anzeigen.").arg(trimmed));
+    // The file is there: what is missing is a program on this desktop. For a
+    // web page that is a browser, and the user is told how to set one up.
+    QString text = QStringLiteral("Kein Programm auf diesem Rechner kann %1 anzeigen.").arg(trimmed);
+    const QString suffix = QFileInfo(trimmed).suffix().toLower();
+    if (isWebAddress || suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
+        text += QStringLiteral("\n\n") + StringTable(QStringLiteral("urlopener")).text(QStringLiteral("BrowserAdvice"), LangGerman);
+    showError(text);
     return false;
 }
 

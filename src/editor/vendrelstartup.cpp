@@ -49,16 +49,23 @@ bool StartVendrelDataRoot(const QStringList &arguments)
         showError(Format(texts.text(QStringLiteral("DataRootLineBreak")), QDir::toNativeSeparators(chosen)));
         return false;
     }
-    const QString root = ResolveDataRoot(arguments);
+    QString error;
+    const QString root = ResolveDataRoot(arguments, &error);
     if (root.isEmpty()) {
-        showError(Format(texts.text(QStringLiteral("DataRootError")),
-                         QStringLiteral("Der Ordner %1 konnte nicht angelegt werden.").arg(QDir::toNativeSeparators(chosen))));
+        showError(error);
         return false;
     }
     GlobaleVariablen.ProgrammPfad = root;
-    QString error;
-    if (!SeedDataRoot(root, &error))
-        showWarning(Format(texts.text(QStringLiteral("DataRootError")), error));
+    // A file the disk had no room for is named, so that the user knows what
+    // the editor goes without (the keyword files, say) until the next start.
+    QStringList missing;
+    if (!SeedDataRoot(root, &error, &missing)) {
+        constexpr qsizetype kNamed = 10;
+        QString list = QDir::toNativeSeparators(missing.mid(0, kNamed).join(QStringLiteral(", ")));
+        if (missing.size() > kNamed)
+            list += QStringLiteral(" und %1 weitere").arg(missing.size() - kNamed);
+        showWarning(Format(texts.text(QStringLiteral("DataRootIncomplete")), QDir::toNativeSeparators(root), error, list));
+    }
     return true;
 }
 

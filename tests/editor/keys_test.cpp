@@ -365,9 +365,16 @@ TEST_F(VendrelKeyWalk, TheTestSubmissionRunsByItsLetters)
     }
     EXPECT_EQ(server.requestCount(), 1);
 
-    // Alt+A aborts a request the server never answers.
+    // Alt+A aborts a request the server never answers, once the server has it.
     tester->UrlEdit->setText(server.url(QStringLiteral("/hang")));
-    QTimer::singleShot(500, tester, [] { press(Qt::Key_A); });
+    QTimer seen;
+    QObject::connect(&seen, &QTimer::timeout, [&] {
+        if (server.requestCount() == 2) {
+            seen.stop();
+            press(Qt::Key_A);
+        }
+    });
+    seen.start(10);
     press(Qt::Key_S);
     EXPECT_TRUE(waitFor([&] { return tester->LogMemo->toPlainText().contains(QStringLiteral("GET Failed !")); }));
     EXPECT_FALSE(tester->Busy());

@@ -46,6 +46,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QInputDialog>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -61,6 +62,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace vt;
 using namespace vt::editor;
@@ -92,6 +94,17 @@ protected:
         EXPECT_TRUE(db.UpdateService(s));
         EXPECT_TRUE(db.ReplaceFields(nr, {{0, 0, 1, QStringLiteral("title;")}}));
         return nr;
+    }
+    // The widget of window that has the keyboard, once the window is active
+    // (what a key typed now reaches); null when that does not come.
+    static QWidget *focusOnceActive(QWidget *window)
+    {
+        QApplication::setActiveWindow(window);
+        const auto inWindow = [window] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && (focus == window || window->isAncestorOf(focus));
+        };
+        return QTest::qWaitForWindowActive(window) && QTest::qWaitFor(inWindow) ? QApplication::focusWidget() : nullptr;
     }
     QByteArray readFile(const QString &path)
     {
@@ -309,13 +322,17 @@ TEST_F(Vendrel, ANewServiceNameIsNotDroppedWithoutAsking)
         test::onNextModal([&](QWidget *dialog) {
             width = dialog->width();
             titleWidth = dialog->fontMetrics().horizontalAdvance(dialog->windowTitle());
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Gefunden"));
+            QWidget *name = focusOnceActive(dialog);
+            ASSERT_TRUE(name);
+            QTest::keyClicks(name, QStringLiteral("Gefunden"));
             messages.clear();
             messages.answers = {MsgCancel};
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTest::keyClick(name, Qt::Key_Escape);
             stayed = dialog->isVisible() && messages.texts.size() == 1;
             messages.answers = {c.answer};
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            name = focusOnceActive(dialog);
+            ASSERT_TRUE(name);
+            QTest::keyClick(name, Qt::Key_Escape);
         });
         window.InsertService();
         EXPECT_TRUE(stayed) << "Escape after typing asks, and Cancel stays";
@@ -326,7 +343,11 @@ TEST_F(Vendrel, ANewServiceNameIsNotDroppedWithoutAsking)
     ASSERT_EQ(db.Services().last().Name, QStringLiteral("Gefunden"));
     // Nothing typed: Escape leaves at once.
     messages.clear();
-    test::onNextModal([](QWidget *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+    test::onNextModal([](QWidget *dialog) {
+        QWidget *name = focusOnceActive(dialog);
+        ASSERT_TRUE(name);
+        QTest::keyClick(name, Qt::Key_Escape);
+    });
     window.InsertService();
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_EQ(db.Count(), before + 1);
@@ -351,6 +372,17 @@ TEST(VendrelStart, TheDataFolderIsRefusedOrSeededAsOrvantaDoes)
         EXPECT_EQ(GlobaleVariablen.ProgrammPfad, before);
     }
 
+    // A folder that cannot be made: which, and why.
+    const QString file = dir.filePath(QStringLiteral("a-file"));
+    test::writeFile(file, "x");
+    messages.clear();
+    EXPECT_FALSE(StartVendrelDataRoot({QStringLiteral("vendrel"), QStringLiteral("--data-dir"), file + QStringLiteral("/data")}));
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Der Datenordner %1/data konnte nicht angelegt werden: wo ein "
+                                                         "Ordner des Pfads hingehört, liegt eine Datei.")
+                                              .arg(file)});
+    EXPECT_EQ(GlobaleVariablen.ProgrammPfad, before);
+
+    // Seeding on a full disk names the files the folder goes without.
     const QString full = dir.filePath(QStringLiteral("full"));
     messages.clear();
     {
@@ -359,11 +391,19 @@ TEST(VendrelStart, TheDataFolderIsRefusedOrSeededAsOrvantaDoes)
     }
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_EQ(messages.types, QList<MsgType>{MsgType::Warning});
-    const QString head = Format(texts.text(QStringLiteral("DataRootError"), LangGerman), full + QLatin1Char('/'));
-    EXPECT_TRUE(messages.texts.first().startsWith(head)) << messages.texts.first().toStdString();
-    EXPECT_TRUE(messages.texts.first().endsWith(
-        QStringLiteral(": ") + StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"), LangGerman)))
-        << messages.texts.first().toStdString();
+    const QString shown = messages.texts.first();
+    const QString tooBig = StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"), LangGerman);
+    const QRegularExpression says(
+        QStringLiteral("^Der Datenordner %1/ konnte nicht vollständig eingerichtet werden: %1/[^\\n]+: %2\n\n"
+                       "Diese Dateien fehlen darin: ([^\\n]+) und (\\d+) weitere\n\n"
+                       "Das Programm startet ohne sie und richtet sie beim nächsten Start ein.$")
+            .arg(QRegularExpression::escape(full), QRegularExpression::escape(tooBig)));
+    const QRegularExpressionMatch match = says.match(shown);
+    ASSERT_TRUE(match.hasMatch()) << shown.toStdString();
+    const QStringList named = match.captured(1).split(QStringLiteral(", "));
+    EXPECT_EQ(named.size(), 10);
+    for (const QString &name : named)
+        EXPECT_FALSE(QFileInfo::exists(full + QLatin1Char('/') + name)) << name.toStdString();
 
     messages.clear();
     EXPECT_TRUE(StartVendrelDataRoot({QStringLiteral("vendrel"), QStringLiteral("--data-dir=") + full}));
@@ -563,15 +603,27 @@ TEST_F(Vendrel, AFailedShellOpenSaysSoOnceInGerman)
     const int nr = addMappedService(db, QStringLiteral("NoViewer"), server.url(QStringLiteral("/add")), QStringLiteral("P"));
     THttpTestForm *tester = window.TestForm();
     ASSERT_TRUE(tester->FormShow(nr));
+    // Without a browser the user is told how to set one up.
+    const QString noViewer = QStringLiteral("Kein Programm auf diesem Rechner kann %1 anzeigen.\n\n")
+                             + StringTable(QStringLiteral("urlopener")).text(QStringLiteral("BrowserAdvice"), LangGerman);
+    ASSERT_TRUE(noViewer.contains(QStringLiteral("BROWSER")) && noViewer.contains(QStringLiteral("xdg-mime default")));
     messages.clear();
     tester->StartExecute();
     EXPECT_TRUE(QFileInfo(TestReplyFilePath(QStringLiteral("NoViewer"))).isFile());
-    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Kein Programm auf diesem Rechner kann %1 anzeigen.").arg(TestReplyFilePath(QStringLiteral("NoViewer")))});
+    EXPECT_EQ(messages.texts, QStringList{noViewer.arg(TestReplyFilePath(QStringLiteral("NoViewer")))});
+
+    messages.clear();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F1);
+    EXPECT_EQ(messages.texts, QStringList{noViewer.arg(root.filePath(QStringLiteral("help/de/10.htm")))});
+    window.hide();
 
     messages.clear();
     EXPECT_FALSE(OpenWithShell(nullptr, QStringLiteral("http://127.0.0.1:1/")));
     EXPECT_FALSE(OpenWithShell(nullptr, root.filePath(QStringLiteral("missing.html"))));
-    EXPECT_EQ(messages.texts, (QStringList{QStringLiteral("Kein Programm auf diesem Rechner kann http://127.0.0.1:1/ anzeigen."),
+    EXPECT_EQ(messages.texts, (QStringList{noViewer.arg(QStringLiteral("http://127.0.0.1:1/")),
                                            QStringLiteral("Datei %1 nicht gefunden ! ").arg(root.filePath(QStringLiteral("missing.html")))}));
 }
 
@@ -1400,14 +1452,24 @@ TEST_F(Vendrel, AFetchEndsAtTheTimeOutAndSaysWhyInGerman)
     EXPECT_FALSE(QFileInfo::exists(TfrmEinlesen::CacheFilePath(nr)));
     EXPECT_EQ(db.Service(nr)->Status, 0);
 
-    // The wait box's Abort ends a fetch the server never answers, without a word.
+    // The wait box's Abort ends a fetch the server never answers, without a
+    // word: clicked once the box is up and the server has the request.
     RegistryEintraege.IDTimeOut = 60;
-    QTimer::singleShot(300, editor, [] {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *wait = qobject_cast<TfrmWaitDialog *>(top); wait && wait->isVisible())
+    const int requestsBefore = server.requestCount();
+    QTimer abort;
+    QObject::connect(&abort, &QTimer::timeout, [&] {
+        if (server.requestCount() == requestsBefore)
+            return;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *wait = qobject_cast<TfrmWaitDialog *>(top); wait && wait->isVisible()) {
+                abort.stop();
                 QTest::mouseClick(wait->btnAbbruch, Qt::LeftButton);
+            }
+        }
     });
+    abort.start(10);
     fetch("/hang.html");
+    abort.stop();
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(editor->Fetching());
 
@@ -1510,4 +1572,255 @@ TEST_F(Vendrel, TheCategoryDialogAsksBeforeEscapeDropsAChoice)
     EXPECT_EQ(escapeAfterChoosing(false, {}), std::pair(false, 0)); // nothing changed: nothing to ask
     EXPECT_EQ(db.CategoryValues(nr).at(4), kept);
     editor->hide();
+}
+
+// Land is saved when a code is chosen or the field is left, not at every
+// letter: a database that refuses the save says so once, and every typed
+// letter stays.
+TEST_F(Vendrel, LandIsSavedWhenChosenOrLeftNotWhileTyping)
+{
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int nr = db.AddService(QStringLiteral("Land"));
+    TfrmEinlesen *editor = window.Einlesen();
+    editor->FormShow(nr);
+    editor->show();
+    QApplication::setActiveWindow(editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    QSqlQuery pragma(db.database());
+    const auto refuseWrites = [&](bool refuse) {
+        ASSERT_TRUE(pragma.exec(QStringLiteral("PRAGMA query_only = %1").arg(refuse ? 1 : 0)));
+    };
+    QLineEdit *land = editor->LandBox->lineEdit();
+    const QString refused =
+        QStringLiteral("Der Datensatz konnte nicht gespeichert werden: die Datenbank kann nur gelesen werden.");
+    refuseWrites(true);
+    messages.clear();
+    land->setFocus();
+    QTest::keyClicks(land, QStringLiteral("DE"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(editor->LandBox->currentText(), QStringLiteral("DE"));
+    // Return chooses the code and ends the field: one save, one message.
+    QTest::keyClick(land, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.texts.isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.texts, QStringList{refused});
+    EXPECT_EQ(editor->LandBox->currentText(), QStringLiteral("DE"));
+    EXPECT_TRUE(db.Service(nr)->Land.isEmpty());
+
+    // Stored once the database takes it: when the field is left, or when a
+    // code is chosen from the list.
+    refuseWrites(false);
+    messages.clear();
+    land->selectAll();
+    QTest::keyClicks(land, QStringLiteral("AT"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(db.Service(nr)->Land.isEmpty());
+    QTest::keyClick(land, Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return db.Service(nr)->Land == QStringLiteral("AT"); }));
+    EXPECT_NE(QApplication::focusWidget(), land);
+    editor->LandBox->setFocus();
+    QTest::keyClick(editor->LandBox, Qt::Key_Down);
+    const QString chosen = editor->LandBox->currentText();
+    EXPECT_NE(chosen, QStringLiteral("AT"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return db.Service(nr)->Land == chosen; }));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    editor->hide();
+}
+
+namespace {
+
+// Clicks the button of dialog that bears caption (with its Alt letter).
+void clickButton(QWidget *dialog, const QString &caption)
+{
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (button->text() == caption && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << caption.toStdString();
+}
+
+} // namespace
+
+// A full disk (here the process's file-size limit) is told once per action,
+// in German whatever orvanta's language, naming what was not stored and why:
+// the options, the keywords before "Schätzung bearbeiten", the keywords and
+// the categories of "Kategorien zuweisen".
+TEST_F(Vendrel, AFullDiskIsToldOncePerActionWithItsReason)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangFrench);
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int nr = db.AddService(QStringLiteral("Full"));
+    ASSERT_TRUE(test::cacheServicePage(nr, test::kSubmissionPage));
+    TfrmEinlesen *editor = test::analyseCachedPage(window, nr);
+    editor->ChooseForm(1);
+    editor->CategoryFieldBox->setCurrentIndex(0);
+    const QString tooBig = StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"), LangGerman);
+    std::optional<test::FileSizeLimit> fullDisk;
+
+    // Options OK.
+    messages.clear();
+    test::onNextModal([&](QWidget *dialog) {
+        fullDisk.emplace(1);
+        clickButton(dialog, QStringLiteral("&OK"));
+    });
+    editor->EinlesenOptionenExecute();
+    fullDisk.reset();
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("Die Optionen konnten nicht gespeichert werden:\n%1: %2").arg(OptionsFilePath(), tooBig)});
+
+    // "Kategorien zuweisen": learned keywords, then "Schätzung bearbeiten",
+    // then OK.
+    const QString keywordsNotSaved =
+        QStringLiteral("Die Stichwörter konnten nicht gespeichert werden:\n%1: %2")
+            .arg(UserDatabaseFolder() + QStringLiteral("Schaetzung/1Schaetzung.txt"), tooBig);
+    QStringList beforeEditing;
+    bool editorOpened = false;
+    test::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<TKategorienDialog *>(modal);
+        ASSERT_TRUE(dialog);
+        dialog->ChooseOption(0, 2); // category 1 learns its option's text
+        messages.answers = {MsgYes};
+        dialog->DatenInSchaetzungExecute();
+        dialog->Table->setCurrentCell(6, 1);
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget *keywordEditor = QApplication::activeModalWidget();
+            if (keywordEditor && keywordEditor != dialog && keywordEditor->isVisible()) {
+                closer.stop();
+                editorOpened = true;
+                fullDisk.reset();
+                keywordEditor->close();
+            }
+        });
+        closer.start(10);
+        messages.clear();
+        fullDisk.emplace(1);
+        dialog->SchaetzungBearbeitenExecute();
+        beforeEditing = messages.texts;
+        messages.clear();
+        fullDisk.emplace(1);
+        clickButton(dialog, QStringLiteral("&OK"));
+    });
+    editor->KategorienZuweisenExecute();
+    fullDisk.reset();
+    EXPECT_TRUE(editorOpened);
+    EXPECT_EQ(beforeEditing.join(QLatin1Char('|')).toStdString(), keywordsNotSaved.toStdString());
+    EXPECT_EQ(messages.texts.join(QLatin1Char('|')).toStdString(),
+              (keywordsNotSaved + QStringLiteral("\n\nDie Kategorien konnten nicht gespeichert werden: %1.").arg(tooBig))
+                  .toStdString());
+    EXPECT_TRUE(db.Categories(nr).isEmpty());
+    editor->hide();
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
+// While orvanta holds the user database, a change is refused with a German
+// message that says who holds it, whatever language orvanta speaks.
+TEST_F(Vendrel, ADatabaseHeldByOrvantaIsToldInGerman)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int nr = db.AddService(QStringLiteral("Held"));
+    ASSERT_TRUE(test::cacheServicePage(nr, test::kSubmissionPage));
+    TfrmEinlesen *editor = test::analyseCachedPage(window, nr);
+    editor->ChooseForm(1);
+    editor->FelderSchaetzenExecute();
+    const QString orvanta = QStringLiteral("orvanta-holds-it");
+    ASSERT_TRUE(OpenServiceDatabase(orvanta, UserDatabaseFolder(), DatabaseAccess::Exclusive));
+    const QString held = QStringLiteral(
+        "die Datenbank wird gerade von einem anderen Programm benutzt: von Veltrane! (orvanta), solange es mit der "
+        "benutzerdefinierten Datenbank arbeitet, oder von einem zweiten Start des Editors. Beenden Sie das andere "
+        "Programm und versuchen Sie es erneut");
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        QString told;
+    } cases[] = {
+        {"+ in the list",
+         [&] {
+             test::onNextModal([](QWidget *dialog) {
+                 QWidget *name = focusOnceActive(dialog);
+                 ASSERT_TRUE(name);
+                 QTest::keyClicks(name, QStringLiteral("Neu"));
+                 QTest::keyClick(name, Qt::Key_Return);
+             });
+             window.InsertService();
+         },
+         QStringLiteral("Der Suchdienst konnte nicht angelegt werden: %1.")},
+        {"fields taken over",
+         [&] {
+             messages.answers = {MsgYes};
+             editor->FelderUebernehmenExecute();
+         },
+         QStringLiteral("Die Felder konnten nicht gespeichert werden: %1.")},
+        {"text stripped from the categories",
+         [&] {
+             editor->StripEdit->setText(QStringLiteral("x"));
+             editor->TextInKatLoeschenExecute();
+         },
+         QStringLiteral("Der Text konnte nicht aus den Kategorien entfernt werden: %1.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        c.act();
+        ASSERT_FALSE(messages.texts.isEmpty());
+        EXPECT_EQ(messages.texts.last(), c.told.arg(held));
+        EXPECT_EQ(messages.types.last(), MsgType::Error);
+    }
+    CloseServiceDatabase(orvanta);
+    EXPECT_EQ(db.Count(), 1);
+    EXPECT_TRUE(db.Fields(nr).isEmpty());
+    editor->hide();
+}
+
+// What vendrel reads or writes beside the database is refused or reported in
+// German too, whatever language orvanta speaks: a local page it cannot read,
+// a reply of the test submission it cannot keep (under the service's name
+// and then as "HttpTst.htm").
+TEST_F(Vendrel, FilesRefusedOrNotKeptAreToldInGerman)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangFrench);
+    test::LoopbackServer server;
+    server.setReply("/add", test::ServerReply::text(200, "OK", "<html>Thanks</html>"));
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+
+    const QString folder = root.filePath(QStringLiteral("page.html"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TfrmEinlesen *editor = window.Einlesen();
+    editor->FormShow(db.AddService(QStringLiteral("Local")));
+    messages.clear();
+    editor->HtmlDateiExecute(folder);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("%1 wurde nicht gelesen: Es ist keine gewöhnliche Datei, sondern "
+                                                         "ein Gerät, eine Pipe oder ein Ordner.")
+                                              .arg(folder)});
+    editor->hide();
+
+    const int nr = addMappedService(db, QStringLiteral("Reply"), server.url(QStringLiteral("/add")), QStringLiteral("P"));
+    QDir(TestReplyFolder()).removeRecursively();
+    test::writeFile(TestReplyFolder().chopped(1), "in the way");
+    THttpTestForm *tester = window.TestForm();
+    ASSERT_TRUE(tester->FormShow(nr));
+    messages.clear();
+    tester->StartExecute();
+    const QString noFolder = QStringLiteral("Error opening file: %1: der Ordner existiert nicht");
+    const QStringList log = tester->LogMemo->toPlainText().split(QLatin1Char('\n'));
+    const qsizetype first = log.indexOf(noFolder.arg(TestReplyFilePath(QStringLiteral("Reply"))));
+    ASSERT_GE(first, 0) << log.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(log.mid(first, 3), (QStringList{noFolder.arg(TestReplyFilePath(QStringLiteral("Reply"))),
+                                              QStringLiteral("Using default file name: HttpTst.htm"),
+                                              noFolder.arg(TestReplyFilePath(QString()))}));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(opened.isEmpty());
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }

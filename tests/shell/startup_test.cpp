@@ -242,3 +242,34 @@ TEST(StartDataRoot, AFolderWithALineBreakIsRefused)
     EXPECT_TRUE(messages.texts.isEmpty());
     GlobaleVariablen.ProgrammPfad = before;
 }
+
+// A data folder that cannot be made is refused with the folder and why, in
+// the interface language throughout.
+TEST(StartDataRoot, AFolderThatCannotBeMadeIsRefusedWithWhy)
+{
+    const QString before = GlobaleVariablen.ProgrammPfad;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a-file"));
+    test::writeFile(file, "x");
+    const QString folder = file + QStringLiteral("/data");
+    test::MessageRecorder messages;
+    const struct {
+        int language;
+        QString text;
+    } cases[] = {
+        {LangEnglish, QStringLiteral("The data folder cannot be used: The data folder %1 could not be created: a file "
+                                     "stands where a folder of its path belongs.")},
+        {LangGerman, QStringLiteral("Der Datenordner kann nicht verwendet werden: Der Datenordner %1 konnte nicht "
+                                    "angelegt werden: wo ein Ordner des Pfads hingehört, liegt eine Datei.")},
+        {LangFrench, QStringLiteral("Le dossier de données ne peut pas être utilisé : Le dossier de données %1 n'a pas "
+                                    "pu être créé : un fichier se trouve là où un dossier du chemin est attendu.")},
+    };
+    for (const auto &c : cases) {
+        LanguageDispatcher::instance().setActiveLanguage(c.language);
+        messages.clear();
+        EXPECT_FALSE(StartDataRoot({QStringLiteral("orvanta"), QStringLiteral("--data-dir"), folder}));
+        EXPECT_EQ(messages.texts, QStringList{c.text.arg(folder)});
+        EXPECT_EQ(GlobaleVariablen.ProgrammPfad, before);
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}

@@ -1,5 +1,7 @@
 #include "editor/engine/editordatabase.h"
 
+#include "editor/engine/germanreasons.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -82,6 +84,7 @@ bool TDatenmodul::Open(const QString &folder, QString *error, ServiceDatabasePro
         return false;
     }
     m_open = true;
+    m_file = folder + QLatin1String(kServiceDatabaseFile);
     if (!run(QStringLiteral("PRAGMA foreign_keys = ON"))) {
         if (error)
             *error = m_lastError;
@@ -91,6 +94,11 @@ bool TDatenmodul::Open(const QString &folder, QString *error, ServiceDatabasePro
         return false;
     }
     return true;
+}
+
+QString TDatenmodul::LastReason() const
+{
+    return GermanDatabaseError(m_lastError, m_file);
 }
 
 void TDatenmodul::Close()

@@ -33,6 +33,8 @@ public:
     void Close();
     bool IsOpen() const { return m_open; }
     QString LastError() const { return m_lastError; }
+    // Why the last change failed, in German, for vendrel's messages.
+    QString LastReason() const;
 
     // The list order, one of ServiceIndexOrders(); an unknown name is refused.
     bool SetIndexName(const QString &name);
@@ -94,6 +96,7 @@ private:
     template<typename Work> bool inTransaction(Work work);
 
     QString m_connection;
+    QString m_file;
     bool m_open = false;
     QString m_indexName;
     mutable QString m_lastError;

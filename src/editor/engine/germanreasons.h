@@ -11,6 +11,8 @@ namespace vt::editor {
 
 // Why the database refused a change, in German, from the database's own
 // (English) text; a cause without a German text is named as it stands.
-QString GermanDatabaseError(const QString &DatabaseError);
+// With the database's file, a write the process's file-size limit refused is
+// told as such.
+QString GermanDatabaseError(const QString &DatabaseError, const QString &DatabaseFile = QString());
 
 } // namespace vt::editor

@@ -84,6 +84,7 @@ namespace {
 
 bool writeReply(const QString &path, const QByteArray &body, QString *error)
 {
+    const TextLanguage german(LangGerman); // the writer's reason goes into vendrel's German log
     QDir().mkpath(QFileInfo(path).absolutePath());
     return WriteFileAtomically(path, body, error);
 }
@@ -144,6 +145,8 @@ TestOutcome SendTestRequest(const TestSend &Send, const net::Hooks &Hooks,
             log(QStringLiteral("Using default file name: HttpTst.htm"));
             outcome.ReplyFile = TestReplyFilePath(QString());
             outcome.ReplySaved = writeReply(outcome.ReplyFile, r.body, &error);
+            if (!outcome.ReplySaved)
+                log(QStringLiteral("Error opening file: ") + error);
         }
     }
     outcome.Succeeded = r.ok();
