@@ -5,6 +5,7 @@
 #ifdef VT_TEST_GUI
 #include "ui/helpkey.h"
 #include "ui/valuestart.h"
+#include "support/modalguard.h"
 #include <QApplication>
 using App = QApplication;
 #else
@@ -20,6 +21,8 @@ int main(int argc, char **argv)
     // As both programs do at start.
     vt::ShowStartOfProgramValues();
     vt::AnswerF1WithHelp();
+    // A box no step answers fails its test instead of hanging the binary.
+    vt::test::ModalGuard modalGuard;
 #endif
     return RUN_ALL_TESTS();
 }
