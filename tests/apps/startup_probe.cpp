@@ -10,7 +10,11 @@
 //   tip-ok           presses OK on the tip of the day (which rewrites the
 //                    tip file) and prints the message box that follows;
 //   save-past-limit  saves a file of 64 KiB into the data folder, as any save
-//                    of the program does, and prints how that went.
+//                    of the program does, and prints how that went;
+//   big-dialog       shows a dialog of 5000 x 4000 and prints the size it
+//                    opened at and the screen's available area;
+//   place            prints where the main window's frame stands and the
+//                    screen's available area.
 #include "common/globvars.h"
 #include "common/safefile.h"
 
@@ -23,6 +27,7 @@
 #include <QLocale>
 #include <QVBoxLayout>
 #include <QMainWindow>
+#include <QScreen>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -111,6 +116,16 @@ void look(const QByteArray &road)
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (!qobject_cast<QMainWindow *>(w) || !w->isVisible())
             continue;
+        const auto rect = [](const QRect &r) { return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+        const QRect area = w->screen()->availableGeometry();
+        if (road == "big-dialog") {
+            auto *dialog = new QDialog(w);
+            dialog->resize(5000, 4000);
+            dialog->show();
+            report(QStringLiteral("dialog=%1\narea=%2").arg(rect(dialog->frameGeometry()), rect(area)));
+        }
+        if (road == "place")
+            report(QStringLiteral("frame=%1\narea=%2").arg(rect(w->frameGeometry()), rect(area)));
         if (road == "save-past-limit") {
             QString error;
             const bool saved = vt::WriteFileAtomically(vt::GlobaleVariablen.ProgrammPfad + QStringLiteral("probe.txt"),
