@@ -45,7 +45,22 @@ TfrmVT *followedWindow(QWidget *gone)
         if (vt && w->window()->isVisible())
             return vt;
     }
-    return nullptr;
+    // The window gone was deleted with its hiding (a dialog closed for good)
+    // or no window is active yet: a described window still shown, the modal
+    // one first, then one of the program's own (without a parent).
+    TfrmVT *shown = nullptr;
+    int rank = 0;
+    for (auto it = registry().cbegin(); it != registry().cend(); ++it) {
+        QWidget *w = it.key();
+        if (w == gone || !w->isVisible())
+            continue;
+        const int r = w->isModal() ? 3 : !w->parentWidget() ? 2 : 1;
+        if (r > rank) {
+            rank = r;
+            shown = it.value();
+        }
+    }
+    return shown;
 }
 
 } // namespace

@@ -25,8 +25,8 @@ QMargins knownFrameOf(const QWidget *window)
 
 // The frame the desktop puts around the window: known once it was shown;
 // before, that of another window of the program is the best guess, and with
-// none shown yet (the program's first window) a title bar and border as the
-// style draws them. A window placed with no frame at all would end up with
+// none shown yet (the program's first window) a title bar as high as the
+// style draws one. A window placed with no frame at all would end up with
 // its title bar's height below the screen.
 QMargins frameOf(const QWidget *window)
 {
@@ -37,10 +37,10 @@ QMargins frameOf(const QWidget *window)
     for (const QWindow *other : QGuiApplication::topLevelWindows())
         if (other->isVisible() && !other->frameMargins().isNull())
             return other->frameMargins();
-    const QStyle *style = window->style();
-    const int border = std::max(4, style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window));
-    const int title = std::max(30, style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
-    return QMargins(border, title, border, border);
+    // The title bar is what matters; the thin edges are taken in once the
+    // desktop has told the real frame (KeepWindowsOnScreen).
+    const int title = std::max(30, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    return QMargins(0, title, 0, 0);
 }
 
 QScreen *screenOf(const QWidget *window)

@@ -191,12 +191,24 @@ TEST(RealStart, AWindowLargerThanTheScreenOpensInsideIt)
 }
 
 // A main-window place stored off the screen (a screen that is gone, a
-// smaller one) brings the whole window back, its frame included.
+// smaller one) brings the whole window back, its frame included. The Info
+// window covers no part of it: on a screen that holds both, they stand side
+// by side.
 TEST(RealStart, AStoredMainWindowPlaceOffTheScreenComesWhollyInside)
 {
     QTemporaryDir dir;
     const QString screen = smallScreen(dir, 1024, 768);
-    runProbe(QStringLiteral(ORVANTA_PROBE), dir, {}, 0, screen); // the first start fills the data folder
+    {
+        SCOPED_TRACE("the first start");
+        const Seen seen = runProbe(QStringLiteral(ORVANTA_PROBE), dir, "place", 0, screen);
+        const QRect frame = rectOf(seen.lines.value(QStringLiteral("frame")));
+        const QRect info = rectOf(seen.lines.value(QStringLiteral("info")));
+        const QRect area = rectOf(seen.lines.value(QStringLiteral("area")));
+        EXPECT_TRUE(area.contains(frame)) << shown(frame);
+        ASSERT_TRUE(info.isValid()) << "the Info window is not shown";
+        EXPECT_TRUE(area.contains(info)) << shown(info);
+        EXPECT_FALSE(info.intersects(frame)) << shown(info) << " over " << shown(frame);
+    }
     const QString settings = dir.filePath(QStringLiteral("data/vt.ini"));
     for (const QPoint stored : {QPoint(2500, 1500), QPoint(600, 400), QPoint(0, 3000), QPoint(-900, -700)}) {
         SCOPED_TRACE(shown(QRect(stored, QSize())));
@@ -212,5 +224,20 @@ TEST(RealStart, AStoredMainWindowPlaceOffTheScreenComesWhollyInside)
         const QRect area = rectOf(seen.lines.value(QStringLiteral("area")));
         ASSERT_TRUE(frame.isValid() && area.isValid());
         EXPECT_TRUE(area.contains(frame)) << shown(frame) << " on " << shown(area);
+        const QRect info = rectOf(seen.lines.value(QStringLiteral("info")));
+        EXPECT_FALSE(info.intersects(frame)) << shown(info) << " over " << shown(frame);
     }
+}
+
+// Tools > Import details asks whether to save the current data; the Info
+// window steps aside for the question and is back once the import is done.
+TEST(RealStart, TheInfoWindowIsBackAfterImportingDetails)
+{
+    QTemporaryDir dir;
+    const QString screen = smallScreen(dir, 1280, 1024); // room for both side by side
+    runProbe(QStringLiteral(ORVANTA_PROBE), dir, {}, 0, screen); // the first start fills the data folder
+    const Seen seen = runProbe(QStringLiteral(ORVANTA_PROBE), dir, "import-details", 0, screen);
+    EXPECT_EQ(seen.lines.value(QStringLiteral("error")).toStdString(), "");
+    EXPECT_EQ(seen.lines.value(QStringLiteral("infobefore")).toStdString(), "1");
+    EXPECT_EQ(seen.lines.value(QStringLiteral("infoafter")).toStdString(), "1");
 }
