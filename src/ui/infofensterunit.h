@@ -19,8 +19,8 @@ class TGrafikPanel;
 // description of the active window. Closing it hides it and switches the
 // setting IDInfoFenster off; the instance lives on until Release(). It stays
 // on top of the program's windows (not of other programs'), but never over a
-// message box: while one
-// is shown it steps aside, and comes back when the last one has gone.
+// message box: while one is shown it steps aside, and comes back when the
+// last one has gone.
 class TfrmInfoFenster : public QWidget
 {
     Q_OBJECT

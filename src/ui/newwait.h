@@ -17,8 +17,8 @@ namespace vt {
 // The wait box: one modeless box with a text, an optional progress bar and
 // an optional Abort button. It stays above its owner's window, not above
 // other programs, and steps aside while a modal box (a message said during
-// the wait) is shown, coming back when the last one has gone. It is driven only through the
-// routines below. Typical use:
+// the wait) is shown, coming back when the last one has gone. It is driven
+// only through the routines below. Typical use:
 //   ShowWaitDialog(this, caption, text, true, true);
 //   for (...) {                     // each step:
 //       SetWaitText(...); SetWaitProgress(done, total);
