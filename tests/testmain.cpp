@@ -7,6 +7,7 @@
 #include "ui/helpkey.h"
 #include "ui/menukey.h"
 #include "ui/valuestart.h"
+#include "support/modalguard.h"
 #include <QApplication>
 using App = QApplication;
 #else
@@ -24,6 +25,8 @@ int main(int argc, char **argv)
     vt::AnswerF1WithHelp();
     vt::OpenContextMenusWithShiftF10();
     vt::KeepAltLettersOutOfFields();
+    // A box no step answers fails its test instead of hanging the binary.
+    vt::test::ModalGuard modalGuard;
 #endif
     return RUN_ALL_TESTS();
 }

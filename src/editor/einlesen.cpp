@@ -738,7 +738,10 @@ void TfrmEinlesen::HTMLVomWebExecute()
     // The window's fields are off meanwhile: the keyboard's place is kept.
     const QPointer<QWidget> focus = QApplication::focusWidget();
     setFetching(true);
-    ShowWaitDialog(this, QStringLiteral("Bitte warten..."), QStringLiteral("Daten werden abgerufen."), false, true);
+    {
+        const TextLanguage german(LangGerman); // its Abort button speaks as this window does
+        ShowWaitDialog(this, QStringLiteral("Bitte warten..."), QStringLiteral("Daten werden abgerufen."), false, true);
+    }
     Status1->clear();
     const QString url = service.ManuellURL.trimmed();
     if (!url.isEmpty()) {
@@ -762,6 +765,7 @@ void TfrmEinlesen::HTMLVomWebExecute()
         const net::Response reply = net::performInEventLoop(request, hooks);
         abortWatch.stop();
         setFetching(false);
+        HideWaitDialog(); // the fetch is over: what follows is said without it
         if (reply.ok()) {
             // The cache keeps the last complete page: a failed fetch leaves it.
             QDir().mkpath(QFileInfo(path).absolutePath());

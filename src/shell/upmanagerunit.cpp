@@ -157,7 +157,7 @@ UpdateServer UpdateServerFromSettings()
 }
 
 tfrmupmanager::tfrmupmanager(tdatenmodul *database, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , TfrmVT(this)
     , m_database(database)
     , m_server(UpdateServerFromSettings())

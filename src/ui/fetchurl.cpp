@@ -84,7 +84,7 @@ net::Request fetchRequest(const QString &URL, const QString &UserName, const QSt
 } // namespace
 
 TfrmFetchURL::TfrmFetchURL(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmFetchURL"));
     setMinimumSize(216, 80);

@@ -14,7 +14,9 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
+#include <optional>
 
 namespace vt {
 
@@ -43,7 +45,22 @@ TfrmVT *followedWindow(QWidget *gone)
         if (vt && w->window()->isVisible())
             return vt;
     }
-    return nullptr;
+    // The window gone was deleted with its hiding (a dialog closed for good)
+    // or no window is active yet: a described window still shown, the modal
+    // one first, then one of the program's own (without a parent).
+    TfrmVT *shown = nullptr;
+    int rank = 0;
+    for (auto it = registry().cbegin(); it != registry().cend(); ++it) {
+        QWidget *w = it.key();
+        if (w == gone || !w->isVisible())
+            continue;
+        const int r = w->isModal() ? 3 : !w->parentWidget() ? 2 : 1;
+        if (r > rank) {
+            rank = r;
+            shown = it.value();
+        }
+    }
+    return shown;
 }
 
 } // namespace
@@ -72,11 +89,11 @@ public:
             [[fallthrough]];
         case QEvent::Show:
             m_owner->pushDescription();
-            m_owner->DockInfoWindow();
             if (TfrmInfoFenster *info = TfrmInfoFenster::instance(); info && info->property(kParked).toBool()) {
                 info->setProperty(kParked, false);
                 info->show();
             }
+            m_owner->DockInfoWindow();
             break;
         case QEvent::Move:
         case QEvent::Resize:
@@ -166,17 +183,42 @@ void TfrmVT::DockInfoWindow()
     TfrmInfoFenster *info = TfrmInfoFenster::instance();
     if (!info || !m_window->isVisible())
         return;
-    QPoint place = DockInfoPosition(InfoWindowPos, m_window->frameGeometry(), info->frameGeometry().size(),
-                                    info->pos());
-    // Beside a window that fills the screen the info window would be cut
-    // off; it stays whole on the window's screen instead.
-    if (const QScreen *screen = m_window->screen()) {
-        const QRect area = screen->availableGeometry();
-        const QSize size = info->frameGeometry().size();
-        place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
-        place.setY(std::clamp(place.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+    // The frame as the desktop has it now (the widget learns of it later).
+    const QWindow *handle = m_window->windowHandle();
+    const QRect window = handle ? m_window->geometry().marginsAdded(handle->frameMargins()) : m_window->frameGeometry();
+    const QSize size = info->frameGeometry().size();
+    const QScreen *screen = m_window->screen();
+    if (!screen || InfoWindowPos < 0 || InfoWindowPos > 3) {
+        info->move(DockInfoPosition(InfoWindowPos, window, size, info->pos()));
+        return;
     }
-    info->move(place);
+    const QRect area = screen->availableGeometry();
+    // Beside the window on its side, else on the other side; kept whole on
+    // the screen, and never over the window: its edges hold controls.
+    const auto besideOn = [&](int position, const QRect &at) -> std::optional<QPoint> {
+        QPoint place = DockInfoPosition(position, at, size, info->pos());
+        if (place.x() < area.left() || place.x() + size.width() > area.right() + 1)
+            return std::nullopt;
+        place.setY(std::clamp(place.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+        return place;
+    };
+    std::optional<QPoint> place = besideOn(InfoWindowPos, window);
+    if (!place)
+        place = besideOn(InfoWindowPos ^ 1, window);
+    // A window the desktop placed (the main window at its first start, say)
+    // makes room where the screen holds both.
+    if (!place && !m_window->testAttribute(Qt::WA_Moved) && !m_window->isMaximized() && !m_window->isFullScreen()
+        && area.width() >= window.width() + size.width()) {
+        const bool infoRight = InfoWindowPos == 1 || InfoWindowPos == 3;
+        const int pairLeft = area.left() + (area.width() - window.width() - size.width()) / 2;
+        QRect moved = window;
+        moved.moveLeft(infoRight ? pairLeft : pairLeft + size.width());
+        m_window->move(moved.topLeft());
+        place = besideOn(InfoWindowPos, moved);
+    }
+    if (place)
+        info->move(*place);
+    info->SetRoomBeside(place.has_value());
 }
 
 void TfrmVT::ShowHelp() const

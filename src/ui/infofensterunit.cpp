@@ -49,7 +49,9 @@ void TfrmInfoFenster::Release()
 }
 
 TfrmInfoFenster::TfrmInfoFenster()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    // A tool window of the program: above the program's own windows, never
+    // above other programs'.
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmInfoFenster"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -117,8 +119,29 @@ void TfrmInfoFenster::messageBoxGone()
     if (!m_messageBoxes.isEmpty() || !m_steppedAside)
         return;
     m_steppedAside = false;
+    if (m_noRoom) {
+        m_asideForRoom = true;
+        return;
+    }
     // Unless the user closed it meanwhile.
     if (RegistryEintraege.IDInfoFenster)
+        show();
+}
+
+void TfrmInfoFenster::SetRoomBeside(bool room)
+{
+    m_noRoom = !room;
+    if (!room) {
+        if (isVisible()) {
+            m_asideForRoom = true;
+            hide();
+        }
+        return;
+    }
+    if (!m_asideForRoom)
+        return;
+    m_asideForRoom = false;
+    if (m_messageBoxes.isEmpty() && !m_steppedAside && RegistryEintraege.IDInfoFenster)
         show();
 }
 

@@ -18,8 +18,9 @@ class TGrafikPanel;
 // The floating info window: one instance for the whole program, showing the
 // description of the active window. Closing it hides it and switches the
 // setting IDInfoFenster off; the instance lives on until Release(). It stays
-// on top of the program's windows, but never over a message box: while one
-// is shown it steps aside, and comes back when the last one has gone.
+// on top of the program's windows (not of other programs'), but never over a
+// message box: while one is shown it steps aside, and comes back when the
+// last one has gone.
 class TfrmInfoFenster : public QWidget
 {
     Q_OBJECT
@@ -33,6 +34,11 @@ public:
 
     void SetText(const QString &text);
     QString Text() const;
+
+    // Where it has no room beside the window it follows, it stands aside
+    // rather than cover that window's controls, and comes back once there is
+    // room again.
+    void SetRoomBeside(bool room);
 
     TGrafikPanel *GP = nullptr;
     QLabel *LB_Text = nullptr;
@@ -51,6 +57,8 @@ private:
     StringTable m_st{QStringLiteral("infofenster")};
     QList<QPointer<QWidget>> m_messageBoxes; // shown now
     bool m_steppedAside = false;
+    bool m_noRoom = false;
+    bool m_asideForRoom = false;
 };
 
 // Where the info window goes beside a window (both rectangles on the screen)

@@ -1,6 +1,7 @@
 #include "ui/messageboxservice.h"
 
 #include "common/stringtable.h"
+#include "ui/newwait.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -85,6 +86,10 @@ MsgButton TMessageBoxService::show(MsgType type, const QString &text, int button
     QWidget *parent = QApplication::activeModalWidget();
     if (!parent)
         parent = QApplication::activeWindow();
+    // The wait box steps aside while a box is shown: the box belongs to the
+    // window the wait is for.
+    if (auto *wait = qobject_cast<TfrmWaitDialog *>(parent); wait && wait->parentWidget())
+        parent = wait->parentWidget()->window();
     QMessageBox box(parent);
     box.setIcon(iconOf(type));
     // A window that speaks its own language asks in it.

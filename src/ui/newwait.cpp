@@ -2,6 +2,7 @@
 
 #include "ui/languagefollow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
@@ -47,8 +48,12 @@ std::optional<int> WaitProgressPosition(int done, int total)
     return int(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX));
 }
 
-TfrmWaitDialog::TfrmWaitDialog(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+TfrmWaitDialog::TfrmWaitDialog(QWidget *owner, int language)
+    // A dialog of its owner: above the owner's window, never above other
+    // programs' windows.
+    : QDialog(owner ? owner->window() : QApplication::activeWindow(),
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_language(language)
 {
     setObjectName(QStringLiteral("frmWaitDialog"));
     pnLabel = new QFrame(this);
@@ -78,7 +83,53 @@ TfrmWaitDialog::TfrmWaitDialog(QWidget *owner)
     setFixedSize(kClientWidth, kClientHeight);
 
     connect(btnAbbruch, &QPushButton::clicked, this, [] { WaitDialogAborted = true; });
-    FollowLanguage(this, [this] { btnAbbruch->setText(m_st.text(QStringLiteral("btnAbbruch"))); });
+    FollowLanguage(this, [this] { ApplyLanguage(); });
+    // Boxes come from every part of the program; their showing is seen
+    // where all events pass.
+    qApp->installEventFilter(this);
+}
+
+void TfrmWaitDialog::ApplyLanguage()
+{
+    btnAbbruch->setText(m_language ? m_st.text(QStringLiteral("btnAbbruch"), m_language)
+                                   : m_st.text(QStringLiteral("btnAbbruch")));
+}
+
+bool TfrmWaitDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide) && watched != this && watched->isWidgetType()) {
+        auto *box = static_cast<QWidget *>(watched);
+        if (type == QEvent::Show && box->isWindow() && box->isModal()) {
+            if (!m_boxes.contains(box)) {
+                m_boxes.append(box);
+                connect(box, &QObject::destroyed, this, &TfrmWaitDialog::boxGone, Qt::UniqueConnection);
+            }
+            if (isVisible()) {
+                m_steppedAside = true;
+                hide();
+            }
+        } else if (type == QEvent::Hide && m_boxes.contains(box)) {
+            m_boxes.removeAll(box);
+            boxGone();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmWaitDialog::Reveal()
+{
+    if (!m_steppedAside)
+        show();
+}
+
+void TfrmWaitDialog::boxGone()
+{
+    m_boxes.removeAll(nullptr);
+    if (!m_boxes.isEmpty() || !m_steppedAside)
+        return;
+    m_steppedAside = false;
+    show();
 }
 
 void TfrmWaitDialog::LayoutText(const QString &text)
@@ -118,7 +169,7 @@ bool ShowWaitDialog(QWidget *owner, const QString &caption, const QString &text,
 {
     try {
         if (!g_dialog)
-            g_dialog = new TfrmWaitDialog(owner);
+            g_dialog = new TfrmWaitDialog(owner, TextLanguage::current());
         WaitDialogAborted = false;
         g_dialog->setWindowTitle(caption);
         // The height follows the parts shown, also when the box is reused.
@@ -127,7 +178,7 @@ bool ShowWaitDialog(QWidget *owner, const QString &caption, const QString &text,
         g_dialog->WaitProgressBar->setVisible(showProgress);
         g_dialog->pnlBut->setVisible(showAbort);
         g_dialog->LayoutText(text);
-        g_dialog->show();
+        g_dialog->Reveal();
         QCoreApplication::processEvents();
         return true;
     } catch (...) {

@@ -3,6 +3,8 @@
 #include "common/stringtable.h"
 
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 #include <optional>
 
 class QFrame;
@@ -12,9 +14,11 @@ class QPushButton;
 
 namespace vt {
 
-// The wait box: one modeless, always-on-top box with a text, an optional
-// progress bar and an optional Abort button. It is driven only through the
-// routines below. Typical use:
+// The wait box: one modeless box with a text, an optional progress bar and
+// an optional Abort button. It stays above its owner's window, not above
+// other programs, and steps aside while a modal box (a message said during
+// the wait) is shown, coming back when the last one has gone. It is driven
+// only through the routines below. Typical use:
 //   ShowWaitDialog(this, caption, text, true, true);
 //   for (...) {                     // each step:
 //       SetWaitText(...); SetWaitProgress(done, total);
@@ -26,11 +30,14 @@ class TfrmWaitDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmWaitDialog(QWidget *owner);
+    // language: the language of its texts; 0 follows the interface language.
+    explicit TfrmWaitDialog(QWidget *owner, int language = 0);
 
     // Fits the text into the text panel: centred on one line when it fits,
     // else wrapped and left-aligned over the whole panel.
     void LayoutText(const QString &text);
+    // Shows the box, unless it stands aside for a box shown now.
+    void Reveal();
 
     QFrame *pnLabel;
     QLabel *WaitLabel;
@@ -41,16 +48,26 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void ApplyLanguage();
+    void boxGone();
+
     StringTable m_st{QStringLiteral("waitdialog")};
+    int m_language = 0;
+    QList<QPointer<QWidget>> m_boxes; // modal boxes shown now
+    bool m_steppedAside = false;
 };
 
 // Set by the Abort button and by closing the box; cleared by ShowWaitDialog.
 extern bool WaitDialogAborted;
 
 // Shows the box (creating it with owner as its parent when none is shown,
-// else reusing it). False when it could not be shown; callers go on without.
+// else reusing it). Its own texts are in the language of the caller's
+// TextLanguage when one lives (a window that speaks one language only), else
+// in the interface language. False when it could not be shown; callers go on
+// without.
 bool ShowWaitDialog(QWidget *owner, const QString &caption, const QString &text, bool showProgress, bool showAbort);
 // Unless aborted, sets the text of a shown box; processes events in any case.
 void SetWaitText(const QString &text);

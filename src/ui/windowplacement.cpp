@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -13,16 +15,32 @@ namespace vt {
 
 namespace {
 
-// The frame the desktop puts around the window: known once it was shown;
-// before, that of another window of the program is the best guess.
-QMargins frameOf(const QWidget *window)
+// The frame the desktop puts around the window, once the desktop has told.
+QMargins knownFrameOf(const QWidget *window)
 {
     if (const QWindow *handle = window->windowHandle(); handle && !handle->frameMargins().isNull())
         return handle->frameMargins();
+    return {};
+}
+
+// The frame the desktop puts around the window: known once it was shown;
+// before, that of another window of the program is the best guess, and with
+// none shown yet (the program's first window) a title bar as high as the
+// style draws one. A window placed with no frame at all would end up with
+// its title bar's height below the screen.
+QMargins frameOf(const QWidget *window)
+{
+    if (const QMargins known = knownFrameOf(window); !known.isNull())
+        return known;
+    if (window->windowFlags() & Qt::FramelessWindowHint)
+        return {};
     for (const QWindow *other : QGuiApplication::topLevelWindows())
         if (other->isVisible() && !other->frameMargins().isNull())
             return other->frameMargins();
-    return {};
+    // The title bar is what matters; the thin edges are taken in once the
+    // desktop has told the real frame (KeepWindowsOnScreen).
+    const int title = std::max(30, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    return QMargins(0, title, 0, 0);
 }
 
 QScreen *screenOf(const QWidget *window)
@@ -31,6 +49,8 @@ QScreen *screenOf(const QWidget *window)
         return under;
     return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
 }
+
+void fitInto(QWidget *window, bool resize);
 
 class ScreenKeeper : public QObject
 {
@@ -45,11 +65,30 @@ public:
             auto *window = static_cast<QWidget *>(watched);
             const Qt::WindowType type = window->windowType();
             if (window->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Tool
-                && type != Qt::SplashScreen && type != Qt::Desktop)
+                && type != Qt::SplashScreen && type != Qt::Desktop) {
                 FitWindowIntoScreen(window);
+                // The frame was guessed: once the desktop has framed the
+                // window, it is fitted again by its real frame.
+                if (knownFrameOf(window).isNull() && !(window->windowFlags() & Qt::FramelessWindowHint))
+                    m_unframed.append(window);
+            }
+        } else if (!m_unframed.isEmpty() && watched->isWidgetType()
+                   && (event->type() == QEvent::Move || event->type() == QEvent::Resize
+                       || event->type() == QEvent::WindowActivate || event->type() == QEvent::UpdateRequest)) {
+            auto *window = static_cast<QWidget *>(watched);
+            m_unframed.removeAll(nullptr);
+            if (m_unframed.contains(window) && !knownFrameOf(window).isNull()) {
+                m_unframed.removeAll(window);
+                fitInto(window, false);
+            }
+        } else if (event->type() == QEvent::Hide && !m_unframed.isEmpty() && watched->isWidgetType()) {
+            m_unframed.removeAll(static_cast<QWidget *>(watched));
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    QList<QPointer<QWidget>> m_unframed;
 };
 
 // Makes the window no larger than the area (down to its minimum size) when

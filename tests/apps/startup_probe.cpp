@@ -14,6 +14,15 @@
 //   keys             presses Shift+F10 in a list that has a context menu and
 //                    Alt+A in a field beside a grey "&Add", and prints
 //                    whether the menu was asked for and what the field holds.
+//   big-dialog       shows a dialog of 5000 x 4000 and prints the size it
+//                    opened at and the screen's available area;
+//   place            prints where the main window's frame and the Info
+//                    window stand and the screen's available area;
+//   import-details   with the project changed, runs Tools > Import details
+//                    on a details file as a user does (the file chosen in
+//                    the file dialog, "No" to saving the current data) and
+//                    prints whether the Info window was shown before and is
+//                    shown after.
 #include "common/globvars.h"
 #include "common/safefile.h"
 
@@ -21,6 +30,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,7 +38,9 @@
 #include <QLocale>
 #include <QVBoxLayout>
 #include <QMainWindow>
+#include <QScreen>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +48,8 @@
 #ifdef PROBE_VENDREL
 #include "editor/vendrelstartup.h"
 #else
+#include "data/projectdata.h"
+#include "shell/hauptformularunit.h"
 #include "shell/startup.h"
 #endif
 
@@ -122,10 +136,101 @@ QWidget *visibleWindow(const char *objectName)
     return nullptr;
 }
 
+#ifndef PROBE_VENDREL
+bool infoShown()
+{
+    const QWidget *info = visibleWindow("frmInfoFenster");
+    return info != nullptr;
+}
+
+// One step of Tools > Import details each time the next window is up.
+void importDetails()
+{
+    static int step = 0;
+    static bool infoBefore = false;
+    static int quiet = 0;
+    QWidget *modal = QApplication::activeModalWidget();
+    // The tip of the day, whenever it comes, is put away first.
+    if (modal && modal->objectName() == QLatin1String("frmTippDesTages")) {
+        if (auto *tip = qobject_cast<QDialog *>(modal))
+            QTimer::singleShot(0, tip, &QDialog::reject);
+        return;
+    }
+    switch (step) {
+    case 0: {
+        QWidget *main = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow *>(w) && w->isVisible())
+                main = w;
+        if (!main || modal)
+            return;
+        infoBefore = infoShown();
+        auto *window = static_cast<vt::TfrmHauptFormular *>(main);
+        window->CurrentProject()->Geaendert = true;
+        const QString file = vt::GlobaleVariablen.ProgrammPfad + QStringLiteral("import.txt");
+        QString error;
+        if (!vt::WriteFileAtomically(file, "1 = Imported\n" + QByteArray("2 = 5\n").repeated(41), &error))
+            report(QStringLiteral("error=") + error);
+        auto *import = main->findChild<QAction *>(QStringLiteral("ExtrasKenndatenImport"));
+        if (!import)
+            report(QStringLiteral("error=no import command"));
+        QTimer::singleShot(0, import, &QAction::trigger);
+        step = 1;
+        return;
+    }
+    case 1:
+        if (modal && modal->objectName() == QLatin1String("frmKenndatenImport")) {
+            if (auto *line = modal->findChild<QLineEdit *>(QStringLiteral("edZeile")))
+                line->setText(QStringLiteral("1"));
+            // Lines it cannot read are left empty.
+            if (const auto radios = modal->findChildren<QRadioButton *>(); radios.size() == 2)
+                radios.at(1)->setChecked(true);
+            if (auto *choose = modal->findChild<QAbstractButton *>(QStringLiteral("Button1")))
+                QTimer::singleShot(0, choose, &QAbstractButton::click);
+            step = 2;
+        }
+        return;
+    case 2:
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            dialog->setDirectory(vt::GlobaleVariablen.ProgrammPfad);
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(QStringLiteral("import.txt"));
+            QTimer::singleShot(0, dialog, [dialog] {
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(dialog->focusWidget() ? dialog->focusWidget() : dialog, &enter);
+            });
+            step = 3;
+        }
+        return;
+    case 3:
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            for (QAbstractButton *b : box->buttons())
+                if (box->buttonRole(b) == QMessageBox::NoRole)
+                    QTimer::singleShot(0, b, &QAbstractButton::click);
+            step = 4;
+        }
+        return;
+    default:
+        // Shown again, or still hidden once all is quiet.
+        if (modal || visibleWindow("frmKenndatenImport"))
+            return;
+        if (!infoShown() && ++quiet < 10)
+            return;
+        report(QStringLiteral("infobefore=%1\ninfoafter=%2").arg(int(infoBefore)).arg(int(infoShown())));
+    }
+}
+#endif
+
 // Called again and again, from nested event loops too, until it has seen
 // what it waits for.
 void look(const QByteArray &road)
 {
+#ifndef PROBE_VENDREL
+    if (road == "import-details") {
+        importDetails();
+        return;
+    }
+#endif
     if (road == "tip-ok") {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
@@ -143,6 +248,19 @@ void look(const QByteArray &road)
             continue;
         if (road == "keys")
             report(keysInAWindow());
+        const auto rect = [](const QRect &r) { return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+        const QRect area = w->screen()->availableGeometry();
+        if (road == "big-dialog") {
+            auto *dialog = new QDialog(w);
+            dialog->resize(5000, 4000);
+            dialog->show();
+            report(QStringLiteral("dialog=%1\narea=%2").arg(rect(dialog->frameGeometry()), rect(area)));
+        }
+        if (road == "place") {
+            const QWidget *info = visibleWindow("frmInfoFenster");
+            report(QStringLiteral("frame=%1\narea=%2\ninfo=%3")
+                       .arg(rect(w->frameGeometry()), rect(area), info ? rect(info->frameGeometry()) : QString()));
+        }
         if (road == "save-past-limit") {
             QString error;
             const bool saved = vt::WriteFileAtomically(vt::GlobaleVariablen.ProgrammPfad + QStringLiteral("probe.txt"),

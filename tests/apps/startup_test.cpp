@@ -2,9 +2,11 @@
 // own with a fresh data folder): what the desktop shows once the main window
 // is up. The test main of the window tests sets up what the programs set up
 // themselves, so only a real start shows whether a program does.
+#include "common/inifile.h"
 #include "common/stringtable.h"
 
 #include <QDir>
+#include <QRect>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -30,14 +32,15 @@ struct Seen {
 // home folders there. fileSizeLimit, when not 0, is the limit on the size of
 // every file the program writes (as "ulimit -f" sets it), with SIGXFSZ as a
 // shell leaves it: the program must cope with both on its own.
-Seen runProbe(const QString &probe, const QTemporaryDir &dir, const QByteArray &road = {}, rlim_t fileSizeLimit = 0)
+Seen runProbe(const QString &probe, const QTemporaryDir &dir, const QByteArray &road = {}, rlim_t fileSizeLimit = 0,
+              const QString &platform = QStringLiteral("offscreen"))
 {
     QDir(dir.path()).mkpath(QStringLiteral("run"));
     QFile::setPermissions(dir.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir(dir.path()).mkpath(QStringLiteral("home"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("VELTRANE_HOME"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
     env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
     env.insert(QStringLiteral("PROBE_ROAD"), QString::fromLatin1(road));
@@ -81,6 +84,32 @@ QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QRect rectOf(const QString &text)
+{
+    const QStringList n = text.split(QLatin1Char(','));
+    return n.size() == 4 ? QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt()) : QRect();
+}
+
+std::string shown(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// The offscreen desktop with one screen of the given size, described in dir.
+QString smallScreen(const QTemporaryDir &dir, int width, int height)
+{
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "small", "x": 0, "y": 0,
+        "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                   .arg(width)
+                   .arg(height)
+                   .toUtf8());
+    return QStringLiteral("offscreen:configfile=") + config;
 }
 
 // The temporaries of saves left in folder, one name a line.
@@ -156,4 +185,72 @@ TEST(RealStart, ASaveOverTheFileSizeLimitIsReportedAndTheProgramGoesOn)
             << seen.lines.value(QStringLiteral("error")).toStdString();
         EXPECT_EQ(temporariesIn(dir.filePath(QStringLiteral("data"))), "");
     }
+}
+
+// A window larger than the screen opens inside the screen's available area:
+// both programs see to it at their start.
+TEST(RealStart, AWindowLargerThanTheScreenOpensInsideIt)
+{
+    for (const char *probe : {ORVANTA_PROBE, VENDREL_PROBE}) {
+        SCOPED_TRACE(probe);
+        QTemporaryDir dir;
+        const Seen seen = runProbe(QString::fromLocal8Bit(probe), dir, "big-dialog", 0, smallScreen(dir, 800, 800));
+        const QRect dialog = rectOf(seen.lines.value(QStringLiteral("dialog")));
+        const QRect area = rectOf(seen.lines.value(QStringLiteral("area")));
+        ASSERT_TRUE(dialog.isValid() && area.isValid());
+        EXPECT_EQ(area.size(), QSize(800, 800));
+        EXPECT_TRUE(area.contains(dialog)) << shown(dialog);
+    }
+}
+
+// A main-window place stored off the screen (a screen that is gone, a
+// smaller one) brings the whole window back, its frame included. The Info
+// window covers no part of it: on a screen that holds both, they stand side
+// by side.
+TEST(RealStart, AStoredMainWindowPlaceOffTheScreenComesWhollyInside)
+{
+    QTemporaryDir dir;
+    const QString screen = smallScreen(dir, 1024, 768);
+    {
+        SCOPED_TRACE("the first start");
+        const Seen seen = runProbe(QStringLiteral(ORVANTA_PROBE), dir, "place", 0, screen);
+        const QRect frame = rectOf(seen.lines.value(QStringLiteral("frame")));
+        const QRect info = rectOf(seen.lines.value(QStringLiteral("info")));
+        const QRect area = rectOf(seen.lines.value(QStringLiteral("area")));
+        EXPECT_TRUE(area.contains(frame)) << shown(frame);
+        ASSERT_TRUE(info.isValid()) << "the Info window is not shown";
+        EXPECT_TRUE(area.contains(info)) << shown(info);
+        EXPECT_FALSE(info.intersects(frame)) << shown(info) << " over " << shown(frame);
+    }
+    const QString settings = dir.filePath(QStringLiteral("data/vt.ini"));
+    for (const QPoint stored : {QPoint(2500, 1500), QPoint(600, 400), QPoint(0, 3000), QPoint(-900, -700)}) {
+        SCOPED_TRACE(shown(QRect(stored, QSize())));
+        vt::IniFile ini(settings);
+        ASSERT_TRUE(ini.load());
+        ini.writeInteger(QStringLiteral("MainWindow"), QStringLiteral("Left"), stored.x());
+        ini.writeInteger(QStringLiteral("MainWindow"), QStringLiteral("Top"), stored.y());
+        ini.writeInteger(QStringLiteral("MainWindow"), QStringLiteral("Width"), 792);
+        ini.writeInteger(QStringLiteral("MainWindow"), QStringLiteral("Height"), 625);
+        ASSERT_TRUE(ini.save());
+        const Seen seen = runProbe(QStringLiteral(ORVANTA_PROBE), dir, "place", 0, screen);
+        const QRect frame = rectOf(seen.lines.value(QStringLiteral("frame")));
+        const QRect area = rectOf(seen.lines.value(QStringLiteral("area")));
+        ASSERT_TRUE(frame.isValid() && area.isValid());
+        EXPECT_TRUE(area.contains(frame)) << shown(frame) << " on " << shown(area);
+        const QRect info = rectOf(seen.lines.value(QStringLiteral("info")));
+        EXPECT_FALSE(info.intersects(frame)) << shown(info) << " over " << shown(frame);
+    }
+}
+
+// Tools > Import details asks whether to save the current data; the Info
+// window steps aside for the question and is back once the import is done.
+TEST(RealStart, TheInfoWindowIsBackAfterImportingDetails)
+{
+    QTemporaryDir dir;
+    const QString screen = smallScreen(dir, 1280, 1024); // room for both side by side
+    runProbe(QStringLiteral(ORVANTA_PROBE), dir, {}, 0, screen); // the first start fills the data folder
+    const Seen seen = runProbe(QStringLiteral(ORVANTA_PROBE), dir, "import-details", 0, screen);
+    EXPECT_EQ(seen.lines.value(QStringLiteral("error")).toStdString(), "");
+    EXPECT_EQ(seen.lines.value(QStringLiteral("infobefore")).toStdString(), "1");
+    EXPECT_EQ(seen.lines.value(QStringLiteral("infoafter")).toStdString(), "1");
 }

@@ -1318,6 +1318,7 @@ public:
 
     QStringList answers;
     QStringList shown;
+    QList<bool> shownOverWait; // a wait box was up, as each box was shown
 
 private:
     void answer()
@@ -1327,6 +1328,10 @@ private:
             return;
         m_answered << box;
         shown << box->text();
+        bool waiting = false;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            waiting = waiting || (qobject_cast<TfrmWaitDialog *>(top) && top->isVisible());
+        shownOverWait << waiting;
         const QString caption = answers.isEmpty() ? QString() : answers.takeFirst();
         for (QAbstractButton *button : box->buttons()) {
             if (button->text().remove(QLatin1Char('&')) == caption) {
@@ -1485,6 +1490,52 @@ TEST_F(Vendrel, AFetchEndsAtTheTimeOutAndSaysWhyInGerman)
                                                          "werden:\n%1: der Ordner existiert nicht")
                                               .arg(TfrmEinlesen::CacheFilePath(nr))});
     RegistryEintraege.IDTimeOut = timeOut;
+}
+
+// The wait box of a fetch speaks German as the window does, and what the
+// fetch has to say comes once the wait is over, never under the wait box.
+TEST_F(Vendrel, AFetchSaysItsFailureWithNoWaitBoxOverIt)
+{
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish); // orvanta's language does not matter
+    test::LoopbackServer server;
+    test::ServerReply page = test::ServerReply::text(200, "OK", "<form></form>");
+    page.delayMs = 200; // long enough for the wait box to be looked at
+    server.setReply("/page.html", page);
+    TDatenmodul db;
+    TfrmHauptformular window(db);
+    ASSERT_TRUE(window.FormShow());
+    const int nr = db.AddService(QStringLiteral("Fetched"));
+    ServiceRecord s = *db.Service(nr);
+    s.ManuellURL = server.url(QStringLiteral("/page.html"));
+    ASSERT_TRUE(db.UpdateService(s));
+    const QString cache = UserDatabaseFolder() + QStringLiteral("ManuellURLDateien");
+    ASSERT_TRUE(QDir(cache).removeRecursively());
+    {
+        QFile inTheWay(cache); // the page cannot be kept
+        ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    }
+    TfrmEinlesen *editor = window.Einlesen();
+    editor->FormShow(nr);
+    editor->show();
+
+    QStringList abortCaptions;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (TfrmWaitDialog *wait = WaitDialogInstance(); wait && wait->isVisible() && server.requestCount() > 0)
+            abortCaptions << wait->btnAbbruch->text();
+    });
+    look.start(10);
+    AnsweredBoxes boxes;
+    editor->HTMLVomWebExecute();
+    look.stop();
+    ASSERT_FALSE(abortCaptions.isEmpty());
+    EXPECT_EQ(abortCaptions.first(), QStringLiteral("&Abbrechen"));
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown.at(0).startsWith(QStringLiteral("Die Seite wurde abgerufen, konnte aber nicht gespeichert")))
+        << boxes.shown.at(0).toStdString();
+    EXPECT_EQ(boxes.shownOverWait, QList<bool>{false});
+    EXPECT_EQ(WaitDialogInstance(), nullptr);
+    editor->hide();
 }
 
 // The test submission ends at the options' time-out; a request that failed

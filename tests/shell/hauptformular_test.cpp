@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QWindow>
 #include <QMenuBar>
 #include <QLabel>
 #include <QMessageBox>
@@ -714,7 +715,7 @@ TEST_F(MainWindowTest, KeepsItsPlaceAcrossRestarts)
 {
     window->show();
     window->move(7, 77); // the window fills nearly all of the test's screen
-    QTest::qWait(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->windowHandle()->framePosition() == QPoint(7, 77); }));
     ASSERT_TRUE(window->close());
     window = std::make_unique<TfrmHauptFormular>(parts);
     EXPECT_EQ(window->pos(), QPoint(7, 77));

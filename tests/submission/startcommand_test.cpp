@@ -1,5 +1,6 @@
 #include "common/globvars.h"
 #include "common/safefile.h"
+#include "common/stringtable.h"
 #include "data/datenmodul.h"
 #include "data/projectdata.h"
 #include "submission/senddata.h"
@@ -8,15 +9,23 @@
 #include "servicefixture.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
+#include "ui/messageboxservice.h"
+#include "ui/newwait.h"
 #include "ui/uitest.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace vt;
 using vt::test::LoopbackServer;
@@ -224,4 +233,58 @@ TEST_F(StartCommand, AFailedSaveOfTheSelectionIsSaidAndTheTicksStay)
         + QDir::toNativeSeparators(tdatenmodul::CurrentSelectionPath())))
         << messages.texts.first().toStdString();
     EXPECT_TRUE(messages.texts.first().endsWith(QStringLiteral("It is kept in memory and restored after the submission.")));
+}
+
+// The status report that cannot be written is said above the wait box
+// "Generating status report...", not under it: the wait box steps aside while
+// the message is shown, and the message belongs to the main window.
+TEST_F(StartCommand, AReportThatCannotBeWrittenIsSaidAboveTheWaitBox)
+{
+    {
+        QFile blocker(root.filePath(QStringLiteral("blocker")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const QString reportRoot = RegistryEintraege.IDStammRTF;
+    RegistryEintraege.IDStammRTF = root.filePath(QStringLiteral("blocker/reports"));
+    const auto restoreRoot = qScopeGuard([reportRoot] { RegistryEintraege.IDStammRTF = reportRoot; });
+    context.RunSubmissionWindow = [](const TEnginesZuSenden &, TStatusbericht &) { return true; };
+    QWidget mainWindow;
+    mainWindow.show();
+    context.MainWindow = &mainWindow;
+
+    // Every box answered by Return, as a user does, noting what was above it.
+    TMessageBoxService boxes;
+    IMessageService *recorder = messageService();
+    setMessageService(&boxes);
+    const auto restoreService = qScopeGuard([recorder] { setMessageService(recorder); });
+    struct Seen {
+        QString text;
+        bool waitShown;
+        QWidget *parent;
+    };
+    QList<Seen> seen;
+    QPointer<QMessageBox> answered;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == answered)
+            return;
+        answered = box;
+        TfrmWaitDialog *wait = WaitDialogInstance();
+        seen.append({box->text(), wait && wait->isVisible(), box->parentWidget()});
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    user.start(10);
+    EXPECT_EQ(SuchdiensteAutoAnmeldungStarten(context), TAutoSubmissionResult::Submitted);
+    user.stop();
+
+    // The report's failure, whatever it names.
+    const QString failed = StringTable(QStringLiteral("rtfreport")).text(QStringLiteral("ST_103")).section(u'%', 0, 0);
+    const auto report = std::find_if(seen.cbegin(), seen.cend(), [&failed](const Seen &s) {
+        return s.text.startsWith(failed);
+    });
+    ASSERT_NE(report, seen.cend()) << seen.size();
+    EXPECT_FALSE(report->waitShown) << report->text.toStdString();
+    EXPECT_EQ(report->parent, &mainWindow);
+    EXPECT_EQ(WaitDialogInstance(), nullptr);
 }

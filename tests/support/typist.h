@@ -37,7 +37,7 @@ public:
         const bool done = QTest::qWaitFor([this] { return m_keys.isEmpty() && !QApplication::activeModalWidget(); },
                                           timeoutMs);
         m_timer.stop();
-        QTest::qWait(50); // what the last key set off
+        settle(); // what the last key set off
         return done;
     }
 
@@ -45,6 +45,17 @@ public:
     QStringList Popups;
 
 private:
+    // Runs what the keys have set off so far: the events they posted and the
+    // calls they queued, and what those queued in turn, a few rounds deep.
+    static void settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            bool reached = false;
+            QTimer::singleShot(0, [&reached] { reached = true; });
+            QTest::qWaitFor([&reached] { return reached; });
+        }
+    }
+
     struct Key {
         int key;
         QChar text;

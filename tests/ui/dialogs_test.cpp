@@ -7,6 +7,7 @@
 #include "support/tempdataroot.h"
 #include "ui/detailerklaerungunit.h"
 #include "ui/helptopic.h"
+#include "ui/messageboxservice.h"
 #include "ui/newwait.h"
 #include "ui/selectdirectoryunit.h"
 #include "ui/uitest.h"
@@ -24,7 +25,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <QWindow>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace vt;
 
@@ -139,6 +143,56 @@ TEST_F(DialogTest, WaitDialogFollowsTheLanguage)
     EXPECT_EQ(WaitDialogInstance()->btnAbbruch->text(), QStringLiteral("&Abort"));
     LanguageDispatcher::instance().setActiveLanguage(LangFrench);
     EXPECT_EQ(WaitDialogInstance()->btnAbbruch->text(), QStringLiteral("&Annuler"));
+    EXPECT_TRUE(HideWaitDialog());
+
+    // A window that speaks one language only has its wait box in it,
+    // whatever the interface language is and becomes.
+    {
+        const TextLanguage german(LangGerman);
+        ASSERT_TRUE(ShowWaitDialog(nullptr, QStringLiteral("Bitte warten..."), QStringLiteral("y"), false, true));
+    }
+    EXPECT_EQ(WaitDialogInstance()->btnAbbruch->text(), QStringLiteral("&Abbrechen"));
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    EXPECT_EQ(WaitDialogInstance()->btnAbbruch->text(), QStringLiteral("&Abbrechen"));
+    EXPECT_TRUE(HideWaitDialog());
+}
+
+// The wait box stays above its owner's window only (no window of the
+// program stays above other programs'), and a message said while it is up
+// is never under it: it steps aside while the box is shown (a box that box
+// brings up too) and comes back when the last one has gone.
+TEST_F(DialogTest, WaitDialogStandsAboveItsOwnerOnlyAndAsideForAMessage)
+{
+    QWidget owner;
+    owner.show();
+    ASSERT_TRUE(ShowWaitDialog(&owner, QStringLiteral("Generating status report..."), QStringLiteral("y"), false, false));
+    TfrmWaitDialog *wait = WaitDialogInstance();
+    EXPECT_FALSE(wait->windowFlags() & Qt::WindowStaysOnTopHint);
+    ASSERT_TRUE(wait->windowHandle());
+    EXPECT_EQ(wait->windowHandle()->transientParent(), owner.windowHandle());
+
+    // The box as the program shows it, from the window active under the wait.
+    QApplication::setActiveWindow(wait);
+    TMessageBoxService boxes;
+    std::optional<bool> waitShownUnderBox, waitShownUnderSecond;
+    QWidget *boxParent = nullptr;
+    test::onNextModal([&](QWidget *box) {
+        waitShownUnderBox = wait->isVisible();
+        boxParent = box->parentWidget();
+        test::onNextModal([&](QWidget *second) {
+            waitShownUnderSecond = wait->isVisible();
+            QTest::keyClick(second, Qt::Key_Return);
+        });
+        boxes.ask(MsgType::Error, QStringLiteral("And this too"), MsgOk, MsgOk);
+        EXPECT_FALSE(wait->isVisible()); // the first box is still up
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    boxes.ask(MsgType::Error, QStringLiteral("The report could not be written"), MsgOk, MsgOk);
+    EXPECT_EQ(waitShownUnderBox, std::optional<bool>(false));
+    EXPECT_EQ(waitShownUnderSecond, std::optional<bool>(false));
+    EXPECT_EQ(boxParent, &owner);
+    EXPECT_TRUE(wait->isVisible());
+    EXPECT_FALSE(WaitDialogAborted);
     EXPECT_TRUE(HideWaitDialog());
 }
 

@@ -21,9 +21,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -205,9 +207,10 @@ TEST_F(InfoWindow, FollowsTheActiveWindow)
     RegistryEintraege.IDInfoFenster = true;
 }
 
-// The info window stays on top of the program's windows, but a message box
-// is never covered: while one is shown, the info window steps aside, and it
-// comes back when the last box has gone; closed meanwhile, it stays closed.
+// The info window stays on top of the program's windows only (a tool window
+// of the program, not above other programs'), and a message box is never
+// covered: while one is shown, the info window steps aside, and it comes back
+// when the last box has gone; closed meanwhile, it stays closed.
 TEST_F(InfoWindow, StepsAsideWhileAMessageBoxIsShown)
 {
     SampleWindow window;
@@ -216,6 +219,8 @@ TEST_F(InfoWindow, StepsAsideWhileAMessageBoxIsShown)
     RegistryEintraege.IDInfoFenster = true;
     TfrmInfoFenster *info = TfrmInfoFenster::Create();
     info->show();
+    EXPECT_EQ(info->windowType(), Qt::Tool);
+    EXPECT_FALSE(info->windowFlags() & Qt::WindowStaysOnTopHint);
     TMessageBoxService boxes;
     std::optional<bool> shownDuringBox, shownDuringSecondBox;
     test::onNextModal([&](QWidget *box) {
@@ -243,6 +248,53 @@ TEST_F(InfoWindow, StepsAsideWhileAMessageBoxIsShown)
     EXPECT_FALSE(info->isVisible());
     TfrmInfoFenster::Release();
     RegistryEintraege.IDInfoFenster = true;
+}
+
+// The info window never covers the window it follows: beside it on its side,
+// else on the other; where neither side has room it stands aside until the
+// window moves where there is. A window the desktop placed (the main window
+// at its first start) is moved so that both stand side by side where the
+// screen holds both.
+TEST_F(InfoWindow, CoversNoPartOfTheWindowItFollows)
+{
+    const int position = InfoWindowPos;
+    RegistryEintraege.IDInfoFenster = true;
+    TfrmInfoFenster *info = TfrmInfoFenster::Create();
+    info->show();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int infoWidth = info->frameGeometry().width();
+    const auto besideAndWhole = [&](const QWidget &w) {
+        return info->isVisible() && area.contains(info->frameGeometry())
+               && !info->frameGeometry().intersects(w.frameGeometry());
+    };
+
+    InfoWindowPos = 1; // right of the window
+    SampleWindow window;
+    window.setGeometry(area.right() - 350, area.top() + 100, 300, 200); // no room on the right
+    window.show();
+    EXPECT_TRUE(besideAndWhole(window));
+    EXPECT_LT(info->x(), window.x()); // on the other side
+
+    // As wide as the screen but for less than the info window on each side.
+    window.setGeometry(area.left() + infoWidth / 2 + 10, area.top() + 100, area.width() - infoWidth - 20, 200);
+    EXPECT_FALSE(info->isVisible());
+    window.move(area.left() + 2, window.y()); // room on the right again
+    EXPECT_TRUE(besideAndWhole(window));
+    EXPECT_GT(info->x(), window.x());
+
+    // Placed by the desktop, where both fit side by side.
+    SampleWindow placedByTheDesktop;
+    placedByTheDesktop.resize(area.width() - infoWidth - 40, 200);
+    placedByTheDesktop.move(area.left() + infoWidth / 2 + 20, area.top() + 50); // centred, as a desktop may
+    placedByTheDesktop.setAttribute(Qt::WA_Moved, false); // yet the desktop's place
+    placedByTheDesktop.show();
+    EXPECT_TRUE(besideAndWhole(placedByTheDesktop));
+    EXPECT_TRUE(area.contains(placedByTheDesktop.frameGeometry()));
+
+    placedByTheDesktop.hide();
+    window.hide();
+    TfrmInfoFenster::Release();
+    InfoWindowPos = position;
 }
 
 // Every window opens inside the available area of its screen, as both
@@ -293,6 +345,23 @@ TEST(Screen, WindowsOpenInsideTheAvailableArea)
         ReadWindowPlacement(ini, QStringLiteral("W"), &window, QSize(100, 100));
         EXPECT_TRUE(inside(window));
         EXPECT_EQ(window.size(), QSize(320, 240));
+    }
+    {
+        // The program's first window, placed from its store before the
+        // desktop has framed any window: room is left for the title bar the
+        // desktop adds (the style's, at the least), or it would stand below
+        // the screen's edge.
+        ASSERT_FALSE(std::any_of(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
+                                 [](const QWidget *w) { return w->isVisible(); }));
+        IniFile ini;
+        ini.writeInteger(QStringLiteral("W"), QStringLiteral("Left"), 0);
+        ini.writeInteger(QStringLiteral("W"), QStringLiteral("Top"), area.bottom() + 2000);
+        ini.writeInteger(QStringLiteral("W"), QStringLiteral("Width"), 320);
+        ini.writeInteger(QStringLiteral("W"), QStringLiteral("Height"), 240);
+        SampleWindow first;
+        ReadWindowPlacement(ini, QStringLiteral("W"), &first, QSize(100, 100));
+        const int titleBar = first.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &first);
+        EXPECT_LE(first.y() + titleBar + first.height(), area.bottom() + 1) << first.y();
     }
     {
         // The desktop's own placement and a menu are left as they are.
