@@ -4,6 +4,7 @@
 #include "common/inifile.h"
 #include "common/stringtable.h"
 #include "ui/histeditfrmunit.h"
+#include "ui/popupkeys.h"
 #include "ui/skin.h"
 
 #include <QAction>
@@ -322,6 +323,11 @@ void THistoryEdit::StepDropDown(int delta)
 
 void THistoryEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (OpensPopup(event) && KeepsHistory()) {
+        event->accept();
+        ShowHistoryEditor();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
     const bool shown = DropDownShown();
     switch (event->key()) {
