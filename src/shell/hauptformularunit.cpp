@@ -6,6 +6,7 @@
 #include "common/inifile.h"
 #include "common/messages.h"
 #include "common/qttranslations.h"
+#include "common/savefailures.h"
 #include "common/settingsstore.h"
 #include "common/utils.h"
 #include "data/datenmodul.h"
@@ -39,6 +40,15 @@
 namespace vt {
 
 namespace {
+
+// The list belongs to the user's work, not to a window's looks: a failure is
+// said with the action that changed the list.
+void saveRecentFiles(const TRecentFiles &list)
+{
+    QString why;
+    if (!list.Save(&why))
+        TellNotStored(why, StringTable(QStringLiteral("global")).text(QStringLiteral("RecentFilesNotStored")));
+}
 
 // Cut, Copy, Paste, Undo, Redo and Select all, as the platform binds them.
 bool IsStandardEditingKey(const QKeyEvent &key)
@@ -741,7 +751,7 @@ bool TfrmHauptFormular::OpenProject(const QString &FileName, QString &OpenedName
     m_statusView->SetProject(m_currentProject);
     ApplyProjectDates(*m_currentProject);
     m_recentFiles.Add(file);
-    m_recentFiles.Save();
+    saveRecentFiles(m_recentFiles);
     updateRecentMenu();
     OpenedName = file;
     SetTitle(file);
@@ -782,7 +792,7 @@ bool TfrmHauptFormular::SaveProject(const QString &FileName)
         return false;
     }
     m_recentFiles.Add(FileName);
-    m_recentFiles.Save();
+    saveRecentFiles(m_recentFiles);
     updateRecentMenu();
     return true;
 }
@@ -874,9 +884,14 @@ void TfrmHauptFormular::FormClose()
     UpdateRequiresExit = false;
     savePlacement();
     QString why;
-    if (!SaveSettings(&why))
+    QStringList told;
+    if (!SaveSettings(&why)) {
         showError(Format(m_st.text(QStringLiteral("ST_17")), QDir::toNativeSeparators(SettingsFilePath()))
                   + QStringLiteral("\n\n") + why);
+        told << SettingsFilePath();
+    }
+    // The places of this run's windows that could not be kept, all at once.
+    TellWindowPlaceFailures(told);
 }
 
 void TfrmHauptFormular::restorePlacement()
@@ -894,7 +909,7 @@ void TfrmHauptFormular::savePlacement() const
     if (!ini.load())
         return;
     WriteWindowPlacement(ini, kPlacementSection, this);
-    ini.save();
+    SaveWindowPlace(ini);
 }
 
 void TfrmHauptFormular::closeEvent(QCloseEvent *event)

@@ -6,6 +6,7 @@
 #include "common/globvars.h"
 #include "common/messages.h"
 #include "common/safefile.h"
+#include "common/savefailures.h"
 #include "shell/hauptformularunit.h"
 #include "shell/mainwindowparts.h"
 #include "shell/engine/singleinstance.h"
@@ -113,6 +114,7 @@ int RunOrvanta(int argc, char **argv)
     const int result = app.exec();
     delete ValidatorWindow();
     mainWindow.reset();
+    TellPendingSaveFailures(); // the auto-fill fields store their entries as their window goes
     datenmodul = nullptr;
     setMessageService(nullptr);
     return result;

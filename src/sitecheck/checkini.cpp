@@ -2,14 +2,12 @@
 
 #include "common/globvars.h"
 #include "common/inifile.h"
-#include "common/messages.h"
+#include "common/savefailures.h"
 #include "common/stringtable.h"
 #include "sitecheck/engine/reporter.h"
 #include "sitecheck/toolentry.h"
 
 #include <QDir>
-
-#include <utility>
 
 namespace vt {
 
@@ -25,33 +23,11 @@ QString programFolder()
     return folder;
 }
 
-int g_gathering = 0; // TCheckIniFailures alive
-QString g_failure;   // the first failure's reason since the outermost began
-
 } // namespace
-
-TCheckIniFailures::TCheckIniFailures()
-{
-    ++g_gathering;
-}
-
-TCheckIniFailures::~TCheckIniFailures()
-{
-    if (--g_gathering > 0 || g_failure.isEmpty())
-        return;
-    const QString reason = std::exchange(g_failure, QString());
-    showError(StringTable(QStringLiteral("sitechecker")).text(QStringLiteral("SettingsSaveError")).arg(reason));
-}
 
 bool SaveCheckIni(IniFile &Ini)
 {
-    QString error;
-    if (Ini.save(&error))
-        return true;
-    const TCheckIniFailures one;
-    if (g_failure.isEmpty())
-        g_failure = error.isEmpty() ? Ini.path() : error;
-    return false;
+    return SaveSettingsFile(Ini, StringTable(QStringLiteral("sitechecker")).text(QStringLiteral("SettingsSaveError")));
 }
 
 QString CheckIniPath()

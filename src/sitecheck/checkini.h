@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/savefailures.h"
+
 #include <QString>
 
 namespace vt {
@@ -19,13 +21,6 @@ QByteArray StandaloneReport(const QString &Title, const QString &Body);
 
 // Gathers the failed saves of the store during one action of the user (a
 // run, closing the hub, the options' OK) into one message.
-class TCheckIniFailures
-{
-public:
-    TCheckIniFailures();
-    ~TCheckIniFailures();
-    TCheckIniFailures(const TCheckIniFailures &) = delete;
-    TCheckIniFailures &operator=(const TCheckIniFailures &) = delete;
-};
+using TCheckIniFailures = TSaveFailures;
 
 } // namespace vt

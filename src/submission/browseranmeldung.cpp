@@ -1,6 +1,7 @@
 #include "submission/browseranmeldung.h"
 
 #include "common/globvars.h"
+#include "common/savefailures.h"
 #include "common/settingsstore.h"
 #include "data/datenmodul.h"
 #include "data/projectdata.h"
@@ -505,11 +506,27 @@ void TfrmBrowserAnmeldung::SavePlacement()
     IniFile ini(m_store.path());
     ini.load();
     WriteWindowPlacement(ini, kSection, this);
-    ini.writeBool(kSection, QStringLiteral("RememberResubmit"), m_rememberResubmit);
-    ini.writeBool(kSection, QStringLiteral("DoResubmit"), m_doResubmit);
-    ini.writeBool(kSection, QStringLiteral("RememberDelete"), m_rememberDelete);
-    ini.writeBool(kSection, QStringLiteral("RememberClearForm"), m_rememberClearForm);
-    ini.save();
+    const struct {
+        const char *key;
+        bool value;
+        bool unset; // as RestorePlacement reads a missing key
+    } answers[] = {
+        {"RememberResubmit", m_rememberResubmit, false},
+        {"DoResubmit", m_doResubmit, true},
+        {"RememberDelete", m_rememberDelete, false},
+        {"RememberClearForm", m_rememberClearForm, false},
+    };
+    bool answersChanged = false;
+    for (const auto &answer : answers) {
+        answersChanged |= ini.readBool(kSection, QLatin1String(answer.key), answer.unset) != answer.value;
+        ini.writeBool(kSection, QLatin1String(answer.key), answer.value);
+    }
+    // Answers the user asked to be remembered are said to be lost at once; a
+    // place alone waits for the end of the program.
+    if (answersChanged)
+        SaveSettingsFile(ini, StringTable(QStringLiteral("global")).text(QStringLiteral("AnswersNotStored")));
+    else
+        SaveWindowPlace(ini);
 }
 
 void TfrmBrowserAnmeldung::WriteSwitch(const char *key, bool value)

@@ -4,6 +4,7 @@
 #include "common/globvars.h"
 #include "common/inifile.h"
 #include "common/messages.h"
+#include "common/savefailures.h"
 #include "data/datenmodul.h"
 #include "ui/languagefollow.h"
 
@@ -143,8 +144,7 @@ void tfrmmanuelleanmeldungauswahl::StoreChoices() const
     ini.writeBool(kSection, QStringLiteral("chkbNurMarkierteSD.Checked"), chkbNurMarkierteSD->isChecked());
     ini.writeBool(kSection, QStringLiteral("chkbFilterBeruecksichtigen.Checked"),
                   chkbFilterBeruecksichtigen->isChecked());
-    if (!ini.save())
-        qWarning("Could not store the choices of the manual submission in %s", qPrintable(ini.path()));
+    SaveSettingsFile(ini);
 }
 
 void tfrmmanuelleanmeldungauswahl::btnWeiterClick()

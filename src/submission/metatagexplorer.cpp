@@ -4,6 +4,7 @@
 #include "common/globvars.h"
 #include "common/inifile.h"
 #include "common/messages.h"
+#include "common/savefailures.h"
 #include "data/projectdata.h"
 #include "submission/engine/metatagsinsert.h"
 #include "submission/mtfilelistbox.h"
@@ -198,7 +199,7 @@ void tfrmmtexplorer::SavePlacement()
     ini.writeInteger(kSection, QStringLiteral("grpZiel.Width"), grpZiel->width());
     ini.writeString(kSection, QStringLiteral("FileListZiel.Directory"), FileListZiel->Directory());
     ini.writeString(kSection, QStringLiteral("FileListQuelle.Directory"), FileListQuelle->Directory());
-    ini.save();
+    SaveWindowPlace(ini);
 }
 
 void tfrmmtexplorer::showEvent(QShowEvent *event)

@@ -1,5 +1,6 @@
 #include "ui/detailerklaerungunit.h"
 
+#include "common/savefailures.h"
 #include "common/settingsstore.h"
 #include "ui/helptopic.h"
 #include "ui/languagefollow.h"
@@ -59,7 +60,9 @@ void SetHintNotShownAnymore(int kind, bool notAnymore)
 {
     if (bool *on = HintSwitch(kind); on && kind <= 15)
         *on = !notAnymore;
-    SaveSettings();
+    QString why;
+    if (!SaveSettings(&why))
+        TellNotStored(why);
 }
 
 bool TakeHintOnce(int kind)

@@ -2,8 +2,10 @@
 
 #include "common/globvars.h"
 #include "common/inifile.h"
+#include "common/savefailures.h"
 #include "common/stringtable.h"
 #include "ui/histeditfrmunit.h"
+#include "ui/popupkeys.h"
 #include "ui/skin.h"
 
 #include <QAction>
@@ -209,10 +211,10 @@ void THistoryEdit::SaveHistory()
     if (!m_persist.Enable() || !KeepsHistory() || m_persist.Section().isEmpty())
         return;
     IniFile ini(m_persist.FilePath());
-    if (!ini.load())
-        return; // never replace a file that could not be read
+    ini.load(); // a file that cannot be read is kept aside by the save
     WriteHistorySection(ini, m_persist.Section(), m_history, m_persist.Count(), m_persist.MaxCount());
-    ini.save();
+    // The fields of a window save as the window is freed: one message for all.
+    SaveSettingsFileAfterwards(ini, StringTable(QStringLiteral("global")).text(QStringLiteral("AutoFillNotStored")));
 }
 
 void THistoryEdit::AddToHistory(const QString &text)
@@ -322,6 +324,11 @@ void THistoryEdit::StepDropDown(int delta)
 
 void THistoryEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (OpensPopup(event) && KeepsHistory()) {
+        event->accept();
+        ShowHistoryEditor();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
     const bool shown = DropDownShown();
     switch (event->key()) {

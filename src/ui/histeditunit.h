@@ -103,7 +103,8 @@ public:
     void SaveHistory();
     // Appends the text unless it is blank or already there (exact match).
     void AddToHistory(const QString &text);
-    // The button: opens the history editor.
+    // The button, or Alt+Down (and F4 where the window leaves it free): opens
+    // the history editor.
     void ShowHistoryEditor();
 
     TDropDownListBox *DropDown() const { return m_dropDown; }

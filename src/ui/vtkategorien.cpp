@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/stringtable.h"
 #include "ui/kategorieauswahl.h"
+#include "ui/popupkeys.h"
 #include "ui/skin.h"
 
 #include <QAction>
@@ -46,6 +47,11 @@ void TVTKategorien::SetDirektAendern(bool value)
 
 void TVTKategorien::keyPressEvent(QKeyEvent *event)
 {
+    if (OpensPopup(event)) {
+        event->accept();
+        PopupOpen();
+        return;
+    }
     static const int modifiers[] = {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_AltGr};
     const bool modifierOnly = std::find(std::begin(modifiers), std::end(modifiers), event->key()) != std::end(modifiers);
     if (!m_direktAendern && event->key() != Qt::Key_F1 && !modifierOnly) {

@@ -29,7 +29,8 @@ public:
     bool DirektAendern() const { return m_direktAendern; }
     void SetDirektAendern(bool value);
 
-    // The button: lets the user pick a category.
+    // The button, or Alt+Down (and F4 where the window leaves it free): lets
+    // the user pick a category.
     void PopupOpen();
 
 signals:

@@ -2,10 +2,12 @@
 // first-entry hints show on the page while every key goes on into the
 // fields, and the hint's letter is one no other command of the window holds.
 #include "common/settingsstore.h"
+#include "common/stringtable.h"
 #include "shell/hauptformularunit.h"
 #include "shell/mainwindowparts.h"
 #include "submission/fieldhint.h"
 #include "submission/kenndatenunit.h"
+#include "support/fulldisk.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "support/tempdataroot.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -74,4 +77,44 @@ TEST(DetailsHints, TypingGoesIntoTheFieldsAndTheHintsLetterIsFree)
                 EXPECT_NE(key.key, letter) << language << " group " << group << ": " << key.owner.toStdString();
         }
     }
+}
+
+// "Do not show again" on a disk that is full says that the settings could not
+// be stored, once, with the file and the reason, in the interface language.
+TEST(DetailsHints, ASwitchThatCannotBeStoredIsSaid)
+{
+    test::TempDataRoot root;
+    test::MessageRecorder messages;
+    LoadSettings(); // none there: every hint on
+    RegistryEintraege.IDTDT = false;
+    HintShownThisRun.fill(false);
+    TfrmHauptFormular window(MainWindowParts());
+    window.show();
+    QApplication::processEvents();
+    window.ChooseLanguage(LangFrench);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *details = qobject_cast<tfrmkenndaten *>(window.DetailsPage()->Widget());
+    ASSERT_TRUE(details);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    test::Typist user;
+    user.Type("Garden tools");
+    user.Press(Qt::Key_Tab);
+    user.Type("http://sellgardentools.example.com/");
+    ASSERT_TRUE(user.Finish());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details->FieldHint->isVisible(); }));
+    const int kind = details->FieldHint->Kind();
+    messages.clear();
+    {
+        const test::FileSizeLimit fullDisk(16);
+        QTest::keySequence(QApplication::focusWidget(),
+                           QKeySequence::mnemonic(details->FieldHint->chkBoxNichtmehrZeigen->text()));
+        // Off for this run at least; the box shows once the switch is off.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !*HintSwitch(kind) && !messages.texts.isEmpty(); }));
+    }
+    const StringTable global(QStringLiteral("global"));
+    const QString why = QDir::toNativeSeparators(SettingsFilePath()) + QStringLiteral(": ")
+                        + global.text(QStringLiteral("SaveFileTooBig"), LangFrench);
+    EXPECT_EQ(messages.texts, QStringList{global.text(QStringLiteral("SettingsNotStored"), LangFrench).arg(why)});
+    window.ChooseLanguage(LangEnglish);
 }

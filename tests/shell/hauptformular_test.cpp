@@ -1,6 +1,7 @@
 #include "common/format.h"
 #include "common/globvars.h"
 #include "common/inifile.h"
+#include "common/savefailures.h"
 #include "common/settingsstore.h"
 #include "common/stringtable.h"
 #include "common/urlopener.h"
@@ -10,8 +11,12 @@
 #include "shell/mainwindowparts.h"
 #include "shell/sectionpages.h"
 #include "submission/kenndatenunit.h"
+#include "submission/manuelleanmeldungauswahlunit.h"
+#include "submission/metatagexplorer.h"
+#include "submission/metatagsunit.h"
 #include "ui/histeditunit.h"
 #include "shell/statusview.h"
+#include "support/fakevolumes.h"
 #include "support/fifowatchdog.h"
 #include "support/fulldisk.h"
 #include "support/messagerecorder.h"
@@ -22,6 +27,7 @@
 #include "ui/elidedlabel.h"
 #include "ui/grafikbutton.h"
 #include "ui/infofensterunit.h"
+#include "ui/uitest.h"
 
 #include <QApplication>
 
@@ -881,4 +887,82 @@ TEST_F(MainWindowTest, DatesFollowTheInterfaceLanguage)
     window->findChild<QAction *>(QStringLiteral("LangEnglish"))->trigger();
     window->hide();
     QLocale::setDefault(machine);
+}
+
+// Stores that go with an action are said once per action when they cannot be
+// written, and the windows' places once at the end of the program; each
+// message names the file and the writer's reason in the interface language.
+// The stores here are folders, so that nothing else fails with them.
+TEST_F(MainWindowPagesTest, StoresThatCannotBeWrittenAreSaidOncePerAction)
+{
+    const StringTable global(QStringLiteral("global"));
+    const auto notStored = [&](const char *what, int language, const char *store) {
+        const QString why = Format(global.text(QStringLiteral("SaveNotRegular"), language),
+                                   QDir::toNativeSeparators(file(QLatin1String(store))));
+        return global.text(QLatin1String(what), language).arg(why);
+    };
+    for (const char *store : {"mru", "mtex.ini", "ma", "autoak.ini"})
+        ASSERT_TRUE(QDir().mkpath(file(QLatin1String(store))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Typed title"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(details->TitleEdit->History(), QStringList{QStringLiteral("Typed title")});
+
+    // Saving and opening a project: the project is saved and opened, and each
+    // says once that the list of recent files could not be kept.
+    window->ChooseLanguage(LangGerman);
+    window->VTProjectContainer().FileName = file(QStringLiteral("named.sit"));
+    changeProject();
+    messages.clear();
+    QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_TRUE(QFileInfo(file(QStringLiteral("named.sit"))).isFile());
+    EXPECT_EQ(messages.texts.join(u"\n").toStdString(), (notStored("RecentFilesNotStored", LangGerman, "mru")).toStdString());
+    opens = QStringList{file(QStringLiteral("named.sit"))};
+    messages.clear();
+    window->activateWindow(); // back from the wait box
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(window->VTProjectContainer().FileName, file(QStringLiteral("named.sit")));
+    EXPECT_EQ(messages.texts.join(u"\n").toStdString(), (notStored("RecentFilesNotStored", LangGerman, "mru")).toStdString());
+
+    // The manual submission's choices are said when its chooser closes.
+    window->ChooseLanguage(LangFrench);
+    {
+        tfrmmanuelleanmeldungauswahl chooser(database.get(), window.get());
+        test::onNextModal([](QWidget *modal) { QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Escape); });
+        messages.clear();
+        chooser.exec();
+        EXPECT_EQ(messages.texts.join(u"\n").toStdString(), (notStored("SettingsNotStored", LangFrench, "ma")).toStdString());
+    }
+
+    // The META explorer's place says nothing while the program runs ...
+    window->ChooseLanguage(LangGerman);
+    window->ShowSection(2);
+    auto *metaTags = window->findChild<tfrmmetatags *>();
+    ASSERT_TRUE(metaTags);
+    test::FakeVolumeSource volumes({{QFileInfo(root.path()).canonicalFilePath(), "Data", TVolumeKind::Fixed}});
+    metaTags->ExplorerVolumes = &volumes;
+    bool explorerShown = false;
+    test::onNextModal([&](QWidget *explorer) {
+        explorerShown = qobject_cast<tfrmmtexplorer *>(explorer) != nullptr;
+        explorer->close();
+    });
+    messages.clear();
+    metaTags->EinfuegenExecute();
+    EXPECT_TRUE(explorerShown);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
+
+    // ... and is said with the end of the program, once.
+    CloseWithoutAsking = true;
+    window->close();
+    EXPECT_EQ(messages.texts.join(u"\n").toStdString(), (notStored("WindowPlacesNotStored", LangGerman, "mtex.ini")).toStdString());
+
+    // The auto-fill fields store their entries as their window goes: a typed
+    // title that cannot be kept is said once for all fields of the window.
+    messages.clear();
+    details = nullptr;
+    window.reset();
+    TellPendingSaveFailures(); // as the end of the program does
+    EXPECT_EQ(messages.texts.join(u"\n").toStdString(), (notStored("AutoFillNotStored", LangGerman, "autoak.ini")).toStdString());
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }

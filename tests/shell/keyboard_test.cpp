@@ -68,6 +68,7 @@
 #include "ui/newwait.h"
 #include "ui/selectdirectoryunit.h"
 #include "ui/uitest.h"
+#include "ui/vtkategorien.h"
 
 #include <QApplication>
 #include <QAbstractButton>
@@ -582,6 +583,134 @@ TEST_F(KeyboardTest, LettersAndReturnReachTheirCommands)
         EXPECT_TRUE(QTest::qWaitFor([&] { return chooserOpened; }, 2000)) << "language " << language;
     }
     window.ChooseLanguage(LangEnglish);
+    window.hide();
+}
+
+// Section 1's category field and its auto-fill fields open their choosers by
+// Alt+Down and Alt+Up, as a drop-down list opens, and F1 helps in each
+// chooser so opened. F4 opens them where the window leaves it free (the
+// keywords dialog); in the main window it stays the key of section 3. Any
+// other key in the category field still says, in German in every language,
+// that it cannot be typed into.
+TEST_F(KeyboardTest, TheCategoryAndAutoFillChoosersOpenByKeys)
+{
+    TfrmHauptFormular window(MainWindowParts());
+    window.show();
+    QApplication::processEvents();
+    auto *details = qobject_cast<tfrmkenndaten *>(window.DetailsPage()->Widget());
+    ASSERT_TRUE(details);
+    // A field is reached by its label's letter.
+    const auto reach = [&](QWidget *field) {
+        for (QLabel *label : details->findChildren<QLabel *>()) {
+            if (label->buddy() == field)
+                QTest::keySequence(window.focusWidget() ? window.focusWidget() : &window,
+                                   QKeySequence::mnemonic(label->text()));
+        }
+        return field->hasFocus();
+    };
+    struct Chooser {
+        QString className;
+        bool helped = false;
+        QStringList entries; // of the history editor
+    };
+    // Notes the next chooser, presses F1 in it, then lets act close it.
+    const auto onNextChooser = [this](Chooser &seen, std::function<void(QWidget *)> act) {
+        test::onNextModal([this, &seen, act](QWidget *chooser) {
+            seen.className = QString::fromLatin1(chooser->metaObject()->className());
+            // Active, as a window manager makes a new window (the main window's
+            // own activation may still be on its way).
+            const bool active = QTest::qWaitFor([chooser] {
+                if (!chooser->isActiveWindow())
+                    chooser->activateWindow();
+                return chooser->isActiveWindow() && chooser->focusWidget();
+            });
+            if (!active) {
+                chooser->close();
+                return;
+            }
+            opened.clear();
+            QTest::keyClick(chooser->focusWidget(), Qt::Key_F1);
+            seen.helped = !opened.isEmpty();
+            if (auto *editor = qobject_cast<THistEditForm *>(chooser)) {
+                for (int i = 0; i < editor->HistListView->count(); ++i)
+                    seen.entries << editor->HistListView->item(i)->text();
+            }
+            act(chooser);
+        });
+    };
+    const auto closeByEscape = [](QWidget *chooser) { QTest::keyClick(chooser->focusWidget(), Qt::Key_Escape); };
+
+    for (int language : {LangEnglish, LangGerman, LangFrench}) {
+        SCOPED_TRACE(language);
+        window.ChooseLanguage(language);
+        window.ShowSection(1);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        details->ShowGroup(1);
+
+        TVTKategorien *category = details->KategorienCombo;
+        ASSERT_TRUE(reach(category));
+        messages.clear();
+        QTest::keyClick(category, Qt::Key_X);
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("Dieses Feld kann nicht direkt bearbeitet werden.")))
+            << messages.texts[0].toStdString();
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+            SCOPED_TRACE(int(key));
+            category->SetKategorieID(1);
+            Chooser seen;
+            onNextChooser(seen, [](QWidget *picker) {
+                QTest::keyClicks(picker->focusWidget(), QStringLiteral("Marketing")); // the quick search
+                QTest::keyClick(picker->focusWidget(), Qt::Key_Return);
+            });
+            messages.clear();
+            QTest::keyClick(category, key, Qt::AltModifier);
+            EXPECT_EQ(seen.className, QStringLiteral("vt::TfrmKategorieAuswahl"));
+            EXPECT_TRUE(seen.helped);
+            EXPECT_EQ(category->KategorieID(), 105);
+            EXPECT_EQ(window.focusWidget(), category);
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
+        }
+        QTest::keyClick(category, Qt::Key_F4);
+        EXPECT_EQ(window.CurrentSection(), 3);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
+        window.ShowSection(1);
+        details->ShowGroup(1);
+
+        ASSERT_TRUE(reach(details->TitleEdit));
+        details->TitleEdit->selectAll();
+        QTest::keyClicks(details->TitleEdit, QStringLiteral("Typed title"));
+        QTest::keyClick(details->TitleEdit, Qt::Key_Return); // into the field's history
+        Chooser seen;
+        onNextChooser(seen, closeByEscape);
+        QTest::keyClick(details->TitleEdit, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(seen.className, QStringLiteral("vt::THistEditForm"));
+        EXPECT_TRUE(seen.helped);
+        EXPECT_EQ(seen.entries, QStringList{QStringLiteral("Typed title")});
+        EXPECT_EQ(details->TitleEdit->text(), QStringLiteral("Typed title"));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    // The keywords dialog has no F4 of its own.
+    window.ChooseLanguage(LangEnglish);
+    ASSERT_TRUE(reach(details->KeywordsMemo));
+    Chooser seen;
+    bool keywordsShown = false;
+    test::onNextModal([&](QWidget *keywords) {
+        keywordsShown = qobject_cast<tfrmkeywords *>(keywords) && QTest::qWaitForWindowActive(keywords);
+        if (keywordsShown && keywords->focusWidget()) {
+            onNextChooser(seen, closeByEscape);
+            QTest::keyClick(keywords->focusWidget(), Qt::Key_F4);
+        }
+        keywords->close();
+    });
+    QTest::keyClick(details->KeywordsMemo, Qt::Key_Return);
+    EXPECT_TRUE(keywordsShown);
+    EXPECT_EQ(seen.className, QStringLiteral("vt::THistEditForm"));
+    EXPECT_TRUE(seen.helped);
     window.hide();
 }
 

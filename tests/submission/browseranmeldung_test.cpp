@@ -4,10 +4,12 @@
 
 #include "common/globvars.h"
 #include "common/inifile.h"
+#include "common/savefailures.h"
 #include "common/settingsstore.h"
 #include "data/datenmodul.h"
 #include "data/projectdata.h"
 #include "ui/uitest.h"
+#include "support/fulldisk.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
 #include "support/sampledetails.h"
@@ -423,6 +425,38 @@ TEST_F(AssistantTest, TheDontShowAgainBoxSpeaksTheUsersLanguage)
     }
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
     EXPECT_EQ(assistant->NodeCount(), 10);
+}
+
+// Answers the user asked to be remembered that cannot be stored as the
+// Assistant closes are said at once; its place alone waits for the end of
+// the program, where all windows' places are said in one message.
+TEST_F(AssistantTest, RememberedAnswersThatCannotBeStoredAreSaidAtOnce)
+{
+    const StringTable global(QStringLiteral("global"));
+    const QString why = QDir::toNativeSeparators(SettingsFilePath()) + QStringLiteral(": ")
+                        + global.text(QStringLiteral("SaveFileTooBig"));
+    messages.answers << MsgYes;
+    messages.checks << true;
+    select("Alpha");
+    assistant->aDeleteURLExecute();
+    ASSERT_TRUE(assistant->RememberDelete());
+    messages.clear();
+    {
+        const test::FileSizeLimit fullDisk(16);
+        assistant->aExitExecute();
+    }
+    EXPECT_EQ(messages.texts, QStringList{global.text(QStringLiteral("AnswersNotStored")).arg(why)});
+
+    TfrmBrowserAnmeldung again(&module, &project);
+    again.show();
+    messages.clear();
+    {
+        const test::FileSizeLimit fullDisk(16);
+        again.aExitExecute();
+    }
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
+    TellWindowPlaceFailures();
+    EXPECT_EQ(messages.texts, QStringList{global.text(QStringLiteral("WindowPlacesNotStored")).arg(why)});
 }
 
 TEST_F(AssistantTest, SubmitAllMarksPagesThatDidNotLoadAndGoesOn)

@@ -34,7 +34,7 @@ void TRecentFiles::Load()
     }
 }
 
-bool TRecentFiles::Save() const
+bool TRecentFiles::Save(QString *error) const
 {
     IniFile ini(m_iniPath);
     ini.load();
@@ -42,7 +42,7 @@ bool TRecentFiles::Save() const
     ini.writeInteger(kSection, QStringLiteral("FileMenuList.Count"), int(m_items.size()));
     for (int i = 0; i < m_items.size(); ++i)
         ini.writeString(kSection, QStringLiteral("FileMenuList.Item%1").arg(i), m_items.at(i));
-    return ini.save();
+    return ini.save(error);
 }
 
 void TRecentFiles::Add(const QString &fileName)

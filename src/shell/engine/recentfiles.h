@@ -15,7 +15,8 @@ public:
     explicit TRecentFiles(QString iniPath = {});
 
     void Load();
-    bool Save() const;
+    // On failure *error names the file and the writer's reason.
+    bool Save(QString *error = nullptr) const;
 
     // Puts the file at the top; an entry for the same file moves there.
     void Add(const QString &fileName);
