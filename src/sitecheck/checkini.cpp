@@ -8,6 +8,7 @@
 #include "sitecheck/toolentry.h"
 
 #include <QDir>
+#include <QStringList>
 
 #include <utility>
 
@@ -25,8 +26,8 @@ QString programFolder()
     return folder;
 }
 
-int g_gathering = 0; // TCheckIniFailures alive
-QString g_failure;   // the first failure's reason since the outermost began
+int g_gathering = 0;    // TCheckIniFailures alive
+QStringList g_failures; // each store's reason since the outermost began, once
 
 } // namespace
 
@@ -37,10 +38,19 @@ TCheckIniFailures::TCheckIniFailures()
 
 TCheckIniFailures::~TCheckIniFailures()
 {
-    if (--g_gathering > 0 || g_failure.isEmpty())
+    if (--g_gathering > 0 || g_failures.isEmpty())
         return;
-    const QString reason = std::exchange(g_failure, QString());
-    showError(StringTable(QStringLiteral("sitechecker")).text(QStringLiteral("SettingsSaveError")).arg(reason));
+    const QStringList reasons = std::exchange(g_failures, QStringList());
+    showError(StringTable(QStringLiteral("sitechecker"))
+                  .text(QStringLiteral("SettingsSaveError"))
+                  .arg(reasons.join(QLatin1Char('\n'))));
+}
+
+void TellSettingsFailure(const QString &Reason)
+{
+    const TCheckIniFailures one;
+    if (!g_failures.contains(Reason))
+        g_failures << Reason;
 }
 
 bool SaveCheckIni(IniFile &Ini)
@@ -48,9 +58,7 @@ bool SaveCheckIni(IniFile &Ini)
     QString error;
     if (Ini.save(&error))
         return true;
-    const TCheckIniFailures one;
-    if (g_failure.isEmpty())
-        g_failure = error.isEmpty() ? Ini.path() : error;
+    TellSettingsFailure(error.isEmpty() ? Ini.path() : error);
     return false;
 }
 
