@@ -380,7 +380,8 @@ TURLTreeModel::TRowsCopy TURLTreeModel::CopyRows(const TCheckGrid &Grid)
     return copy;
 }
 
-TURLTreeModel::TNodes TURLTreeModel::BuildHierarchy(const TRowsCopy &Copy, const std::function<bool(int Done)> &Progress)
+TURLTreeModel::TNodes TURLTreeModel::BuildHierarchy(const TRowsCopy &Copy,
+                                                    const std::function<bool(int Done, int Nodes)> &Progress)
 {
     const std::vector<TRowCopy> &Rows = Copy.Rows;
     TNodes t;
@@ -392,7 +393,7 @@ TURLTreeModel::TNodes TURLTreeModel::BuildHierarchy(const TRowsCopy &Copy, const
     t.m_scattered.insert(0, {}); // pages found nowhere come one by one
     TNodes::Builder build(t, &Rows);
     for (size_t r = 0; r < Rows.size(); ++r) {
-        if (Progress && r > 0 && !Progress(int(r)))
+        if (Progress && r > 0 && !Progress(int(r), t.Count()))
             return t;
         const TRowCopy &row = Rows[r];
         const int page = build.address(row.Url);
@@ -424,7 +425,7 @@ TURLTreeModel::TNodes TURLTreeModel::BuildHierarchy(const TRowsCopy &Copy, const
             build.index(child);
     }
     if (Progress)
-        Progress(int(Rows.size()));
+        Progress(int(Rows.size()), t.Count());
     return t;
 }
 
