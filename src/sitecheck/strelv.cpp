@@ -793,9 +793,9 @@ void TfrmWebsiteKorvexMain::ShowURLTreeAsHierarchy()
     TURLTreeModel::TNodes nodes;
     QEventLoop loop;
     std::thread builder([&] {
-        // The copy goes as soon as the tree is built, before it is shown.
-        const TURLTreeModel::TRowsCopy mine = std::move(rows);
-        nodes = TURLTreeModel::BuildHierarchy(mine, [&](int Done, int Nodes) {
+        // The copy goes with the build, before the tree is shown: its links
+        // row by row, the rest when the build ends.
+        nodes = TURLTreeModel::BuildHierarchy(std::move(rows), [&](int Done, int Nodes) {
             done = Done;
             if (OnHierarchyProgress)
                 OnHierarchyProgress(Done, Nodes);

@@ -380,10 +380,10 @@ TURLTreeModel::TRowsCopy TURLTreeModel::CopyRows(const TCheckGrid &Grid)
     return copy;
 }
 
-TURLTreeModel::TNodes TURLTreeModel::BuildHierarchy(const TRowsCopy &Copy,
+TURLTreeModel::TNodes TURLTreeModel::BuildHierarchy(TRowsCopy Copy,
                                                     const std::function<bool(int Done, int Nodes)> &Progress)
 {
-    const std::vector<TRowCopy> &Rows = Copy.Rows;
+    std::vector<TRowCopy> &Rows = Copy.Rows;
     TNodes t;
     t.m_decoded = true;
     size_t links = 0;
@@ -418,6 +418,8 @@ TURLTreeModel::TNodes TURLTreeModel::BuildHierarchy(const TRowsCopy &Copy,
             build.add(node, target.Address, target.Kind);
             build.mark(node, target.Address);
         }
+        // The tree grows with every row; the copy of the links shrinks with it.
+        std::vector<quint32>().swap(Rows[r].Links);
         if (first == t.Count())
             continue;
         build.place(after, first);

@@ -88,8 +88,8 @@ public:
     // Progress (when given) is told how many rows are done and how many
     // nodes there are, and a false answer stops the build (the nodes are
     // then incomplete).
-    static TNodes BuildHierarchy(const TRowsCopy &Rows,
-                                 const std::function<bool(int Done, int Nodes)> &Progress = {});
+    // The copy's links are freed row by row as the tree grows.
+    static TNodes BuildHierarchy(TRowsCopy Rows, const std::function<bool(int Done, int Nodes)> &Progress = {});
 
     explicit TURLTreeModel(QObject *parent = nullptr);
 
