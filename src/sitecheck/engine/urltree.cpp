@@ -48,12 +48,18 @@ public:
     {
         if (!Rows)
             return;
-        m_rowOf.reserve(qsizetype(Rows->size()));
-        for (const TRowCopy &row : *Rows)
-            m_rowOf.insert(row.Url, row.Row);
+        // Every row's address is known from the start, with its row: a link
+        // to a row finds it with its own address and keeps the row's copy of
+        // the text, so each address is held once.
+        for (const TRowCopy &row : *Rows) {
+            const int id = address(row.Url);
+            if (size_t(id) >= m_rowAt.size())
+                m_rowAt.resize(size_t(id) + 1, -1);
+            m_rowAt[size_t(id)] = row.Row;
+        }
         // The root's two entries, alone in the first group.
         m_group = {0, 0};
-        m_local = {0, quint32(kLocalEnd - 1)};
+        m_local = {0, quint16(kLocalEnd - 1)};
         m_next = {1, -1};
         m_groups.push_back(Group{0, 0, 2, -1});
     }
@@ -74,22 +80,12 @@ public:
         TNodeKind Kind;
     };
     // The address of a link as a page gives it (absolute) and the look of
-    // its row: a link to a row keeps the row's copy of the address. Worked
-    // out once per address and kept where the address is the link as written.
+    // its row, when it has one.
     Link link(const QString &Absolute)
     {
-        if (const auto it = m_addressIds.constFind(Absolute); it != m_addressIds.constEnd())
-            if (size_t(*it) < m_links.size() && m_links[size_t(*it)].Address >= 0)
-                return m_links[size_t(*it)];
-        const int linked = m_rowOf.value(Absolute, -1);
-        const TRowCopy *row = linked >= 0 && size_t(linked) < m_rows->size() ? &(*m_rows)[size_t(linked)] : nullptr;
-        const Link l{address(row ? row->Url : Absolute), row ? row->Kind : nkNone};
-        if (t.m_addresses[size_t(l.Address)] == Absolute) {
-            if (size_t(l.Address) >= m_links.size())
-                m_links.resize(t.m_addresses.size(), Link{-1, nkNone});
-            m_links[size_t(l.Address)] = l;
-        }
-        return l;
+        const int id = address(Absolute);
+        const int row = size_t(id) < m_rowAt.size() ? m_rowAt[size_t(id)] : -1;
+        return {id, row >= 0 && size_t(row) < m_rows->size() ? (*m_rows)[size_t(row)].Kind : nkNone};
     }
 
     int add(int Parent, int Address, TNodeKind Kind)
@@ -185,8 +181,11 @@ public:
 
 private:
     // Groups are numbered below kEnd, entries inside a group below kLocalEnd.
+    // Two bytes are enough inside a group of at most 64 entries, numbered
+    // about a thousand apart when it is cut; they keep a large tree's order
+    // small while it is built.
     static constexpr quint64 kEnd = quint64(1) << 62;
-    static constexpr quint64 kLocalEnd = quint64(1) << 32;
+    static constexpr quint64 kLocalEnd = quint64(1) << 16;
     static constexpr int kGroupMax = 64;
     struct Group {
         quint64 Label;
@@ -224,7 +223,7 @@ private:
         if (m_groups[size_t(g)].Size <= kGroupMax && step > 0) {
             quint64 local = m_local[size_t(X)];
             for (const int e : Entries)
-                m_local[size_t(e)] = quint32(local += step);
+                m_local[size_t(e)] = quint16(local += step);
             t.m_probes += qint64(count);
             return;
         }
@@ -254,7 +253,7 @@ private:
             const quint64 step = kLocalEnd / (size + 1);
             for (size_t i = 0; i < size; ++i) {
                 m_group[size_t(entries[from + i])] = group;
-                m_local[size_t(entries[from + i])] = quint32((i + 1) * step);
+                m_local[size_t(entries[from + i])] = quint16((i + 1) * step);
             }
         }
         if (!added.empty())
@@ -330,16 +329,15 @@ private:
 
     TNodes &t;
     const std::vector<TRowCopy> *m_rows;
-    QHash<QString, int> m_rowOf;           // a row's URL: the row the grid finds for it
     QHash<QString, int> m_addressIds;
-    std::vector<Link> m_links;             // by address: the link as written (-1: not yet)
+    std::vector<int> m_rowAt;              // by address: the row the grid finds for it (-1: none)
     std::vector<int> m_textOf;             // by address: its text
     QMultiHash<quint64, int> m_texts;      // text key: the texts
     std::vector<int> m_textAddress;        // by text: an address of it
     std::vector<int> m_first;              // by text: the first node depth first
     std::vector<int> m_under;              // by text: the node whose children were last found to hold it
     std::vector<int> m_group;              // by entry: its group
-    std::vector<quint32> m_local;          // by entry: its number in the group
+    std::vector<quint16> m_local;          // by entry: its number in the group
     std::vector<int> m_next;               // by entry: the entry after it in depth-first order (-1: none)
     std::vector<Group> m_groups;
     int m_parent = -1;                     // of the last node added, and its children's entry
