@@ -1,5 +1,6 @@
 #include "common/globvars.h"
 #include "common/inifile.h"
+#include "common/secretprotector.h"
 #include "common/stringtable.h"
 #include "sitecheck/actionselect.h"
 #include "sitecheck/checkini.h"
@@ -702,6 +703,20 @@ TEST_F(ShrinkerTest, AServerListThatCannotBeStoredSaysWhyInTheUsersLanguage)
         }
         return d.isVisible();
     };
+    // The first list makes the key that protects its passwords: on a full
+    // disk that is what fails, and the message says so.
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    EXPECT_TRUE(okInDialog(16));
+    const StringTable global(QStringLiteral("global"));
+    EXPECT_EQ(messages.texts.join(u'|').toStdString(),
+              StringTable(QStringLiteral("shrinker"))
+                  .text(QStringLiteral("StoreFailed"))
+                  .arg(global.text(QStringLiteral("KeyFileNotWritten"))
+                           .arg(SecretProtector::DefaultKeyFile(), global.text(QStringLiteral("SaveFileTooBig"))))
+                  .toStdString());
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+
+    messages.clear();
     ASSERT_FALSE(okInDialog(RLIM_INFINITY)); // a list stored before
     for (const int language : {LangEnglish, LangGerman, LangFrench}) {
         LanguageDispatcher::instance().setActiveLanguage(language);
