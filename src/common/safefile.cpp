@@ -178,6 +178,11 @@ bool saveTarget(const QString &path, QString &target, struct stat &st, QString &
 
 } // namespace
 
+QString SaveFailureReason(int error)
+{
+    return reasonText(error);
+}
+
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error, bool ownerOnly)
 {
     AtomicSaveFile file(path, ownerOnly);

@@ -20,6 +20,11 @@ namespace vt {
 // and *error names the file and the reason.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr, bool ownerOnly = false);
 
+// Why a write failed with the system's error number, in the interface
+// language where the reason is one a user can act on (no space, file too
+// large, no permission, ...); the system's words otherwise.
+QString SaveFailureReason(int error);
+
 // The same save for writers that stream into a QIODevice: nothing replaces
 // the target until commit() has found every write and the sync good. A write
 // that fails fails the commit; without commit() the temporary goes and the

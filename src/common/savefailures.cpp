@@ -17,8 +17,15 @@ namespace vt {
 
 namespace {
 
-int g_gathering = 0;       // TSaveFailures alive
-QString g_gathered;        // the first failure since the outermost began
+int g_gathering = 0; // TSaveFailures alive
+
+// What was told since the outermost began: a message with the reasons that
+// fill its %1 (none for a complete text), in the order they came.
+struct Gathered {
+    QString message;
+    QStringList reasons;
+};
+std::vector<Gathered> g_gathered;
 QString g_pending;         // the first failure of stores written afterwards
 bool g_pendingPosted = false;
 
@@ -57,21 +64,39 @@ TSaveFailures::TSaveFailures()
 
 TSaveFailures::~TSaveFailures()
 {
-    if (--g_gathering > 0 || g_gathered.isEmpty())
+    if (--g_gathering > 0 || g_gathered.empty())
         return;
-    showError(std::exchange(g_gathered, QString()));
+    QStringList texts;
+    for (const Gathered &told : std::exchange(g_gathered, {}))
+        texts << (told.reasons.isEmpty() ? told.message : told.message.arg(told.reasons.join(u'\n')));
+    showError(texts.join(QStringLiteral("\n\n")));
 }
+
+namespace {
+
+void gather(const QString &message, const QString &reason)
+{
+    const TSaveFailures one;
+    for (Gathered &told : g_gathered) {
+        if (told.message != message)
+            continue;
+        if (!reason.isEmpty() && !told.reasons.contains(reason))
+            told.reasons << reason;
+        return;
+    }
+    g_gathered.push_back({message, reason.isEmpty() ? QStringList() : QStringList{reason}});
+}
+
+} // namespace
 
 void TellSaveFailure(const QString &text)
 {
-    const TSaveFailures one;
-    if (g_gathered.isEmpty())
-        g_gathered = text;
+    gather(text, QString());
 }
 
 void TellNotStored(const QString &why, const QString &message)
 {
-    TellSaveFailure(failureText(message, why));
+    gather(message.isEmpty() ? globalText("SettingsNotStored") : message, why);
 }
 
 bool SaveSettingsFile(IniFile &ini, const QString &message)

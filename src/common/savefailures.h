@@ -11,9 +11,10 @@ class IniFile;
 // of the user, with the writer's reason (which names the file), in the
 // interface language.
 
-// While one lives, the failures told are gathered, and the first is shown
+// While one lives, the failures told are gathered, and shown in one message
 // when the outermost one ends: one action (a run, closing a window, an OK),
-// one message.
+// one message. Failures told with the same message are joined into it, each
+// reason once.
 class TSaveFailures
 {
 public:

@@ -1,5 +1,8 @@
 #include "common/secretprotector.h"
 
+#include "common/safefile.h"
+#include "common/stringtable.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -31,9 +34,18 @@ QByteArray randomBytes(int count)
     return bytes;
 }
 
-QString systemError(const QString &what, const QString &path)
+// A failure with the key file, in the interface language: what failed,
+// the file and the system's reason.
+QString keyFileError(const char *What, const QString &Path, int Error)
 {
-    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+    return StringTable(QStringLiteral("global"))
+        .text(QString::fromLatin1(What))
+        .arg(QDir::toNativeSeparators(Path), SaveFailureReason(Error));
+}
+
+QString text(const char *Id)
+{
+    return StringTable(QStringLiteral("global")).text(QString::fromLatin1(Id));
 }
 
 } // namespace
@@ -69,14 +81,29 @@ bool SecretProtector::loadKey(bool create)
         ::chmod(QFile::encodeName(QFileInfo(m_keyFile).absolutePath()).constData(), 0700);
         fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
-            m_error = systemError(QStringLiteral("Cannot create the key file"), m_keyFile);
+            m_error = keyFileError("KeyFileNotCreated", m_keyFile, errno);
             return false;
         }
         const QByteArray key = randomBytes(KeySize);
-        const bool written = ::write(fd, key.constData(), KeySize) == KeySize && ::fsync(fd) == 0;
+        // A write cut short (a full disk, a file-size limit) is written on
+        // until the system says why it stops.
+        qsizetype done = 0;
+        int error = 0;
+        while (done < KeySize) {
+            const ssize_t n = ::write(fd, key.constData() + done, size_t(KeySize - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = n < 0 ? errno : ENOSPC;
+                break;
+            }
+            done += n;
+        }
+        if (done == KeySize && ::fsync(fd) != 0)
+            error = errno;
         ::close(fd);
-        if (!written) {
-            m_error = systemError(QStringLiteral("Cannot write the key file"), m_keyFile);
+        if (done != KeySize || error != 0) {
+            m_error = keyFileError("KeyFileNotWritten", m_keyFile, error);
             ::unlink(path.constData());
             return false;
         }
@@ -84,7 +111,7 @@ bool SecretProtector::loadKey(bool create)
         return true;
     }
     if (fd < 0) {
-        m_error = systemError(QStringLiteral("Cannot open the key file"), m_keyFile);
+        m_error = keyFileError("KeyFileNotOpened", m_keyFile, errno);
         return false;
     }
     struct stat info {};
@@ -93,11 +120,11 @@ bool SecretProtector::loadKey(bool create)
     const ssize_t got = ::read(fd, key.data(), key.size());
     ::close(fd);
     if (!statOk || (info.st_mode & 077) != 0 || info.st_uid != ::getuid()) {
-        m_error = QStringLiteral("The key file %1 must belong to you and be readable by you alone (mode 0600)").arg(m_keyFile);
+        m_error = text("KeyFileNotPrivate").arg(QDir::toNativeSeparators(m_keyFile));
         return false;
     }
     if (got != KeySize) {
-        m_error = QStringLiteral("The key file %1 is damaged").arg(m_keyFile);
+        m_error = text("KeyFileDamaged").arg(QDir::toNativeSeparators(m_keyFile));
         return false;
     }
     key.truncate(KeySize);
@@ -135,13 +162,13 @@ bool SecretProtector::Unprotect(const QString &Sealed, QString &Secret)
     if (Sealed.isEmpty())
         return true;
     if (!IsProtected(Sealed)) {
-        m_error = QStringLiteral("Not a protected value");
+        m_error = text("SecretNotProtected");
         return false;
     }
     const auto decoded = QByteArray::fromBase64Encoding(Sealed.mid(Prefix().size()).toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() < NonceSize + TagSize) {
-        m_error = QStringLiteral("The protected value is damaged");
+        m_error = text("SecretDamaged");
         return false;
     }
     if (!loadKey(false))
@@ -161,7 +188,7 @@ bool SecretProtector::Unprotect(const QString &Sealed, QString &Secret)
     std::memset(&ctx, 0, sizeof ctx);
     // Constant-time comparison of the tag: nettle's memeql_sec.
     if (!memeql_sec(tag, in + NonceSize + length, TagSize)) {
-        m_error = QStringLiteral("The protected value was changed or made with another key");
+        m_error = text("SecretOtherKey");
         plain.fill('\0');
         return false;
     }

@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "sitecheck/checkini.h"
 #include "sitecheck/listeditor.h"
+#include "sitecheck/strelvoptions.h"
 #include "ui/languagefollow.h"
 
 #include <QCheckBox>
@@ -71,6 +72,7 @@ TCheckerOptionsPage::TCheckerOptionsPage(bool LoadTime, QWidget *parent)
     } else {
         grid->setRowStretch(2, 1);
         m_tabs = new QTabWidget(this);
+        ShowEveryTab(m_tabs);
         m_tabs->addTab(general, QString());
         m_tabs->addTab(gbSkip, QString());
         lbSpeeds = new TListEditor(this);

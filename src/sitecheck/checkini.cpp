@@ -25,9 +25,23 @@ QString programFolder()
 
 } // namespace
 
+namespace {
+
+QString settingsMessage()
+{
+    return StringTable(QStringLiteral("sitechecker")).text(QStringLiteral("SettingsSaveError"));
+}
+
+} // namespace
+
 bool SaveCheckIni(IniFile &Ini)
 {
-    return SaveSettingsFile(Ini, StringTable(QStringLiteral("sitechecker")).text(QStringLiteral("SettingsSaveError")));
+    return SaveSettingsFile(Ini, settingsMessage());
+}
+
+void TellSettingsFailure(const QString &Reason)
+{
+    TellNotStored(Reason, settingsMessage());
 }
 
 QString CheckIniPath()

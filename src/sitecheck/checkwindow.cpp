@@ -12,6 +12,7 @@
 #include "sitecheck/engine/reporter.h"
 #include "sitecheck/props.h"
 #include "ui/languagefollow.h"
+#include "ui/tabkeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,6 +58,9 @@ TCheckWindow::TCheckWindow(TsxLinkChecker *Engine, const QString &Strings, QWidg
     sgReport->horizontalHeader()->setDefaultSectionSize(110);
     sgReport->horizontalHeader()->setStretchLastSection(true);
     sgReport->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // Inside the hub the list is one stop among the tabs, the tree and the
+    // tool bars: Tab moves on from it, the arrows move inside it.
+    KeepTabOutOfGrid(sgReport);
     layout->addWidget(sgReport, 1);
     auto *status = new QStatusBar(this);
     status->setSizeGripEnabled(false);

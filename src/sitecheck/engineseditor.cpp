@@ -315,7 +315,7 @@ bool TPopularityOptionsPage::SaveOptions()
         return false;
     QString error;
     if (!Editor->Engines.SaveToFile(Editor->FileName, true, &error)) {
-        showError(Editor->FileName + QStringLiteral(": ") + error);
+        TellSettingsFailure(error);
         return false;
     }
     return true;

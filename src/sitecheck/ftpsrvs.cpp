@@ -146,6 +146,13 @@ void TfrmFTPServers::selectionChanged()
 
 void TfrmFTPServers::Add()
 {
+    // Details typed with no entry chosen go into the new entry, as when they
+    // are kept on leaving; otherwise it starts from the defaults.
+    if (!current() && detailValues() != m_blankDetails) {
+        keepTyped();
+        selectionChanged();
+        return;
+    }
     m_servers.FTPServers.Add();
     lbServers->addItem(QString());
     lbServers->setCurrentRow(lbServers->count() - 1);

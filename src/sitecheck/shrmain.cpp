@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QTableWidget>
 #include <QTemporaryFile>
@@ -208,6 +209,16 @@ void TfrmShrinker::applyLanguage()
     }
     for (QToolBar *bar : {m_saveBar, m_uploadBar, m_stopBar})
         MakeToolBarKeyboardReady(bar);
+    for (int r = 0; r < sgShrinker->rowCount(); ++r)
+        if (QTableWidgetItem *gain = sgShrinker->item(r, kGainColumn))
+            gain->setText(gainText(gain->data(Qt::UserRole).toDouble()));
+}
+
+// The saving in percent with one decimal, written as the interface language
+// writes numbers.
+QString TfrmShrinker::gainText(double Percent)
+{
+    return QLocale().toString(Percent, 'f', 1);
 }
 
 void TfrmShrinker::ClearTable()
@@ -293,11 +304,13 @@ bool TfrmShrinker::Shrink(const TShrinkerOptions &Options, const TToolProgressEv
         const qint64 after = CompressedPages.FileText(r).size();
         const double ratio = before > 0 ? double(before - after) / double(before) * 100.0 : 0.0;
         const QString cells[5] = {CompressedPages.Name(r), QString::number(before), QString::number(after),
-                                  QString::number(ratio, 'f', 1), CompressionTimes.value(r)};
+                                  gainText(ratio), CompressionTimes.value(r)};
         for (int c = 0; c < 5; ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
             if (c > 0)
                 item->setTextAlignment(Qt::AlignCenter);
+            if (c == kGainColumn)
+                item->setData(Qt::UserRole, ratio);
             sgShrinker->setItem(r, c, item);
         }
     }

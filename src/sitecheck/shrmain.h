@@ -75,8 +75,10 @@ public:
     QTableWidget *sgShrinker;
 
 private:
+    static constexpr int kGainColumn = 3;
     void applyLanguage();
     QString headerText(int Column) const;
+    static QString gainText(double Percent);
     bool writeFile(const QString &Path, const QByteArray &Bytes);
     SaveResult saveLocal(int Row, bool Ask);
     SaveResult saveWeb(int Row, const QString &Folder, bool Ask);

@@ -93,6 +93,21 @@ QString fileDateText(const QDateTime &Date)
     return QLocale().toString(Date, QLocale::ShortFormat);
 }
 
+// A report tab is shown and enabled together: the arrow keys pass over a
+// hidden tab, as the mouse does.
+void showTab(QTabWidget *Tabs, int Index, bool Shown)
+{
+    Tabs->setTabVisible(Index, Shown);
+    Tabs->setTabEnabled(Index, Shown);
+}
+
+// A file's size there: whole kilobytes, written as the interface language
+// writes numbers and units.
+QString sizeText(const StringTable &Strings, qint64 Kilobytes)
+{
+    return Strings.text(QStringLiteral("SizeKB")).arg(QLocale().toString(Kilobytes));
+}
+
 // The URL tree as the hub draws it: one picture per kind of node, shared by
 // every node of that kind, and broken links in red.
 class TDrawnURLTree : public TURLTreeModel
@@ -422,7 +437,7 @@ void TfrmWebsiteKorvexMain::buildPanels()
         m_tabs[i] = new QWidget(pcReport);
         m_tabs[i]->setObjectName(QString::fromLatin1(names[i]));
         pcReport->addTab(m_tabs[i], QString());
-        pcReport->setTabVisible(i, false);
+        showTab(pcReport, i, false);
     }
     m_splitter->setStretchFactor(1, 1);
 
@@ -467,7 +482,7 @@ void TfrmWebsiteKorvexMain::ListFolder(const QString &Folder)
         auto *item = new TExplorerItem(lvFiles);
         const qint64 kb = std::max<qint64>(1, (f.size() + 512) / 1024);
         item->setText(0, f.fileName());
-        item->setText(1, QStringLiteral("%1 KB").arg(kb));
+        item->setText(1, sizeText(m_st, kb));
         item->setData(1, Qt::UserRole, kb);
         item->setText(2, fileDateText(f.lastModified()));
         item->setData(2, Qt::UserRole, f.lastModified());
@@ -506,6 +521,7 @@ void TfrmWebsiteKorvexMain::applyLanguage()
                               m_st.text(QStringLiteral("colModified"))});
     for (int i = 0; i < lvFiles->topLevelItemCount(); ++i) {
         QTreeWidgetItem *file = lvFiles->topLevelItem(i);
+        file->setText(1, sizeText(m_st, file->data(1, Qt::UserRole).toLongLong()));
         file->setText(2, fileDateText(file->data(2, Qt::UserRole).toDateTime()));
     }
     m_urlTree->SetRootText(m_st.text(QStringLiteral("SiteLinks")));
@@ -627,7 +643,7 @@ void TfrmWebsiteKorvexMain::InspectSite(int Tool)
     aSaveReport->setEnabled(false);
     m_fileList.Clear();
     for (int i = 0; i < 5; ++i)
-        pcReport->setTabVisible(i, false);
+        showTab(pcReport, i, false);
     // The tree was drawn from the previous check's rows, which this check
     // replaces: it is emptied now and drawn again when the run has ended, so
     // a cancelled run leaves it empty.
@@ -666,8 +682,8 @@ void TfrmWebsiteKorvexMain::InspectSite(int Tool)
     if (!m_cancelled) {
         aSaveReport->setEnabled(true);
         for (int n : {1, 2, 3, 5})
-            pcReport->setTabVisible(n - 1, bool(m_tools[n - 1].Entry) && (Tool == n || selected(n)));
-        pcReport->setTabVisible(3, bool(m_tools[3].Entry) && (Tool == 4 || selected(4)) && !local);
+            showTab(pcReport, n - 1, bool(m_tools[n - 1].Entry) && (Tool == n || selected(n)));
+        showTab(pcReport, 3, bool(m_tools[3].Entry) && (Tool == 4 || selected(4)) && !local);
         ShowURLTreeAsList();
     }
     m_running = false;
@@ -760,15 +776,29 @@ void TfrmWebsiteKorvexMain::ShowURLTreeAsHierarchy()
     // progress box with its Cancel, and replaces the tree when complete.
     m_running = true;
     m_cancelled = false;
-    const TURLTreeModel::TRowsCopy rows = TURLTreeModel::CopyRows(*checker->Grid());
+    TURLTreeModel::TRowsCopy rows = TURLTreeModel::CopyRows(*checker->Grid());
+    const int total = int(rows.Rows.size());
     ToolStart(m_st.text(QStringLiteral("HierarchyCaption")));
     std::atomic<int> done{0};
     std::atomic<bool> stop{false};
+    // Cancel reaches the builder at once, not only at the next look at the
+    // progress, which still catches a run ended otherwise (the hub closing).
+    if (m_splash) {
+        m_splash->OnCancel = [&stop, cancelRun = m_splash->OnCancel] {
+            stop = true;
+            if (cancelRun)
+                cancelRun();
+        };
+    }
     TURLTreeModel::TNodes nodes;
     QEventLoop loop;
     std::thread builder([&] {
-        nodes = TURLTreeModel::BuildHierarchy(rows, [&](int Done) {
+        // The copy goes with the build, before the tree is shown: its links
+        // row by row, the rest when the build ends.
+        nodes = TURLTreeModel::BuildHierarchy(std::move(rows), [&](int Done, int Nodes) {
             done = Done;
+            if (OnHierarchyProgress)
+                OnHierarchyProgress(Done, Nodes);
             return !stop;
         });
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
@@ -776,7 +806,7 @@ void TfrmWebsiteKorvexMain::ShowURLTreeAsHierarchy()
     QTimer progress;
     connect(&progress, &QTimer::timeout, this, [&] {
         bool go = true;
-        ToolProgress(done, int(rows.Rows.size()), go);
+        ToolProgress(done, total, go);
         stop = stop || !go;
     });
     progress.start(100);

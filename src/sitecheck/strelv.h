@@ -98,6 +98,9 @@ public:
     void ListFolder(const QString &Folder);
     QTreeWidget *FileListView() const { return lvFiles; }
     void ShowURLTreeAsHierarchy();
+    // Told on the thread that builds the hierarchy, after each row: the rows
+    // done and the nodes made so far.
+    std::function<void(int Rows, int Nodes)> OnHierarchyProgress;
     // Opens a page of the site in the HTML validator.
     void OpenInValidator(const QString &Url);
 

@@ -29,6 +29,14 @@ namespace {
 QPointer<TfrmStrelvpOptions> g_options;
 }
 
+void ShowEveryTab(QTabWidget *Tabs)
+{
+    // Without scroll arrows the tabs ask for their whole width, and the
+    // dialog, which holds tabs inside tabs, grows to it in every language.
+    Tabs->setUsesScrollButtons(false);
+    Tabs->setElideMode(Qt::ElideNone);
+}
+
 TfrmStrelvpOptions::TfrmStrelvpOptions(const std::vector<TSiteTool> &Tools, QWidget *parent)
     : TfrmVTDialogfeld(parent)
 {
@@ -36,6 +44,7 @@ TfrmStrelvpOptions::TfrmStrelvpOptions(const std::vector<TSiteTool> &Tools, QWid
     setObjectName(QStringLiteral("frmStrelvpOptions"));
     auto *layout = new QVBoxLayout(pnlMain);
     pcOptions = new QTabWidget(pnlMain);
+    ShowEveryTab(pcOptions);
     layout->addWidget(pcOptions);
     for (size_t i = 0; i < Tools.size(); ++i) {
         IToolOptionsPage *page = Tools[i].CreateOptionsPage ? Tools[i].CreateOptionsPage(pcOptions) : nullptr;
@@ -54,9 +63,6 @@ TfrmStrelvpOptions::TfrmStrelvpOptions(const std::vector<TSiteTool> &Tools, QWid
         const char *tabs[5] = {"ActChecker", "ActValidator", "TabLoad", "ActPopul", "ActShrinker"};
         for (int i = 0; i < pcOptions->count() && i < 5; ++i)
             pcOptions->setTabText(i, m_st.text(QString::fromLatin1(tabs[i])));
-        // Every tab shows at once, in each language: no scroll arrows.
-        const int frame = pcOptions->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, pcOptions);
-        pcOptions->setMinimumWidth(pcOptions->tabBar()->sizeHint().width() + 2 * frame);
         if (ckbCheckRootOnly) {
             ckbCheckRootOnly->setText(m_st.text(QStringLiteral("ckbCheckRootOnly")));
             if (auto *form = qobject_cast<QFormLayout *>(seMatches->parentWidget()->layout()))
@@ -79,6 +85,7 @@ QWidget *TfrmStrelvpOptions::popularityPanel(QWidget *EnginesPage)
     // together they hold more commands than there are letters.
     auto *page = new QWidget(pcOptions);
     m_populTabs = new QTabWidget(page);
+    ShowEveryTab(m_populTabs);
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(m_populTabs);
@@ -147,7 +154,7 @@ bool TfrmStrelvpOptions::SaveEnginesFile(const QString &Path)
     edEngines->setText(Path);
     QString error;
     if (!m_engines->Editor->Engines.SaveToFile(Path, true, &error)) {
-        showError(Path + QStringLiteral(": ") + error);
+        TellSettingsFailure(error);
         return false;
     }
     return true;

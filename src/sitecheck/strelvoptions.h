@@ -71,4 +71,7 @@ private:
 // engines file and match count from it.
 TfrmStrelvpOptions *SiteCheckerOptions();
 
+// The options' tab widgets show every tab whole, never behind scroll arrows.
+void ShowEveryTab(QTabWidget *Tabs);
+
 } // namespace vt

@@ -20,10 +20,12 @@
 #include "sitecheck/valoptions.h"
 #include "support/fifowatchdog.h"
 #include "support/fulldisk.h"
+#include "support/generatedsite.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "support/tempdataroot.h"
+#include "support/windowkeys.h"
 #include "ui/uitest.h"
 
 #include <QAbstractItemView>
@@ -42,6 +44,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QSemaphore>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -442,6 +446,64 @@ TEST(SiteCheckerHub, ChecksARealSiteAndWritesTheCombinedReport)
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
 }
 
+// Each result list is one stop of the hub's keyboard round: Tab and Ctrl+Tab
+// leave it forward, their Shift forms backward, and the tabs of the other
+// tools are reached from there without running a tool again.
+TEST(SiteCheckerHub, TabLeavesTheResultListsForTheOtherTabs)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    LoopbackServer server;
+    serveSite(server);
+    TfrmWebsiteKorvexMain hub;
+    hub.resize(1100, 700);
+    hub.show();
+    rememberTools(hub.ActionSelect(), {1, 3});
+    ASSERT_TRUE(hub.OpenURL(server.url("/")));
+    QApplication::setActiveWindow(&hub);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&hub));
+    ASSERT_NE(LinkCheckerWindow(), nullptr);
+    ASSERT_NE(LoadTimeWindow(), nullptr);
+    const int requests = server.requestCount();
+    auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QApplication::processEvents();
+    };
+    QTabWidget *tabs = hub.ReportTabs();
+    for (int tab : {0, 2}) {
+        QTableView *list = tab == 0 ? LinkCheckerWindow()->View() : LoadTimeWindow()->View();
+        tabs->setCurrentIndex(tab);
+        QWidgetList reached;
+        for (const auto &[key, modifiers] : {std::pair{Qt::Key_Tab, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                             std::pair{Qt::Key_Tab, Qt::KeyboardModifiers(Qt::ControlModifier)},
+                                             std::pair{Qt::Key_Backtab, Qt::KeyboardModifiers(Qt::ShiftModifier)},
+                                             std::pair{Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}}) {
+            list->setFocus();
+            list->setCurrentIndex(list->model()->index(1, 0));
+            ASSERT_TRUE(QTest::qWaitFor([list] { return list->hasFocus(); }, 5000)) << tab;
+            press(key, modifiers);
+            QWidget *next = QApplication::focusWidget();
+            EXPECT_TRUE(next && next != list && !list->isAncestorOf(next)) << tab << " " << key << " " << modifiers;
+            EXPECT_EQ(list->currentIndex().row(), 1) << tab; // no step from cell to cell
+            reached << next;
+        }
+        EXPECT_EQ(reached.at(0), reached.at(1)) << tab;
+        EXPECT_EQ(reached.at(2), reached.at(3)) << tab;
+    }
+
+    // From the link checker's list, Tab comes to the tabs, where an arrow
+    // shows the load-time results.
+    tabs->setCurrentIndex(0);
+    LinkCheckerWindow()->View()->setFocus();
+    for (int i = 0; i < 30 && QApplication::focusWidget() != tabs->tabBar(); ++i)
+        press(Qt::Key_Tab, Qt::NoModifier);
+    ASSERT_EQ(QApplication::focusWidget(), tabs->tabBar());
+    press(Qt::Key_Right, Qt::NoModifier);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_EQ(server.requestCount(), requests); // nothing ran again
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
+}
+
 // The hierarchy is built while the window's events go on, with the progress
 // box; its Cancel keeps the tree as it was.
 TEST(SiteCheckerHub, TheHierarchyIsBuiltWhileTheWindowGoesOnAndCancelKeepsTheTree)
@@ -477,6 +539,65 @@ TEST(SiteCheckerHub, TheHierarchyIsBuiltWhileTheWindowGoesOnAndCancelKeepsTheTre
         ASSERT_EQ(tree->rowCount(tree->RootIndex()), 1); // the home page, its links below it
         EXPECT_EQ(tree->rowCount(tree->index(0, 0, tree->RootIndex())), 5);
     }
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
+}
+
+// On a site of a few hundred pages the hierarchy is built on a thread of
+// its own; Cancel, pressed while the builder is at its tenth page, stops it
+// there, and the list stays. Built to the end, the tree holds far more nodes
+// than one page's links.
+TEST(SiteCheckerHub, TheHierarchyIsBuiltApartAndCancelStopsItsBuilder)
+{
+    TempDataRoot root;
+    MessageRecorder boxes;
+    LoopbackServer server;
+    const vt::test::GeneratedSite site = vt::test::ServeGeneratedSite(server, 400);
+    TfrmWebsiteKorvexMain hub;
+    hub.show();
+    rememberTools(hub.ActionSelect(), {1});
+    ASSERT_TRUE(hub.OpenURL(site.root));
+    TURLTreeModel *tree = hub.URLTreeModel();
+    const int listed = tree->rowCount(tree->RootIndex());
+    ASSERT_GT(listed, 400);
+
+    constexpr int kOnePage = 41; // a page's links (at most 40) and the page
+    std::atomic<bool> onWindowThread{false};
+    std::atomic<int> atCancel{-1}, last{0};
+    QSemaphore resume;
+    bool cancel = true;
+    hub.OnHierarchyProgress = [&](int rows, int nodes) {
+        if (QThread::currentThread() == hub.thread()) {
+            onWindowThread = true; // never wait for the thread that presses Cancel
+            return;
+        }
+        last = nodes;
+        if (cancel && rows == 10) {
+            atCancel = nodes;
+            resume.tryAcquire(1, 60000);
+        }
+    };
+    bool shownDisabled = false;
+    QTimer::singleShot(0, &hub, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return atCancel >= 0 || onWindowThread; }, 60000));
+        shownDisabled = hub.ProgressBox() && hub.ProgressBox()->isVisible() && !hub.URLTree()->isEnabled();
+        if (hub.ProgressBox())
+            QTest::mouseClick(hub.ProgressBox()->btCancel, Qt::LeftButton);
+        resume.release();
+    });
+    hub.aAsHierarchy->trigger();
+    EXPECT_FALSE(onWindowThread);
+    EXPECT_TRUE(shownDisabled);
+    ASSERT_GE(atCancel, 0);
+    EXPECT_LE(last - atCancel, kOnePage) << "nodes made after Cancel";
+    EXPECT_EQ(hub.ProgressBox(), nullptr);
+    EXPECT_EQ(tree->rowCount(tree->RootIndex()), listed);
+
+    cancel = false;
+    hub.aAsHierarchy->trigger();
+    EXPECT_FALSE(onWindowThread);
+    EXPECT_GT(last - atCancel, 10 * kOnePage) << "a build long enough to be cancelled";
+    EXPECT_EQ(tree->NodeCount(), last);
+    EXPECT_LT(tree->rowCount(tree->RootIndex()), listed);
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
 }
 
@@ -840,19 +961,21 @@ TEST(SiteCheckerHub, TheExplorerSortsSizesAsNumbersAndDatesAsDates)
                           QPoint(header->sectionViewportPosition(column) + 4, header->height() / 2));
     };
     EXPECT_EQ(order(), "aBcd");
-    // The dates listed before a switch of language follow it.
+    // The dates and sizes listed before a switch of language follow it.
     const QDateTime date(QDate(2021, 1, 1), QTime(12, 0));
     const struct {
         int language;
         QLocale locale;
-    } languages[] = {{LangGerman, QLocale(QLocale::German, QLocale::Germany)},
-                     {LangFrench, QLocale(QLocale::French, QLocale::France)},
-                     {LangEnglish, QLocale(QLocale::English, QLocale::UnitedKingdom)}};
+        const char *size;
+    } languages[] = {{LangGerman, QLocale(QLocale::German, QLocale::Germany), "10 KB"},
+                     {LangFrench, QLocale(QLocale::French, QLocale::France), "10 Ko"},
+                     {LangEnglish, QLocale(QLocale::English, QLocale::UnitedKingdom), "10 KB"}};
     for (const auto &l : languages) {
         QLocale::setDefault(l.locale); // as the program sets it before a switch
         LanguageDispatcher::instance().setActiveLanguage(l.language);
         QApplication::processEvents();
         EXPECT_EQ(view->topLevelItem(0)->text(2), l.locale.toString(date, QLocale::ShortFormat)) << l.language;
+        EXPECT_EQ(view->topLevelItem(0)->text(1), l.size) << l.language;
         vt::test::saveScreenshot(&hub, QStringLiteral("sitechecker_hub_explorer_%1").arg(l.language));
     }
     QLocale::setDefault(machine);
@@ -882,13 +1005,23 @@ TEST(SiteCheckerHub, LinkPopularityHasOneMatchCountAndItsOwnEnginesFile)
         LanguageDispatcher::instance().setActiveLanguage(language);
         for (int turn = 0; turn < 5; ++turn) // the nested layouts settle
             QApplication::processEvents();
-        options->resize(1, options->height()); // as narrow as the dialog lets itself be
-        QApplication::processEvents();
-        // Every tab shows whole inside the dialog: no scroll arrows.
-        const QTabBar *tabs = options->pcOptions->tabBar();
-        const QRect last = tabs->tabRect(tabs->count() - 1);
-        EXPECT_LE(last.right(), tabs->width()) << "language " << language;
-        EXPECT_LT(tabs->mapTo(options, last.topRight()).x(), options->width()) << "language " << language;
+        // Every tab, of the pages and inside them, shows whole inside the
+        // dialog: no scroll arrows.
+        vt::test::ForEachTabPage(options, [&](const QString &state) {
+            options->resize(1, options->height()); // as narrow as the dialog lets itself be
+            QApplication::processEvents();
+            for (const QTabBar *tabs : options->findChildren<QTabBar *>()) {
+                if (!tabs->isVisible())
+                    continue;
+                const QRect last = tabs->tabRect(tabs->count() - 1);
+                EXPECT_LE(last.right(), tabs->width()) << "language " << language << state.toStdString();
+                EXPECT_LT(tabs->mapTo(options, last.topRight()).x(), options->width())
+                    << "language " << language << state.toStdString();
+            }
+        });
+        options->pcOptions->setCurrentIndex(2);
+        vt::test::saveScreenshot(options, QStringLiteral("sitechecker_options_loadtime_%1").arg(language));
+        options->pcOptions->setCurrentIndex(3);
         vt::test::saveScreenshot(options, QStringLiteral("sitechecker_options_popularity_%1").arg(language));
     }
     options->hide();
@@ -1109,6 +1242,9 @@ TEST(SiteCheckerHub, SettingsThatCannotBeStoredAreToldOnceWithTheReason)
         IniFile ini(CheckIniPath());
         ini.writeString(QStringLiteral("HAUPT"), QStringLiteral("Kept"), QStringLiteral("1"));
         ASSERT_TRUE(ini.save());
+        QFile engines(root.filePath(QStringLiteral("engines.cfg")));
+        ASSERT_TRUE(engines.open(QIODevice::WriteOnly));
+        engines.write("[One]\r\nURL=http://one.example/\r\nSelected=True\r\n");
     }
     QFile store(CheckIniPath());
     ASSERT_TRUE(store.open(QIODevice::ReadOnly));
@@ -1143,23 +1279,34 @@ TEST(SiteCheckerHub, SettingsThatCannotBeStoredAreToldOnceWithTheReason)
         }
         EXPECT_EQ(boxes.texts, QStringList{told}) << language;
 
+        // The options' OK stores the engines file too: one box names both
+        // files, each once, with the writer's reason.
         boxes.clear();
         TCheckerOptionsPage *page = LinkCheckerOptionsPage();
         ASSERT_NE(page, nullptr);
         bool stayed = false;
+        QStringList toldOnOK;
         vt::test::onNextModal([&](QWidget *dialog) {
             page->seThreads->setValue(42);
             {
                 const vt::test::FileSizeLimit fullDisk(16);
                 QTest::mouseClick(hub->Options()->btnOK, Qt::LeftButton);
             }
+            toldOnOK = boxes.texts;
             stayed = dialog->isVisible() && page->seThreads->value() == 42;
             boxes.answers = {MsgNo}; // Abort: the change is not kept
             static_cast<QDialog *>(dialog)->reject();
         });
         hub->aToolOptions->trigger();
         EXPECT_TRUE(stayed) << language;
-        EXPECT_EQ(boxes.texts.value(0), told) << language;
+        const QString tooBig = StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"));
+        EXPECT_EQ(toldOnOK.join(u'|').toStdString(),
+                  StringTable(QStringLiteral("sitechecker"))
+                      .text(QStringLiteral("SettingsSaveError"))
+                      .arg(CheckIniPath() + QStringLiteral(": ") + tooBig + u'\n' + hub->Options()->EnginesFile()
+                           + QStringLiteral(": ") + tooBig)
+                      .toStdString())
+            << language;
         EXPECT_EQ(page->seThreads->value(), 15);
 
         boxes.clear();

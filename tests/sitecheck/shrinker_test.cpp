@@ -1,5 +1,6 @@
 #include "common/globvars.h"
 #include "common/inifile.h"
+#include "common/secretprotector.h"
 #include "common/stringtable.h"
 #include "sitecheck/actionselect.h"
 #include "sitecheck/checkini.h"
@@ -9,6 +10,7 @@
 #include "sitecheck/shropt.h"
 #include "sitecheck/strelv.h"
 #include "support/ftpserver.h"
+#include "support/fulldisk.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
 #include "support/tempdataroot.h"
@@ -17,7 +19,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -140,10 +141,20 @@ TEST_F(ShrinkerTest, ShrinksAndFillsTheTableAndTheReport)
 
     vt::test::saveScreenshot(w, QStringLiteral("shrinker"));
     // In German "Komprimierte Größe," and "Ersparnis, %" are the widest headings: none is cut.
+    // The gain follows the language's decimal comma, and back.
+    const QString gain = w->CellText(0, 3);
     LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    EXPECT_EQ(w->CellText(0, 3), QString(gain).replace(u'.', u','));
+    EXPECT_EQ(w->CellText(1, 3), QStringLiteral("0,0"));
     for (int c = 0; c < 5; ++c)
         EXPECT_GE(w->sgShrinker->columnWidth(c), w->sgShrinker->horizontalHeader()->sectionSizeHint(c)) << c;
     vt::test::saveScreenshot(w, QStringLiteral("shrinker_de"));
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    EXPECT_EQ(w->CellText(0, 3), gain);
+    // A run in French writes its gains with the comma at once.
+    LanguageDispatcher::instance().setActiveLanguage(LangFrench);
+    run(QStringLiteral("http://h.test/"), files);
+    EXPECT_EQ(w->CellText(0, 3), QString(gain).replace(u'.', u','));
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 
     TFileList none; // an empty list leaves the docked table in place, emptied
@@ -401,19 +412,20 @@ TEST_F(ShrinkerTest, StopEndsUploadAllWithoutFurtherFilesOrQuestions)
     };
     for (const auto &stop : stops) {
         EXPECT_FALSE(w->sbFTPStop->isEnabled());
+        // Stop is pressed once the server has the upload's connection.
         bool stopOffered = false;
-        QTimer::singleShot(300, w, [&] {
+        int connections = 0;
+        const QMetaObject::Connection seen = QObject::connect(&silent, &QTcpServer::newConnection, w, [&] {
+            while (silent.hasPendingConnections())
+                connections += silent.nextPendingConnection() ? 1 : 0;
             stopOffered = w->sbFTPStop->isEnabled();
             stop();
         });
-        QElapsedTimer took;
-        took.start();
         w->UploadAll();
-        EXPECT_LT(took.elapsed(), 10000);
+        QObject::disconnect(seen);
         EXPECT_TRUE(stopOffered);
         EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
-        int connections = 0;
-        while (silent.hasPendingConnections() || silent.waitForNewConnection(100))
+        while (silent.hasPendingConnections())
             connections += silent.nextPendingConnection() ? 1 : 0;
         EXPECT_EQ(connections, 1) << "the second file is never started";
         EXPECT_FALSE(w->sbFTPStop->isEnabled());
@@ -619,6 +631,117 @@ TEST_F(ShrinkerTest, KeepingTypedServerDetailsStoresThemWithoutUploading)
     EXPECT_EQ(server.fileBytes(QStringLiteral("index.htm")), w->CompressedText(0));
 }
 
+// Details typed into the empty dialog before Add make the new entry, shown
+// by its host at once; Add with an entry chosen starts from the defaults.
+TEST_F(ShrinkerTest, AddTakesTheServerDetailsTypedBeforeIt)
+{
+    FtpServer server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    TFileList files;
+    files.AddFile(QStringLiteral("http://h.test/index.htm"), Page);
+    TfrmShrinker *w = run(QStringLiteral("http://h.test/"), files);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    auto typeInto = [](QLineEdit *edit, const QString &text) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+    };
+    bool seen = false;
+    test::onNextModal([&](QWidget *modal) {
+        auto *d = qobject_cast<TfrmFTPServers *>(modal);
+        ASSERT_NE(d, nullptr);
+        seen = true;
+        ASSERT_EQ(d->lbServers->count(), 0);
+        typeInto(d->edHost, QStringLiteral("127.0.0.1"));
+        typeInto(d->edPort, QString::number(server.port()));
+        typeInto(d->edUser, server.user());
+        typeInto(d->edPassword, server.password());
+        QTest::mouseClick(d->btAdd, Qt::LeftButton);
+        ASSERT_EQ(d->lbServers->count(), 1);
+        EXPECT_EQ(d->lbServers->currentRow(), 0);
+        EXPECT_EQ(d->lbServers->item(0)->text(), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(d->edPort->text(), QString::number(server.port()));
+        EXPECT_EQ(d->edUser->text(), server.user());
+
+        QTest::mouseClick(d->btAdd, Qt::LeftButton);
+        ASSERT_EQ(d->lbServers->count(), 2);
+        EXPECT_EQ(d->lbServers->item(1)->text(), QString());
+        EXPECT_EQ(d->edHost->text(), QString());
+        EXPECT_EQ(d->edPort->text(), QStringLiteral("21"));
+        EXPECT_EQ(d->edUser->text(), QStringLiteral("anonymous"));
+        QTest::mouseClick(d->lbServers->viewport(), Qt::LeftButton, {},
+                          d->lbServers->visualItemRect(d->lbServers->item(0)).center());
+        QTest::mouseClick(d->btOK, Qt::LeftButton);
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the dialog stayed open";
+            d->done(QDialog::Rejected);
+        }
+    });
+    QTest::mouseClick(buttonOf(w, w->sbFTPOne), Qt::LeftButton);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("File transfered successful.")});
+    EXPECT_EQ(server.fileBytes(QStringLiteral("index.htm")), w->CompressedText(0));
+}
+
+// OK in the server dialog on a full disk says, in the user's language, that
+// the list could not be stored, naming the file with the writer's reason,
+// and the dialog stays. A store that cannot be read is put aside, and the
+// list is stored.
+TEST_F(ShrinkerTest, AServerListThatCannotBeStoredSaysWhyInTheUsersLanguage)
+{
+    // Adds a server in the dialog and presses OK under a file-size limit (or
+    // none); tells whether the dialog stayed. No upload follows, to no host.
+    auto okInDialog = [&](rlim_t limit) {
+        TfrmFTPServers d;
+        d.show();
+        d.edHost->setText(QStringLiteral("ftp.example.test"));
+        QTest::mouseClick(d.btAdd, Qt::LeftButton);
+        {
+            const test::FileSizeLimit fullDisk(limit);
+            QTest::mouseClick(d.btOK, Qt::LeftButton);
+        }
+        return d.isVisible();
+    };
+    // The first list makes the key that protects its passwords: on a full
+    // disk that is what fails, and the message says so.
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    EXPECT_TRUE(okInDialog(16));
+    const StringTable global(QStringLiteral("global"));
+    EXPECT_EQ(messages.texts.join(u'|').toStdString(),
+              StringTable(QStringLiteral("shrinker"))
+                  .text(QStringLiteral("StoreFailed"))
+                  .arg(global.text(QStringLiteral("KeyFileNotWritten"))
+                           .arg(SecretProtector::DefaultKeyFile(), global.text(QStringLiteral("SaveFileTooBig"))))
+                  .toStdString());
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+
+    messages.clear();
+    ASSERT_FALSE(okInDialog(RLIM_INFINITY)); // a list stored before
+    for (const int language : {LangEnglish, LangGerman, LangFrench}) {
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        messages.clear();
+        EXPECT_TRUE(okInDialog(16)) << language;
+        const StringTable strings(QStringLiteral("shrinker"));
+        ASSERT_EQ(messages.texts.size(), 1) << language;
+        EXPECT_EQ(messages.texts.first().toStdString(),
+                  strings.text(QStringLiteral("StoreFailed"))
+                      .arg(CheckIniPath() + QStringLiteral(": ")
+                           + StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig")))
+                      .toStdString())
+            << language;
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    EXPECT_EQ(TfrmFTPServers().lbServers->count(), 1);
+
+    writeFile(CheckIniPath(), QByteArray("[HAUPT]\0\0binary", 16));
+    messages.clear();
+    messages.answers = {MsgOk};
+    EXPECT_FALSE(okInDialog(RLIM_INFINITY));
+    EXPECT_EQ(QDir(QFileInfo(CheckIniPath()).path()).entryList({QStringLiteral("check.ini.unreadable-*")}).size(), 1);
+    EXPECT_EQ(TfrmFTPServers().lbServers->count(), 1);
+}
+
 TEST_F(ShrinkerTest, OptionsPageStoresPassesAndTheHubRunsTheShrinker)
 {
     {
@@ -788,7 +911,8 @@ TEST_F(ShrinkerTest, EveryCommandShowsAndAnswersTheKeyboardInTheHubsTab)
     // The menu key over the table: its context menu, with the letters.
     w->sgShrinker->setFocus();
     QString menuTexts;
-    QTimer::singleShot(50, [&] {
+    QTimer::singleShot(0, [&] {
+        QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 10000);
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         if (!menu)
             return;

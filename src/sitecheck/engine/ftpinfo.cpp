@@ -199,18 +199,11 @@ bool TServers::LoadFile(const QString &Path, SecretProtector &Protector, QString
 
 bool TServers::SaveFile(const QString &Path, SecretProtector &Protector, QString &Error) const
 {
+    // The other tools' sections are kept: a store that cannot be read is
+    // put aside whole by the save, never written over.
     IniFile ini(Path);
-    if (!ini.load()) { // the other tools' sections must survive
-        Error = QStringLiteral("%1 could not be read").arg(Path);
-        return false;
-    }
-    if (!Store(ini, Protector, Error))
-        return false;
-    if (!ini.save()) {
-        Error = QStringLiteral("%1 could not be written").arg(Path);
-        return false;
-    }
-    return true;
+    ini.load();
+    return Store(ini, Protector, Error) && ini.save(&Error);
 }
 
 } // namespace vt

@@ -82,7 +82,8 @@ public:
     // could not be sealed: it is never written in the clear.
     bool Store(IniFile &Ini, SecretProtector &Protector, QString &Error) const;
 
-    // Load/Store on the file itself (atomic save).
+    // Load/Store on the file itself (atomic save); on failure Error names
+    // the file and the writer's reason.
     bool LoadFile(const QString &Path, SecretProtector &Protector, QString *Warnings = nullptr);
     bool SaveFile(const QString &Path, SecretProtector &Protector, QString &Error) const;
 };

@@ -148,7 +148,7 @@ void fetch(const QString &url, bool external, const TCheckSettings &s, TCheckRes
     if (r.statusCode == 0 || !answered) {
         info.ErrorCode = NetFailureCode(r);
         if (info.ErrorCode == 0)
-            info.ErrorCode = 12152; // ended on an interim answer
+            info.ErrorCode = 12152; // the connection closed inside the headers
         info.Status = statusOfCode(info.ErrorCode, r.errorText);
         if (info.Status.isEmpty())
             info.Status = QStringLiteral("no connection");

@@ -28,10 +28,11 @@ QString decoded(const QString &Address)
 // texts share a 64-bit key.
 //
 // Which of two nodes a depth-first search meets first is read from order
-// labels: every node has an opening and a closing entry in one list in
-// depth-first order (the closing one after its subtree). New children of a
-// node go just before its closing entry, so nothing is ever climbed, however
-// deep the node lies. The list is cut into groups of neighbouring entries:
+// labels: every node has an opening entry in one list in depth-first order,
+// and a node with children a closing one after its subtree. New children of
+// a node go just before its closing entry, so nothing is ever climbed,
+// however deep the node lies; most nodes never have children, and the
+// closing entries they would carry are never made. The list is cut into groups of neighbouring entries:
 // an entry's label is its group's number, which grows along the list of
 // groups, and its own number inside the group. A full group is split in
 // halves, with their entries numbered evenly; a new group gets a number
@@ -48,13 +49,23 @@ public:
     {
         if (!Rows)
             return;
-        m_rowOf.reserve(qsizetype(Rows->size()));
-        for (const TRowCopy &row : *Rows)
-            m_rowOf.insert(row.Url, row.Row);
+        // Every row's address is known from the start, with its row: a link
+        // to a row finds it with its own address and keeps the row's copy of
+        // the text, so each address is held once.
+        for (const TRowCopy &row : *Rows) {
+            const int id = address(row.Url);
+            if (size_t(id) >= m_rowAt.size())
+                m_rowAt.resize(size_t(id) + 1, -1);
+            m_rowAt[size_t(id)] = row.Row;
+        }
         // The root's two entries, alone in the first group.
-        m_group = {0, 0};
-        m_local = {0, quint32(kLocalEnd - 1)};
-        m_next = {1, -1};
+        m_closings.insert(0, 0);
+        m_group = {0};
+        m_local = {0};
+        m_next = {closingEntry(0)};
+        m_closingGroup = {0};
+        m_closingLocal = {quint16(kLocalEnd - 1)};
+        m_closingNext = {-1};
         m_groups.push_back(Group{0, 0, 2, -1});
     }
 
@@ -74,22 +85,12 @@ public:
         TNodeKind Kind;
     };
     // The address of a link as a page gives it (absolute) and the look of
-    // its row: a link to a row keeps the row's copy of the address. Worked
-    // out once per address and kept where the address is the link as written.
+    // its row, when it has one.
     Link link(const QString &Absolute)
     {
-        if (const auto it = m_addressIds.constFind(Absolute); it != m_addressIds.constEnd())
-            if (size_t(*it) < m_links.size() && m_links[size_t(*it)].Address >= 0)
-                return m_links[size_t(*it)];
-        const int linked = m_rowOf.value(Absolute, -1);
-        const TRowCopy *row = linked >= 0 && size_t(linked) < m_rows->size() ? &(*m_rows)[size_t(linked)] : nullptr;
-        const Link l{address(row ? row->Url : Absolute), row ? row->Kind : nkNone};
-        if (t.m_addresses[size_t(l.Address)] == Absolute) {
-            if (size_t(l.Address) >= m_links.size())
-                m_links.resize(t.m_addresses.size(), Link{-1, nkNone});
-            m_links[size_t(l.Address)] = l;
-        }
-        return l;
+        const int id = address(Absolute);
+        const int row = size_t(id) < m_rowAt.size() ? m_rowAt[size_t(id)] : -1;
+        return {id, row >= 0 && size_t(row) < m_rows->size() ? (*m_rows)[size_t(row)].Kind : nkNone};
     }
 
     int add(int Parent, int Address, TNodeKind Kind)
@@ -129,31 +130,46 @@ public:
         return id;
     }
 
-    // The entry after which new children of Node go: the closing entry of
-    // its last child, or its own opening entry.
+    // The entry after which new children of Node go: the last entry of its
+    // last child's subtree (that child's closing entry, or its opening one
+    // when it has no children), or Node's own opening entry.
     int lastEntry(int Node) const
     {
         const int count = t.childCount(Node);
-        return count > 0 ? closing(t.childOf(Node, count - 1)) : opening(Node);
+        if (count == 0)
+            return opening(Node);
+        const int last = t.childOf(Node, count - 1);
+        const auto closing = m_closings.constFind(last);
+        return closing != m_closings.constEnd() ? closingEntry(*closing) : opening(last);
     }
 
     // The nodes from First on, new children of one node, go into the order
-    // after the entry After, each with its opening and closing entry.
+    // after the entry After; the node gets its closing entry after them with
+    // its first children.
     void place(int After, int First)
     {
-        const size_t entries = 2 * t.m_nodes.size();
-        if (m_next.capacity() < entries) {
-            m_group.reserve(2 * t.m_nodes.capacity());
-            m_local.reserve(2 * t.m_nodes.capacity());
-            m_next.reserve(2 * t.m_nodes.capacity());
+        const size_t nodes = t.m_nodes.size();
+        if (m_next.capacity() < nodes) {
+            m_group.reserve(t.m_nodes.capacity());
+            m_local.reserve(t.m_nodes.capacity());
+            m_next.reserve(t.m_nodes.capacity());
         }
-        m_group.resize(entries, -1);
-        m_local.resize(entries, 0);
-        m_next.resize(entries, -1);
+        m_group.resize(nodes, -1);
+        m_local.resize(nodes, 0);
+        m_next.resize(nodes, -1);
         std::vector<int> fresh;
-        fresh.reserve(2 * (t.m_nodes.size() - size_t(First)));
-        for (int n = First; n < int(t.m_nodes.size()); ++n)
-            fresh.insert(fresh.end(), {opening(n), closing(n)});
+        fresh.reserve(nodes - size_t(First) + 1);
+        for (int n = First; n < int(nodes); ++n)
+            fresh.push_back(opening(n));
+        const int parent = t.m_nodes[size_t(First)].Parent;
+        if (!m_closings.contains(parent)) {
+            const int closing = int(m_closingNext.size());
+            m_closings.insert(parent, closing);
+            m_closingGroup.push_back(-1);
+            m_closingLocal.push_back(0);
+            m_closingNext.push_back(-1);
+            fresh.push_back(closingEntry(closing));
+        }
         insertAfter(After, fresh);
     }
 
@@ -185,8 +201,11 @@ public:
 
 private:
     // Groups are numbered below kEnd, entries inside a group below kLocalEnd.
+    // Two bytes are enough inside a group of at most 64 entries, numbered
+    // about a thousand apart when it is cut; they keep a large tree's order
+    // small while it is built.
     static constexpr quint64 kEnd = quint64(1) << 62;
-    static constexpr quint64 kLocalEnd = quint64(1) << 32;
+    static constexpr quint64 kLocalEnd = quint64(1) << 16;
     static constexpr int kGroupMax = 64;
     struct Group {
         quint64 Label;
@@ -195,36 +214,43 @@ private:
         int Next;  // the group after it (-1: none)
     };
 
-    static int opening(int Node) { return 2 * Node; }
-    static int closing(int Node) { return 2 * Node + 1; }
+    // Entries: a node's opening entry is the node's number; closing entry k
+    // is -2 - k (-1 is no entry).
+    static int opening(int Node) { return Node; }
+    static int closingEntry(int Closing) { return -2 - Closing; }
+    int &group(int E) { return E >= 0 ? m_group[size_t(E)] : m_closingGroup[size_t(-2 - E)]; }
+    int group(int E) const { return E >= 0 ? m_group[size_t(E)] : m_closingGroup[size_t(-2 - E)]; }
+    quint16 &local(int E) { return E >= 0 ? m_local[size_t(E)] : m_closingLocal[size_t(-2 - E)]; }
+    quint16 local(int E) const { return E >= 0 ? m_local[size_t(E)] : m_closingLocal[size_t(-2 - E)]; }
+    int &next(int E) { return E >= 0 ? m_next[size_t(E)] : m_closingNext[size_t(-2 - E)]; }
 
     bool before(int A, int B) const
     {
-        const quint64 a = m_groups[size_t(m_group[size_t(A)])].Label, b = m_groups[size_t(m_group[size_t(B)])].Label;
-        return a != b ? a < b : m_local[size_t(A)] < m_local[size_t(B)];
+        const quint64 a = m_groups[size_t(group(A))].Label, b = m_groups[size_t(group(B))].Label;
+        return a != b ? a < b : local(A) < local(B);
     }
 
     // Puts Entries, in their order, right after the entry X: numbered in
     // the room X's group has after X, or by splitting the group.
     void insertAfter(int X, const std::vector<int> &Entries)
     {
-        const int g = m_group[size_t(X)];
-        const int y = m_next[size_t(X)];
-        const quint64 bound = y >= 0 && m_group[size_t(y)] == g ? m_local[size_t(y)] : kLocalEnd;
+        const int g = group(X);
+        const int y = next(X);
+        const quint64 bound = y != -1 && group(y) == g ? local(y) : kLocalEnd;
         const quint64 count = Entries.size();
         int at = X;
         for (const int e : Entries) {
-            m_next[size_t(at)] = e;
-            m_group[size_t(e)] = g;
+            next(at) = e;
+            group(e) = g;
             at = e;
         }
-        m_next[size_t(at)] = y;
+        next(at) = y;
         m_groups[size_t(g)].Size += int(count);
-        const quint64 step = (bound - m_local[size_t(X)]) / (count + 1);
+        const quint64 step = (bound - local(X)) / (count + 1);
         if (m_groups[size_t(g)].Size <= kGroupMax && step > 0) {
-            quint64 local = m_local[size_t(X)];
+            quint64 number = local(X);
             for (const int e : Entries)
-                m_local[size_t(e)] = quint32(local += step);
+                local(e) = quint16(number += step);
             t.m_probes += qint64(count);
             return;
         }
@@ -237,24 +263,24 @@ private:
     {
         std::vector<int> entries;
         entries.reserve(size_t(m_groups[size_t(G)].Size));
-        for (int e = m_groups[size_t(G)].First; e >= 0 && m_group[size_t(e)] == G; e = m_next[size_t(e)])
+        for (int e = m_groups[size_t(G)].First; e != -1 && group(e) == G; e = next(e))
             entries.push_back(e);
         t.m_probes += qint64(entries.size());
         const size_t half = kGroupMax / 2;
         std::vector<int> added;
         for (size_t from = 0; from < entries.size(); from += half) {
             const size_t size = std::min(half, entries.size() - from);
-            int group = G;
+            int part = G;
             if (from > 0) {
-                group = int(m_groups.size());
+                part = int(m_groups.size());
                 m_groups.push_back(Group{0, entries[from], 0, -1});
-                added.push_back(group);
+                added.push_back(part);
             }
-            m_groups[size_t(group)].Size = int(size);
+            m_groups[size_t(part)].Size = int(size);
             const quint64 step = kLocalEnd / (size + 1);
             for (size_t i = 0; i < size; ++i) {
-                m_group[size_t(entries[from + i])] = group;
-                m_local[size_t(entries[from + i])] = quint32((i + 1) * step);
+                group(entries[from + i]) = part;
+                local(entries[from + i]) = quint16((i + 1) * step);
             }
         }
         if (!added.empty())
@@ -330,17 +356,20 @@ private:
 
     TNodes &t;
     const std::vector<TRowCopy> *m_rows;
-    QHash<QString, int> m_rowOf;           // a row's URL: the row the grid finds for it
     QHash<QString, int> m_addressIds;
-    std::vector<Link> m_links;             // by address: the link as written (-1: not yet)
+    std::vector<int> m_rowAt;              // by address: the row the grid finds for it (-1: none)
     std::vector<int> m_textOf;             // by address: its text
     QMultiHash<quint64, int> m_texts;      // text key: the texts
     std::vector<int> m_textAddress;        // by text: an address of it
     std::vector<int> m_first;              // by text: the first node depth first
     std::vector<int> m_under;              // by text: the node whose children were last found to hold it
-    std::vector<int> m_group;              // by entry: its group
-    std::vector<quint32> m_local;          // by entry: its number in the group
-    std::vector<int> m_next;               // by entry: the entry after it in depth-first order (-1: none)
+    std::vector<int> m_group;              // by opening entry: its group
+    std::vector<quint16> m_local;          // by opening entry: its number in the group
+    std::vector<int> m_next;               // by opening entry: the entry after it in depth-first order (-1: none)
+    QHash<int, int> m_closings;            // by node with children: its closing entry's number
+    std::vector<int> m_closingGroup;       // the same for closing entries
+    std::vector<quint16> m_closingLocal;
+    std::vector<int> m_closingNext;
     std::vector<Group> m_groups;
     int m_parent = -1;                     // of the last node added, and its children's entry
     std::vector<int> *m_list = nullptr;
@@ -380,9 +409,10 @@ TURLTreeModel::TRowsCopy TURLTreeModel::CopyRows(const TCheckGrid &Grid)
     return copy;
 }
 
-TURLTreeModel::TNodes TURLTreeModel::BuildHierarchy(const TRowsCopy &Copy, const std::function<bool(int Done)> &Progress)
+TURLTreeModel::TNodes TURLTreeModel::BuildHierarchy(TRowsCopy Copy,
+                                                    const std::function<bool(int Done, int Nodes)> &Progress)
 {
-    const std::vector<TRowCopy> &Rows = Copy.Rows;
+    std::vector<TRowCopy> &Rows = Copy.Rows;
     TNodes t;
     t.m_decoded = true;
     size_t links = 0;
@@ -392,7 +422,7 @@ TURLTreeModel::TNodes TURLTreeModel::BuildHierarchy(const TRowsCopy &Copy, const
     t.m_scattered.insert(0, {}); // pages found nowhere come one by one
     TNodes::Builder build(t, &Rows);
     for (size_t r = 0; r < Rows.size(); ++r) {
-        if (Progress && r > 0 && !Progress(int(r)))
+        if (Progress && r > 0 && !Progress(int(r), t.Count()))
             return t;
         const TRowCopy &row = Rows[r];
         const int page = build.address(row.Url);
@@ -417,6 +447,8 @@ TURLTreeModel::TNodes TURLTreeModel::BuildHierarchy(const TRowsCopy &Copy, const
             build.add(node, target.Address, target.Kind);
             build.mark(node, target.Address);
         }
+        // The tree grows with every row; the copy of the links shrinks with it.
+        std::vector<quint32>().swap(Rows[r].Links);
         if (first == t.Count())
             continue;
         build.place(after, first);
@@ -424,7 +456,7 @@ TURLTreeModel::TNodes TURLTreeModel::BuildHierarchy(const TRowsCopy &Copy, const
             build.index(child);
     }
     if (Progress)
-        Progress(int(Rows.size()));
+        Progress(int(Rows.size()), t.Count());
     return t;
 }
 

@@ -85,9 +85,11 @@ public:
     // regard to case, depth first, first match) and added under the root
     // when absent; the links of its page are added under that node unless one
     // of the same text is there already. Runs on any thread; after each row
-    // Progress (when given) is told how many rows are done, and a false
-    // answer stops the build (the nodes are then incomplete).
-    static TNodes BuildHierarchy(const TRowsCopy &Rows, const std::function<bool(int Done)> &Progress = {});
+    // Progress (when given) is told how many rows are done and how many
+    // nodes there are, and a false answer stops the build (the nodes are
+    // then incomplete).
+    // The copy's links are freed row by row as the tree grows.
+    static TNodes BuildHierarchy(TRowsCopy Rows, const std::function<bool(int Done, int Nodes)> &Progress = {});
 
     explicit TURLTreeModel(QObject *parent = nullptr);
 

@@ -650,6 +650,10 @@ TEST(LinkChecker, AnAnswerThatBrokeOffIsABrokenRowWithItsReason)
         {"/endlessheaders", raw(slowHeaders, 12), "time-out expired"},
         {"/processing", raw(QByteArray("HTTP/1.1 102 Processing\r\n\r\n").repeated(1000), 28), "time-out expired"},
         {"/continue", raw("HTTP/1.1 100 Continue\r\n\r\n"), nullptr},
+        // The connection closes inside the headers: the transfer itself
+        // reports no failure, only the missing end of the headers tells.
+        {"/statusonly", raw("HTTP/1.1 200 OK\r\n"), "invalid server response"},
+        {"/cutheaders", raw("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nX-Cut: y"), "invalid server response"},
         {"/cut.html", raw(cut), "Error"},
         {"/cut.gif", raw("HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\nTransfer-Encoding: chunked\r\n\r\n"
                          "10\r\n0123456789abcdef\r\n"),
@@ -674,6 +678,8 @@ TEST(LinkChecker, AnAnswerThatBrokeOffIsABrokenRowWithItsReason)
         if (e.status) {
             EXPECT_EQ(info->Status.toStdString(), e.status) << e.path;
         }
+        if (info->Status == u"invalid server response")
+            EXPECT_EQ(info->ErrorCode, 12152) << e.path;
         EXPECT_FALSE(info->ErrorCode >= 100 && info->ErrorCode < 200) << e.path << " " << info->ErrorCode;
         if (info->Status == u"Error") // the page's text could not be read
             EXPECT_EQ(info->ErrorText, "Retrieval Interrupted") << e.path;

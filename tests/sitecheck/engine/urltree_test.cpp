@@ -201,6 +201,21 @@ TEST(URLTree, TheHierarchyFoundThroughItsIndexIsTheOneADepthFirstSearchGives)
         Site site(rows);
         EXPECT_EQ(comparedWithReference(site.grid), "") << "seed " << seed;
     }
+
+    // Larger random sites: thousands of nodes, whose order is kept in many
+    // groups that are cut again and again.
+    for (quint32 seed = 1; seed <= 5; ++seed) {
+        std::mt19937 rng(seed);
+        QList<RowSpec> rows;
+        for (int i = 0; i < 300; ++i) {
+            QStringList links;
+            for (int n = int(rng() % 16); n > 0; --n)
+                links << (rng() % 8 == 0 ? QStringLiteral("P%1.html") : QStringLiteral("p%1.html")).arg(rng() % 340);
+            rows << page(QStringLiteral("http://h/p%1.html").arg(i), links);
+        }
+        Site site(rows);
+        EXPECT_EQ(comparedWithReference(site.grid), "") << "large seed " << seed;
+    }
 }
 
 TEST(URLTree, TheListShowsEachRowAsWrittenAndBothViewsStayLinear)
