@@ -54,6 +54,11 @@ private:
     bool m_writeFailed = false;
 };
 
+// Why a write failed with this errno, in the interface language, for the
+// causes a user can act on (no space, a file too large, no permission, a
+// read-only disk, no folder); "" for any other.
+QString SaveReasonText(int error);
+
 // Whether a file name is that of a temporary of WriteFileAtomically:
 // "." + the target's name + ".veltrane-save-" + six letters or digits. A
 // target's name too long for that within the folder's limit on names is cut

@@ -757,7 +757,7 @@ bool TfrmHauptFormular::ApplyProjectDates(TVTProjectData &Project)
         return false;
     if (datenmodul->WriteSubmitDates(Project.AnmeldeStatus))
         return true;
-    showError(m_st.text(QStringLiteral("ST_71")));
+    showError(Format(m_st.text(QStringLiteral("ST_71")), datenmodul->WriteFailureText()));
     return false;
 }
 

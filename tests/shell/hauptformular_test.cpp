@@ -294,6 +294,34 @@ TEST_F(MainWindowTest, SubmissionDatesTravelWithTheProject)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Veltrane! - p.sit"));
 }
 
+// Opening a project writes its submission dates into the list of services;
+// when the database refuses that, one message names the database and the
+// reason, and the project is open all the same.
+TEST_F(MainWindowTest, DatesTheDatabaseRefusesNameItAndTheReason)
+{
+    window->CurrentProject()->ProjektDetails.setTitle(QStringLiteral("Dated"));
+    ASSERT_TRUE(window->SaveProject(file(QStringLiteral("p.sit"))));
+    ASSERT_TRUE(database->CloseDatabase());
+    test::makeServiceDatabase(root.filePath(QStringLiteral("DATEN/")), QString::fromLatin1(test::kFixtureServices),
+                              test::kServicesBehindOtherData);
+    ASSERT_TRUE(database->OpenDatabase());
+    ASSERT_TRUE(database->SetAllSubmitDates(QDateTime(QDate(2010, 1, 1), QTime(0, 0))));
+    window->NewProject(false);
+    messages.clear();
+    QString opened;
+    {
+        const test::FileSizeLimit limit(test::kRowsBeyondLimit);
+        EXPECT_TRUE(window->OpenProject(file(QStringLiteral("p.sit")), opened));
+    }
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("The submission dates of this project could not be stored in the list of "
+                                         "search services. The search-service database %1 could not be written: the "
+                                         "file would be larger than the system allows.")
+                              .arg(QDir::toNativeSeparators(root.filePath(QStringLiteral("DATEN/services.db"))))})
+        << messages.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(window->CurrentProject()->ProjektDetails.Title(), QStringLiteral("Dated"));
+}
+
 TEST_F(MainWindowTest, CancelledSaveAsInsideOpenLoadsNothing)
 {
     ASSERT_TRUE(window->SaveProject(file(QStringLiteral("other.sit"))));
