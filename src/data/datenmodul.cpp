@@ -581,19 +581,29 @@ bool tdatenmodul::SelectSpiderServices()
                       values);
 }
 
-void tdatenmodul::ReadSubmitDates(TSDAnmeldeStatus &status) const
+bool tdatenmodul::ReadSubmitDates(TSDAnmeldeStatus &status, QString *why) const
 {
     QSqlQuery query = prepare(QStringLiteral("SELECT Nr, ") + ServiceColumn(QStringLiteral("Name"))
                               + QStringLiteral(", ZuletztRegistriert FROM dba ORDER BY Nr"));
-    if (!query.exec())
-        return;
-    while (query.next()) {
-        TSDAnmeldeStatusItem &item = status.Add();
-        item.Number = query.value(0).toInt();
-        item.Text = query.value(1).toString();
-        CutServiceText(&item.Text);
-        item.Date = FromDbDate(query.value(2));
+    TSDAnmeldeStatus read;
+    if (query.exec()) {
+        while (query.next()) {
+            TSDAnmeldeStatusItem &item = read.Add();
+            item.Number = query.value(0).toInt();
+            item.Text = query.value(1).toString();
+            CutServiceText(&item.Text);
+            item.Date = FromDbDate(query.value(2));
+        }
     }
+    if (query.lastError().isValid()) {
+        qWarning("Search-service database: %s", qPrintable(query.lastError().text()));
+        if (why)
+            *why = Format(text("DB_33"), DatabaseFile(), databaseReason(database(), query.lastError()));
+        return false;
+    }
+    for (int i = 0; i < read.Count(); ++i)
+        status.Add(read.GetItem(i));
+    return true;
 }
 
 bool tdatenmodul::WriteSubmitDates(const TSDAnmeldeStatus &status)

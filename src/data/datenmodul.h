@@ -128,8 +128,9 @@ public:
     // The last submission of every service, into a project (Text, Number,
     // Date), and back from a project into the table in one transaction.
     // Items of services no longer in the table are skipped; false when a
-    // write failed.
-    void ReadSubmitDates(TSDAnmeldeStatus &status) const;
+    // write failed. A read that fails adds nothing and *why (when given)
+    // names the database and the reason.
+    bool ReadSubmitDates(TSDAnmeldeStatus &status, QString *why = nullptr) const;
     bool WriteSubmitDates(const TSDAnmeldeStatus &status);
 
     // Selection files. A block records the first 700 services in Nr order;
