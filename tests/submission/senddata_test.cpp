@@ -267,6 +267,7 @@ TEST_F(SendData, AnAnswerWhosePageCannotBeStoredCountsAsSent)
         EXPECT_TRUE(waitForText(QStringLiteral("Übertragung abgeschlossen: 1 von 2 Anmeldungen waren erfolgreich.")))
             << messages.texts.join(QLatin1Char('\n')).toStdString();
     }
+    test::saveScreenshot(&window, QStringLiteral("senddata_reply_not_stored_de"));
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
     ASSERT_EQ(projectStatus.Count(), 2);
     for (int i = 0; i < 2; ++i) {
