@@ -539,31 +539,44 @@ TEST_F(ServicePageTest, SelectAllAndNone)
 }
 
 // A tick the database will not store leaves the tick as it was and says so,
-// naming the file, whether one service was ticked or all of them.
+// naming the file and why (a database that may only be read, as on a
+// read-only data folder, or a refusal SQLite words itself), whether one
+// service was ticked or all of them.
 TEST_F(ServicePageTest, ATickTheDatabaseRefusesIsReported)
 {
-    ASSERT_TRUE(QSqlQuery(module.database())
-                    .exec(QStringLiteral("CREATE TRIGGER refuse_ticks BEFORE UPDATE OF Ausgewaehlt ON dba "
-                                         "BEGIN SELECT RAISE(ABORT, 'read only'); END")));
-    const QString refused =
-        QStringLiteral("The change could not be saved: the search-service database %1 refused the write: database "
-                       "error (read only). The search services keep their former selection.")
-            .arg(QDir::toNativeSeparators(StandardDatabaseFolder() + QLatin1String(kServiceDatabaseFile)));
-    const QList<int> before = ticked();
+    const struct {
+        const char *refusal, *undo, *reason;
+    } refusals[] = {
+        {"PRAGMA query_only = ON", "PRAGMA query_only = OFF", "the file or its folder can only be read"},
+        {"CREATE TEMP TRIGGER refuse_ticks BEFORE UPDATE OF Ausgewaehlt ON main.dba "
+         "BEGIN SELECT RAISE(ABORT, 'no ticks today'); END",
+         "DROP TRIGGER refuse_ticks", "database error (no ticks today)"},
+    };
     const std::function<void()> commands[] = {
         [&] { QTest::mouseClick(page->DBTabelle->viewport(), Qt::LeftButton, {}, cell(3, "Ausgewaehlt").center()); },
         [&] { page->SuchdiensteAlleAuswaehlenCmdExecute(); },
         [&] { page->SuchdiensteKeinenAuswaehlenCmdExecute(); },
     };
-    for (const auto &command : commands) {
-        messages.clear();
-        command();
-        EXPECT_EQ(messages.texts, QStringList{refused});
-        EXPECT_EQ(messages.types, QList<MsgType>{MsgType::Error});
-        EXPECT_EQ(ticked(), before);
+    const QList<int> before = ticked();
+    for (const auto &r : refusals) {
+        ASSERT_TRUE(QSqlQuery(module.database()).exec(QLatin1String(r.refusal))) << r.refusal;
+        const QString refused =
+            QStringLiteral("The change could not be saved: the search-service database %1 refused the write: %2. The "
+                           "search services keep their former selection.")
+                .arg(QDir::toNativeSeparators(StandardDatabaseFolder() + QLatin1String(kServiceDatabaseFile)),
+                     QLatin1String(r.reason));
+        for (const auto &command : commands) {
+            messages.clear();
+            command();
+            EXPECT_EQ(messages.texts, QStringList{refused}) << messages.texts.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(messages.types, QList<MsgType>{MsgType::Error});
+            EXPECT_EQ(ticked(), before);
+        }
+        const QModelIndex gamma =
+            page->Model->index(page->Model->RowOfNr(3), page->Model->FieldColumn(QStringLiteral("Ausgewaehlt")));
+        EXPECT_EQ(page->Model->data(gamma, Qt::CheckStateRole).toInt(), Qt::Unchecked);
+        ASSERT_TRUE(QSqlQuery(module.database()).exec(QLatin1String(r.undo))) << r.undo;
     }
-    const QModelIndex gamma = page->Model->index(page->Model->RowOfNr(3), page->Model->FieldColumn(QStringLiteral("Ausgewaehlt")));
-    EXPECT_EQ(page->Model->data(gamma, Qt::CheckStateRole).toInt(), Qt::Unchecked);
 }
 
 // Under a file-size limit SQLite writes its journal but not the rows and
