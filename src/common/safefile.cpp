@@ -39,19 +39,8 @@ bool fail(QString *error, const QString &text)
 
 QString SaveFailureReason(int error)
 {
-    const char *id = nullptr;
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT: id = "SaveNoSpace"; break;
-    case EFBIG: id = "SaveFileTooBig"; break;
-    case EACCES:
-    case EPERM: id = "SaveNoPermission"; break;
-    case EROFS: id = "SaveReadOnly"; break;
-    case ENOENT:
-    case ENOTDIR: id = "SaveNoFolder"; break;
-    default: return QString::fromLocal8Bit(std::strerror(error));
-    }
-    return StringTable(QStringLiteral("global")).text(QString::fromLatin1(id));
+    const QString known = SaveReasonText(error);
+    return known.isEmpty() ? QString::fromLocal8Bit(std::strerror(error)) : known;
 }
 
 namespace {
@@ -178,9 +167,21 @@ bool saveTarget(const QString &path, QString &target, struct stat &st, QString &
 
 } // namespace
 
-QString SaveFailureReason(int error)
+QString SaveReasonText(int error)
 {
-    return reasonText(error);
+    const char *id = nullptr;
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: id = "SaveNoSpace"; break;
+    case EFBIG: id = "SaveFileTooBig"; break;
+    case EACCES:
+    case EPERM: id = "SaveNoPermission"; break;
+    case EROFS: id = "SaveReadOnly"; break;
+    case ENOENT:
+    case ENOTDIR: id = "SaveNoFolder"; break;
+    default: return QString();
+    }
+    return StringTable(QStringLiteral("global")).text(QString::fromLatin1(id));
 }
 
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error, bool ownerOnly)

@@ -59,10 +59,10 @@ private:
     bool m_writeFailed = false;
 };
 
-// Why a save failed, from the system's error number: in the interface
-// language where the reason is one a user can act on (no space left, file
-// too large, no permission...), the system's words otherwise.
-QString SaveFailureReason(int error);
+// Why a write failed with this errno, in the interface language, for the
+// causes a user can act on (no space, a file too large, no permission, a
+// read-only disk, no folder); "" for any other.
+QString SaveReasonText(int error);
 
 // Whether a file name is that of a temporary of WriteFileAtomically:
 // "." + the target's name + ".veltrane-save-" + six letters or digits. A

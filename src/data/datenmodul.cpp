@@ -10,8 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include <cerrno>
+#include <sqlite3.h>
 
 namespace vt {
 
@@ -80,12 +84,6 @@ QString databaseFileErrorText(const QString &path, ServiceDatabaseProblem proble
     return what.isEmpty() ? startupErrorText() : lines({what, QString(), text("DB_14")});
 }
 
-QString supportAddress()
-{
-    QString address = InstallationSettings.EmailSupport;
-    return address.startsWith(QLatin1String("mailto:")) ? address.mid(7) : address;
-}
-
 struct Refusal {
     tdatenmodul::Table table;
     const char *name;
@@ -97,6 +95,42 @@ constexpr Refusal kRefusals[] = {
     {tdatenmodul::Table::dbd, "dbd", 890002, "DB_16"},
     {tdatenmodul::Table::dbc, "dbc", 890003, "DB_17"},
 };
+
+// Why SQLite refused a statement, in the interface language. Asked right
+// after the failure: the system's error number is that of the connection's
+// last failed file operation.
+QString databaseReason(const QSqlDatabase &db, const QSqlError &error)
+{
+    // The driver gives no code for a failed commit; the connection has it.
+    bool coded = false;
+    int code = error.nativeErrorCode().toInt(&coded);
+    int systemError = 0;
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        if (sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData())) {
+            systemError = sqlite3_system_errno(connection);
+            if (!coded)
+                code = sqlite3_errcode(connection);
+        }
+    }
+    const char *id = "DbOther";
+    switch (code & 0xff) {
+    case SQLITE_FULL: return SaveReasonText(ENOSPC);
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        if (const QString known = SaveReasonText(systemError); !known.isEmpty())
+            return known;
+        id = "DbDiskError";
+        break;
+    case SQLITE_READONLY: id = "DbReadOnly"; break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: id = "DbLocked"; break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: id = "DbDamaged"; break;
+    default: break;
+    }
+    return fill(text(id), error.databaseText());
+}
 
 int nextConnectionNumber()
 {
@@ -289,11 +323,17 @@ QSqlQuery tdatenmodul::prepare(const QString &statement, const QVariantList &val
     return query;
 }
 
+void tdatenmodul::writeFailed(const QSqlError &error)
+{
+    qWarning("Search-service database: %s", qPrintable(error.text()));
+    m_writeReason = databaseReason(database(), error);
+}
+
 bool tdatenmodul::execute(const QString &statement, const QVariantList &values, int *rowsAffected)
 {
     QSqlQuery query = prepare(statement, values);
     if (!query.exec()) {
-        qWarning("Search-service database: %s", qPrintable(query.lastError().text()));
+        writeFailed(query.lastError());
         return false;
     }
     if (rowsAffected)
@@ -305,10 +345,15 @@ template<typename Work>
 bool tdatenmodul::inTransaction(Work work)
 {
     QSqlDatabase db = database();
-    if (!db.transaction())
+    if (!db.transaction()) {
+        writeFailed(db.lastError());
         return false;
-    if (work() && db.commit())
-        return true;
+    }
+    if (work()) {
+        if (db.commit())
+            return true;
+        writeFailed(db.lastError());
+    }
     db.rollback();
     return false;
 }
@@ -318,7 +363,10 @@ QSqlQuery tdatenmodul::ListedServicesQuery() const
     QSqlQuery query = prepare(QStringLiteral("SELECT ") + DbaColumnList() + QStringLiteral(" FROM dba")
                                   + whereClause(m_filter) + orderClause(),
                               m_filter.values);
-    query.exec();
+    // A database left unreadable by a failed write gives an inactive query;
+    // views keep what they show.
+    if (!query.exec())
+        qWarning("Search-service database: %s", qPrintable(query.lastError().text()));
     return query;
 }
 
@@ -459,7 +507,7 @@ int tdatenmodul::SetSubmitDates(const QList<int> &nrs, const QDateTime &date, QL
             query.bindValue(0, ToDbDate(date));
             query.bindValue(1, nr);
             if (!query.exec()) {
-                qWarning("Search-service database: %s", qPrintable(query.lastError().text()));
+                writeFailed(query.lastError());
                 return false;
             }
             if (query.numRowsAffected() > 0)
@@ -533,19 +581,29 @@ bool tdatenmodul::SelectSpiderServices()
                       values);
 }
 
-void tdatenmodul::ReadSubmitDates(TSDAnmeldeStatus &status) const
+bool tdatenmodul::ReadSubmitDates(TSDAnmeldeStatus &status, QString *why) const
 {
     QSqlQuery query = prepare(QStringLiteral("SELECT Nr, ") + ServiceColumn(QStringLiteral("Name"))
                               + QStringLiteral(", ZuletztRegistriert FROM dba ORDER BY Nr"));
-    if (!query.exec())
-        return;
-    while (query.next()) {
-        TSDAnmeldeStatusItem &item = status.Add();
-        item.Number = query.value(0).toInt();
-        item.Text = query.value(1).toString();
-        CutServiceText(&item.Text);
-        item.Date = FromDbDate(query.value(2));
+    TSDAnmeldeStatus read;
+    if (query.exec()) {
+        while (query.next()) {
+            TSDAnmeldeStatusItem &item = read.Add();
+            item.Number = query.value(0).toInt();
+            item.Text = query.value(1).toString();
+            CutServiceText(&item.Text);
+            item.Date = FromDbDate(query.value(2));
+        }
     }
+    if (query.lastError().isValid()) {
+        qWarning("Search-service database: %s", qPrintable(query.lastError().text()));
+        if (why)
+            *why = Format(text("DB_33"), DatabaseFile(), databaseReason(database(), query.lastError()));
+        return false;
+    }
+    for (int i = 0; i < read.Count(); ++i)
+        status.Add(read.GetItem(i));
+    return true;
 }
 
 bool tdatenmodul::WriteSubmitDates(const TSDAnmeldeStatus &status)
@@ -606,7 +664,7 @@ bool tdatenmodul::ApplySelectionBlock(const SelectionBlock &block)
     if (missing)
         showWarning(lines({text("DB_1"), QString(), text("DB_2"), text("DB_3"), text("DB_4"), QString(), text("DB_5")}));
     if (failed)
-        showError(text("DB_6"));
+        showError(WriteFailureText());
     return !failed;
 }
 
@@ -680,8 +738,7 @@ void tdatenmodul::LoadCurrentSelection()
         showError(why);
         break;
     case SelectionFileResult::ApplyFailed:
-        showError(fill(text("DB_19"), QStringLiteral("xxya11")) + fill(text("DB_SUPPORT"), supportAddress()));
-        break;
+        break; // ApplySelectionBlock has said why
     }
 }
 
@@ -694,9 +751,19 @@ int tdatenmodul::RefusalNumber(Table table)
     return 0;
 }
 
+QString tdatenmodul::DatabaseFile() const
+{
+    return QDir::toNativeSeparators(m_folder + QLatin1String(kServiceDatabaseFile));
+}
+
+QString tdatenmodul::WriteFailureText() const
+{
+    return Format(text("DB_32"), DatabaseFile(), m_writeReason);
+}
+
 void tdatenmodul::ReportRefusedWrite() const
 {
-    showError(fill(text("DB_30"), QDir::toNativeSeparators(m_folder + QLatin1String(kServiceDatabaseFile))));
+    showError(Format(text("DB_30"), DatabaseFile(), m_writeReason));
 }
 
 void tdatenmodul::RefuseNewRecord(Table table) const

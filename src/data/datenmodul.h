@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -127,8 +128,9 @@ public:
     // The last submission of every service, into a project (Text, Number,
     // Date), and back from a project into the table in one transaction.
     // Items of services no longer in the table are skipped; false when a
-    // write failed.
-    void ReadSubmitDates(TSDAnmeldeStatus &status) const;
+    // write failed. A read that fails adds nothing and *why (when given)
+    // names the database and the reason.
+    bool ReadSubmitDates(TSDAnmeldeStatus &status, QString *why = nullptr) const;
     bool WriteSubmitDates(const TSDAnmeldeStatus &status);
 
     // Selection files. A block records the first 700 services in Nr order;
@@ -161,7 +163,13 @@ public:
     // no. 890001" for dba, 890002 dbd, 890003 dbc). The database connection
     // refuses inserts into the three tables with the same number.
     static int RefusalNumber(Table table);
-    // Tells the user that the database refused a change of the ticks.
+    // The database file, as the user reads it.
+    QString DatabaseFile() const;
+    // That the database could not be written, naming it and the reason of
+    // the last failed write in the interface language.
+    QString WriteFailureText() const;
+    // Tells the user that the database refused a change of the ticks, and
+    // why.
     void ReportRefusedWrite() const;
     void RefuseNewRecord(Table table) const;
 
@@ -185,6 +193,7 @@ private:
     bool switchTo(const QString &folder, QString *reason);
     QSqlQuery prepare(const QString &statement, const QVariantList &values = {}) const;
     void rowWritten(int nr, const QString &column);
+    void writeFailed(const QSqlError &error);
     bool execute(const QString &statement, const QVariantList &values = {}, int *rowsAffected = nullptr);
     template<typename Work> bool inTransaction(Work work);
     bool bulkUpdate(const QString &statement, const QVariantList &values = {});
@@ -198,6 +207,8 @@ private:
     quint8 m_flags = 0;
     SqlCondition m_filter;
     QString m_indexName;
+    // Why the last write failed, in the interface language.
+    QString m_writeReason;
     // The current selection whose save to "aktuell.suc" failed.
     std::optional<SelectionBlock> m_unsavedSelection;
 };

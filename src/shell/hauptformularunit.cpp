@@ -767,7 +767,7 @@ bool TfrmHauptFormular::ApplyProjectDates(TVTProjectData &Project)
         return false;
     if (datenmodul->WriteSubmitDates(Project.AnmeldeStatus))
         return true;
-    showError(m_st.text(QStringLiteral("ST_71")));
+    showError(Format(m_st.text(QStringLiteral("ST_71")), datenmodul->WriteFailureText()));
     return false;
 }
 
@@ -778,13 +778,15 @@ bool TfrmHauptFormular::SaveProject(const QString &FileName)
     const QString previousName = m_container.FileName;
     {
         WaitBox wait(this, m_st.text(QStringLiteral("ST_63")), m_st.text(QStringLiteral("ST_64")));
-        m_currentProject->AnmeldeStatus.Clear();
         if (m_detailsPage)
             m_detailsPage->FormToDetails();
-        if (datenmodul)
-            datenmodul->ReadSubmitDates(m_currentProject->AnmeldeStatus);
+        // A project saved without its dates would lose them for good.
+        TSDAnmeldeStatus dates;
+        const bool dated = !datenmodul || datenmodul->ReadSubmitDates(dates, &error);
+        if (dated)
+            m_currentProject->AnmeldeStatus = std::move(dates);
         m_container.FileName = FileName;
-        ok = m_container.Save(&error);
+        ok = dated && m_container.Save(&error);
     }
     if (!ok) {
         m_container.FileName = previousName;

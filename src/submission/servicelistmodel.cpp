@@ -7,6 +7,7 @@
 #include "submission/servicepictures.h"
 
 #include <QLocale>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace vt {
@@ -57,11 +58,18 @@ void TServiceListModel::ListChanged()
 void TServiceListModel::Refresh()
 {
     m_pending = false;
-    Forget();
-    if (m_module->IsOpen())
-        setQuery(m_module->ListedServicesQuery());
-    else
+    if (m_module->IsOpen()) {
+        QSqlQuery query = m_module->ListedServicesQuery();
+        // A failed write can leave the database unreadable until its journal
+        // is played back; the list keeps the rows it shows meanwhile.
+        if (!query.isActive())
+            return;
+        Forget();
+        setQuery(std::move(query));
+    } else {
+        Forget();
         clear();
+    }
     m_fields.clear();
     const QSqlRecord fields = record();
     for (int column = 0; column < fields.count(); ++column)

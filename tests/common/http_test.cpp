@@ -527,20 +527,22 @@ TEST(Http, HostileServersEndWithTheRightFailureWithinTheLimits)
     ServerReply slowDrip = ServerReply::text(200, "OK", QByteArray(100, 'd'));
     slowDrip.dripBytes = 1;
     slowDrip.dripIntervalMs = 100;
+    // What the user reads, here in German: the layer's own reasons too.
     const struct {
         const char *name;
         ServerReply reply;
         Failure failure;
+        const char *german;
     } cases[] = {
-        {"not HTTP", garbage, Failure::Protocol},
-        {"binary", binary, Failure::Protocol},
-        {"four-digit status", longStatus, Failure::Protocol},
-        {"status no number", wordStatus, Failure::Protocol},
-        {"status below 100", zeroStatus, Failure::Protocol},
-        {"endless headers", endless, Failure::Protocol},
-        {"header line over the limit", longLine, Failure::Protocol},
-        {"broken gzip", badGzip, Failure::Protocol},
-        {"drip past the total limit", slowDrip, Failure::TimedOut},
+        {"not HTTP", garbage, Failure::Protocol, "Die Antwort des Servers ist kein HTTP."},
+        {"binary", binary, Failure::Protocol, "Die Antwort des Servers ist kein HTTP."},
+        {"four-digit status", longStatus, Failure::Protocol, "Die Antwort des Servers ist kein HTTP."},
+        {"status no number", wordStatus, Failure::Protocol, "Die Antwort des Servers ist kein HTTP."},
+        {"status below 100", zeroStatus, Failure::Protocol, "Die Antwort des Servers ist kein HTTP."},
+        {"endless headers", endless, Failure::Protocol, "Die Kopfzeilen der Antwort des Servers sind länger als 65536 Bytes."},
+        {"header line over the limit", longLine, Failure::Protocol, "Eine Kopfzeile der Antwort des Servers ist zu lang."},
+        {"broken gzip", badGzip, Failure::Protocol, "Die Antwort des Servers ist kein gültiges HTTP."},
+        {"drip past the total limit", slowDrip, Failure::TimedOut, "Der Server hat nicht rechtzeitig geantwortet."},
     };
     LoopbackServer server;
     for (const auto &c : cases) {
@@ -553,6 +555,7 @@ TEST(Http, HostileServersEndWithTheRightFailureWithinTheLimits)
         const auto took = std::chrono::steady_clock::now() - started;
         EXPECT_EQ(response.failure, c.failure) << c.name << ": " << response.errorText.toStdString();
         EXPECT_FALSE(response.errorText.contains(QLatin1String("memory"), Qt::CaseInsensitive)) << c.name;
+        EXPECT_EQ(FailureText(response, vt::LangGerman).toStdString(), c.german) << c.name;
         EXPECT_LT(took, std::chrono::seconds(10)) << c.name;
     }
 }

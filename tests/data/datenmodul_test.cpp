@@ -3,6 +3,7 @@
 #include "common/stringtable.h"
 
 #include "support/fifowatchdog.h"
+#include "support/fulldisk.h"
 #include "support/messagerecorder.h"
 #include "support/servicedbfixture.h"
 
@@ -374,8 +375,33 @@ TEST_F(Datenmodul, ApplySelectionBlockReportsFailedWrites)
     block.setSlot(0, 3, true);
     block.setSlot(1, 6, true);
     EXPECT_FALSE(module.ApplySelectionBlock(block));
-    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Exception error during reading")});
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("The search-service database %1 could not be written: database error (disk "
+                                         "trouble).")
+                              .arg(QDir::toNativeSeparators(StandardDatabaseFolder() + QLatin1String(kServiceDatabaseFile)))});
     EXPECT_EQ(ticked(module), (QList<int>{1, 4, 5, 6})); // the other slot was applied
+}
+
+// Restoring the selection after a run, on a disk that refuses the write: one
+// message with the reason, no internal error after it, the ticks as they
+// were.
+TEST_F(Datenmodul, ARestoreTheDiskRefusesIsSaidOnceWithItsReason)
+{
+    test::makeServiceDatabase(StandardDatabaseFolder(), QString::fromLatin1(test::kFixtureServices),
+                              test::kServicesBehindOtherData);
+    open();
+    ASSERT_TRUE(module.SaveCurrentSelection());
+    ASSERT_TRUE(module.DeselectAllServices());
+    {
+        const test::FileSizeLimit limit(test::kRowsBeyondLimit);
+        module.LoadCurrentSelection();
+    }
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("The search-service database %1 could not be written: the file would be "
+                                         "larger than the system allows.")
+                              .arg(QDir::toNativeSeparators(StandardDatabaseFolder() + QLatin1String(kServiceDatabaseFile)))})
+        << messages.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ticked(module).isEmpty());
 }
 
 TEST_F(Datenmodul, SelectionFiles)

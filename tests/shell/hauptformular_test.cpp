@@ -301,6 +301,43 @@ TEST_F(MainWindowTest, SubmissionDatesTravelWithTheProject)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Veltrane! - p.sit"));
 }
 
+// Opening a project writes its submission dates into the list of services;
+// when the database refuses that, one message names the database and the
+// reason, and the project is open all the same. While the database cannot be
+// read, a save that would lose the dates is refused.
+TEST_F(MainWindowTest, DatesTheDatabaseRefusesNameItAndTheReason)
+{
+    window->CurrentProject()->ProjektDetails.setTitle(QStringLiteral("Dated"));
+    ASSERT_TRUE(window->SaveProject(file(QStringLiteral("p.sit"))));
+    ASSERT_TRUE(database->CloseDatabase());
+    test::makeServiceDatabase(root.filePath(QStringLiteral("DATEN/")), QString::fromLatin1(test::kFixtureServices),
+                              test::kServicesBehindOtherData);
+    ASSERT_TRUE(database->OpenDatabase());
+    ASSERT_TRUE(database->SetAllSubmitDates(QDateTime(QDate(2010, 1, 1), QTime(0, 0))));
+    window->NewProject(false);
+    messages.clear();
+    const QString database = QDir::toNativeSeparators(root.filePath(QStringLiteral("DATEN/services.db")));
+    QString opened;
+    const test::FileSizeLimit limit(test::kRowsBeyondLimit);
+    EXPECT_TRUE(window->OpenProject(file(QStringLiteral("p.sit")), opened));
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("The submission dates of this project could not be stored in the list of "
+                                         "search services. The search-service database %1 could not be written: the "
+                                         "file would be larger than the system allows.")
+                              .arg(database)})
+        << messages.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(window->CurrentProject()->ProjektDetails.Title(), QStringLiteral("Dated"));
+
+    messages.clear();
+    EXPECT_FALSE(window->SaveProject(file(QStringLiteral("q.sit"))));
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("The file %1 could not be saved: The search-service database %2 could not be "
+                                         "read: the file would be larger than the system allows.")
+                              .arg(file(QStringLiteral("q.sit")), database)})
+        << messages.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("q.sit"))));
+}
+
 TEST_F(MainWindowTest, CancelledSaveAsInsideOpenLoadsNothing)
 {
     ASSERT_TRUE(window->SaveProject(file(QStringLiteral("other.sit"))));

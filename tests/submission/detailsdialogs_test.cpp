@@ -179,6 +179,32 @@ TEST(SeparatorDialog, SplitsTheClipboardTextAsChosen)
     EXPECT_EQ(messages.texts.size(), 1);
 }
 
+// The ratings follow the interface language's numbers, at once on a switch.
+TEST(RatingWindow, PercentagesFollowTheInterfaceLanguage)
+{
+    tfrmauswertung window;
+    window.PageTitle = "Fresh Organic Vegetables Delivered Daily";
+    window.PageKeywords = "vegetables, organic";
+    window.PageDescription = QString(250, 'd');
+    window.show();
+    const struct {
+        int language;
+        const char *row, *overall;
+    } cases[] = {
+        {LangEnglish, "71.67%", "Overall assessment: 92.92 % - "},
+        {LangGerman, "71,67%", "Gesamtbewertung: 92,92 % - "},
+        {LangFrench, "71,67%", "Évaluation globale : 92,92 % - "},
+    };
+    for (const auto &c : cases) {
+        LanguageDispatcher::instance().setActiveLanguage(c.language);
+        EXPECT_EQ(window.StatusReport->topLevelItem(1)->text(2), QString::fromUtf8(c.row))
+            << c.language << ": " << window.StatusReport->topLevelItem(1)->text(2).toStdString();
+        EXPECT_TRUE(window.lblStatus->text().startsWith(QString::fromUtf8(c.overall)))
+            << c.language << ": " << window.lblStatus->text().toStdString();
+    }
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
 TEST(RatingWindow, RowsAndTheColourOfTheOverallAssessment)
 {
     tfrmauswertung window;

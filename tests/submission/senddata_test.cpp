@@ -1,6 +1,7 @@
 #include "common/globvars.h"
 #include "data/projectdata.h"
 #include "submission/senddata.h"
+#include "support/fulldisk.h"
 #include "support/loopbackserver.h"
 #include "support/messagerecorder.h"
 #include "support/screenshot.h"
@@ -13,6 +14,7 @@
 #include <QTest>
 
 #include <QApplication>
+#include <QDirIterator>
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -241,4 +243,49 @@ TEST_F(SendData, EntriesOfSeveralWebsitesNameTheirWebsite)
         names << projectStatus.GetItem(i).Suchdienst;
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Service 1 (http://a.example.com/)"), QStringLiteral("Service 2 (Bikes)")}));
+}
+
+// A service that got the request and answered counts as sent even when its
+// reply page cannot be stored: the entry records its answer and says, with
+// the writer's reason, that the page is missing, and no part of the page is
+// left. A server that does not speak HTTP is a failure, said in the interface
+// language like every other.
+TEST_F(SendData, AnAnswerWhosePageCannotBeStoredCountsAsSent)
+{
+    RegistryEintraege.IDGlobAnzThreads = 2;
+    server.setReply("/s1", ServerReply::text(200, "OK", QByteArray(256 * 1024, 'r')));
+    ServerReply garbage;
+    garbage.raw = "garbage, not HTTP\r\n\r\n";
+    server.setReply("/s2", garbage);
+    LanguageDispatcher::instance().setActiveLanguage(LangGerman);
+    tfrmsenddata window(nullptr, &projectStatus);
+    window.Jobs = jobsFor(server, 2);
+    window.show();
+    {
+        const test::FileSizeLimit limit(64 * 1024);
+        window.StartenButton->click();
+        EXPECT_TRUE(waitForText(QStringLiteral("Übertragung abgeschlossen: 1 von 2 Anmeldungen waren erfolgreich.")))
+            << messages.texts.join(QLatin1Char('\n')).toStdString();
+    }
+    test::saveScreenshot(&window, QStringLiteral("senddata_reply_not_stored_de"));
+    LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+    ASSERT_EQ(projectStatus.Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const TStatusberichtItem &item = projectStatus.GetItem(i);
+        const QString text = item.Details.Fehlermeldung;
+        if (item.Suchdienst == QLatin1String("Service 1")) {
+            EXPECT_EQ(item.Details.Fehlercode, 200);
+            EXPECT_TRUE(text.startsWith(QStringLiteral("OK - Die Antwortseite konnte nicht gespeichert werden: ")))
+                << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QStringLiteral("Service 1.html: die Datei würde größer, als das System erlaubt")))
+                << text.toStdString();
+        } else {
+            EXPECT_EQ(item.Details.Fehlercode, -1);
+            EXPECT_EQ(text, QStringLiteral("Die Antwort des Servers ist kein HTTP."))
+                << text.toStdString();
+        }
+        EXPECT_TRUE(item.Details.PfadAntwortSeite.isEmpty()) << item.Details.PfadAntwortSeite.toStdString();
+    }
+    QDirIterator left(RegistryEintraege.IDStammHTML, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    EXPECT_FALSE(left.hasNext()) << left.next().toStdString();
 }

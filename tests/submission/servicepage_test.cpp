@@ -11,6 +11,7 @@
 #include "submission/servicegrid.h"
 #include "submission/servicelistmodel.h"
 #include "support/fifowatchdog.h"
+#include "support/fulldisk.h"
 #include "support/screenshot.h"
 #include "support/typist.h"
 #include "ui/grafikbutton.h"
@@ -538,31 +539,100 @@ TEST_F(ServicePageTest, SelectAllAndNone)
 }
 
 // A tick the database will not store leaves the tick as it was and says so,
-// naming the file, whether one service was ticked or all of them.
+// naming the file and why (a database that may only be read, as on a
+// read-only data folder, or a refusal SQLite words itself), whether one
+// service was ticked or all of them.
 TEST_F(ServicePageTest, ATickTheDatabaseRefusesIsReported)
 {
-    ASSERT_TRUE(QSqlQuery(module.database())
-                    .exec(QStringLiteral("CREATE TRIGGER refuse_ticks BEFORE UPDATE OF Ausgewaehlt ON dba "
-                                         "BEGIN SELECT RAISE(ABORT, 'read only'); END")));
-    const QString refused =
-        QStringLiteral("The change could not be saved: the search-service database %1 refused the write. The search "
-                       "services keep their former selection.")
-            .arg(QDir::toNativeSeparators(StandardDatabaseFolder() + QLatin1String(kServiceDatabaseFile)));
-    const QList<int> before = ticked();
+    const struct {
+        const char *refusal, *undo, *reason;
+    } refusals[] = {
+        {"PRAGMA query_only = ON", "PRAGMA query_only = OFF", "the file or its folder can only be read"},
+        {"CREATE TEMP TRIGGER refuse_ticks BEFORE UPDATE OF Ausgewaehlt ON main.dba "
+         "BEGIN SELECT RAISE(ABORT, 'no ticks today'); END",
+         "DROP TRIGGER refuse_ticks", "database error (no ticks today)"},
+    };
     const std::function<void()> commands[] = {
         [&] { QTest::mouseClick(page->DBTabelle->viewport(), Qt::LeftButton, {}, cell(3, "Ausgewaehlt").center()); },
         [&] { page->SuchdiensteAlleAuswaehlenCmdExecute(); },
         [&] { page->SuchdiensteKeinenAuswaehlenCmdExecute(); },
     };
-    for (const auto &command : commands) {
-        messages.clear();
-        command();
-        EXPECT_EQ(messages.texts, QStringList{refused});
-        EXPECT_EQ(messages.types, QList<MsgType>{MsgType::Error});
-        EXPECT_EQ(ticked(), before);
+    const QList<int> before = ticked();
+    for (const auto &r : refusals) {
+        ASSERT_TRUE(QSqlQuery(module.database()).exec(QLatin1String(r.refusal))) << r.refusal;
+        const QString refused =
+            QStringLiteral("The change could not be saved: the search-service database %1 refused the write: %2. The "
+                           "search services keep their former selection.")
+                .arg(QDir::toNativeSeparators(StandardDatabaseFolder() + QLatin1String(kServiceDatabaseFile)),
+                     QLatin1String(r.reason));
+        for (const auto &command : commands) {
+            messages.clear();
+            command();
+            EXPECT_EQ(messages.texts, QStringList{refused}) << messages.texts.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(messages.types, QList<MsgType>{MsgType::Error});
+            EXPECT_EQ(ticked(), before);
+        }
+        const QModelIndex gamma =
+            page->Model->index(page->Model->RowOfNr(3), page->Model->FieldColumn(QStringLiteral("Ausgewaehlt")));
+        EXPECT_EQ(page->Model->data(gamma, Qt::CheckStateRole).toInt(), Qt::Unchecked);
+        ASSERT_TRUE(QSqlQuery(module.database()).exec(QLatin1String(r.undo))) << r.undo;
     }
-    const QModelIndex gamma = page->Model->index(page->Model->RowOfNr(3), page->Model->FieldColumn(QStringLiteral("Ausgewaehlt")));
-    EXPECT_EQ(page->Model->data(gamma, Qt::CheckStateRole).toInt(), Qt::Unchecked);
+}
+
+// Under a file-size limit SQLite writes its journal but not the rows and
+// cannot read the file again until the journal is played back: every refused
+// write says why, once, in the interface language, and the list keeps its
+// rows meanwhile. With the limit gone the database is whole and the list
+// follows it again.
+TEST_F(ServicePageTest, AWriteTheDiskRefusesKeepsTheListAndSaysWhy)
+{
+    ASSERT_TRUE(module.CloseDatabase());
+    test::makeServiceDatabase(StandardDatabaseFolder(), QString::fromLatin1(test::kFixtureServices),
+                              test::kServicesBehindOtherData);
+    ASSERT_TRUE(module.OpenDatabase());
+    const QList<int> ticks = ticked();
+    const QList<int> rows = shown();
+    ASSERT_EQ(rows, (QList<int>{1, 3, 5, 6, 7}));
+    const QString file = QDir::toNativeSeparators(StandardDatabaseFolder() + QLatin1String(kServiceDatabaseFile));
+    const struct {
+        int language;
+        const char *refused;
+    } languages[] = {
+        {LangEnglish, "The change could not be saved: the search-service database %1 refused the write: the file "
+                      "would be larger than the system allows. The search services keep their former selection."},
+        {LangGerman, "Die Änderung konnte nicht gespeichert werden: Die Suchdienst-Datenbank %1 hat das Schreiben "
+                     "abgelehnt: die Datei würde größer, als das System erlaubt. Die Suchdienste behalten ihre "
+                     "bisherige Auswahl."},
+    };
+    const std::function<void()> commands[] = {
+        [&] { QTest::mouseClick(page->DBTabelle->viewport(), Qt::LeftButton, {}, cell(3, "Ausgewaehlt").center()); },
+        [&] { page->SuchdiensteAlleAuswaehlenCmdExecute(); },
+        [&] { page->SuchdiensteKeinenAuswaehlenCmdExecute(); },
+    };
+    {
+        const test::FileSizeLimit limit(test::kRowsBeyondLimit);
+        for (const auto &language : languages) {
+            LanguageDispatcher::instance().setActiveLanguage(language.language);
+            for (const auto &command : commands) {
+                messages.clear();
+                command();
+                EXPECT_EQ(messages.texts, QStringList{QString::fromUtf8(language.refused).arg(file)});
+                EXPECT_EQ(shown(), rows);
+            }
+        }
+        // Another view asked of the database now keeps the rows shown.
+        page->CheckBoxNurAuswahl->click();
+        EXPECT_EQ(shown(), rows);
+        page->CheckBoxNurAuswahl->click();
+    }
+    messages.clear();
+    EXPECT_EQ(ticked(), ticks);
+    page->CheckBoxNurAuswahl->click();
+    EXPECT_EQ(shown(), (QList<int>{1, 5}));
+    QTest::mouseClick(page->DBTabelle->viewport(), Qt::LeftButton, {}, cell(5, "Ausgewaehlt").center());
+    EXPECT_EQ(ticked(), (QList<int>{1, 4}));
+    EXPECT_EQ(shown(), (QList<int>{1}));
+    EXPECT_TRUE(messages.texts.isEmpty());
 }
 
 // A name of megabytes is read only as far as the list can show it, and a

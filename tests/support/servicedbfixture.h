@@ -61,4 +61,14 @@ INSERT INTO dbd (EngineID, FeldNrInZembrat, FeldNameInEngine) VALUES (1, 2, 'url
 INSERT INTO dbc (EngineID, KategorieNRInZembrat, KategorieInEngine) VALUES (1, 1, 'general'), (1, 2, 'arch');
 )";
 
+// Statements for makeServiceDatabase that move the services' rows behind
+// 256 KB of other data: under a file-size limit of kRowsBeyondLimit SQLite
+// can still write its journal, but not the changed rows of dba.
+inline const QStringList kServicesBehindOtherData = {
+    QStringLiteral("CREATE TABLE filler (x)"),
+    QStringLiteral("INSERT INTO filler VALUES (zeroblob(256 * 1024))"),
+    QStringLiteral("UPDATE dba SET Wartung = printf('%.3000c', '-')"),
+};
+constexpr long kRowsBeyondLimit = 128 * 1024;
+
 } // namespace vt::test

@@ -9,6 +9,24 @@ QString FailureText(const Response &response)
     return FailureText(response, LanguageDispatcher::instance().activeLanguage());
 }
 
+namespace {
+
+template<typename Text>
+QString protocolText(const Response &response, const Text &text)
+{
+    switch (response.protocolCause) {
+    case ProtocolCause::NotHttp: return text("NotHttp");
+    case ProtocolCause::InvalidHttp: return text("InvalidHttp");
+    case ProtocolCause::HeaderLineTooLong: return text("HeaderLineTooLong");
+    case ProtocolCause::NoStatusLine: return text("NoStatusLine").arg(response.failureDetail);
+    case ProtocolCause::HeadersTooLong: return text("HeadersTooLong").arg(response.failureDetail);
+    case ProtocolCause::Other: break;
+    }
+    return text("InvalidHttp");
+}
+
+} // namespace
+
 QString FailureText(const Response &response, int language)
 {
     const StringTable table(QStringLiteral("net"));
@@ -22,10 +40,10 @@ QString FailureText(const Response &response, int language)
     case Failure::BadUrl: return text("BadUrl");
     case Failure::Aborted: return text("Aborted");
     case Failure::TimedOut: return text("TimedOut");
-    case Failure::Declined:
-    case Failure::Sink: return response.errorText;
-    case Failure::Network:
-    case Failure::Protocol: break;
+    case Failure::Declined: return text("Declined");
+    case Failure::Sink: return text("NotStored").arg(response.failureDetail);
+    case Failure::Protocol: return protocolText(response, text);
+    case Failure::Network: break;
     }
     switch (response.networkCause) {
     case NetworkCause::HostNotFound: return text("HostNotFound");

@@ -124,7 +124,8 @@ private:
     bool timeLeft(int limitMs, Clock::time_point since, int &waitMs);
     bool headersComplete();
     bool keep(const char *data, qint64 length);
-    void fail(Failure failure, const QString &text);
+    void fail(Failure failure, const QString &text, const QString &detail = {});
+    void failProtocol(ProtocolCause cause, const QString &text, const QString &detail = {});
     void stage(Stage stage);
     void touch() { m_lastActivity = Clock::now(); }
 
@@ -175,12 +176,21 @@ static NetworkCause networkCauseOf(CURLcode code)
     }
 }
 
-void Transfer::fail(Failure failure, const QString &text)
+void Transfer::fail(Failure failure, const QString &text, const QString &detail)
 {
     if (m_response.failure != Failure::None)
         return; // the first cause is the one to report
     m_response.failure = failure;
     m_response.errorText = text;
+    m_response.failureDetail = detail;
+}
+
+void Transfer::failProtocol(ProtocolCause cause, const QString &text, const QString &detail)
+{
+    if (m_response.failure != Failure::None)
+        return;
+    fail(Failure::Protocol, text, detail);
+    m_response.protocolCause = cause;
 }
 
 void Transfer::stage(Stage stage)
@@ -385,7 +395,7 @@ void Transfer::finish(CURL *easy, CURLcode code)
         break;
     case CURLE_UNSUPPORTED_PROTOCOL:
         if (sent)
-            fail(Failure::Protocol, QStringLiteral("The server's answer is not HTTP (%1)").arg(text));
+            failProtocol(ProtocolCause::NotHttp, QStringLiteral("The server's answer is not HTTP (%1)").arg(text));
         else
             fail(Failure::BadUrl, text);
         break;
@@ -394,12 +404,12 @@ void Transfer::finish(CURL *easy, CURLcode code)
         break;
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_BAD_CONTENT_ENCODING:
-        fail(Failure::Protocol, QStringLiteral("The server's answer is not valid HTTP (%1)").arg(text));
+        failProtocol(ProtocolCause::InvalidHttp, QStringLiteral("The server's answer is not valid HTTP (%1)").arg(text));
         break;
     case CURLE_OUT_OF_MEMORY:
         // libcurl refuses a header line over its limit this way.
         if (sent && m_response.bytesReceived == 0) {
-            fail(Failure::Protocol, QStringLiteral("A header line of the server's answer is too long"));
+            failProtocol(ProtocolCause::HeaderLineTooLong, QStringLiteral("A header line of the server's answer is too long"));
             break;
         }
         [[fallthrough]];
@@ -446,8 +456,9 @@ size_t Transfer::onHeaderLine(char *data, size_t size, size_t count, void *self)
     QString reason;
     const StatusLine status = parseStatusLine(line, code, reason);
     if (status == StatusLine::Invalid) {
-        t->fail(Failure::Protocol, QStringLiteral("The server's answer has no valid status line: %1")
-                                       .arg(QString::fromLatin1(line.left(80).trimmed())));
+        const QString start = QString::fromLatin1(line.left(80).trimmed());
+        t->failProtocol(ProtocolCause::NoStatusLine,
+                        QStringLiteral("The server's answer has no valid status line: %1").arg(start), start);
         return 0;
     }
     if (status == StatusLine::Valid) { // a new response: forget the previous one's headers
@@ -460,8 +471,9 @@ size_t Transfer::onHeaderLine(char *data, size_t size, size_t count, void *self)
         return length;
     }
     if (r.rawHeaders.size() + line.size() > t->m_request.maxHeaderBytes) {
-        t->fail(Failure::Protocol,
-                QStringLiteral("The headers of the server's answer are longer than %1 bytes").arg(t->m_request.maxHeaderBytes));
+        const QString limit = QString::number(t->m_request.maxHeaderBytes);
+        t->failProtocol(ProtocolCause::HeadersTooLong,
+                        QStringLiteral("The headers of the server's answer are longer than %1 bytes").arg(limit), limit);
         return 0;
     }
     r.rawHeaders += line;
@@ -492,7 +504,8 @@ bool Transfer::keep(const char *data, qint64 length)
 {
     if (m_hooks.sink) {
         if (m_hooks.sink->write(data, length) != length) {
-            fail(Failure::Sink, QStringLiteral("The reply could not be written: %1").arg(m_hooks.sink->errorString()));
+            const QString why = m_hooks.sink->errorString();
+            fail(Failure::Sink, QStringLiteral("The reply could not be written: %1").arg(why), why);
             return false;
         }
     } else {

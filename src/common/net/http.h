@@ -74,6 +74,16 @@ enum class Failure {
 // user's language.
 enum class NetworkCause { Other, HostNotFound, Refused, Tls, Dropped, TooManyRedirects };
 
+// What a Protocol failure came from, likewise.
+enum class ProtocolCause {
+    Other,
+    NotHttp,           // an answer of another protocol
+    InvalidHttp,       // HTTP that breaks its rules, or an undecodable content encoding
+    HeaderLineTooLong, // one header line over libcurl's limit
+    NoStatusLine,      // failureDetail: the start of the line the server sent
+    HeadersTooLong,    // failureDetail: the limit in bytes (maxHeaderBytes)
+};
+
 struct Response {
     int statusCode = 0;      // of the last response; 0 when none arrived
     QString reasonPhrase;    // from the status line, as the server sent it
@@ -86,8 +96,10 @@ struct Response {
     QString effectiveUrl;    // differs from the request's URL after redirects
     int redirects = 0;       // redirects followed
     Failure failure = Failure::None;
-    QString errorText;       // empty when failure is None
-    NetworkCause networkCause = NetworkCause::Other; // for failure Network
+    QString errorText;       // empty when failure is None; English, for logs (FailureText is for users)
+    NetworkCause networkCause = NetworkCause::Other;    // for failure Network
+    ProtocolCause protocolCause = ProtocolCause::Other; // for failure Protocol
+    QString failureDetail;   // what the failure's text names: see ProtocolCause; for Sink the sink's errorString()
 
     bool completed() const { return failure == Failure::None; }
     // Completed with a status below 400.

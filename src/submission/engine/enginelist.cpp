@@ -130,8 +130,7 @@ TEnginesArray BuildMultiEngineListFromFile(tdatenmodul &Datenmodul, const QStrin
         showError(why);
         return {};
     case tdatenmodul::SelectionFileResult::ApplyFailed:
-        showInternalError("ST_93", "syaa09"); // the ticks that could be applied still count
-        break;
+        break; // said with its reason; the ticks that could be applied still count
     }
     return BuildMultiEngineList(Datenmodul, true, false, Status, Skipped);
 }

@@ -4,6 +4,7 @@
 #include "common/stringtable.h"
 #include "common/utils.h"
 
+#include <QLocale>
 #include <QSet>
 
 #include <climits>
@@ -276,7 +277,9 @@ int SplitWords(const QString &text, const QString &separators, QChar quote, int 
 
 QString RatingPercentText(int points)
 {
-    return QString::number(points * 100.0 / kMaxPoints, 'f', 2) + QLatin1Char('%');
+    // The default locale follows the interface language, so French and
+    // German get their decimal comma.
+    return QLocale().toString(points * 100.0 / kMaxPoints, 'f', 2) + QLatin1Char('%');
 }
 
 int TPageRating::Total() const
@@ -289,7 +292,7 @@ int TPageRating::Total() const
 
 QString TPageRating::Percentage() const
 {
-    return QString::number(Total() * 100.0 / (kMaxPoints * RatedCount), 'f', 2);
+    return QLocale().toString(Total() * 100.0 / (kMaxPoints * RatedCount), 'f', 2);
 }
 
 TPageRating::Band TPageRating::OverallBand() const

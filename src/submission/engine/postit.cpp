@@ -120,7 +120,7 @@ void TsxPostIt::fillSlots()
     settings.folderErrorText = st.text(QStringLiteral("FolderError"));
     settings.fileErrorText = st.text(QStringLiteral("FileError"));
     settings.tooLargeText = st.text(QStringLiteral("ReplyTooLarge"));
-    settings.protocolErrorText = st.text(QStringLiteral("ProtocolError"));
+    settings.notStoredText = st.text(QStringLiteral("ReplyNotStored"));
     settings.language = LanguageDispatcher::instance().activeLanguage();
 
     while (m_next < m_jobs.size() && m_workers.size() < m_maxThreads) {

@@ -2,6 +2,7 @@
 
 #include "common/format.h"
 #include "common/net/failuretext.h"
+#include "common/safefile.h"
 #include "submission/engine/postit.h"
 #include "submission/engine/reportfolder.h"
 
@@ -37,10 +38,11 @@ TWebThread::TWebThread(TsxPostIt *owner, const TEineEngine &job, const TPostSett
 {
 }
 
-// Creates the reply file exclusively under the first free name, so that two
-// workers with the same service name never write into one file. When the
-// run's folder cannot be made the reply goes to the fallback folder; when
-// no file can be created at all, note says why and the request is still sent.
+// Reserves the reply file's name by creating it exclusively under the first
+// free name, so that two workers with the same service name never write into
+// one file. When the run's folder cannot be made the reply goes to the
+// fallback folder; when no file can be created at all, note says why and the
+// request is still sent.
 bool TWebThread::openReplyFile(QFile &file, QString &note)
 {
     QString folder;
@@ -77,22 +79,41 @@ void TWebThread::run()
     if (m_abort.isAborted())
         return;
 
-    QFile replyFile;
+    QFile reserved;
     QString note;
-    if (m_settings.saveReplyPages && openReplyFile(replyFile, note)) {
-        m_result.PfadAntwortSeite = replyFile.fileName();
+    std::unique_ptr<AtomicSaveFile> replyFile;
+    if (m_settings.saveReplyPages && openReplyFile(reserved, note)) {
+        reserved.close();
+        m_result.PfadAntwortSeite = reserved.fileName();
         if (m_abort.isAborted()) { // stopped before anything was sent: no result, no file
-            replyFile.remove();
+            reserved.remove();
             return;
         }
+        // The page is written beside its name and takes it only when every
+        // byte is on disk, so a failed write leaves no partial page.
+        replyFile = std::make_unique<AtomicSaveFile>(reserved.fileName());
+        if (!replyFile->open(QIODevice::WriteOnly)) {
+            note = Format(m_settings.notStoredText, replyFile->errorString());
+            replyFile.reset();
+            reserved.remove();
+            m_result.PfadAntwortSeite.clear();
+        }
     }
-    send(replyFile.isOpen() ? &replyFile : nullptr);
+    if (!send(replyFile.get()) && replyFile) {
+        replyFile->cancelWriting();
+        reserved.remove();
+        m_result.PfadAntwortSeite.clear();
+    } else if (replyFile && !replyFile->commit()) {
+        note = Format(m_settings.notStoredText, replyFile->errorString());
+        reserved.remove();
+        m_result.PfadAntwortSeite.clear();
+    }
     // A reply that could not be kept loses no request; the entry says so.
     if (!note.isEmpty())
         m_result.Fehlermeldung = m_result.Fehlermeldung.isEmpty() ? note : m_result.Fehlermeldung + QLatin1String(" - ") + note;
 }
 
-void TWebThread::send(QFile *replyFile)
+bool TWebThread::send(AtomicSaveFile *replyFile)
 {
     net::Request request;
     request.url = m_job.RequestURL;
@@ -120,7 +141,10 @@ void TWebThread::send(QFile *replyFile)
 
     m_result.Date = QDateTime::currentDateTime();
     m_hasResult = true;
-    if (response.completed()) {
+    // A reply page that could not be stored does not unsend the request: the
+    // service's answer is the result, and the entry says the page is missing.
+    const bool unstored = response.failure == net::Failure::Sink && response.statusCode >= 200;
+    if (response.completed() || unstored) {
         // A status of 400 and above is an error carrying the reason phrase,
         // the form that entries of status reports have always had.
         const bool refused = response.statusCode >= 400;
@@ -128,7 +152,11 @@ void TWebThread::send(QFile *replyFile)
         m_result.Fehlermeldung = response.reasonPhrase.isEmpty() && refused
             ? QStringLiteral("HTTP %1").arg(response.statusCode)
             : response.reasonPhrase;
-        return;
+        if (unstored) {
+            const QString note = Format(m_settings.notStoredText, response.failureDetail);
+            m_result.Fehlermeldung = m_result.Fehlermeldung.isEmpty() ? note : m_result.Fehlermeldung + QLatin1String(" - ") + note;
+        }
+        return !unstored;
     }
     m_result.Fehlercode = -1;
     switch (response.failure) {
@@ -138,20 +166,15 @@ void TWebThread::send(QFile *replyFile)
     case net::Failure::Capped:
         m_result.Fehlermeldung = Format(m_settings.tooLargeText, QString::number(request.maxBodyBytes));
         break;
-    case net::Failure::Protocol:
-        m_result.Fehlermeldung = Format(m_settings.protocolErrorText, response.errorText);
-        break;
     default:
         // The user reads this in the window, the status list and the report.
         m_result.Fehlermeldung = net::FailureText(response, m_settings.language);
     }
     // A cut or unreadable answer is not the page: no file stands for it.
     // What arrived before a time-out or a dropped connection is kept.
-    const bool unusable = response.failure == net::Failure::Capped || response.failure == net::Failure::Protocol;
-    if (replyFile && (unusable || (response.statusCode == 0 && response.bytesReceived == 0))) {
-        replyFile->remove();
-        m_result.PfadAntwortSeite.clear();
-    }
+    const bool unusable = response.failure == net::Failure::Capped || response.failure == net::Failure::Protocol
+                          || response.failure == net::Failure::Sink;
+    return !unusable && (response.statusCode != 0 || response.bytesReceived != 0);
 }
 
 } // namespace vt

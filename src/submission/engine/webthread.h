@@ -10,6 +10,7 @@
 
 namespace vt {
 
+class AtomicSaveFile;
 class TsxPostIt;
 
 // What every worker of a run reads; copied from the engine when the run
@@ -28,7 +29,7 @@ struct TPostSettings {
     QString folderErrorText;    // "%s": the folder
     QString fileErrorText;      // "%s": the file
     QString tooLargeText;       // "%s": the limit in bytes
-    QString protocolErrorText;  // "%s": what was wrong
+    QString notStoredText;      // "%s": the file and the writer's reason
     int language = 1;           // of the network failures' texts
 };
 
@@ -54,7 +55,8 @@ protected:
 
 private:
     bool openReplyFile(QFile &file, QString &note);
-    void send(QFile *replyFile);
+    // Sends the request; false when what arrived is no page to keep.
+    bool send(AtomicSaveFile *replyFile);
 
     TsxPostIt *m_owner;
     const TEineEngine m_job;

@@ -110,6 +110,17 @@ TEST_F(EngineList, FromASelectionFile)
 
     EXPECT_TRUE(BuildMultiEngineListFromFile(db, root.filePath(QStringLiteral("none.suc")), status).isEmpty());
     EXPECT_EQ(messages.texts.last(), QStringLiteral("File not found!"));
+
+    // A tick the database refuses is said once, with its reason; the ticks
+    // that could be applied still count.
+    db.SelectAllServices();
+    ASSERT_TRUE(QSqlQuery(db.database())
+                    .exec(QStringLiteral("CREATE TEMP TRIGGER refuse_one BEFORE UPDATE OF Ausgewaehlt ON main.dba "
+                                         "WHEN NEW.Nr = 7 BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    messages.clear();
+    EXPECT_EQ(names(BuildMultiEngineListFromFile(db, file, status)), (QStringList{"Unticked", "Other"}));
+    EXPECT_EQ(messages.texts, QStringList{db.WriteFailureText()});
+    EXPECT_TRUE(messages.texts.value(0).endsWith(QStringLiteral("database error (refused).")));
 }
 
 // A ticked service without a form action has nowhere to send to, and its

@@ -219,12 +219,18 @@ TEST_F(PostItTest, HostileServersEndAsFailuresAndNoPageIsSavedForThem)
     ASSERT_NE(tooLarge, nullptr);
     EXPECT_EQ(tooLarge->Fehlercode, -1);
     EXPECT_TRUE(tooLarge->Fehlermeldung.startsWith(QLatin1String("Reply too large"))) << tooLarge->Fehlermeldung.toStdString();
-    for (const char *name : {"Garbage", "Status", "Endless"}) {
-        const TWebResult *r = events.result(QString::fromLatin1(name));
-        ASSERT_NE(r, nullptr) << name;
-        EXPECT_EQ(r->Fehlercode, -1) << name;
-        EXPECT_TRUE(r->Fehlermeldung.startsWith(QLatin1String("Invalid answer from the server"))) << name << ": "
-                                                                                                   << r->Fehlermeldung.toStdString();
+    const struct {
+        const char *name, *message;
+    } invalid[] = {
+        {"Garbage", "The server's answer is not HTTP."},
+        {"Status", "The server's answer is not HTTP."},
+        {"Endless", "The headers of the server's answer are longer than 65536 bytes."},
+    };
+    for (const auto &c : invalid) {
+        const TWebResult *r = events.result(QString::fromLatin1(c.name));
+        ASSERT_NE(r, nullptr) << c.name;
+        EXPECT_EQ(r->Fehlercode, -1) << c.name;
+        EXPECT_EQ(r->Fehlermeldung.toStdString(), c.message) << c.name;
     }
     for (const char *name : {"Huge", "Garbage", "Status", "Endless"})
         EXPECT_TRUE(events.result(QString::fromLatin1(name))->PfadAntwortSeite.isEmpty()) << name;
