@@ -669,14 +669,19 @@ bool TEditForm::writeBackup(const QString &fileName)
                                                 isFixedFile(fileName) ? FileLinks::Refuse : FileLinks::Follow);
     if (read == FileReadResult::Missing)
         return true;
+    // "name.BAK", its name cut as far as the folder's limit on names needs:
+    // a file whose name nearly fills that limit still gets its backup.
     const QFileInfo info(fileName);
-    const QString backup = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".BAK");
+    const QString ending = QStringLiteral(".BAK");
+    const QString backup = info.path() + QLatin1Char('/')
+        + NameWithinFolderLimit(info.path(), info.completeBaseName(), QFile::encodeName(ending).size()) + ending;
     if (read != FileReadResult::Ok) {
         tellError(QStringLiteral("Cannot write the backup file %1:\n%2")
                       .arg(backup, fileReadMessage(read, fileName, kMaxFileBytes, why)));
         return false;
     }
-    if (!WriteFileAtomically(backup, old, &why)) {
+    // A link planted at the backup's name is replaced, never written through.
+    if (!WriteFileAtomically(backup, old, &why, false, LinkAtPath::Replace)) {
         tellError(QStringLiteral("Cannot write the backup file %1:\n%2").arg(backup, why));
         return false;
     }

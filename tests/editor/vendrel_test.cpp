@@ -877,6 +877,49 @@ TEST_F(Vendrel, TheBackupIsReadAndWrittenAsEveryFileTheEditorSaves)
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }
 
+// Ctrl+S with the backup on: a link planted at "name.BAK" is replaced by the
+// backup and the file it pointed to keeps its text; a name that nearly fills
+// the folder's limit gets its backup under a name cut to fit, and the save
+// goes through.
+TEST_F(Vendrel, TheBackupReplacesALinkAtItsNameAndFitsTheFoldersLimit)
+{
+    TEditForm editor;
+    editor.showNormal();
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    const auto typeAndSave = [&](const QString &file) {
+        ASSERT_TRUE(editor.LoadFile(file));
+        editor.Editor->setFocus();
+        editor.Editor->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(editor.Editor, QStringLiteral("new "));
+        QTest::keyClick(editor.Editor, Qt::Key_S, Qt::ControlModifier);
+    };
+
+    const QString other = root.filePath(QStringLiteral("other.txt"));
+    const QString target = root.filePath(QStringLiteral("keywords.txt"));
+    const QString backup = root.filePath(QStringLiteral("keywords.BAK"));
+    test::writeFile(other, "the other file\n");
+    test::writeFile(target, "old text\n");
+    ASSERT_TRUE(QFile::link(other, backup));
+    typeAndSave(target);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(readFile(target), QByteArray("new old text\n"));
+    EXPECT_EQ(readFile(other), QByteArray("the other file\n")) << "the backup was written through the link";
+    EXPECT_FALSE(QFileInfo(backup).isSymLink());
+    EXPECT_EQ(readFile(backup), QByteArray("old text\n"));
+
+    // 252 bytes, a dot and one letter: "name.BAK" would be 256 bytes.
+    const QString stem(252, QLatin1Char('k'));
+    const QString longName = root.filePath(stem + QStringLiteral(".x"));
+    test::writeFile(longName, "long old\n");
+    typeAndSave(longName);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(readFile(longName), QByteArray("new long old\n"));
+    EXPECT_EQ(readFile(root.filePath(stem.left(251) + QStringLiteral(".BAK"))), QByteArray("long old\n"));
+    editor.Editor->document()->setModified(false);
+    editor.hide();
+}
+
 // The text editor speaks English in a German vendrel: its question whether
 // to save (under a question icon), its dialogs' buttons and its menus, each
 // with a letter; the find dialog's label leads to its field.
