@@ -881,6 +881,22 @@ void TEditForm::reject()
         QDialog::reject();
 }
 
+void TEditForm::showEvent(QShowEvent *event)
+{
+    // Before anything of Qt's is made or drawn for the window; a window the
+    // desktop merely maps again keeps what it has.
+    if (!event->spontaneous() && !m_qtEnglish)
+        m_qtEnglish = std::make_unique<QtTextsInEnglish>();
+    QDialog::showEvent(event);
+}
+
+void TEditForm::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        m_qtEnglish.reset();
+}
+
 void TEditForm::dragEnterEvent(QDragEnterEvent *event)
 {
     if (event->mimeData()->hasUrls())

@@ -33,6 +33,10 @@
 #include "ui/uitest.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QMenu>
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QFile>
@@ -990,6 +994,89 @@ TEST_F(Vendrel, TheTextEditorSpeaksItsOwnEnglishEverywhere)
     editor.hide();
     setMessageService(&messages);
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
+// In a German vendrel, Qt's own parts of the text editor speak English as
+// well: its context menu, the key names its Edit menu shows, and its Open,
+// Font, page-setup and print dialogs. vendrel's other windows, open behind
+// it or opened after it, stay German.
+TEST_F(Vendrel, QtsOwnMenusKeyNamesAndDialogsInTheTextEditorAreEnglish)
+{
+    QtTranslations qtTexts;
+    ASSERT_TRUE(qtTexts.SetLanguage(LangGerman));
+    const auto undoKey = [] { return QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText); };
+    const auto cancelText = [](const QDialogButtonBox &box) { return box.button(QDialogButtonBox::Cancel)->text(); };
+    ASSERT_EQ(undoKey(), QStringLiteral("Strg+Z"));
+    const QDialogButtonBox behind(QDialogButtonBox::Cancel);
+    ASSERT_EQ(cancelText(behind), QStringLiteral("Abbrechen"));
+
+    TEditForm editor;
+    editor.showNormal();
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    EXPECT_EQ(undoKey(), QStringLiteral("Ctrl+Z")) << "the Edit menu draws its key names so";
+
+    // The context menu, as the Menu key brings it up.
+    const QPoint at = editor.Editor->cursorRect().center();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, editor.Editor->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(editor.Editor->viewport(), &menuKey);
+    QWidget *popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QStringList entries;
+    for (QAction *action : popup->actions())
+        entries << action->text();
+    popup->close();
+    EXPECT_TRUE(entries.contains(QStringLiteral("&Undo\tCtrl+Z"))) << entries.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(entries.contains(QStringLiteral("Select All\tCtrl+A"))) << entries.join(QLatin1Char('|')).toStdString();
+
+    // Qt's dialogs, each from its menu entry.
+    const auto entry = [&](const QString &text) -> QAction * {
+        for (QMenu *menu : editor.findChildren<QMenu *>())
+            for (QAction *action : menu->actions())
+                if (action->text() == text)
+                    return action;
+        return nullptr;
+    };
+    QTest::keyClicks(editor.Editor, QStringLiteral("text to print"));
+    editor.Editor->document()->setModified(false); // Open asks nothing
+    const struct {
+        const char *entry;
+        const char *english; // a text of the dialog besides its buttons
+    } dialogs[] = {
+        {"&Open...", "Look in:"},
+        {"&Font...", "&Font"},
+        {"P&rint setup...", "Paper"},
+        {"&Print...", "Printer"},
+    };
+    for (const auto &d : dialogs) {
+        SCOPED_TRACE(d.entry);
+        QAction *action = entry(QString::fromLatin1(d.entry));
+        ASSERT_NE(action, nullptr);
+        QStringList texts;
+        test::onNextModal([&](QWidget *modal) {
+            for (QAbstractButton *button : modal->findChildren<QAbstractButton *>())
+                if (button->isVisible())
+                    texts << button->text();
+            for (QLabel *label : modal->findChildren<QLabel *>())
+                if (label->isVisible())
+                    texts << label->text();
+            for (QGroupBox *group : modal->findChildren<QGroupBox *>())
+                if (group->isVisible())
+                    texts << group->title();
+            static_cast<QDialog *>(modal)->reject();
+        });
+        action->trigger();
+        const QString all = texts.join(QLatin1Char('|'));
+        EXPECT_TRUE(texts.contains(QStringLiteral("Cancel")) || texts.contains(QStringLiteral("&Cancel"))) << all.toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(d.english))) << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("Abbrechen"))) << all.toStdString();
+    }
+    EXPECT_EQ(cancelText(behind), QStringLiteral("Abbrechen"));
+
+    editor.hide();
+    EXPECT_EQ(undoKey(), QStringLiteral("Strg+Z"));
+    EXPECT_EQ(cancelText(QDialogButtonBox(QDialogButtonBox::Cancel)), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(cancelText(behind), QStringLiteral("Abbrechen"));
 }
 
 TEST_F(Vendrel, TheTextEditorsEntriesFollowTheTextAndItsStatusTheKeys)
