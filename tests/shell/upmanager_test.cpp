@@ -478,6 +478,11 @@ TEST_F(UpdateManager, AnAnswerOtherThanTheListIsNamed)
         {"redirect", LangEnglish, test::ServerReply::redirect(302, moved.toUtf8()),
          QStringLiteral("the server answered 302 Found and sends on to %1; set UpdateListURL in section [Setup] of %2 "
                         "to the update list's own address").arg(moved, settingsFile)},
+        {"redirect to an address of 60,000 characters, shown cut", LangEnglish,
+         test::ServerReply::redirect(302, moved.toUtf8() + QByteArray(60000, 'x')),
+         QStringLiteral("the server answered 302 Found and sends on to %1; set UpdateListURL in section [Setup] of %2 "
+                        "to the update list's own address")
+             .arg((moved + QString(200, QLatin1Char('x'))).left(199) + QChar(0x2026), settingsFile)},
         {"no content", LangGerman, test::ServerReply::text(204, "No Content", ""),
          QStringLiteral("der Server antwortete 204 No Content, statt die Update-Liste zu senden")},
         {"accepted", LangFrench, test::ServerReply::text(202, "Accepted", "later"),
