@@ -308,9 +308,24 @@ bool IsProgramTemporary(const QString &fileName)
     return pattern.match(fileName).hasMatch();
 }
 
+namespace {
+
+void ignoreFileSizeSignal(int)
+{
+}
+
+} // namespace
+
 void PrepareProcessForSaves()
 {
-    std::signal(SIGXFSZ, SIG_IGN);
+    // Caught rather than ignored: the write still fails with EFBIG, and a
+    // caught signal goes back to its default in every program this one
+    // starts (an ignored one would stay ignored across exec).
+    struct sigaction action {};
+    action.sa_handler = ignoreFileSizeSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
 void RemoveStaleTemporaries(const QString &folder)
