@@ -9,6 +9,7 @@
 #include "shell/hauptformularunit.h"
 #include "shell/mainwindowparts.h"
 #include "shell/engine/singleinstance.h"
+#include "shell/engine/updateinstall.h"
 #include "shell/splashunit.h"
 #include "sitecheck/valmain.h"
 #include "submission/postitprogress.h"
@@ -96,6 +97,11 @@ int RunOrvanta(int argc, char **argv)
 
     QObject::connect(&guard, &SingleInstance::activationRequested, mainWindow.get(), &TfrmHauptFormular::BringToFront);
     mainWindow->show();
+    // A program update the upgrader could not finish is said once, here.
+    const QString upgrade = TakeUpgraderNote(GlobaleVariablen.ProgrammPfad);
+    if (!upgrade.isEmpty())
+        showWarning(Format(StringTable(QStringLiteral("upmanager")).text(QStringLiteral("UpgradeFailed")),
+                           QString::fromLatin1(kProgramName), upgrade));
     // A page named on the command line opens in the HTML validator, a
     // ranking mission ("*.raf") in the Ranking Analyzer (which reads it).
     const QString page = HtmlDocumentArgument(QApplication::arguments());

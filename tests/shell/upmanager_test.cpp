@@ -3,6 +3,7 @@
 #include "shell/upmanagerunit.h"
 
 #include "shell/engine/singleinstance.h"
+#include "shell/engine/updateinstall.h"
 
 #include "common/dataroot.h"
 #include "common/format.h"
@@ -726,14 +727,17 @@ TEST(Upgrader, ReplacesTheProgramOnceItHasEndedAndStartsIt)
 }
 
 // A new program larger than the file-size limit the upgrader runs under (a
-// shell's "ulimit -f") is not swapped in: the upgrader says why and ends,
-// and the old program stays whole.
+// shell's "ulimit -f") is not swapped in: the old program stays whole, the
+// reason is left where the program reads it, in the user's language, and the
+// old program comes back to say it.
 TEST(Upgrader, ANewProgramOverTheFileSizeLimitLeavesTheOldOne)
 {
     QTemporaryDir folder, runtime;
     const QString program = folder.filePath(QStringLiteral("orvanta"));
-    const QByteArray old = "#!/bin/sh\necho old\n";
+    const QByteArray old = "#!/bin/sh\necho old > started\n";
     test::writeFile(program, old);
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    test::writeFile(folder.filePath(QStringLiteral("vt.ini")), "[Sdt]\nIDUISprache=2\n");
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Updates/program")));
     test::writeFile(folder.filePath(QStringLiteral("Updates/program/orvanta")), QByteArray(8192, '#'));
     QProcess upgrader;
@@ -754,10 +758,14 @@ TEST(Upgrader, ANewProgramOverTheFileSizeLimitLeavesTheOldOne)
     ASSERT_TRUE(upgrader.waitForFinished(10000));
     EXPECT_EQ(upgrader.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(upgrader.exitCode(), 2);
-    const QString said = QString::fromLocal8Bit(upgrader.readAllStandardError());
-    EXPECT_TRUE(said.contains(StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"))))
-        << said.toStdString();
+    const QString tooLarge = StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"), LangGerman);
+    const QString note = QString::fromUtf8(fileBytes(UpgraderNotePath(folder.path() + QLatin1Char('/'))));
+    EXPECT_TRUE(note.startsWith(QDir::toNativeSeparators(program)) && note.endsWith(tooLarge)) << note.toStdString();
     EXPECT_EQ(fileBytes(program), old);
+    const QString marker = folder.filePath(QStringLiteral("started"));
+    for (int i = 0; i < 100 && !QFile::exists(marker); ++i)
+        QThread::msleep(100);
+    EXPECT_TRUE(QFile::exists(marker)) << "the old program was not started again";
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral(".*veltrane-save*")}, QDir::Files | QDir::Hidden),
               QStringList());
 }

@@ -361,4 +361,30 @@ bool ReplaceProgramFile(const QString &program, const QString &newProgram, QStri
     return WriteFileAtomically(program, bytes, error);
 }
 
+QString UpgraderNotePath(const QString &programFolder)
+{
+    return UpdateFolders{programFolder}.updatesFolder() + QStringLiteral("upgrader-failed.txt");
+}
+
+bool LeaveUpgraderNote(const QString &programFolder, const QString &reason, QString *error)
+{
+    QDir().mkpath(UpdateFolders{programFolder}.updatesFolder()); // a failure fails the write, which says why
+    return WriteFileAtomically(UpgraderNotePath(programFolder), reason.toUtf8(), error);
+}
+
+QString TakeUpgraderNote(const QString &programFolder)
+{
+    const QString path = UpgraderNotePath(programFolder);
+    QByteArray bytes;
+    QString why;
+    const FileReadResult read = readRegularFile(path, 64 * 1024, bytes, &why, FileLinks::Refuse);
+    if (read == FileReadResult::Missing)
+        return {};
+    filestep::Remove(path);
+    // Whatever is there, the update was not finished; a note that cannot be
+    // read still says that much.
+    const QString reason = read == FileReadResult::Ok ? QString::fromUtf8(bytes).trimmed() : why;
+    return reason.isEmpty() ? QDir::toNativeSeparators(path) : reason;
+}
+
 } // namespace vt
