@@ -3,6 +3,7 @@
 // vt_testmain_gui instead, which makes a QApplication.
 #include <gtest/gtest.h>
 #ifdef VT_TEST_GUI
+#include "ui/filedialogdates.h"
 #include "ui/helpkey.h"
 #include "ui/valuestart.h"
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
     // As both programs do at start.
     vt::ShowStartOfProgramValues();
     vt::AnswerF1WithHelp();
+    vt::ShowFileDatesInProgramLocale();
 #endif
     return RUN_ALL_TESTS();
 }

@@ -11,6 +11,7 @@
 #include "common/stringtable.h"
 #include "editor/engine/editordatabase.h"
 #include "editor/hauptformular.h"
+#include "ui/filedialogdates.h"
 #include "ui/helpkey.h"
 #include "ui/messageboxservice.h"
 #include "ui/valuestart.h"
@@ -31,6 +32,7 @@ QtTranslations *SetUpVendrelApplication()
     qtTexts->SetLanguage(LangGerman);
     ShowStartOfProgramValues();
     AnswerF1WithHelp();
+    ShowFileDatesInProgramLocale();
     return qtTexts;
 }
 

@@ -14,6 +14,7 @@
 #include "sitecheck/valmain.h"
 #include "submission/postitprogress.h"
 #include "data/datenmodul.h"
+#include "ui/filedialogdates.h"
 #include "ui/helpkey.h"
 #include "ui/messageboxservice.h"
 #include "ui/valuestart.h"
@@ -58,6 +59,7 @@ int RunOrvanta(int argc, char **argv)
     setMessageService(&boxes);
     ShowStartOfProgramValues();
     AnswerF1WithHelp();
+    ShowFileDatesInProgramLocale();
     InstallPostItProgressDialog();
     const StringTable splashTexts(QStringLiteral("splash"));
 
