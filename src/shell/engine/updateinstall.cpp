@@ -375,15 +375,13 @@ bool LeaveUpgraderNote(const QString &programFolder, const QString &reason, QStr
 QString TakeUpgraderNote(const QString &programFolder)
 {
     const QString path = UpgraderNotePath(programFolder);
+    // Anything but a small regular file there is not the upgrader's note and
+    // is left alone.
     QByteArray bytes;
-    QString why;
-    const FileReadResult read = readRegularFile(path, 64 * 1024, bytes, &why, FileLinks::Refuse);
-    if (read == FileReadResult::Missing)
+    if (readRegularFile(path, 64 * 1024, bytes, nullptr, FileLinks::Refuse) != FileReadResult::Ok)
         return {};
     filestep::Remove(path);
-    // Whatever is there, the update was not finished; a note that cannot be
-    // read still says that much.
-    const QString reason = read == FileReadResult::Ok ? QString::fromUtf8(bytes).trimmed() : why;
+    const QString reason = QString::fromUtf8(bytes).trimmed();
     return reason.isEmpty() ? QDir::toNativeSeparators(path) : reason;
 }
 

@@ -94,7 +94,8 @@ bool ReplaceProgramFile(const QString &program, const QString &newProgram, QStri
 // start (and then removes). False when the note cannot be written.
 QString UpgraderNotePath(const QString &programFolder);
 bool LeaveUpgraderNote(const QString &programFolder, const QString &reason, QString *error = nullptr);
-// The note's reason (empty when there is none), and the note goes.
+// The note's reason (empty when there is none), and the note goes. Only a
+// small regular file counts as a note; nothing else there is touched.
 QString TakeUpgraderNote(const QString &programFolder);
 
 } // namespace vt
