@@ -1025,6 +1025,7 @@ TEST_F(Vendrel, QtsOwnMenusKeyNamesAndDialogsInTheTextEditorAreEnglish)
     QStringList entries;
     for (QAction *action : popup->actions())
         entries << action->text();
+    test::saveScreenshot(popup, QStringLiteral("vendrel-text-editor-context-menu"));
     popup->close();
     EXPECT_TRUE(entries.contains(QStringLiteral("&Undo\tCtrl+Z"))) << entries.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(entries.contains(QStringLiteral("Select All\tCtrl+A"))) << entries.join(QLatin1Char('|')).toStdString();
@@ -1042,11 +1043,12 @@ TEST_F(Vendrel, QtsOwnMenusKeyNamesAndDialogsInTheTextEditorAreEnglish)
     const struct {
         const char *entry;
         const char *english; // a text of the dialog besides its buttons
+        const char *shot;
     } dialogs[] = {
-        {"&Open...", "Look in:"},
-        {"&Font...", "&Font"},
-        {"P&rint setup...", "Paper"},
-        {"&Print...", "Printer"},
+        {"&Open...", "Look in:", "open"},
+        {"&Font...", "&Font", "font"},
+        {"P&rint setup...", "Paper", "page-setup"},
+        {"&Print...", "Printer", "print"},
     };
     for (const auto &d : dialogs) {
         SCOPED_TRACE(d.entry);
@@ -1063,6 +1065,7 @@ TEST_F(Vendrel, QtsOwnMenusKeyNamesAndDialogsInTheTextEditorAreEnglish)
             for (QGroupBox *group : modal->findChildren<QGroupBox *>())
                 if (group->isVisible())
                     texts << group->title();
+            test::saveScreenshot(modal, QStringLiteral("vendrel-text-editor-") + QLatin1String(d.shot));
             static_cast<QDialog *>(modal)->reject();
         });
         action->trigger();
