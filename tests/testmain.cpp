@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #ifdef VT_TEST_GUI
 #include "ui/altletters.h"
+#include "ui/filedialogdates.h"
 #include "ui/helpkey.h"
 #include "ui/menukey.h"
 #include "ui/valuestart.h"
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
     vt::KeepAltLettersOutOfFields();
     // A box no step answers fails its test instead of hanging the binary.
     vt::test::ModalGuard modalGuard;
+    vt::ShowFileDatesInProgramLocale();
 #endif
     return RUN_ALL_TESTS();
 }

@@ -6,7 +6,43 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <atomic>
+
 namespace vt {
+
+namespace {
+
+std::atomic<int> englishScopes {0};
+
+// Consulted before the language's texts: while an English scope lives it
+// answers every text with Qt's own (English) one.
+class EnglishWhileAsked : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *sourceText, const char *, int) const override
+    {
+        return englishScopes.load() > 0 ? QString::fromUtf8(sourceText) : QString();
+    }
+};
+
+EnglishWhileAsked &englishWhileAsked()
+{
+    static EnglishWhileAsked translator;
+    return translator;
+}
+
+} // namespace
+
+QtTextsInEnglish::QtTextsInEnglish()
+{
+    ++englishScopes;
+}
+
+QtTextsInEnglish::~QtTextsInEnglish()
+{
+    --englishScopes;
+}
 
 QtTranslations::QtTranslations(QObject *parent)
     : QObject(parent)
@@ -28,6 +64,9 @@ bool QtTranslations::SetLanguage(int language)
         || !QCoreApplication::installTranslator(translator.get()))
         return false;
     m_translator = std::move(translator);
+    // Asked first, so that an English window stays English in this language.
+    QCoreApplication::removeTranslator(&englishWhileAsked());
+    QCoreApplication::installTranslator(&englishWhileAsked());
     return true;
 }
 

@@ -28,4 +28,18 @@ private:
     std::unique_ptr<QTranslator> m_translator;
 };
 
+// Qt's own texts in English while one of these lives, whatever language is
+// installed: for a window that speaks English inside a program that speaks
+// another (vendrel's text editor). What Qt makes or draws meanwhile (menus,
+// key names, its dialogs) is English; windows already open keep their texts,
+// as no language change is announced.
+class QtTextsInEnglish
+{
+public:
+    QtTextsInEnglish();
+    ~QtTextsInEnglish();
+    QtTextsInEnglish(const QtTextsInEnglish &) = delete;
+    QtTextsInEnglish &operator=(const QtTextsInEnglish &) = delete;
+};
+
 } // namespace vt

@@ -70,26 +70,12 @@ QString randomSuffix()
 
 // "." + the target's name + the mark + a random part, within the folder's
 // limit on names: a target whose name nearly fills that limit would else
-// never be saved. The name is cut at a character, never inside one.
+// never be saved.
 QString temporaryPath(const QFileInfo &target)
 {
     const QString folder = target.absolutePath();
-    long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
-    if (limit <= 0)
-        limit = NAME_MAX;
-    const qsizetype room = std::max<qsizetype>(1, qsizetype(limit) - 1 - kTemporaryMark.size() - 6);
-    const QString name = target.fileName();
-    qsizetype kept = 0;
-    qsizetype bytes = 0;
-    while (kept < name.size()) {
-        const qsizetype width = name.at(kept).isHighSurrogate() && kept + 1 < name.size() ? 2 : 1;
-        const qsizetype more = QFile::encodeName(name.mid(kept, width)).size();
-        if (kept > 0 && bytes + more > room)
-            break;
-        bytes += more;
-        kept += width;
-    }
-    return folder + QStringLiteral("/.") + name.left(kept) + kTemporaryMark + randomSuffix();
+    const QString name = NameWithinFolderLimit(folder, target.fileName(), 1 + kTemporaryMark.size() + 6);
+    return folder + QStringLiteral("/.") + name + kTemporaryMark + randomSuffix();
 }
 
 bool writeAll(int fd, const char *p, qint64 left)
@@ -140,7 +126,7 @@ QString notRegularText(const QString &path)
 // they lead to or the new file the last one names. Anything else (a folder, a
 // device, a FIFO, a socket) is never replaced. st gets what is there (zeroed
 // when nothing is).
-bool saveTarget(const QString &path, QString &target, struct stat &st, QString &why)
+bool saveTarget(const QString &path, LinkAtPath links, QString &target, struct stat &st, QString &why)
 {
     target = path;
     for (int hops = 0; hops < 40; ++hops) {
@@ -154,6 +140,10 @@ bool saveTarget(const QString &path, QString &target, struct stat &st, QString &
         }
         if (S_ISREG(st.st_mode))
             return true;
+        if (S_ISLNK(st.st_mode) && links == LinkAtPath::Replace && target == path) {
+            st = {}; // the save makes a new file in the link's place
+            return true;
+        }
         if (!S_ISLNK(st.st_mode)) {
             why = notRegularText(target);
             return false;
@@ -184,17 +174,37 @@ QString SaveReasonText(int error)
     return StringTable(QStringLiteral("global")).text(QString::fromLatin1(id));
 }
 
-bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error, bool ownerOnly)
+QString NameWithinFolderLimit(const QString &folder, const QString &name, qsizetype reservedBytes)
 {
-    AtomicSaveFile file(path, ownerOnly);
+    long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    if (limit <= 0)
+        limit = NAME_MAX;
+    const qsizetype room = std::max<qsizetype>(1, qsizetype(limit) - reservedBytes);
+    qsizetype kept = 0;
+    qsizetype bytes = 0;
+    while (kept < name.size()) {
+        const qsizetype width = name.at(kept).isHighSurrogate() && kept + 1 < name.size() ? 2 : 1;
+        const qsizetype more = QFile::encodeName(name.mid(kept, width)).size();
+        if (kept > 0 && bytes + more > room)
+            break;
+        bytes += more;
+        kept += width;
+    }
+    return name.left(kept);
+}
+
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error, bool ownerOnly, LinkAtPath links)
+{
+    AtomicSaveFile file(path, ownerOnly, links);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return true;
     return fail(error, file.errorString());
 }
 
-AtomicSaveFile::AtomicSaveFile(const QString &path, bool ownerOnly)
+AtomicSaveFile::AtomicSaveFile(const QString &path, bool ownerOnly, LinkAtPath links)
     : m_path(path)
     , m_ownerOnly(ownerOnly)
+    , m_links(links)
 {
 }
 
@@ -232,7 +242,7 @@ bool AtomicSaveFile::open(OpenMode mode)
     m_writeFailed = false;
     QString why;
     struct stat st {};
-    if (!saveTarget(m_path, m_target, st, why))
+    if (!saveTarget(m_path, m_links, m_target, st, why))
         return failed(why);
     // The permissions of the file replaced, or the owner's alone; a new file
     // gets the usual ones (the process's umask applies).
@@ -282,7 +292,7 @@ bool AtomicSaveFile::commit()
     // What is at the target now must still be what may be replaced.
     QString target, why;
     struct stat st {};
-    if (good && (!saveTarget(m_path, target, st, why) || target != m_target)) {
+    if (good && (!saveTarget(m_path, m_links, target, st, why) || target != m_target)) {
         good = false;
         setErrorString(why.isEmpty() ? notRegularText(m_target) : why);
     }
@@ -306,9 +316,24 @@ bool IsProgramTemporary(const QString &fileName)
     return pattern.match(fileName).hasMatch();
 }
 
+namespace {
+
+void ignoreFileSizeSignal(int)
+{
+}
+
+} // namespace
+
 void PrepareProcessForSaves()
 {
-    std::signal(SIGXFSZ, SIG_IGN);
+    // Caught rather than ignored: the write still fails with EFBIG, and a
+    // caught signal goes back to its default in every program this one
+    // starts (an ignored one would stay ignored across exec).
+    struct sigaction action {};
+    action.sa_handler = ignoreFileSizeSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
 void RemoveStaleTemporaries(const QString &folder)

@@ -8,6 +8,11 @@
 
 namespace vt {
 
+// What a save does with a symbolic link at its path: Follow writes the file
+// the link leads to (see below); Replace puts the new file in the link's
+// place and leaves whatever it pointed to untouched.
+enum class LinkAtPath { Follow, Replace };
+
 // Writes bytes to path so that a crash at any moment leaves either the old
 // file or the new one: the bytes go to a temporary in the same folder, every
 // write is checked, the file is flushed to disk and renamed over path, and
@@ -18,7 +23,8 @@ namespace vt {
 // file keeps the permissions of the one it replaces; ownerOnly makes it
 // readable by its owner alone in any case. On failure the old file is whole
 // and *error names the file and the reason.
-bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr, bool ownerOnly = false);
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr, bool ownerOnly = false,
+                         LinkAtPath links = LinkAtPath::Follow);
 
 // Why a write failed with the system's error number, in the interface
 // language where the reason is one a user can act on (no space, file too
@@ -32,7 +38,7 @@ QString SaveFailureReason(int error);
 class AtomicSaveFile : public QIODevice
 {
 public:
-    explicit AtomicSaveFile(const QString &path, bool ownerOnly = false);
+    explicit AtomicSaveFile(const QString &path, bool ownerOnly = false, LinkAtPath links = LinkAtPath::Follow);
     ~AtomicSaveFile() override;
 
     // Only WriteOnly; refuses what WriteFileAtomically refuses.
@@ -54,6 +60,7 @@ private:
     QString m_target;
     QString m_temporary;
     bool m_ownerOnly = false;
+    LinkAtPath m_links = LinkAtPath::Follow;
     unsigned m_mode = 0;
     int m_fd = -1;
     bool m_writeFailed = false;
@@ -63,6 +70,9 @@ private:
 // causes a user can act on (no space, a file too large, no permission, a
 // read-only disk, no folder); "" for any other.
 QString SaveReasonText(int error);
+// name, cut at a character (never below its first one) so that its bytes
+// and reservedBytes more fit the folder's limit on names.
+QString NameWithinFolderLimit(const QString &folder, const QString &name, qsizetype reservedBytes);
 
 // Whether a file name is that of a temporary of WriteFileAtomically:
 // "." + the target's name + ".veltrane-save-" + six letters or digits. A

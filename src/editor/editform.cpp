@@ -669,14 +669,19 @@ bool TEditForm::writeBackup(const QString &fileName)
                                                 isFixedFile(fileName) ? FileLinks::Refuse : FileLinks::Follow);
     if (read == FileReadResult::Missing)
         return true;
+    // "name.BAK", its name cut as far as the folder's limit on names needs:
+    // a file whose name nearly fills that limit still gets its backup.
     const QFileInfo info(fileName);
-    const QString backup = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".BAK");
+    const QString ending = QStringLiteral(".BAK");
+    const QString backup = info.path() + QLatin1Char('/')
+        + NameWithinFolderLimit(info.path(), info.completeBaseName(), QFile::encodeName(ending).size()) + ending;
     if (read != FileReadResult::Ok) {
         tellError(QStringLiteral("Cannot write the backup file %1:\n%2")
                       .arg(backup, fileReadMessage(read, fileName, kMaxFileBytes, why)));
         return false;
     }
-    if (!WriteFileAtomically(backup, old, &why)) {
+    // A link planted at the backup's name is replaced, never written through.
+    if (!WriteFileAtomically(backup, old, &why, false, LinkAtPath::Replace)) {
         tellError(QStringLiteral("Cannot write the backup file %1:\n%2").arg(backup, why));
         return false;
     }
@@ -874,6 +879,22 @@ void TEditForm::reject()
 {
     if (ConfirmDiscard())
         QDialog::reject();
+}
+
+void TEditForm::showEvent(QShowEvent *event)
+{
+    // Before anything of Qt's is made or drawn for the window; a window the
+    // desktop merely maps again keeps what it has.
+    if (!event->spontaneous() && !m_qtEnglish)
+        m_qtEnglish = std::make_unique<QtTextsInEnglish>();
+    QDialog::showEvent(event);
+}
+
+void TEditForm::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        m_qtEnglish.reset();
 }
 
 void TEditForm::dragEnterEvent(QDragEnterEvent *event)

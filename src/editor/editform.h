@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/qttranslations.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -137,6 +139,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -166,6 +170,8 @@ private:
     bool m_bytesKnown = false;
     qint64 m_bytes = 0;
     std::unique_ptr<QPrinter> m_printer; // shared by Print setup and Print
+    // Qt's menus, key names and dialogs speak English while the window is up.
+    std::unique_ptr<QtTextsInEnglish> m_qtEnglish;
     QLabel *m_status[6] = {};
 };
 

@@ -12,6 +12,7 @@
 #include "editor/engine/editordatabase.h"
 #include "editor/hauptformular.h"
 #include "ui/altletters.h"
+#include "ui/filedialogdates.h"
 #include "ui/helpkey.h"
 #include "ui/menukey.h"
 #include "ui/messageboxservice.h"
@@ -35,6 +36,7 @@ QtTranslations *SetUpVendrelApplication()
     AnswerF1WithHelp();
     OpenContextMenusWithShiftF10();
     KeepAltLettersOutOfFields();
+    ShowFileDatesInProgramLocale();
     return qtTexts;
 }
 

@@ -10,11 +10,13 @@
 #include "shell/hauptformularunit.h"
 #include "shell/mainwindowparts.h"
 #include "shell/engine/singleinstance.h"
+#include "shell/engine/updateinstall.h"
 #include "shell/splashunit.h"
 #include "sitecheck/valmain.h"
 #include "submission/postitprogress.h"
 #include "data/datenmodul.h"
 #include "ui/altletters.h"
+#include "ui/filedialogdates.h"
 #include "ui/helpkey.h"
 #include "ui/menukey.h"
 #include "ui/messageboxservice.h"
@@ -62,6 +64,7 @@ int RunOrvanta(int argc, char **argv)
     AnswerF1WithHelp();
     OpenContextMenusWithShiftF10();
     KeepAltLettersOutOfFields();
+    ShowFileDatesInProgramLocale();
     InstallPostItProgressDialog();
     const StringTable splashTexts(QStringLiteral("splash"));
 
@@ -101,6 +104,11 @@ int RunOrvanta(int argc, char **argv)
 
     QObject::connect(&guard, &SingleInstance::activationRequested, mainWindow.get(), &TfrmHauptFormular::BringToFront);
     mainWindow->show();
+    // A program update the upgrader could not finish is said once, here.
+    const QString upgrade = TakeUpgraderNote(GlobaleVariablen.ProgrammPfad);
+    if (!upgrade.isEmpty())
+        showWarning(Format(StringTable(QStringLiteral("upmanager")).text(QStringLiteral("UpgradeFailed")),
+                           QString::fromLatin1(kProgramName), upgrade));
     // A page named on the command line opens in the HTML validator, a
     // ranking mission ("*.raf") in the Ranking Analyzer (which reads it).
     const QString page = HtmlDocumentArgument(QApplication::arguments());

@@ -140,6 +140,20 @@ QString failureText(const net::Response &response)
     return QStringLiteral("%1 %2").arg(response.statusCode).arg(response.reasonPhrase);
 }
 
+// An address a server sent, as the user is shown it: a server may send any
+// length, and past a few lines nobody reads it.
+QString shownAddress(const QByteArray &sent)
+{
+    constexpr qsizetype kShown = 200;
+    QString address = QString::fromUtf8(sent).trimmed();
+    if (address.size() <= kShown)
+        return address;
+    qsizetype keep = kShown - 1;
+    if (address.at(keep - 1).isHighSurrogate())
+        --keep;
+    return address.left(keep) + QChar(0x2026);
+}
+
 } // namespace
 
 UpdateServer UpdateServerFromSettings()
@@ -560,7 +574,7 @@ bool tfrmupmanager::FetchUpdateList(QString &error)
         const QByteArray location = list.header("Location");
         error = list.statusCode >= 300 && list.statusCode < 400 && !location.isEmpty()
                     ? Format(m_st.text(QStringLiteral("ListMoved")), failureText(list),
-                             QString::fromUtf8(location).trimmed(), settingsFile)
+                             shownAddress(location), settingsFile)
                     : Format(m_st.text(QStringLiteral("ListNotSent")), failureText(list));
         return false;
     }

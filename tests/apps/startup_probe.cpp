@@ -23,14 +23,26 @@
 //                    the file dialog, "No" to saving the current data) and
 //                    prints whether the Info window was shown before and is
 //                    shown after.
+//   message          prints the first message box the start shows (empty
+//                    when the main window comes up without one);
+//   file-dates       opens a file dialog on the data folder, as the program's
+//                    own are opened, and prints a file and the date its
+//                    "Date modified" column shows;
+//   child-signals    starts a program as the browser, the mail program and
+//                    the restarted program are started, and prints the
+//                    signals that program ignores ("SigIgn" of its status).
 #include "common/globvars.h"
 #include "common/safefile.h"
+#include "ui/filedialogdates.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,6 +53,7 @@
 #include <QScreen>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QProcess>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -231,6 +244,16 @@ void look(const QByteArray &road)
         return;
     }
 #endif
+    if (road == "message") {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+                report(QStringLiteral("message=") + box->text().replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        // The main window up with nothing above it: the start said nothing.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow *>(w) && w->isVisible() && !QApplication::activeModalWidget())
+                report(QStringLiteral("message="));
+        return;
+    }
     if (road == "tip-ok") {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
@@ -260,6 +283,32 @@ void look(const QByteArray &road)
             const QWidget *info = visibleWindow("frmInfoFenster");
             report(QStringLiteral("frame=%1\narea=%2\ninfo=%3")
                        .arg(rect(w->frameGeometry()), rect(area), info ? rect(info->frameGeometry()) : QString()));
+        }
+        if (road == "file-dates") {
+            const QString folder = vt::GlobaleVariablen.ProgrammPfad;
+            const QString file = QDir(folder).entryInfoList(QDir::Files).value(0).absoluteFilePath();
+            QFileDialog dialog(w, QStringLiteral("Open"), folder);
+            dialog.setViewMode(QFileDialog::Detail);
+            dialog.show();
+            auto *files = dialog.findChild<QFileSystemModel *>();
+            auto *view = dialog.findChild<QTreeView *>();
+            QString shown = QStringLiteral("(no file view)");
+            if (files && view) {
+                QStyleOptionViewItem option;
+                const QModelIndex cell = files->index(file, 3);
+                if (auto *delegate = qobject_cast<vt::FileDateDelegate *>(view->itemDelegateForIndex(cell)))
+                    delegate->initStyleOption(&option, cell);
+                else
+                    option.text = files->data(cell).toString(); // what Qt's own column shows
+                shown = option.text;
+            }
+            report(QStringLiteral("file=%1\nfiledate=%2").arg(file, shown));
+        }
+        if (road == "child-signals") {
+            QProcess child;
+            child.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("grep SigIgn /proc/self/status")});
+            child.waitForFinished(30000);
+            report(QStringLiteral("child=") + QString::fromLatin1(child.readAllStandardOutput().trimmed()));
         }
         if (road == "save-past-limit") {
             QString error;

@@ -2,16 +2,20 @@
 // own with a fresh data folder): what the desktop shows once the main window
 // is up. The test main of the window tests sets up what the programs set up
 // themselves, so only a real start shows whether a program does.
+#include "common/format.h"
 #include "common/inifile.h"
 #include "common/stringtable.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 #include <QRect>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <utility>
 #include <sys/resource.h>
 
 namespace {
@@ -253,4 +257,59 @@ TEST(RealStart, TheInfoWindowIsBackAfterImportingDetails)
     EXPECT_EQ(seen.lines.value(QStringLiteral("error")).toStdString(), "");
     EXPECT_EQ(seen.lines.value(QStringLiteral("infobefore")).toStdString(), "1");
     EXPECT_EQ(seen.lines.value(QStringLiteral("infoafter")).toStdString(), "1");
+}
+
+// A program either one starts (the browser, the mail program, the web
+// engine's helper, the restarted program after an update) gets SIGXFSZ at
+// its default, as a shell would give it; the program's own saves past the
+// limit still fail rather than end it (above).
+TEST(RealStart, ProgramsItStartsGetTheFileSizeSignalAtItsDefault)
+{
+    for (const char *probe : {ORVANTA_PROBE, VENDREL_PROBE}) {
+        SCOPED_TRACE(probe);
+        QTemporaryDir dir;
+        const Seen seen = runProbe(QString::fromLocal8Bit(probe), dir, "child-signals");
+        const QString line = seen.lines.value(QStringLiteral("child"));
+        ASSERT_TRUE(line.startsWith(QStringLiteral("SigIgn:"))) << line.toStdString();
+        bool ok = false;
+        const qulonglong ignored = line.mid(7).trimmed().toULongLong(&ok, 16);
+        ASSERT_TRUE(ok) << line.toStdString();
+        EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u) << line.toStdString();
+    }
+}
+
+// A program update the upgrader could not finish left its reason behind:
+// the next start says it once, in the interface language.
+TEST(RealStart, AnUnfinishedProgramUpdateIsSaidAtTheNextStart)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/Updates")));
+    const QString note = data + QStringLiteral("/Updates/upgrader-failed.txt");
+    {
+        QFile file(note);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("/opt/x/orvanta: the disk is full");
+    }
+    const Seen seen = runProbe(QStringLiteral(ORVANTA_PROBE), dir, "message");
+    EXPECT_EQ(seen.lines.value(QStringLiteral("message")).toStdString(),
+              vt::Format(vt::StringTable(QStringLiteral("upmanager")).text(QStringLiteral("UpgradeFailed")),
+                         QStringLiteral("Veltrane!"), QStringLiteral("/opt/x/orvanta: the disk is full"))
+                  .toStdString());
+    EXPECT_FALSE(QFileInfo::exists(note)) << "said once";
+}
+
+// The file dialogs' "Date modified" follows the program's language, not the
+// machine's (Japanese here): orvanta's English, vendrel's German.
+TEST(RealStart, FileDialogDatesFollowTheProgramsLanguage)
+{
+    for (const auto &[probe, locale] : {std::pair{ORVANTA_PROBE, "en_GB"}, std::pair{VENDREL_PROBE, "de_DE"}}) {
+        SCOPED_TRACE(probe);
+        QTemporaryDir dir;
+        const Seen seen = runProbe(QString::fromLocal8Bit(probe), dir, "file-dates");
+        const QFileInfo file(seen.lines.value(QStringLiteral("file")));
+        ASSERT_TRUE(file.isFile()) << file.filePath().toStdString();
+        EXPECT_EQ(seen.lines.value(QStringLiteral("filedate")).toStdString(),
+                  QLocale(QLatin1String(locale)).toString(file.lastModified(), QLocale::ShortFormat).toStdString());
+    }
 }

@@ -33,6 +33,10 @@
 #include "ui/uitest.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QMenu>
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QFile>
@@ -929,6 +933,49 @@ TEST_F(Vendrel, TheBackupIsReadAndWrittenAsEveryFileTheEditorSaves)
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
 }
 
+// Ctrl+S with the backup on: a link planted at "name.BAK" is replaced by the
+// backup and the file it pointed to keeps its text; a name that nearly fills
+// the folder's limit gets its backup under a name cut to fit, and the save
+// goes through.
+TEST_F(Vendrel, TheBackupReplacesALinkAtItsNameAndFitsTheFoldersLimit)
+{
+    TEditForm editor;
+    editor.showNormal();
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    const auto typeAndSave = [&](const QString &file) {
+        ASSERT_TRUE(editor.LoadFile(file));
+        editor.Editor->setFocus();
+        editor.Editor->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(editor.Editor, QStringLiteral("new "));
+        QTest::keyClick(editor.Editor, Qt::Key_S, Qt::ControlModifier);
+    };
+
+    const QString other = root.filePath(QStringLiteral("other.txt"));
+    const QString target = root.filePath(QStringLiteral("keywords.txt"));
+    const QString backup = root.filePath(QStringLiteral("keywords.BAK"));
+    test::writeFile(other, "the other file\n");
+    test::writeFile(target, "old text\n");
+    ASSERT_TRUE(QFile::link(other, backup));
+    typeAndSave(target);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(readFile(target), QByteArray("new old text\n"));
+    EXPECT_EQ(readFile(other), QByteArray("the other file\n")) << "the backup was written through the link";
+    EXPECT_FALSE(QFileInfo(backup).isSymLink());
+    EXPECT_EQ(readFile(backup), QByteArray("old text\n"));
+
+    // 252 bytes, a dot and one letter: "name.BAK" would be 256 bytes.
+    const QString stem(252, QLatin1Char('k'));
+    const QString longName = root.filePath(stem + QStringLiteral(".x"));
+    test::writeFile(longName, "long old\n");
+    typeAndSave(longName);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(readFile(longName), QByteArray("new long old\n"));
+    EXPECT_EQ(readFile(root.filePath(stem.left(251) + QStringLiteral(".BAK"))), QByteArray("long old\n"));
+    editor.Editor->document()->setModified(false);
+    editor.hide();
+}
+
 // The text editor speaks English in a German vendrel: its question whether
 // to save (under a question icon), its dialogs' buttons and its menus, each
 // with a letter; the find dialog's label leads to its field.
@@ -999,6 +1046,92 @@ TEST_F(Vendrel, TheTextEditorSpeaksItsOwnEnglishEverywhere)
     editor.hide();
     setMessageService(&messages);
     LanguageDispatcher::instance().setActiveLanguage(LangEnglish);
+}
+
+// In a German vendrel, Qt's own parts of the text editor speak English as
+// well: its context menu, the key names its Edit menu shows, and its Open,
+// Font, page-setup and print dialogs. vendrel's other windows, open behind
+// it or opened after it, stay German.
+TEST_F(Vendrel, QtsOwnMenusKeyNamesAndDialogsInTheTextEditorAreEnglish)
+{
+    QtTranslations qtTexts;
+    ASSERT_TRUE(qtTexts.SetLanguage(LangGerman));
+    const auto undoKey = [] { return QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText); };
+    const auto cancelText = [](const QDialogButtonBox &box) { return box.button(QDialogButtonBox::Cancel)->text(); };
+    ASSERT_EQ(undoKey(), QStringLiteral("Strg+Z"));
+    const QDialogButtonBox behind(QDialogButtonBox::Cancel);
+    ASSERT_EQ(cancelText(behind), QStringLiteral("Abbrechen"));
+
+    TEditForm editor;
+    editor.showNormal();
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    EXPECT_EQ(undoKey(), QStringLiteral("Ctrl+Z")) << "the Edit menu draws its key names so";
+
+    // The context menu, as the Menu key brings it up.
+    const QPoint at = editor.Editor->cursorRect().center();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, editor.Editor->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(editor.Editor->viewport(), &menuKey);
+    QWidget *popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QStringList entries;
+    for (QAction *action : popup->actions())
+        entries << action->text();
+    test::saveScreenshot(popup, QStringLiteral("vendrel-text-editor-context-menu"));
+    popup->close();
+    EXPECT_TRUE(entries.contains(QStringLiteral("&Undo\tCtrl+Z"))) << entries.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(entries.contains(QStringLiteral("Select All\tCtrl+A"))) << entries.join(QLatin1Char('|')).toStdString();
+
+    // Qt's dialogs, each from its menu entry.
+    const auto entry = [&](const QString &text) -> QAction * {
+        for (QMenu *menu : editor.findChildren<QMenu *>())
+            for (QAction *action : menu->actions())
+                if (action->text() == text)
+                    return action;
+        return nullptr;
+    };
+    QTest::keyClicks(editor.Editor, QStringLiteral("text to print"));
+    editor.Editor->document()->setModified(false); // Open asks nothing
+    const struct {
+        const char *entry;
+        const char *english; // a text of the dialog besides its buttons
+        const char *shot;
+    } dialogs[] = {
+        {"&Open...", "Look in:", "open"},
+        {"&Font...", "&Font", "font"},
+        {"P&rint setup...", "Paper", "page-setup"},
+        {"&Print...", "Printer", "print"},
+    };
+    for (const auto &d : dialogs) {
+        SCOPED_TRACE(d.entry);
+        QAction *action = entry(QString::fromLatin1(d.entry));
+        ASSERT_NE(action, nullptr);
+        QStringList texts;
+        test::onNextModal([&](QWidget *modal) {
+            for (QAbstractButton *button : modal->findChildren<QAbstractButton *>())
+                if (button->isVisible())
+                    texts << button->text();
+            for (QLabel *label : modal->findChildren<QLabel *>())
+                if (label->isVisible())
+                    texts << label->text();
+            for (QGroupBox *group : modal->findChildren<QGroupBox *>())
+                if (group->isVisible())
+                    texts << group->title();
+            test::saveScreenshot(modal, QStringLiteral("vendrel-text-editor-") + QLatin1String(d.shot));
+            static_cast<QDialog *>(modal)->reject();
+        });
+        action->trigger();
+        const QString all = texts.join(QLatin1Char('|'));
+        EXPECT_TRUE(texts.contains(QStringLiteral("Cancel")) || texts.contains(QStringLiteral("&Cancel"))) << all.toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(d.english))) << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("Abbrechen"))) << all.toStdString();
+    }
+    EXPECT_EQ(cancelText(behind), QStringLiteral("Abbrechen"));
+
+    editor.hide();
+    EXPECT_EQ(undoKey(), QStringLiteral("Strg+Z"));
+    EXPECT_EQ(cancelText(QDialogButtonBox(QDialogButtonBox::Cancel)), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(cancelText(behind), QStringLiteral("Abbrechen"));
 }
 
 TEST_F(Vendrel, TheTextEditorsEntriesFollowTheTextAndItsStatusTheKeys)

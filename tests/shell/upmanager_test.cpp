@@ -3,6 +3,7 @@
 #include "shell/upmanagerunit.h"
 
 #include "shell/engine/singleinstance.h"
+#include "shell/engine/updateinstall.h"
 
 #include "common/dataroot.h"
 #include "common/format.h"
@@ -478,6 +479,11 @@ TEST_F(UpdateManager, AnAnswerOtherThanTheListIsNamed)
         {"redirect", LangEnglish, test::ServerReply::redirect(302, moved.toUtf8()),
          QStringLiteral("the server answered 302 Found and sends on to %1; set UpdateListURL in section [Setup] of %2 "
                         "to the update list's own address").arg(moved, settingsFile)},
+        {"redirect to an address of 60,000 characters, shown cut", LangEnglish,
+         test::ServerReply::redirect(302, moved.toUtf8() + QByteArray(60000, 'x')),
+         QStringLiteral("the server answered 302 Found and sends on to %1; set UpdateListURL in section [Setup] of %2 "
+                        "to the update list's own address")
+             .arg((moved + QString(200, QLatin1Char('x'))).left(199) + QChar(0x2026), settingsFile)},
         {"no content", LangGerman, test::ServerReply::text(204, "No Content", ""),
          QStringLiteral("der Server antwortete 204 No Content, statt die Update-Liste zu senden")},
         {"accepted", LangFrench, test::ServerReply::text(202, "Accepted", "later"),
@@ -721,14 +727,17 @@ TEST(Upgrader, ReplacesTheProgramOnceItHasEndedAndStartsIt)
 }
 
 // A new program larger than the file-size limit the upgrader runs under (a
-// shell's "ulimit -f") is not swapped in: the upgrader says why and ends,
-// and the old program stays whole.
+// shell's "ulimit -f") is not swapped in: the old program stays whole, the
+// reason is left where the program reads it, in the user's language, and the
+// old program comes back to say it.
 TEST(Upgrader, ANewProgramOverTheFileSizeLimitLeavesTheOldOne)
 {
     QTemporaryDir folder, runtime;
     const QString program = folder.filePath(QStringLiteral("orvanta"));
-    const QByteArray old = "#!/bin/sh\necho old\n";
+    const QByteArray old = "#!/bin/sh\necho old > started\n";
     test::writeFile(program, old);
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    test::writeFile(folder.filePath(QStringLiteral("vt.ini")), "[Sdt]\nIDUISprache=2\n");
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Updates/program")));
     test::writeFile(folder.filePath(QStringLiteral("Updates/program/orvanta")), QByteArray(8192, '#'));
     QProcess upgrader;
@@ -749,10 +758,14 @@ TEST(Upgrader, ANewProgramOverTheFileSizeLimitLeavesTheOldOne)
     ASSERT_TRUE(upgrader.waitForFinished(10000));
     EXPECT_EQ(upgrader.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(upgrader.exitCode(), 2);
-    const QString said = QString::fromLocal8Bit(upgrader.readAllStandardError());
-    EXPECT_TRUE(said.contains(StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"))))
-        << said.toStdString();
+    const QString tooLarge = StringTable(QStringLiteral("global")).text(QStringLiteral("SaveFileTooBig"), LangGerman);
+    const QString note = QString::fromUtf8(fileBytes(UpgraderNotePath(folder.path() + QLatin1Char('/'))));
+    EXPECT_TRUE(note.startsWith(QDir::toNativeSeparators(program)) && note.endsWith(tooLarge)) << note.toStdString();
     EXPECT_EQ(fileBytes(program), old);
+    const QString marker = folder.filePath(QStringLiteral("started"));
+    for (int i = 0; i < 100 && !QFile::exists(marker); ++i)
+        QThread::msleep(100);
+    EXPECT_TRUE(QFile::exists(marker)) << "the old program was not started again";
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral(".*veltrane-save*")}, QDir::Files | QDir::Hidden),
               QStringList());
 }

@@ -361,4 +361,28 @@ bool ReplaceProgramFile(const QString &program, const QString &newProgram, QStri
     return WriteFileAtomically(program, bytes, error);
 }
 
+QString UpgraderNotePath(const QString &programFolder)
+{
+    return UpdateFolders{programFolder}.updatesFolder() + QStringLiteral("upgrader-failed.txt");
+}
+
+bool LeaveUpgraderNote(const QString &programFolder, const QString &reason, QString *error)
+{
+    QDir().mkpath(UpdateFolders{programFolder}.updatesFolder()); // a failure fails the write, which says why
+    return WriteFileAtomically(UpgraderNotePath(programFolder), reason.toUtf8(), error);
+}
+
+QString TakeUpgraderNote(const QString &programFolder)
+{
+    const QString path = UpgraderNotePath(programFolder);
+    // Anything but a small regular file there is not the upgrader's note and
+    // is left alone.
+    QByteArray bytes;
+    if (readRegularFile(path, 64 * 1024, bytes, nullptr, FileLinks::Refuse) != FileReadResult::Ok)
+        return {};
+    filestep::Remove(path);
+    const QString reason = QString::fromUtf8(bytes).trimmed();
+    return reason.isEmpty() ? QDir::toNativeSeparators(path) : reason;
+}
+
 } // namespace vt

@@ -89,4 +89,13 @@ bool StageProgramArchive(const UpdateArchive &archive, const UpdateFolders &fold
 // permissions. Used by the upgrader.
 bool ReplaceProgramFile(const QString &program, const QString &newProgram, QString *error);
 
+// A program update the upgrader could not finish leaves its reason in a note
+// under "Updates/" of the program folder, which the program says at its next
+// start (and then removes). False when the note cannot be written.
+QString UpgraderNotePath(const QString &programFolder);
+bool LeaveUpgraderNote(const QString &programFolder, const QString &reason, QString *error = nullptr);
+// The note's reason (empty when there is none), and the note goes. Only a
+// small regular file counts as a note; nothing else there is touched.
+QString TakeUpgraderNote(const QString &programFolder);
+
 } // namespace vt
