@@ -1,3 +1,4 @@
+#include "common/format.h"
 #include "common/globvars.h"
 #include "common/safefile.h"
 #include "common/stringtable.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 using namespace vt;
 using vt::test::LoopbackServer;
@@ -278,12 +280,13 @@ TEST_F(StartCommand, AReportThatCannotBeWrittenIsSaidAboveTheWaitBox)
     EXPECT_EQ(SuchdiensteAutoAnmeldungStarten(context), TAutoSubmissionResult::Submitted);
     user.stop();
 
-    // The report's failure, whatever it names.
-    const QString failed = StringTable(QStringLiteral("rtfreport")).text(QStringLiteral("ST_103")).section(u'%', 0, 0);
-    const auto report = std::find_if(seen.cbegin(), seen.cend(), [&failed](const Seen &s) {
-        return s.text.startsWith(failed);
-    });
-    ASSERT_NE(report, seen.cend()) << seen.size();
+    // The report's failure, once, naming the folder and why.
+    const QString failed =
+        Format(StringTable(QStringLiteral("rtfreport")).text(QStringLiteral("CreateFailed")),
+               QDir::toNativeSeparators(root.filePath(QStringLiteral("blocker/reports/"))), SaveFailureReason(ENOTDIR));
+    const auto report = std::find_if(seen.cbegin(), seen.cend(), [&failed](const Seen &s) { return s.text == failed; });
+    ASSERT_NE(report, seen.cend()) << (seen.isEmpty() ? std::string() : seen.first().text.toStdString());
+    EXPECT_EQ(std::count_if(seen.cbegin(), seen.cend(), [&failed](const Seen &s) { return s.text == failed; }), 1);
     EXPECT_FALSE(report->waitShown) << report->text.toStdString();
     EXPECT_EQ(report->parent, &mainWindow);
     EXPECT_EQ(WaitDialogInstance(), nullptr);

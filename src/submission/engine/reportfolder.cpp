@@ -3,16 +3,23 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace vt {
 
 namespace {
 
 constexpr qsizetype kMaxComponentBytes = 200;
 
-bool makeFolder(const QString &path, QString *failedPath)
+bool makeFolder(const QString &path, QString *failedPath, int *failedErrno)
 {
+    errno = 0;
     if (QFileInfo(path).isDir() || QDir().mkpath(path))
         return true;
+    // The last mkdir's error: no permission, no space, or something other
+    // than a folder in the way (which mkdir calls existing).
+    if (failedErrno)
+        *failedErrno = errno == EEXIST ? ENOTDIR : errno;
     if (failedPath)
         *failedPath = path;
     return false;
@@ -61,15 +68,17 @@ QString DateStamp(const QDate &date)
 }
 
 bool GetReportFolder(const QString &Root, int DirType, const QString &Name, const QDate &Date, QString &Folder,
-                     QString *FailedPath)
+                     QString *FailedPath, int *FailedErrno)
 {
     Folder.clear();
     if (FailedPath)
         FailedPath->clear();
+    if (FailedErrno)
+        *FailedErrno = 0;
     if (Root.trimmed().isEmpty() || (DirType != 0 && DirType != 1))
         return false;
     const QString root = withSlash(QDir::fromNativeSeparators(Root));
-    if (!makeFolder(root, FailedPath))
+    if (!makeFolder(root, FailedPath, FailedErrno))
         return false;
     const QString untitled = QStringLiteral("Unbenannt");
     const QString namePart = Name.trimmed().isEmpty() ? untitled : SafeFileComponent(Name, untitled);
@@ -77,7 +86,7 @@ bool GetReportFolder(const QString &Root, int DirType, const QString &Name, cons
     const QString second = DirType == 0 ? namePart : DateStamp(Date);
     const QString middle = root + first + QLatin1Char('/');
     const QString folder = middle + second + QLatin1Char('/');
-    if (!makeFolder(middle, FailedPath) || !makeFolder(folder, FailedPath))
+    if (!makeFolder(middle, FailedPath, FailedErrno) || !makeFolder(folder, FailedPath, FailedErrno))
         return false;
     Folder = folder;
     return true;

@@ -23,8 +23,9 @@ QString DateStamp(const QDate &date);
 // the run (taken once per run by the caller, so that a run over midnight
 // keeps one folder). On success Folder ends with "/". False (and Folder
 // empty) when Root is empty, DirType is neither 0 nor 1, or a folder cannot
-// be created; *FailedPath then names the folder that could not be made.
+// be created; *FailedPath then names the folder that could not be made and
+// *FailedErrno gives the system's reason (0 where none is known).
 bool GetReportFolder(const QString &Root, int DirType, const QString &Name, const QDate &Date, QString &Folder,
-                     QString *FailedPath = nullptr);
+                     QString *FailedPath = nullptr, int *FailedErrno = nullptr);
 
 } // namespace vt

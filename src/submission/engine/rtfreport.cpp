@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cerrno>
+
 namespace vt {
 
 namespace {
@@ -87,14 +89,21 @@ QString templatePath(const StringTable &st)
 }
 
 // Claims the first free report name in folder by creating it exclusively.
-QString claimReportFile(const QString &folder, const QString &prefix)
+// The first free report name in folder, created empty; empty when none can
+// be made (*error: the system's reason, 0 when every number is taken).
+QString claimReportFile(const QString &folder, const QString &prefix, int *error)
 {
+    *error = 0;
     for (int n = 1; n <= kMaxReportNumber; ++n) {
         QFile file(folder + SafeFileComponent(prefix + QString::number(n) + QStringLiteral(".rtf"), QString()));
+        errno = 0;
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return file.fileName();
-        if (!file.exists())
-            return {}; // not taken, yet it cannot be created
+        const int why = errno;
+        if (!file.exists()) {
+            *error = why; // not taken, yet it cannot be created
+            return {};
+        }
     }
     return {}; // too many files
 }
@@ -160,18 +169,25 @@ QString WriteReportFile(const TReportData &data)
         showError(Format(st.text(QStringLiteral("ST_103")), kReportErrorCode));
         return QString();
     };
+    const auto notCreated = [&st](const QString &path, int error) {
+        showError(Format(st.text(QStringLiteral("CreateFailed")), QDir::toNativeSeparators(path),
+                         SaveFailureReason(error)));
+        return QString();
+    };
     QString text;
     if (!readTemplate(source, text))
-        return failed();
+        return {}; // the template's refusal was said
     const QString filled = FillReportTemplate(text, data);
 
     QString folder;
+    QString failedFolder;
+    int error = 0;
     if (!GetReportFolder(RegistryEintraege.IDStammRTF, RegistryEintraege.IDRTFDirTyp, data.title,
-                         data.written.date(), folder))
-        return failed();
-    const QString path = claimReportFile(folder, st.text(QStringLiteral("ST_113")));
+                         data.written.date(), folder, &failedFolder, &error))
+        return error != 0 ? notCreated(failedFolder, error) : failed();
+    const QString path = claimReportFile(folder, st.text(QStringLiteral("ST_113")), &error);
     if (path.isEmpty())
-        return failed();
+        return error != 0 ? notCreated(folder, error) : failed();
     QString why;
     if (!WriteFileAtomically(path, toWindows1252(filled) /* RTF's own code page */, &why)) {
         QFile::remove(path); // give the claimed name back

@@ -1,16 +1,21 @@
 #include "common/dataroot.h"
+#include "common/format.h"
 #include "common/globvars.h"
+#include "common/safefile.h"
 #include "common/stringtable.h"
 #include "submission/engine/rtfreport.h"
 #include "support/messagerecorder.h"
 #include "support/rtfpeers.h"
 #include "support/tempdataroot.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace vt;
 
@@ -193,6 +198,11 @@ TEST_F(RtfReportFile, AFolderThatCannotBeMadeReportsTheErrorAndKeepsTheLastRepor
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the report root should be
 
     EXPECT_TRUE(WriteReportFile(sampleData()).isEmpty());
-    EXPECT_EQ(messages.texts.last(), QStringLiteral("Error: 0012209"));
+    // Said once, with the folder and why.
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts.last(),
+              Format(StringTable(QStringLiteral("rtfreport")).text(QStringLiteral("CreateFailed")),
+                     QDir::toNativeSeparators(RegistryEintraege.IDStammRTF + QStringLiteral("/")),
+                     SaveFailureReason(ENOTDIR)));
     EXPECT_EQ(GlobaleVariablen.PfadLetzterRTFBericht, QStringLiteral("/earlier/report.rtf"));
 }
