@@ -524,6 +524,10 @@ TEST(Http, HostileServersEndWithTheRightFailureWithinTheLimits)
     longLine.raw = "HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(300000, 'a') + "\r\n\r\nbody";
     ServerReply badGzip = ServerReply::text(200, "OK", "this is not gzip at all");
     badGzip.headers.emplaceBack("Content-Encoding", "gzip");
+    ServerReply cutHeaders;
+    cutHeaders.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nX-Cut: y";
+    ServerReply interimOnly;
+    interimOnly.raw = "HTTP/1.1 100 Continue\r\n\r\n";
     ServerReply slowDrip = ServerReply::text(200, "OK", QByteArray(100, 'd'));
     slowDrip.dripBytes = 1;
     slowDrip.dripIntervalMs = 100;
@@ -542,6 +546,8 @@ TEST(Http, HostileServersEndWithTheRightFailureWithinTheLimits)
         {"endless headers", endless, Failure::Protocol, "Die Kopfzeilen der Antwort des Servers sind länger als 65536 Bytes."},
         {"header line over the limit", longLine, Failure::Protocol, "Eine Kopfzeile der Antwort des Servers ist zu lang."},
         {"broken gzip", badGzip, Failure::Protocol, "Die Antwort des Servers ist kein gültiges HTTP."},
+        {"closed inside the headers", cutHeaders, Failure::Protocol, "Die Antwort des Servers ist kein gültiges HTTP."},
+        {"closed after an interim answer", interimOnly, Failure::Network, "Die Verbindung wurde unterbrochen."},
         {"drip past the total limit", slowDrip, Failure::TimedOut, "Der Server hat nicht rechtzeitig geantwortet."},
     };
     LoopbackServer server;

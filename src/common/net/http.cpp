@@ -144,6 +144,7 @@ private:
     curl_off_t m_uploaded = 0;
     int m_redirects = 0;
     bool m_bodyBegun = false;
+    bool m_finalHeadersEnded = false; // the headers of the answer the caller gets came whole
 };
 
 static NetworkCause networkCauseOf(CURLcode code)
@@ -376,6 +377,12 @@ void Transfer::finish(CURL *easy, CURLcode code)
     if (m_response.failure != Failure::None)
         return; // a callback or the wait loop already knows why
     if (code == CURLE_OK) {
+        // libcurl takes a connection that closes inside the headers, or
+        // after an interim 1xx, for the end of the answer: no answer came.
+        if (!m_finalHeadersEnded) {
+            failProtocol(ProtocolCause::InvalidHttp, QStringLiteral("The server's answer broke off inside its headers"));
+            return;
+        }
         if (!m_bodyBegun)
             stage(Stage::BodyBegin);
         stage(Stage::BodyEnd);
@@ -436,6 +443,7 @@ bool Transfer::headersComplete()
         fail(Failure::Declined, QStringLiteral("Reply refused after its headers"));
         return false;
     }
+    m_finalHeadersEnded = true;
     m_bodyBegun = true;
     stage(Stage::BodyBegin);
     return true;

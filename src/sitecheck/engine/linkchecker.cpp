@@ -147,8 +147,6 @@ void fetch(const QString &url, bool external, const TCheckSettings &s, TCheckRes
     // their limit or never end, and an interim 1xx is never the result.
     if (r.statusCode == 0 || !answered) {
         info.ErrorCode = NetFailureCode(r);
-        if (info.ErrorCode == 0)
-            info.ErrorCode = 12152; // the connection closed inside the headers
         info.Status = statusOfCode(info.ErrorCode, r.errorText);
         if (info.Status.isEmpty())
             info.Status = QStringLiteral("no connection");

@@ -650,8 +650,7 @@ TEST(LinkChecker, AnAnswerThatBrokeOffIsABrokenRowWithItsReason)
         {"/endlessheaders", raw(slowHeaders, 12), "time-out expired"},
         {"/processing", raw(QByteArray("HTTP/1.1 102 Processing\r\n\r\n").repeated(1000), 28), "time-out expired"},
         {"/continue", raw("HTTP/1.1 100 Continue\r\n\r\n"), nullptr},
-        // The connection closes inside the headers: the transfer itself
-        // reports no failure, only the missing end of the headers tells.
+        // The connection closes inside the headers.
         {"/statusonly", raw("HTTP/1.1 200 OK\r\n"), "invalid server response"},
         {"/cutheaders", raw("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nX-Cut: y"), "invalid server response"},
         {"/cut.html", raw(cut), "Error"},
