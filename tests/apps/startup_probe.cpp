@@ -280,9 +280,21 @@ void look(const QByteArray &road)
             report(QStringLiteral("dialog=%1\narea=%2").arg(rect(dialog->frameGeometry()), rect(area)));
         }
         if (road == "place") {
-            const QWidget *info = visibleWindow("frmInfoFenster");
-            report(QStringLiteral("frame=%1\narea=%2\ninfo=%3")
-                       .arg(rect(w->frameGeometry()), rect(area), info ? rect(info->frameGeometry()) : QString()));
+            // Where both stand once the moves the start set off have all
+            // been handled: the events are drained until a pass moves nothing.
+            QString places;
+            for (int pass = 0; pass < 50; ++pass) {
+                const QWidget *info = visibleWindow("frmInfoFenster");
+                const QString now = QStringLiteral("frame=%1\narea=%2\ninfo=%3")
+                                        .arg(rect(w->frameGeometry()), rect(area),
+                                             info ? rect(info->frameGeometry()) : QString());
+                if (now == places)
+                    break;
+                places = now;
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+            report(places);
         }
         if (road == "file-dates") {
             const QString folder = vt::GlobaleVariablen.ProgrammPfad;
