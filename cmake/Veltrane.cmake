@@ -51,6 +51,21 @@ function(vt_add_qtest name)
     TIMEOUT 300)
 endfunction()
 
+# vt_add_x11_test(<name> <test binary> <gtest filter>): tests of a binary run
+# again on a virtual X display, where a window's native window is made anew as
+# on a desktop (the offscreen platform never does); only where xvfb-run is.
+function(vt_add_x11_test name binary filter)
+  find_program(VT_XVFB_RUN xvfb-run)
+  if(VT_ENGINES_ONLY OR NOT VT_XVFB_RUN)
+    return()
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${VT_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${binary}> --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu;VT_BROWSER_MODULE_DIR=${CMAKE_BINARY_DIR}/lib/veltrane"
+    TIMEOUT 300)
+endfunction()
+
 # vt_add_fuzzer(<name> SOURCES ... LIBS ...): a libFuzzer target over one reader
 # of outside input, with its seed corpus in tests/fuzz/corpus/<name>/. Built
 # only in the fuzz configuration (clang, VT_FUZZ=ON, engines only); CTest runs
