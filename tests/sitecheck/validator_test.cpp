@@ -287,9 +287,7 @@ TEST(Validator, PreviewSavesFirstShowsThePageWithItsFolderAndReportsPageStatus)
     // included; the status bar says why.
     const QString click = QStringLiteral("function () { document.getElementById('l').click(); return 1; }");
     ASSERT_TRUE(preview->CallScript(click, {}, nullptr, 15000));
-    for (int i = 0; i < 100 && !w.statusBar()->currentMessage().contains(server.url("/missing")); ++i)
-        QTest::qWait(50);
-    EXPECT_TRUE(w.statusBar()->currentMessage().contains(server.url("/missing")))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.statusBar()->currentMessage().contains(server.url("/missing")); }, 15000))
         << w.statusBar()->currentMessage().toStdString();
     EXPECT_EQ(server.requestCount(), 0);
 
@@ -299,8 +297,10 @@ TEST(Validator, PreviewSavesFirstShowsThePageWithItsFolderAndReportsPageStatus)
     const QString listed = server.url("/site/page.htm");
     pages.AddFile(listed, "<a id=l href='/missing'>x</a>");
     w.PageList = &pages;
-    ASSERT_TRUE(w.OpenDocument(listed));
+    // Counted from before the page opens: with the preview shown, opening it
+    // may start its load at once.
     int serial = preview->LoadSerial();
+    ASSERT_TRUE(w.OpenDocument(listed));
     w.aPreview->setChecked(true);
     ASSERT_TRUE(preview->WaitForLoad(serial, 15000).loaded());
     serial = preview->LoadSerial();
