@@ -1,5 +1,7 @@
 #include "ui/altletters.h"
 
+#include "ui/applicationfilter.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -45,11 +47,7 @@ public:
 
 void KeepAltLettersOutOfFields()
 {
-    static AltLetters *filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new AltLetters(qApp);
-    qApp->installEventFilter(filter);
+    InstallApplicationFilter<AltLetters>();
 }
 
 } // namespace vt

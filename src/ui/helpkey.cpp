@@ -1,5 +1,7 @@
 #include "ui/helpkey.h"
 
+#include "ui/applicationfilter.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -88,11 +90,7 @@ public:
 
 void AnswerF1WithHelp()
 {
-    static HelpKey *filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new HelpKey(qApp);
-    qApp->installEventFilter(filter);
+    InstallApplicationFilter<HelpKey>();
 }
 
 void MarkHelpButton(QAbstractButton *button)

@@ -1,5 +1,7 @@
 #include "ui/menukey.h"
 
+#include "ui/applicationfilter.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -37,11 +39,7 @@ public:
 
 void OpenContextMenusWithShiftF10()
 {
-    static ShiftF10Menu *filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new ShiftF10Menu(qApp);
-    qApp->installEventFilter(filter);
+    InstallApplicationFilter<ShiftF10Menu>();
 }
 
 } // namespace vt

@@ -1,5 +1,7 @@
 #include "ui/valuestart.h"
 
+#include "ui/applicationfilter.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QEvent>
@@ -37,11 +39,7 @@ public:
 
 void ShowStartOfProgramValues()
 {
-    static ValueStart *filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new ValueStart(qApp);
-    qApp->installEventFilter(filter);
+    InstallApplicationFilter<ValueStart>();
 }
 
 } // namespace vt
