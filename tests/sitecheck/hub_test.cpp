@@ -172,6 +172,22 @@ void checkEverything()
     ini.save();
 }
 
+// The test site served, the hub shown with the link checker and the
+// load-time checker chosen, ready to open the site.
+struct CheckedSite {
+    TempDataRoot root;
+    MessageRecorder boxes;
+    LoopbackServer server;
+    TfrmWebsiteKorvexMain hub;
+    CheckedSite()
+    {
+        serveSite(server);
+        hub.resize(1100, 700);
+        hub.show();
+        rememberTools(hub.ActionSelect(), {1, 3});
+    }
+};
+
 } // namespace
 
 TEST(SiteCheckerHub, RunsTheLinkCheckerFirstAndThenTheChosenTools)
@@ -375,15 +391,11 @@ TEST(SiteCheckerHub, EveryToolAndTheChoosersCaptionShowInEveryLanguage)
 
 TEST(SiteCheckerHub, ChecksARealSiteAndWritesTheCombinedReport)
 {
-    TempDataRoot root;
-    MessageRecorder boxes;
-    LoopbackServer server;
-    serveSite(server);
-    TfrmWebsiteKorvexMain hub;
-    hub.resize(1100, 700);
-    hub.show();
-    rememberTools(hub.ActionSelect(), {1, 3});
-    ASSERT_TRUE(hub.OpenURL(server.url("/")));
+    CheckedSite site;
+    ASSERT_TRUE(site.hub.OpenURL(site.server.url("/")));
+    TfrmWebsiteKorvexMain &hub = site.hub;
+    LoopbackServer &server = site.server;
+    MessageRecorder &boxes = site.boxes;
 
     TfrmCheckMain *checker = LinkCheckerWindow();
     ASSERT_NE(checker, nullptr);
@@ -410,7 +422,7 @@ TEST(SiteCheckerHub, ChecksARealSiteAndWritesTheCombinedReport)
     hub.ReportTabs()->setCurrentIndex(0);
     vt::test::saveScreenshot(&hub, QStringLiteral("sitechecker_hub"));
 
-    const QString file = root.filePath("report.htm");
+    const QString file = site.root.filePath("report.htm");
     ASSERT_TRUE(hub.SaveReport(file));
     QFile report(file);
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
@@ -451,15 +463,11 @@ TEST(SiteCheckerHub, ChecksARealSiteAndWritesTheCombinedReport)
 // tools are reached from there without running a tool again.
 TEST(SiteCheckerHub, TabLeavesTheResultListsForTheOtherTabs)
 {
-    TempDataRoot root;
-    MessageRecorder boxes;
-    LoopbackServer server;
-    serveSite(server);
-    TfrmWebsiteKorvexMain hub;
-    hub.resize(1100, 700);
-    hub.show();
-    rememberTools(hub.ActionSelect(), {1, 3});
-    ASSERT_TRUE(hub.OpenURL(server.url("/")));
+    CheckedSite site;
+    ASSERT_TRUE(site.hub.OpenURL(site.server.url("/")));
+    TfrmWebsiteKorvexMain &hub = site.hub;
+    LoopbackServer &server = site.server;
+    MessageRecorder &boxes = site.boxes;
     QApplication::setActiveWindow(&hub);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&hub));
     ASSERT_NE(LinkCheckerWindow(), nullptr);
